@@ -1,0 +1,6 @@
+#include "core/basMain.h"
+
+int main(int argc, char **argv)
+{
+    return KalvetMain(argc, argv);
+}

@@ -1,0 +1,62 @@
+// The main program's process-wide state, in one place.
+#pragma once
+#include "platform/collection.h"
+
+#include <QString>
+#include <functional>
+
+// The product name, as the second-instance message, captions and the autostart entry show it.
+inline const QString kProductName = QStringLiteral("Kalvet - Model Railroading Documentation Database System");
+
+// One value per key of section Settings of config.ini, with its default at start.
+struct Settings {
+    QString Database;
+    int ThumbnailWidth = 100;
+    int ThumbnailHeight = 100;
+    bool DeleteCategoryImages = false;
+    bool DeleteSourceFileAfterImport = false;
+    bool DeleteDatabaseFileAfterExport = false;
+    bool MaintainSymmetry = true;
+    bool CompactDatabaseOnExit = true;
+    int ListViewType = 3;
+    QString ExportDirectory;
+    QString ImportDirectory;
+    int ReportImageSize = 400;
+    int SlideShowFrameRate = 1500;
+    bool AutoFitPreviewImage = false;
+    bool MinimizeOnStartUp = false;
+    bool RunOnStartUp = false;
+    bool ResetSeed = false;
+};
+
+struct Globals {
+    Settings settings;
+    bool bFirstRun = false;
+    QString sConfigFile;
+
+    // Lower-case extensions, filled at start-up in their fixed order.
+    Dictionary<QString> oImageExtensions;
+    Dictionary<QString> oDocumentExtensions;
+    Dictionary<QString> oVideoExtensions;
+
+    // Known detail values, program-wide: compared exactly, in insertion order.
+    Dictionary<QString> oPublishers;
+    Dictionary<QString> oSources;
+    Dictionary<QString> oConditions;
+
+    // Set by every OK/Cancel dialog: True on load and Cancel, False on OK.
+    bool bCancelled = false;
+
+    // Set-up switches (kalvetsetup.txt, StartInfoReq.txt).
+    bool bIntroCheck = false;
+    bool bUpdatesCheck = false;
+    bool bStartInfo = false;
+
+    // Compaction requested once for the next exit.
+    bool bCompactAtNextExit = false;
+
+    // Set by the main window while it exists: clears panel 1 of its status bar.
+    std::function<void()> clearMainStatusText;
+};
+
+extern Globals g;

@@ -1,0 +1,79 @@
+#include "platform/msgbox.h"
+
+#include "platform/testanswerer.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+struct ButtonSpec {
+    QMessageBox::StandardButton button;
+    int result;
+};
+
+QList<ButtonSpec> buttonsFor(int style)
+{
+    switch (style & 0xF) {
+    case vb::vbOKCancel: return {{QMessageBox::Ok, vb::vbOK}, {QMessageBox::Cancel, vb::vbCancel}};
+    case vb::vbAbortRetryIgnore:
+        return {{QMessageBox::Abort, vb::vbAbort}, {QMessageBox::Retry, vb::vbRetry}, {QMessageBox::Ignore, vb::vbIgnore}};
+    case vb::vbYesNoCancel:
+        return {{QMessageBox::Yes, vb::vbYes}, {QMessageBox::No, vb::vbNo}, {QMessageBox::Cancel, vb::vbCancel}};
+    case vb::vbYesNo: return {{QMessageBox::Yes, vb::vbYes}, {QMessageBox::No, vb::vbNo}};
+    case vb::vbRetryCancel: return {{QMessageBox::Retry, vb::vbRetry}, {QMessageBox::Cancel, vb::vbCancel}};
+    default: return {{QMessageBox::Ok, vb::vbOK}};
+    }
+}
+
+QMessageBox::Icon iconFor(int style)
+{
+    switch (style & 0x70) {
+    case vb::vbCritical: return QMessageBox::Critical;
+    case vb::vbQuestion: return QMessageBox::Question;
+    case vb::vbExclamation: return QMessageBox::Warning;
+    case vb::vbInformation: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+} // namespace
+
+std::unique_ptr<QMessageBox> BuildMessageBox(const QString &prompt, int style, const QString &title, QWidget *parent)
+{
+    auto box = std::make_unique<QMessageBox>(parent ? parent : QApplication::activeWindow());
+    box->setText(prompt);
+    box->setWindowTitle(title.isEmpty() ? QCoreApplication::applicationName() : title);
+    box->setIcon(iconFor(style));
+    const QList<ButtonSpec> specs = buttonsFor(style);
+    for (const ButtonSpec &s : specs)
+        box->addButton(s.button);
+    const int defIndex = (style & 0x300) >> 8;
+    if (defIndex < specs.size())
+        box->setDefaultButton(specs[defIndex].button);
+    if (specs.size() == 1 || (style & 0xF) == vb::vbOKCancel || (style & 0xF) == vb::vbYesNoCancel
+        || (style & 0xF) == vb::vbRetryCancel)
+        box->setEscapeButton(specs.last().button);
+    return box;
+}
+
+int RunMessageBox(QMessageBox &box, const QString &prompt, int style, const QString &title)
+{
+    if (TestAnswerer::active())
+        return TestAnswerer::answerBox(prompt, style, title);
+    box.exec();
+    const QAbstractButton *clicked = box.clickedButton();
+    for (const ButtonSpec &s : buttonsFor(style)) {
+        if (clicked && clicked == box.button(s.button))
+            return s.result;
+    }
+    // Closed without a button: the escape answer (the last button) as the platform box gives it.
+    return buttonsFor(style).last().result;
+}
+
+int MsgBox(const QString &prompt, int style, const QString &title)
+{
+    if (TestAnswerer::active())
+        return TestAnswerer::answerBox(prompt, style, title);
+    auto box = BuildMessageBox(prompt, style, title);
+    return RunMessageBox(*box, prompt, style, title);
+}

@@ -1,0 +1,45 @@
+// Stands in for the user in tests: every message box and file dialog is recorded and answered
+// from a queue, so no test ever waits on a real modal loop.
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct RecordedBox {
+    QString prompt;
+    QString title;
+    int style = 0;
+    int answer = 0;
+};
+
+struct RecordedFileDialog {
+    bool save = false;
+    QString title;
+    QString filter;     // the "Text|*.x;*.y" form the caller passed
+    QString initialDir;
+    QString fileName;   // the proposed name
+    long flags = 0;
+    QString answer;     // the chosen path, empty when cancelled
+};
+
+class TestAnswerer {
+public:
+    // Installs the answerer for this process (idempotent) and clears what it recorded.
+    static void install();
+    static void uninstall();
+    static bool active();
+    static void reset();
+
+    // Answers for the next boxes, first in first out; without a queued answer a box is answered
+    // with its default button.
+    static void queueBoxAnswer(int answer);
+    // Answers for the next file dialogs; an empty path means the user cancels.
+    static void queueFileAnswer(const QString &path);
+
+    static const QList<RecordedBox> &boxes();
+    static const QList<RecordedFileDialog> &fileDialogs();
+
+    // Used by the platform layer.
+    static int answerBox(const QString &prompt, int style, const QString &title);
+    static QString answerFileDialog(const RecordedFileDialog &dialog);
+};

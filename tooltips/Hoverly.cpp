@@ -1,0 +1,1 @@
+// The tooltip library's entry points are added here.

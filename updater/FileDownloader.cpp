@@ -1,0 +1,1 @@
+// The downloader shared by both programs is added here.
