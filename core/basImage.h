@@ -1,0 +1,4 @@
+// Picture engine and CRC-32.
+#pragma once
+
+void InitializeCRC32();
