@@ -67,7 +67,7 @@ void assign(Settings &s, const Key &key, const QString &value)
     else if (auto number = std::get_if<int Settings::*>(&key.field))
         s.**number = CLng(Val(value));
     else
-        s.*std::get<bool Settings::*>(key.field) = CBool(value);
+        s.*std::get<bool Settings::*>(key.field) = CBool(QVariant(value));
 }
 
 QString textForm(const Settings &s, const Key &key)
