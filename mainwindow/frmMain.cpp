@@ -2,7 +2,10 @@
 #include "mainwindow/frmMain.h"
 
 #include "core/Globals.h"
-#include "mainwindow/frmMain_Geometry.h"
+#include "core/ProgramIcon.h"
+#include "platform/color.h"
+#include "platform/units.h"
+#include "platform/commondialog.h"
 #include "platform/imagelist.h"
 #include "platform/listview.h"
 #include "platform/statusbar.h"
@@ -26,6 +29,9 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     s_instance = this;
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // The shutdown ends the process itself; a window folded into the notification area is hidden
+    // and must not count as the last one closed.
+    QApplication::setQuitOnLastWindowClosed(false);
     BuildControls();
     Form_Load();
 }
@@ -34,6 +40,7 @@ frmMain::~frmMain()
 {
     if (qApp)
         qApp->removeEventFilter(this);
+    delete cdgMain;
     if (s_instance == this)
         s_instance = nullptr;
 }
@@ -48,7 +55,7 @@ QLabel *placeLabel(QWidget *parent, const char *name, const QString &caption, in
     label->setObjectName(QString::fromLatin1(name));
     label->setFont(font);
     label->setTextFormat(Qt::PlainText);
-    label->move(TwipsToPixelsX(leftTwips), TwipsToPixelsY(topTwips));
+    label->move(TwipsToPixels(leftTwips), TwipsToPixels(topTwips));
     label->adjustSize();
     return label;
 }
@@ -89,8 +96,8 @@ void frmMain::BuildControls()
     QFont windowFont(QStringLiteral("Tahoma"));
     windowFont.setPointSizeF(8.25);
     setFont(windowFont);
-    setWindowIcon(QIcon(QStringLiteral(":/images/kalvet.svg")));
-    resize(TwipsToPixelsX(12135), TwipsToPixelsY(9000));
+    setWindowIcon(ProgramIcon());
+    resize(TwipsToPixels(12135), TwipsToPixels(9000));
 
     BuildImageLists();
     BuildMenus();
@@ -98,10 +105,10 @@ void frmMain::BuildControls()
 
     stbMain = new StatusBar(this);
     stbMain->setObjectName(QStringLiteral("stbMain"));
-    stbMain->AddPanel(QString(), QString(), TwipsToPixelsX(3000), 1);
+    stbMain->AddPanel(QString(), QString(), TwipsToPixels(3000), 1);
     stbMain->AddPanel(QStringLiteral("IMAGECOUNT"), QStringLiteral("Number of Images in Category"),
-                      TwipsToPixelsX(1800));
-    stbMain->AddPanel(QStringLiteral("DATABASE"), QStringLiteral("Database Connection"), TwipsToPixelsX(2800));
+                      TwipsToPixels(1800));
+    stbMain->AddPanel(QStringLiteral("DATABASE"), QStringLiteral("Database Connection"), TwipsToPixels(2800));
     setStatusBar(stbMain);
     g.clearMainStatusText = [this] {
         if (stbMain && stbMain->Panels(1))
@@ -109,7 +116,7 @@ void frmMain::BuildControls()
     };
 
     // The work area: both splitter containers show their background through the bars.
-    const QColor splitterColor = VbColorToQColor(0x00B99D7F);
+    const QColor splitterColor = ToQColor(0x00B99D7F);
     picSplitMain = pictureBox(this, "picSplitMain", splitterColor);
     picSplitMain->setFrameShape(QFrame::NoFrame);
     setCentralWidget(picSplitMain);
@@ -128,10 +135,10 @@ void frmMain::BuildControls()
     lstItemViewer->setObjectName(QStringLiteral("lstItemViewer"));
     lstItemViewer->SetColumnHeaders({QStringLiteral("Name"), QStringLiteral("File Size"),
                                      QStringLiteral("Dimensions"), QStringLiteral("Type"), QStringLiteral("Tips")});
-    lstItemViewer->SetColumnWidth(0, TwipsToPixelsX(2880));
-    lstItemViewer->SetColumnWidth(1, TwipsToPixelsX(1200));
-    lstItemViewer->SetColumnWidth(2, TwipsToPixelsX(1200));
-    lstItemViewer->SetColumnWidth(3, TwipsToPixelsX(900));
+    lstItemViewer->SetColumnWidth(0, TwipsToPixels(2880));
+    lstItemViewer->SetColumnWidth(1, TwipsToPixels(1200));
+    lstItemViewer->SetColumnWidth(2, TwipsToPixels(1200));
+    lstItemViewer->SetColumnWidth(3, TwipsToPixels(900));
     lstItemViewer->SetColumnWidth(4, 0);
     lstItemViewer->SetSmallIconSize(imlSmallIcons->ImageSize());
     lstItemViewer->SetLargeIconSize(imlThumbnails->ImageSize());
@@ -177,19 +184,19 @@ void frmMain::BuildDetailsPanel()
     fraFooter->setFrameShape(QFrame::NoFrame);
     fraFooter->setAutoFillBackground(true);
     QPalette pal = fraFooter->palette();
-    pal.setColor(QPalette::Window, VbColorToQColor(0x00F5F5F5));
+    pal.setColor(QPalette::Window, ToQColor(0x00F5F5F5));
     pal.setColor(QPalette::WindowText, Qt::black);
     fraFooter->setPalette(pal);
-    fraFooter->setGeometry(TwipsToPixelsX(240), TwipsToPixelsY(4440), TwipsToPixelsX(11235),
-                           TwipsToPixelsY(3615));
+    fraFooter->setGeometry(TwipsToPixels(240), TwipsToPixels(4440), TwipsToPixels(11235),
+                           TwipsToPixels(3615));
 
     shpDescription = new QFrame(fraFooter);
     shpDescription->setObjectName(QStringLiteral("shpDescription"));
     shpDescription->setAutoFillBackground(true);
     QPalette band = shpDescription->palette();
-    band.setColor(QPalette::Window, VbColorToQColor(0x00FDE8E1));
+    band.setColor(QPalette::Window, ToQColor(0x00FDE8E1));
     shpDescription->setPalette(band);
-    shpDescription->setGeometry(0, 0, fraFooter->width(), TwipsToPixelsY(315));
+    shpDescription->setGeometry(0, 0, fraFooter->width(), TwipsToPixels(315));
 
     const QFont valueFont = font();
     QFont boldValue = valueFont;
@@ -204,7 +211,7 @@ void frmMain::BuildDetailsPanel()
     QWidget *p = fraFooter;
     lblDetailsHeader = placeLabel(p, "lblDetailsHeader", QStringLiteral("Document Details"), 60, 30, headerFont);
     QPalette headerPal = lblDetailsHeader->palette();
-    headerPal.setColor(QPalette::WindowText, VbColorToQColor(0x80000001));
+    headerPal.setColor(QPalette::WindowText, ToQColor(0x80000001));
     lblDetailsHeader->setPalette(headerPal);
 
     QLabel *typeCaption = placeLabel(p, "lblMetaData", QStringLiteral("Type:"), 120, 360, captionFont);
@@ -213,7 +220,7 @@ void frmMain::BuildDetailsPanel()
 
     lblTitleLabel = placeLabel(p, "lblTitleLabel", QStringLiteral("Name:"), 120, 600, captionFont);
     lblTitle = placeLabel(p, "lblTitle", QString(), 720, 615, valueFont);
-    lblTitle->resize(TwipsToPixelsX(3405), lblTitle->height());
+    lblTitle->resize(TwipsToPixels(3405), lblTitle->height());
     lblPublishDateLabel = placeLabel(p, "lblPublishDateLabel", QStringLiteral("Publish date:"), 120, 840, captionFont);
     lblPublishDate = placeLabel(p, "lblPublishDate", QString(), 1380, 840, valueFont);
     lblPublisherLabel = placeLabel(p, "lblPublisherLabel", QStringLiteral("Publisher:"), 120, 1080, captionFont);
@@ -224,14 +231,14 @@ void frmMain::BuildDetailsPanel()
     lblGenre = placeLabel(p, "lblGenre", QString(), 900, 1335, valueFont);
     lblISBNLabel = placeLabel(p, "lblISBNLabel", QStringLiteral("ISBN number:"), 120, 1560, captionFont);
     lblISBN = placeLabel(p, "lblISBN", QString(), 1440, 1575, valueFont);
-    lblISBN->resize(TwipsToPixelsX(2500), lblISBN->height());
+    lblISBN->resize(TwipsToPixels(2500), lblISBN->height());
     lblRunningTimeLabel = placeLabel(p, "lblRunningTimeLabel", QStringLiteral("Running time:"), 120, 1560, captionFont);
     lblRunningTime = placeLabel(p, "lblRunningTime", QString(), 1440, 1575, valueFont);
     lblDescriptionLabel = placeLabel(p, "lblDescriptionLabel", QStringLiteral("Description:"), 120, 1800, captionFont);
     lblDescription = placeLabel(p, "lblDescription", QString(), 1440, 1800, valueFont);
     lblDescription->setWordWrap(true);
     lblDescription->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblDescription->resize(TwipsToPixelsX(9675), TwipsToPixelsY(615));
+    lblDescription->resize(TwipsToPixels(9675), TwipsToPixels(615));
 
     lblPurchaseDateLabel = placeLabel(p, "lblPurchaseDateLabel", QStringLiteral("Purchase date:"), 4140, 600, captionFont);
     lblPurchaseDate = placeLabel(p, "lblPurchaseDate", QString(), 5580, 608, valueFont);
@@ -247,13 +254,13 @@ void frmMain::BuildDetailsPanel()
     fraStars->setObjectName(QStringLiteral("fraStars"));
     fraStars->setAutoFillBackground(true);
     QPalette starsPal = fraStars->palette();
-    starsPal.setColor(QPalette::Window, VbColorToQColor(0x00F5F5F5));
+    starsPal.setColor(QPalette::Window, ToQColor(0x00F5F5F5));
     fraStars->setPalette(starsPal);
-    fraStars->setGeometry(TwipsToPixelsX(4140), TwipsToPixelsY(1320), TwipsToPixelsX(1695), TwipsToPixelsY(375));
+    fraStars->setGeometry(TwipsToPixels(4140), TwipsToPixels(1320), TwipsToPixels(1695), TwipsToPixels(375));
     for (int n = 0; n < 5; ++n) {
         auto *star = new QLabel(fraStars);
         star->setObjectName(QStringLiteral("imgStars%1").arg(n));
-        star->setGeometry(TwipsToPixelsX(360 * n), TwipsToPixelsY(120), TwipsToPixelsX(240), TwipsToPixelsY(240));
+        star->setGeometry(TwipsToPixels(360 * n), TwipsToPixels(120), TwipsToPixels(240), TwipsToPixels(240));
         star->setScaledContents(true);
         star->setPixmap(imlMain->Item(QStringLiteral("STAROFF")).pixmap(imlMain->ImageSize()));
         imgStars[size_t(n)] = star;
@@ -269,7 +276,7 @@ void frmMain::BuildDetailsPanel()
     lblIcon = placeLabel(p, "lblIcon", QStringLiteral("Image/Icon:"), 9120, 360, captionFont);
     imgMetaIcon = new QLabel(p);
     imgMetaIcon->setObjectName(QStringLiteral("imgMetaIcon"));
-    imgMetaIcon->setGeometry(TwipsToPixelsX(9120), TwipsToPixelsY(600), TwipsToPixelsX(1575), TwipsToPixelsY(1155));
+    imgMetaIcon->setGeometry(TwipsToPixels(9120), TwipsToPixels(600), TwipsToPixels(1575), TwipsToPixels(1155));
     imgMetaIcon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     // Nothing is selected at start: the video and sale rows stay out of sight.

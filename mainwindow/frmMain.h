@@ -25,6 +25,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class CommonDialog;
 class FileDownloader;
+// The downloader control's class, under a second name: the window's control carries the class's own.
+using FileDownloaderControl = FileDownloader;
 class clsSplitter;
 class frmSystemTray;
 class _ToolTips;
@@ -102,7 +104,7 @@ public:
     QLabel *picNoImage = nullptr; // hidden; holds the 200 x 200 placeholder and measures pictures
     CommonDialog *cdgMain = nullptr;
     QProgressBar *ProgressBar = nullptr;
-    FileDownloader *FileDownloader = nullptr; // made by the update check when it first downloads
+    FileDownloaderControl *FileDownloader = nullptr; // made by the update check when it first downloads
 
     // Menus.
     QMenu *mnuFile = nullptr;
@@ -325,11 +327,17 @@ private:
     void BuildCommonDialog();
     void Form_Load();
     void InitializeToolbar();
-    void ConnectTray();
-    void ReleaseToolTips();
     void RestoreFromTray(short state);
+    // The notification-area icon: made with its menu when the window folds away, gone when it
+    // comes back. CreateTray is False when no icon could be made.
+    bool CreateTray();
+    void UnloadTray();
+    void ShowTrayMenu();
+    // The query-unload and unload handling, run once; then the process ends.
+    void Unload();
 
     bool m_bActivated = false;    // the activate handler's flag: False until the first activation
+    bool m_bInActivate = false;
     bool m_bResizeBusy = false;   // makes a nested resize return at once
     long m_lUpdateTimerTicks = 0; // the update timer's tick counter
     bool m_bUnloaded = false;

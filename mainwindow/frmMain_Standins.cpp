@@ -4,7 +4,10 @@
 
 #include "mainwindow/clsSplitter.h"
 
+#include "platform/listview.h"
+
 #include <QFrame>
+#include <QTreeWidget>
 
 // Update check and start notices.
 void frmMain::LoadSetups() {}

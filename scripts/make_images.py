@@ -80,11 +80,6 @@ PICTURES = {
     "type_link": '<circle cx="12" cy="12" r="9" fill="#dfefff" stroke="#4a6fa5" stroke-width="1.5"/>'
                  '<ellipse cx="12" cy="12" rx="4" ry="9" fill="none" stroke="#4a6fa5"/>'
                  '<path d="M3 12h18M5 7h14M5 17h14" stroke="#4a6fa5" fill="none"/>',
-    # the program
-    "kalvet": '<rect x="1" y="3" width="22" height="18" rx="3" fill="#4a6fa5"/>'
-              '<rect x="3" y="14" width="18" height="2" fill="#dfefff"/>'
-              '<path d="M5 14V9h8l2 2h4v3z" fill="#f0c419"/><circle cx="8" cy="15.5" r="1.6" fill="#333"/>'
-              '<circle cx="16" cy="15.5" r="1.6" fill="#333"/>',
 }
 
 NOIMAGE = ('<svg xmlns="http://www.w3.org/2000/svg" width="200" height="200" viewBox="0 0 200 200">'
