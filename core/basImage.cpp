@@ -2,28 +2,22 @@
 
 #include "core/Globals.h"
 #include "core/basError.h"
+#include "platform/color.h"
+#include "platform/fs.h"
 #include "platform/picture.h"
+#include "platform/vbconv.h"
 #include "platform/vberror.h"
 
 #include <QFileInfo>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRect>
-#include <cmath>
 
 namespace {
 
 constexpr long kErrLoadPicture = 999;
 
-// Halves to the even neighbour (the default floating-point rounding mode).
-int roundHalfEven(double value) { return int(std::nearbyint(value)); }
-
-// 0x00BBGGRR, red in the low byte; a set high bit names a system colour, which has no meaning for an
-// off-screen bitmap, so the plain bits are used.
-QColor backgroundColor(quint32 color)
-{
-    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
-}
+int roundHalfEven(double value) { return int(RoundHalfEven(value)); }
 
 // A floating-point division as the original performed it: x/0 is error 11, 0/0 error 6.
 double divide(double numerator, double denominator)
@@ -63,7 +57,7 @@ QImage makeCanvas(int width, int height, quint32 backColor)
     QImage bitmap(width, height, QImage::Format_RGB32);
     if (bitmap.isNull())
         raiseError(vberr::OutOfMemory);
-    bitmap.fill(backgroundColor(backColor));
+    bitmap.fill(ToQColor(backColor));
     return bitmap;
 }
 
@@ -119,7 +113,7 @@ bool GetFileProperties(const QString &path, QString &extension, qint64 &size, fl
         if (path.isEmpty() || !info.isFile())
             return false;
         size = info.size();
-        extension = info.suffix();
+        extension = FileSystemObject().GetExtensionName(path);
         IsValidPicture(path, width, height);
         return true;
     } catch (const VbError &e) {
