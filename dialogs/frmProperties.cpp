@@ -1,5 +1,552 @@
+// The editor's window, its per-type layout, the star rating, the predefined lists and the
+// loading of a stored item. The attachment, the picture and the save are in
+// frmProperties_Files.cpp.
 #include "dialogs/frmProperties.h"
 
-frmProperties::frmProperties(QWidget *parent) : StandInDialog(QStringLiteral("frmProperties"), QStringLiteral("Item Properties"), true, parent) {}
+#include "core/Globals.h"
+#include "core/basError.h"
+#include "core/basMain.h"
+#include "core/basPublic.h"
+#include "dialogs/LinkLabel.h"
+#include "dialogs/frmPropertiesSupport.h"
+#include "mainwindow/StarRating.h"
+#include "platform/commondialog.h"
+#include "platform/pointer.h"
+#include "platform/units.h"
+#include "platform/vbconv.h"
+#include "platform/vberror.h"
 
-void frmProperties::LoadItem(const QString &itemID) { loadedItemID = itemID; }
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <optional>
+
+namespace {
+
+const QString kLocation = QStringLiteral("Tovrin - frmProperties.");
+
+
+QLabel *makeLabel(const QString &caption, QWidget *parent, QWidget *buddy = nullptr)
+{
+    auto *label = new QLabel(caption, parent);
+    if (buddy)
+        label->setBuddy(buddy);
+    return label;
+}
+
+QComboBox *makeCombo(QWidget *parent, bool editable, int maxLength = 0)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setEditable(editable);
+    if (editable) {
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        if (maxLength > 0)
+            combo->lineEdit()->setMaxLength(maxLength);
+    }
+    return combo;
+}
+
+QDateEdit *makeDatePicker(QWidget *parent)
+{
+    auto *picker = new QDateEdit(QDate::currentDate(), parent);
+    picker->setCalendarPopup(true);
+    picker->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    return picker;
+}
+
+QLineEdit *makeMoneyBox(QWidget *parent)
+{
+    auto *box = new QLineEdit(QStringLiteral("$0.00"), parent);
+    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    InstallCashKeyFilter(box);
+    return box;
+}
+
+QGroupBox *makeFrame(const QString &caption, QWidget *parent)
+{
+    auto *frame = new QGroupBox(caption, parent);
+    frame->setFlat(false);
+    return frame;
+}
+
+// Twips of the relations the layout keeps.
+int px(int twips) { return TwipsToPixels(double(twips)); }
+
+} // namespace
+
+frmProperties::frmProperties(QWidget *parent) : QDialog(parent)
+{
+    buildWindow();
+    Form_Load();
+    TrapProperties(QStringLiteral("Form_Initialize"), [this] {
+        cboType->setCurrentIndex(0);
+        SetRating(0);
+    });
+}
+
+frmProperties::~frmProperties()
+{
+    Form_Unload();
+}
+
+void frmProperties::buildWindow()
+{
+    setObjectName(QStringLiteral("frmProperties"));
+    setWindowTitle(QStringLiteral("Documentation Properties"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(TwipsToPixelsSize(10320, 6390));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(8.25);
+    setFont(font);
+
+    // Banner.
+    picBanner = new QFrame(this);
+    picBanner->setGeometry(0, 0, width(), 56);
+    picBanner->setAutoFillBackground(true);
+    lblTitle = new QLabel(QStringLiteral("Documentation Properties"), picBanner);
+    QFont titleFont = font;
+    titleFont.setBold(true);
+    lblTitle->setFont(titleFont);
+    lblTitle->setGeometry(12, 9, 500, 16);
+    lblSubtitle = new QLabel(QStringLiteral("View/Edit the documentation properties below."), picBanner);
+    lblSubtitle->setGeometry(28, 29, 500, 16);
+    imgIcon = new QLabel(picBanner);
+    imgIcon->setGeometry(width() - 48, 12, 32, 32);
+    imgIcon->setPixmap(QIcon::fromTheme(QStringLiteral("document-properties")).pixmap(32, 32));
+    lneTop = new QFrame(this);
+    lneTop->setFrameShape(QFrame::HLine);
+    lneTop->setFrameShadow(QFrame::Sunken);
+
+    // Documentation specification.
+    fraType = makeFrame(QStringLiteral("Documentation Specification"), this);
+    fraType->setGeometry(8, 62, 672, 48);
+    cboType = makeCombo(fraType, false);
+    cboType->addItems({QStringLiteral("Book, Magazine, Publication"), QStringLiteral("Technical/General Documentation"),
+                       QStringLiteral("Catalog"), QStringLiteral("Video"), QStringLiteral("Web Link"),
+                       QStringLiteral("Miscellaneous")});
+    lblType = makeLabel(QStringLiteral("Type:"), fraType, cboType);
+    lblType->setGeometry(10, 22, 40, 16);
+    cboType->setGeometry(52, 19, 200, 21);
+    cboCondition = makeCombo(fraType, true, 50);
+    lblCondition = makeLabel(QStringLiteral("Cond&ition:"), fraType, cboCondition);
+    lblCondition->setGeometry(272, 22, 60, 16);
+    cboCondition->setGeometry(334, 19, 170, 21);
+    cboQty = makeCombo(fraType, false);
+    lblQTY = makeLabel(QStringLiteral("&Quantity:"), fraType, cboQty);
+    lblQTY->setGeometry(524, 22, 56, 16);
+    cboQty->setGeometry(582, 19, 76, 21);
+
+    // Properties.
+    fraFields = makeFrame(QStringLiteral("Properties"), this);
+    fraFields->setGeometry(8, 116, 384, 140);
+    txtName = new QLineEdit(fraFields);
+    txtName->setMaxLength(250);
+    lblName = makeLabel(QStringLiteral("Title:"), fraFields, txtName);
+    lblName->setGeometry(8, 24, 60, 16);
+    txtName->setGeometry(72, 21, 300, 21);
+    dtpPublished = makeDatePicker(fraFields);
+    lblDatePublished = makeLabel(QStringLiteral("Published:"), fraFields, dtpPublished);
+    lblDatePublished->setGeometry(8, 50, 62, 16);
+    dtpPublished->setGeometry(72, 47, 104, 21);
+    cboPublisher = makeCombo(fraFields, true, 50);
+    lblPublisher = makeLabel(QStringLiteral("Publisher:"), fraFields, cboPublisher);
+    lblPublisher->setGeometry(184, 50, 70, 16);
+    cboPublisher->setGeometry(256, 47, 116, 21);
+    cboSource = makeCombo(fraFields, true, 50);
+    lblSource = makeLabel(QStringLiteral("Source:"), fraFields, cboSource);
+    lblSource->setGeometry(8, 76, 62, 16);
+    cboSource->setGeometry(72, 73, 200, 21);
+    txtISBN = new QLineEdit(fraFields);
+    // The column holds 50 characters, fewer than the box once took.
+    txtISBN->setMaxLength(50);
+    lblISBN = makeLabel(QStringLiteral("ISBN number:"), fraFields, txtISBN);
+    lblISBN->setGeometry(8, 102, 62, 16);
+    txtISBN->setGeometry(72, 99, 200, 21);
+    cboGenre = makeCombo(fraFields, false);
+    cboGenre->addItems({QStringLiteral("Action"), QStringLiteral("Adult"), QStringLiteral("Animation"),
+                        QStringLiteral("Comedy"), QStringLiteral("Drama"), QStringLiteral("Foreign"),
+                        QStringLiteral("Horror"), QStringLiteral("Instruction"), QStringLiteral("Music"),
+                        QStringLiteral("Sci-Fi"), QStringLiteral("Sports"), QStringLiteral("TV")});
+    lblGenre = makeLabel(QStringLiteral("Genre:"), fraFields, cboGenre);
+    lblGenre->setGeometry(8, 128, 62, 16);
+    cboGenre->setGeometry(72, 125, 104, 21);
+    txtRunningTime = new QLineEdit(fraFields);
+    txtRunningTime->setAlignment(Qt::AlignCenter);
+    // A whole number of at most five digits is all the stored 16-bit column can take.
+    txtRunningTime->setMaxLength(5);
+    InstallNumericKeyFilter(txtRunningTime, false, false);
+    lblRunningTime = makeLabel(QStringLiteral("Running time:"), fraFields, txtRunningTime);
+    lblRunningTime->setGeometry(8, 154, 62, 16);
+    txtRunningTime->setGeometry(72, 151, 104, 21);
+    cboRating = makeCombo(fraFields, false);
+    cboRating->addItems({QStringLiteral("NR"), QStringLiteral("G"), QStringLiteral("PG"), QStringLiteral("M"),
+                         QStringLiteral("R"), QStringLiteral("A")});
+    lblRating = makeLabel(QStringLiteral("Ratin&g:"), fraFields, cboRating);
+    lblRating->setGeometry(184, 76, 70, 16);
+    cboRating->setGeometry(256, 73, 70, 21);
+    fraStars = new StarRating(fraFields);
+    fraStars->setFrameShape(QFrame::Box);
+    fraStars->move(256, 98);
+    for (int i = 0; i < 5; ++i) {
+        fraStars->imgStars(i)->setCursor(Qt::PointingHandCursor);
+        fraStars->imgStars(i)->installEventFilter(this);
+    }
+    const QPixmap starOn(QStringLiteral(":/images/star_on.svg"));
+    const QPixmap starOff(QStringLiteral(":/images/star_off.svg"));
+    fraStars->SetPictures(starOn, starOff);
+
+    // Transaction history.
+    fraTransaction = makeFrame(QStringLiteral("Transaction History"), this);
+    fraTransaction->setGeometry(400, 116, 280, 84);
+    dtpPurchaseDate = makeDatePicker(fraTransaction);
+    lblPurchaseDate = makeLabel(QStringLiteral("Purchased on:"), fraTransaction, dtpPurchaseDate);
+    lblPurchaseDate->setGeometry(8, 24, 72, 16);
+    dtpPurchaseDate->setGeometry(82, 21, 100, 21);
+    txtPurchasePrice = makeMoneyBox(fraTransaction);
+    lblPurchasePrice = makeLabel(QStringLiteral("for"), fraTransaction, txtPurchasePrice);
+    lblPurchasePrice->setGeometry(188, 24, 18, 16);
+    txtPurchasePrice->setGeometry(206, 21, 66, 21);
+    txtPurchasePrice->installEventFilter(this);
+    chkSold = new QCheckBox(QStringLiteral("Sold on:"), fraTransaction);
+    chkSold->setGeometry(8, 52, 72, 18);
+    dtpSellDate = makeDatePicker(fraTransaction);
+    dtpSellDate->setGeometry(82, 50, 100, 21);
+    txtSellPrice = makeMoneyBox(fraTransaction);
+    lblSellPrice = makeLabel(QStringLiteral("for"), fraTransaction, txtSellPrice);
+    lblSellPrice->setGeometry(188, 53, 18, 16);
+    txtSellPrice->setGeometry(206, 50, 66, 21);
+    txtSellPrice->installEventFilter(this);
+
+    // Additional data.
+    fraMetaData = makeFrame(QStringLiteral("Additional Data"), this);
+    fraMetaData->setGeometry(8, 262, 384, 124);
+    txtDescription = new QPlainTextEdit(fraMetaData);
+    txtDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtDescription->setTabChangesFocus(true);
+    lblDescription = makeLabel(QStringLiteral("&Description:"), fraMetaData, txtDescription);
+    lblDescription->setGeometry(8, 18, 100, 16);
+    txtDescription->setGeometry(8, 34, 368, 58);
+    lblAttachment = new LinkLabel(QStringLiteral("Browse"), fraMetaData);
+    // The file reference's mnemonic acts on the link, as a click would.
+    lblAttach = makeLabel(QStringLiteral("*&File reference:"), fraMetaData, lblAttachment);
+    lblAttach->setGeometry(8, 100, 84, 16);
+    lblAttachment->setGeometry(94, 100, 220, 16);
+    lblDeleteAttachment = new LinkLabel(QStringLiteral("&Delete"), fraMetaData);
+    lblDeleteAttachment->setGeometry(326, 100, 50, 16);
+    lblDeleteAttachment->setVisible(false);
+    connect(lblAttachment, &LinkLabel::clicked, this, &frmProperties::lblAttachment_Click);
+    connect(lblDeleteAttachment, &LinkLabel::clicked, this, &frmProperties::lblDeleteAttachment_Click);
+
+    // Meta image.
+    fraImage = makeFrame(QStringLiteral("Meta Image"), this);
+    fraImage->setGeometry(400, 206, 280, 180);
+    imgMetaIcon = new QLabel(fraImage);
+    imgMetaIcon->setGeometry(8, 20, 190, 150);
+    imgMetaIcon->setAlignment(Qt::AlignCenter);
+    imgMetaIcon->setFrameShape(QFrame::Box);
+    lblImageBrowse = new LinkLabel(QStringLiteral("Browse"), fraImage);
+    lblImageBrowse->setGeometry(210, 22, 60, 16);
+    lblClearImage = new LinkLabel(QStringLiteral("Clear"), fraImage);
+    lblClearImage->setGeometry(210, 42, 60, 16);
+    connect(lblImageBrowse, &LinkLabel::clicked, this, &frmProperties::lblImageBrowse_Click);
+    connect(lblClearImage, &LinkLabel::clicked, this, &frmProperties::lblClearImage_Click);
+
+    lblHint = new QLabel(QStringLiteral("*Please note that video files are stored as references on the file system; "
+                                        "modifying the file could result in a broken link."),
+                         this);
+    lblHint->setWordWrap(true);
+    lblHint->setGeometry(8, 390, 500, 30);
+
+    cmdOK = new QPushButton(QStringLiteral("&Save"), this);
+    cmdOK->setGeometry(524, 394, 76, 24);
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdCancel->setGeometry(604, 394, 76, 24);
+    connect(cmdOK, &QPushButton::clicked, this, &frmProperties::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmProperties::cmdCancel_Click);
+
+    cdgMain = new CommonDialog;
+    cdgMain->Owner = this;
+
+    connect(cboType, &QComboBox::currentIndexChanged, this, [this] { UpdateDocumentationView(); });
+    connect(chkSold, &QCheckBox::toggled, this, [this] { EnableSoldControls(); });
+}
+
+void frmProperties::Form_Load()
+{
+    try {
+        long line = 1;
+        try {
+            g.bCancelled = true;
+            line = 2;
+            cboType->removeItem(cboType->count() - 1);
+            line = 3;
+            PlaceSeparatorLine(lneTop, PixelsToTwips(picBanner->height()), PixelsToTwips(width()));
+            line = 4;
+            // The video-only fields share their places with fields that videos do not use.
+            lblRunningTime->move(lblISBN->pos());
+            txtRunningTime->setGeometry(txtISBN->x(), txtISBN->y(), dtpPublished->width(), txtRunningTime->height());
+            lblGenre->move(lblSource->pos());
+            cboGenre->setGeometry(cboSource->x(), cboSource->y(), dtpPublished->width(), cboGenre->height());
+            cboSource->resize(txtName->width(), cboSource->height());
+            txtISBN->resize(txtName->width(), txtISBN->height());
+            line = 5;
+            for (int i = 1; i <= 100; ++i)
+                cboQty->addItem(QString::number(i));
+            cboQty->setCurrentIndex(-1);
+            cboGenre->setCurrentIndex(-1);
+            cboRating->setCurrentIndex(-1);
+            line = 6;
+            PopulatePredefinedLists();
+            line = 7;
+            fraStars->setFrameShape(QFrame::NoFrame);
+            imgMetaIcon->setFrameShape(QFrame::NoFrame);
+            line = 8;
+            UpdateDocumentationView();
+        } catch (const VbError &e) {
+            ReportError(e, QStringLiteral("Tovrin - frmAddImage.Form_Load"), line);
+        }
+    } catch (...) {
+    }
+}
+
+void frmProperties::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    EnableSoldControls();
+}
+
+bool frmProperties::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut && (watched == txtPurchasePrice || watched == txtSellPrice)) {
+        auto *box = static_cast<QLineEdit *>(watched);
+        box->setText(FormatMoney(box->text()));
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        for (int i = 0; i < 5; ++i) {
+            if (watched == fraStars->imgStars(i)) {
+                imgStars_Click(i);
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmProperties::UpdateDocumentationView()
+{
+    TrapProperties(QStringLiteral("UpdateDocumentationView"), [this] {
+        const int t = cboType->currentIndex();
+        const bool video = t == 3;
+        const bool link = t == 4;
+
+        lblDatePublished->setText(video ? QStringLiteral("Release&d:") : QStringLiteral("Publishe&d:"));
+        lblDatePublished->setVisible(!link);
+        lblPublisher->setText(video ? QStringLiteral("Man&ufacturer:") : QStringLiteral("P&ublisher:"));
+        lblPublisher->setVisible(!link);
+        cboPublisher->setVisible(!link);
+
+        for (QWidget *w : {static_cast<QWidget *>(lblGenre), static_cast<QWidget *>(cboGenre),
+                           static_cast<QWidget *>(lblRating), static_cast<QWidget *>(cboRating),
+                           static_cast<QWidget *>(fraStars), static_cast<QWidget *>(lblRunningTime),
+                           static_cast<QWidget *>(txtRunningTime)})
+            w->setVisible(video);
+
+        lblName->setText(link ? QStringLiteral("UR&L:") : QStringLiteral("Tit&le:"));
+
+        for (QWidget *w : {static_cast<QWidget *>(fraImage), static_cast<QWidget *>(fraTransaction),
+                           static_cast<QWidget *>(dtpPublished), static_cast<QWidget *>(lblCondition),
+                           static_cast<QWidget *>(cboCondition), static_cast<QWidget *>(lblQTY),
+                           static_cast<QWidget *>(cboQty), static_cast<QWidget *>(lblPurchasePrice),
+                           static_cast<QWidget *>(txtPurchasePrice)})
+            w->setVisible(!link);
+
+        const bool sourceShown = t == 0 || t == 1 || t == 2;
+        lblSource->setVisible(sourceShown);
+        cboSource->setVisible(sourceShown);
+        lblISBN->setVisible(t == 0);
+        txtISBN->setVisible(t == 0);
+        lblAttach->setVisible(t == 1 || t == 3);
+        lblAttachment->setVisible(t == 1 || t == 3);
+        const bool attached = m_attachment != Attachment::None;
+        lblDeleteAttachment->setVisible((attached && video) || t == 1);
+
+        if (!link) {
+            txtName->setGeometry(txtISBN->x(), txtName->y(), txtISBN->width(), txtName->height());
+            fraFields->resize(fraTransaction->x() - px(240), fraFields->height());
+        } else {
+            fraFields->resize(fraTransaction->x() + fraTransaction->width() - fraFields->x(), fraFields->height());
+            txtName->setGeometry(lblName->x() + lblName->width() + px(120), txtName->y(),
+                                 fraFields->width() - (lblName->width() + lblName->x() + px(180)) - fraFields->x(),
+                                 txtName->height());
+        }
+    });
+}
+
+void frmProperties::EnableSoldControls()
+{
+    TrapProperties(QStringLiteral("EnableSoldControls"), [this] {
+        const bool sold = chkSold->isChecked();
+        dtpSellDate->setEnabled(sold);
+        txtSellPrice->setEnabled(sold);
+        lblSellPrice->setEnabled(sold);
+    });
+}
+
+void frmProperties::PopulatePredefinedLists()
+{
+    TrapProperties(QStringLiteral("PopulatePredefinedLists"), [this] {
+        cboPublisher->clear();
+        cboSource->clear();
+        cboCondition->clear();
+        cboPublisher->addItems(g.oPublishers.Items());
+        cboSource->addItems(g.oSources.Items());
+        cboCondition->addItems(g.oConditions.Items());
+        // An editable list starts with empty text, not with its first value.
+        for (QComboBox *combo : {cboPublisher, cboSource, cboCondition}) {
+            combo->setCurrentIndex(-1);
+            combo->setEditText(QString());
+        }
+    });
+}
+
+void frmProperties::SetRating(int count)
+{
+    TrapProperties(QStringLiteral("SetRating"), [this, count] {
+        fraStars->SetRating(qint16(qBound(-1, count, 5)));
+    });
+}
+
+int frmProperties::GetRating()
+{
+    int lit = 0;
+    TrapProperties(QStringLiteral("GetRating"), [this, &lit] {
+        while (lit < 5 && fraStars->IsLit(lit))
+            ++lit;
+    });
+    return lit;
+}
+
+void frmProperties::imgStars_Click(int index)
+{
+    TrapProperties(QStringLiteral("imgStars_Click"), [this, index] {
+        if (index < 0 || index > 4)
+            raiseError(vberr::SubscriptOutOfRange);
+        // Clicking the only lit star takes the rating away.
+        if (index == 0 && fraStars->IsLit(0) && !fraStars->IsLit(1))
+            SetRating(0);
+        else
+            SetRating(index + 1);
+    });
+}
+
+void frmProperties::cmdCancel_Click()
+{
+    TrapProperties(QStringLiteral("cmdCancel_Click"), [this] {
+        g.bCancelled = true;
+        reject();
+    });
+}
+
+void frmProperties::LoadItem(const QString &ItemID)
+{
+    if (ItemID.isEmpty())
+        return;
+    msItemID = ItemID;
+    SetHourglassPointer();
+    // Each field loads on its own: one that does not read leaves its control as it was, the
+    // others (above all the attached file and the picture, which a later save would otherwise
+    // clear) still load. The first failure is reported once.
+    std::optional<VbError> firstFailure;
+    auto field = [&](auto &&load) {
+        try {
+            load();
+        } catch (const VbError &e) {
+            if (!firstFailure)
+                firstFailure = e;
+        }
+    };
+    try {
+        const std::unique_ptr<db::Recordset> rs = ReadItemRow(ItemID);
+        if (rs && rs->recordCount() > 0) {
+            rs->moveFirst();
+            const db::Recordset &row = *rs;
+            field([&] {
+                const int type = int(Val(FieldText(row, QStringLiteral("Type"))));
+                if (type < 0 || type >= cboType->count())
+                    raiseError(vberr::InvalidPropertyValue);
+                cboType->setCurrentIndex(type);
+            });
+            field([&] {
+                const QDateTime when = FieldDate(row, QStringLiteral("PurchaseDate"));
+                if (when.isValid()) {
+                    dtpPurchaseDate->setDate(when.date());
+                    m_purchaseTime = when.time();
+                }
+            });
+            field([&] { txtPurchasePrice->setText(FormatMoney(FieldText(row, QStringLiteral("PurchasePrice")))); });
+            field([&] { cboSource->setEditText(FieldText(row, QStringLiteral("Source"))); });
+            field([&] { txtName->setText(FieldText(row, QStringLiteral("Title"))); });
+            field([&] { cboPublisher->setEditText(FieldText(row, QStringLiteral("Publisher"))); });
+            field([&] {
+                const QDateTime when = FieldDate(row, QStringLiteral("PublishDate"));
+                if (when.isValid())
+                    dtpPublished->setDate(when.date());
+            });
+            field([&] { txtDescription->setPlainText(FieldText(row, QStringLiteral("Description"))); });
+            field([&] { cboCondition->setEditText(FieldText(row, QStringLiteral("Condition"))); });
+            field([&] {
+                const double quantity = Val(FieldText(row, QStringLiteral("Quantity")));
+                if (quantity < -1 || quantity >= cboQty->count())
+                    raiseError(vberr::InvalidPropertyValue);
+                cboQty->setCurrentIndex(int(quantity));
+            });
+            field([&] { chkSold->setChecked(FieldBool(row, QStringLiteral("Sold"))); });
+            field([&] { txtRunningTime->setText(FieldText(row, QStringLiteral("RunningTime"))); });
+            field([&] { txtISBN->setText(FieldText(row, QStringLiteral("ISBNNumber"))); });
+            field([&] {
+                const double stars = Val(FieldText(row, QStringLiteral("Stars")));
+                SetRating(int(qBound(-1.0, stars, 5.0)));
+            });
+            field([&] { loadStoredFiles(row); });
+            auto selectEntry = [&](QComboBox *combo, const QString &column) {
+                field([&] {
+                    const QString text = FieldText(row, column);
+                    for (int i = 0; i < combo->count(); ++i) {
+                        if (combo->itemText(i).compare(text, Qt::CaseInsensitive) == 0) {
+                            combo->setCurrentIndex(i);
+                            break;
+                        }
+                    }
+                });
+            };
+            selectEntry(cboRating, QStringLiteral("Rating"));
+            selectEntry(cboGenre, QStringLiteral("Genre"));
+            if (chkSold->isChecked()) {
+                field([&] {
+                    const QDateTime when = FieldDate(row, QStringLiteral("SellDate"), true);
+                    dtpSellDate->setDate(when.date());
+                    m_sellTime = when.time();
+                });
+                field([&] { txtSellPrice->setText(FormatMoney(FieldText(row, QStringLiteral("SellPrice")))); });
+            }
+        }
+    } catch (const VbError &e) {
+        if (!firstFailure)
+            firstFailure = e;
+    }
+    if (firstFailure)
+        ReportError(*firstFailure, kLocation + QStringLiteral("LoadItem"));
+    UpdateDocumentationView();
+    SetDefaultPointer();
+}

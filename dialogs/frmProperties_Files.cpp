@@ -1,0 +1,383 @@
+// The editor's attached file and picture, the temporary copies made for viewing, validation
+// and the save.
+#include "dialogs/frmProperties.h"
+
+#include "core/DocumentItem.h"
+#include "core/Globals.h"
+#include "core/basDatabaseItems.h"
+#include "core/basError.h"
+#include "core/basImage.h"
+#include "core/basMain.h"
+#include "dialogs/LinkLabel.h"
+#include "dialogs/frmPropertiesSupport.h"
+#include "mainwindow/frmMain.h"
+#include "platform/commondialog.h"
+#include "platform/fs.h"
+#include "platform/msgbox.h"
+#include "platform/pointer.h"
+#include "platform/shell.h"
+#include "platform/vbconv.h"
+#include "platform/vberror.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
+
+namespace {
+
+
+// Leading and trailing spaces removed; other white space (a description's line breaks) stays.
+QString trimSpaces(const QString &text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text[start] == QLatin1Char(' '))
+        ++start;
+    while (end > start && text[end - 1] == QLatin1Char(' '))
+        --end;
+    return text.mid(start, end - start);
+}
+
+// "*.a;*.b" of an extension set, in the set's own order.
+QString patterns(const Dictionary<QString> &extensions)
+{
+    QStringList out;
+    for (const QString &ext : extensions.Keys())
+        out << QStringLiteral("*.") + ext;
+    return out.join(QLatin1Char(';'));
+}
+
+// A caption that shows a file name as it is ("&" is no mnemonic there).
+QString literalCaption(const QString &text)
+{
+    QString out = text;
+    return out.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+bool insideFolder(const QString &path, const QString &folder)
+{
+    const QString dir = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    return !dir.isEmpty() && !root.isEmpty() && dir == root;
+}
+
+db::Currency toStoredCurrency(const QVariant &amount)
+{
+    db::Currency out;
+    out.tenThousandths = amount.value<Currency>().raw;
+    return out;
+}
+
+// The key of the main window's selected category; empty without a main window or a selection.
+QString selectedCategoryKey()
+{
+    frmMain *main = frmMain::instance();
+    if (!main || !main->tvwMain || !main->tvwMain->currentItem())
+        return QString();
+    return main->tvwMain->currentItem()->data(0, Qt::UserRole).toString();
+}
+
+constexpr long kFileDialogFlags = cdl::OFNHideReadOnly | cdl::OFNPathMustExist | cdl::OFNFileMustExist
+    | cdl::OFNExplorer | cdl::OFNLongNames;
+static_assert(kFileDialogFlags == 0x281804);
+
+} // namespace
+
+void frmProperties::loadStoredFiles(const db::Recordset &row)
+{
+    const QString location = FieldText(row, QStringLiteral("FileLocation"));
+    const bool stored = FieldLength(row, QStringLiteral("FileDataLength")) > 0;
+    if (!location.isEmpty() || stored) {
+        if (!location.isEmpty() && QFileInfo(location).isFile()) {
+            showAttachment(Attachment::File, location, literalCaption(location));
+        } else {
+            if (!location.isEmpty())
+                MsgBox(QStringLiteral("The referenced file could not be found on the system.\r\n\r\n") + location,
+                       vb::vbCritical, QStringLiteral("File Not Found"));
+            if (stored)
+                showAttachment(Attachment::Stored, QString(),
+                               literalCaption(txtName->text() + QLatin1Char('.') +
+                                              FieldText(row, QStringLiteral("FileType"))));
+            else
+                // The reference stays (a moved disk may come back) until the user deletes it.
+                showAttachment(Attachment::Missing, location, literalCaption(location) + QStringLiteral(" (missing)"));
+        }
+    }
+    if (FieldLength(row, QStringLiteral("IconDataLength")) > 0) {
+        // The stored picture is kept as it is on save, whether or not it can be shown.
+        m_picture = Picture::Stored;
+        m_picturePath.clear();
+        int w = imgMetaIcon->width();
+        int h = imgMetaIcon->height();
+        const QImage image = LoadPictureFromBytes(ReadItemPicture(row.field(QStringLiteral("rowid")).toInt64()), w, h,
+                                                  0x00FFFFFF, true);
+        imgMetaIcon->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
+    }
+}
+
+void frmProperties::showAttachment(Attachment state, const QString &path, const QString &caption)
+{
+    m_attachment = state;
+    m_attachmentPath = path;
+    lblAttachment->setCaption(caption);
+    switch (state) {
+    case Attachment::None:
+        lblAttachment->setToolTip(QString());
+        break;
+    case Attachment::File:
+        lblAttachment->setToolTip(path);
+        break;
+    case Attachment::Missing:
+        lblAttachment->setToolTip(path + QStringLiteral(" (missing)"));
+        break;
+    case Attachment::Stored:
+        lblAttachment->setToolTip(lblAttachment->text() + QStringLiteral(" (stored in the database)"));
+        break;
+    }
+}
+
+void frmProperties::lblAttachment_Click()
+{
+    TrapProperties(QStringLiteral("lblAttachment_Click"), [this] {
+        if (m_attachment != Attachment::None) {
+            if (!m_attachmentPath.isEmpty() && QFileInfo(m_attachmentPath).isFile())
+                LaunchFile(m_attachmentPath);
+            else
+                LaunchFile(QString());
+        } else {
+            const int t = cboType->currentIndex();
+            ImageBrowse(t == 1, t == 1, t == 3);
+        }
+    });
+}
+
+void frmProperties::lblDeleteAttachment_Click()
+{
+    TrapProperties(QStringLiteral("lblDeleteAttachment_Click"), [this] {
+        if (MsgBox(QStringLiteral("Are you sure you want to delete the file associated with this documentation?"),
+                   vb::vbYesNo | vb::vbQuestion, kProductName)
+            == vb::vbYes)
+            LoadImageFile(QString());
+    });
+}
+
+void frmProperties::ImageBrowse(bool showImages, bool showDocuments, bool showVideos)
+{
+    TrapProperties(QStringLiteral("ImageBrowse"), [&] {
+        QString filter;
+        if (showDocuments)
+            filter += QStringLiteral("Supported Documents|") + patterns(g.oDocumentExtensions) + QLatin1Char('|');
+        if (showImages)
+            filter += QStringLiteral("Supported Images|") + patterns(g.oImageExtensions) + QLatin1Char('|');
+        if (showVideos)
+            filter += QStringLiteral("Supported Videos|") + patterns(g.oVideoExtensions) + QLatin1Char('|');
+        filter += QStringLiteral("All files|*.*");
+        cdgMain->DialogTitle = QStringLiteral("Select Attachment...");
+        cdgMain->Flags = kFileDialogFlags;
+        cdgMain->Filter = filter;
+        cdgMain->InitDir = g.settings.ImportDirectory;
+        cdgMain->FileName.clear();
+        cdgMain->MaxFileSize = 32767;
+        cdgMain->CancelError = true;
+        try {
+            cdgMain->ShowOpen();
+        } catch (const VbError &e) {
+            if (e.number() == vberr::CancelSelected)
+                return;
+            throw;
+        }
+        g.settings.ImportDirectory = FileSystemObject().GetParentFolderName(cdgMain->FileName);
+        LoadImageFile(cdgMain->FileName);
+        SetDefaultPointer();
+    });
+}
+
+void frmProperties::LoadImageFile(const QString &path)
+{
+    TrapProperties(QStringLiteral("LoadImageFile"), [&] {
+        if (!path.isEmpty()) {
+            showAttachment(Attachment::File, path, literalCaption(FileSystemObject().GetFileName(path)));
+            lblDeleteAttachment->setVisible(true);
+        } else {
+            showAttachment(Attachment::None, QString(), QStringLiteral("Browse"));
+            lblDeleteAttachment->setVisible(false);
+        }
+    });
+}
+
+void frmProperties::LaunchFile(const QString &path)
+{
+    TrapProperties(QStringLiteral("LaunchFile"), [&] {
+        QString target = path;
+        if (!msItemID.isEmpty() && target.isEmpty()) {
+            QString destination;
+            int width = 0, height = 0;
+            bool isLink = false;
+            if (ExportFile(msItemID, destination, width, height, isLink) && !isLink) {
+                // Only a copy made in the private temporary folder is ours to delete later; a file
+                // the item references is opened where it is and left alone.
+                if (insideFolder(destination, PrivateTempFolder())) {
+                    QFile::setPermissions(destination, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+                    mcolTempFiles << destination;
+                }
+                target = destination;
+            }
+        }
+        if (!target.isEmpty() && QFileInfo(target).isFile())
+            ShellExecuteOpen(target, 1);
+    });
+}
+
+void frmProperties::lblImageBrowse_Click()
+{
+    TrapProperties(QStringLiteral("lblImageBrowse_Click"), [this] {
+        cdgMain->DialogTitle = QStringLiteral("Select Image...");
+        cdgMain->Flags = kFileDialogFlags;
+        cdgMain->Filter = QStringLiteral("Supported Images|") + patterns(g.oImageExtensions);
+        cdgMain->InitDir = g.settings.ImportDirectory;
+        cdgMain->FileName.clear();
+        cdgMain->MaxFileSize = 32767;
+        cdgMain->CancelError = true;
+        try {
+            cdgMain->ShowOpen();
+        } catch (const VbError &e) {
+            if (e.number() == vberr::CancelSelected)
+                return;
+            throw;
+        }
+        const QString chosen = cdgMain->FileName;
+        g.settings.ImportDirectory = FileSystemObject().GetParentFolderName(chosen);
+        int w = imgMetaIcon->width();
+        int h = imgMetaIcon->height();
+        QString why;
+        const QImage image = LoadPictureFromFile(chosen, w, h, 0x00FFFFFF, true, &why);
+        if (image.isNull()) {
+            SetDefaultPointer();
+            raiseError(481, QStringLiteral("Invalid picture"));
+        }
+        imgMetaIcon->setPixmap(QPixmap::fromImage(image));
+        m_picture = Picture::File;
+        m_picturePath = chosen;
+        SetDefaultPointer();
+    });
+}
+
+void frmProperties::lblClearImage_Click()
+{
+    TrapProperties(QStringLiteral("lblClearImage_Click"), [this] {
+        imgMetaIcon->setPixmap(QPixmap());
+        m_picture = Picture::None;
+        m_picturePath.clear();
+    });
+}
+
+bool frmProperties::ValidDocument()
+{
+    bool valid = false;
+    TrapProperties(QStringLiteral("ValidDocument"), [this, &valid] {
+        if (cboType->currentIndex() < 0) {
+            MsgBox(QStringLiteral("You must specify a documentation type."), vb::vbCritical, kProductName);
+            if (cboType->isVisible() && cboType->isEnabled())
+                cboType->setFocus();
+            return;
+        }
+        if (trimSpaces(txtName->text()).isEmpty()) {
+            MsgBox(QStringLiteral("You must specify an item title."), vb::vbCritical, kProductName);
+            if (txtName->isVisible() && txtName->isEnabled())
+                txtName->setFocus();
+            return;
+        }
+        valid = true;
+    });
+    return valid;
+}
+
+void frmProperties::cmdOK_Click()
+{
+    TrapProperties(QStringLiteral("cmdOK_Click"), [this] {
+        if (!ValidDocument())
+            return;
+        DocumentItem item;
+        item.Title = trimSpaces(txtName->text());
+        item.PublishDate = dtpPublished->date();
+        item.Publisher = trimSpaces(cboPublisher->currentText());
+        item.Source = trimSpaces(cboSource->currentText());
+        item.Type = cboType->currentIndex();
+        item.Rating = trimSpaces(cboRating->currentText());
+        item.Genre = trimSpaces(cboGenre->currentText());
+        const QString runningTime = txtRunningTime->text();
+        item.RunningTime = runningTime.isEmpty() ? 0 : CInt(Val(runningTime));
+        item.Stars = qint16(GetRating());
+        item.ISBNNumber = trimSpaces(txtISBN->text());
+        item.Description = trimSpaces(txtDescription->toPlainText());
+        item.Condition = trimSpaces(cboCondition->currentText());
+        item.Quantity = qint16(cboQty->currentIndex());
+        switch (m_attachment) {
+        case Attachment::None:
+            break;
+        case Attachment::File:
+        case Attachment::Missing:
+            item.FilePath = m_attachmentPath;
+            break;
+        case Attachment::Stored:
+            item.KeepStoredFile = true;
+            break;
+        }
+        item.PurchaseDate = QDateTime(dtpPurchaseDate->date(), m_purchaseTime);
+        item.PurchasePrice = toStoredCurrency(NullToCurrency(QString(txtPurchasePrice->text()).remove(QLatin1Char('$'))));
+        item.Sold = chkSold->isChecked();
+        switch (m_picture) {
+        case Picture::None:
+            break;
+        case Picture::File:
+            item.IconPath = m_picturePath;
+            break;
+        case Picture::Stored:
+            item.KeepStoredIcon = true;
+            break;
+        }
+        if (item.Sold) {
+            item.SellDate = QDateTime(dtpSellDate->date(), m_sellTime);
+            item.SellPrice = toStoredCurrency(NullToCurrency(QString(txtSellPrice->text()).remove(QLatin1Char('$'))));
+        }
+        const bool isUpdate = !msItemID.isEmpty();
+        item.ID = isUpdate ? msItemID : GenerateTimeStampID(20, false);
+
+        if (!SaveDatabaseItem(item, selectedCategoryKey(), isUpdate))
+            return;
+
+        for (auto [dictionary, value] : {std::pair{&g.oPublishers, item.Publisher}, std::pair{&g.oSources, item.Source},
+                                         std::pair{&g.oConditions, item.Condition}}) {
+            if (!value.isEmpty() && !dictionary->Exists(value))
+                dictionary->Add(value, value);
+        }
+        if (frmMain *main = frmMain::instance())
+            main->LoadCategoryItems(QString(), item.ID);
+        g.bCancelled = false;
+        accept();
+    });
+}
+
+void frmProperties::Form_Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    TrapProperties(QStringLiteral("Form_Unload"), [this] {
+        const FileSystemObject fso;
+        for (const QString &path : std::as_const(mcolTempFiles)) {
+            if (fso.FileExists(path))
+                fso.DeleteFile(path, false);
+        }
+        mcolTempFiles.clear();
+    });
+    delete cdgMain;
+    cdgMain = nullptr;
+}

@@ -1,0 +1,700 @@
+#include "support/testmain.h"
+
+#include "core/Globals.h"
+#include "core/basDatabase.h"
+#include "core/basDatabaseItems.h"
+#include "core/basImage.h"
+#include "dialogs/LinkLabel.h"
+#include "dialogs/frmProperties.h"
+#include "mainwindow/StarRating.h"
+#include "platform/fs.h"
+#include "platform/msgbox.h"
+#include "platform/shell.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+namespace {
+
+const char *const kImages[] = {"gif", "jpg", "jpeg", "bmp", "tif", "tiff", "pcx"};
+const char *const kDocuments[] = {"doc", "docx", "xls", "xlsx", "txt", "rtf", "pdf", "html"};
+const char *const kVideos[] = {"avi", "mpg", "mpeg", "wmv", "mov"};
+
+template <size_t N>
+void fill(Dictionary<QString> &set, const char *const (&extensions)[N])
+{
+    set.RemoveAll();
+    for (const char *e : extensions)
+        set.Add(QLatin1String(e), QLatin1String(e));
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every column of an item's row, stored bytes included, as comparable text.
+QStringList fullRow(const QString &id)
+{
+    auto rs = g.oConnection->query(QStringLiteral("SELECT * FROM [Documents] WHERE [ID]=?;"), {id});
+    QStringList out;
+    if (rs->recordCount() != 1)
+        return out;
+    rs->moveFirst();
+    for (int i = 0; i < rs->fieldCount(); ++i) {
+        const db::Value &v = rs->field(i);
+        out << rs->fieldName(i) + QLatin1Char('=')
+                + (v.isNull() ? QStringLiteral("<null>")
+                              : v.type() == db::FieldType::Binary ? QString::fromLatin1(v.toBytes().toHex())
+                                                                  : v.toString());
+    }
+    return out;
+}
+
+db::Value column(const QString &id, const QString &name)
+{
+    return g.oConnection->scalar(QStringLiteral("SELECT [%1] FROM [Documents] WHERE [ID]=?;").arg(name), {id});
+}
+
+bool shown(QWidget *w) { return !w->isHidden(); }
+
+} // namespace
+
+class TestItemEditor : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    int m_count = 0;
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QString writeFile(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(path(name));
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(name));
+        return f.fileName();
+    }
+    QString writePicture(const QString &name, QColor colour)
+    {
+        QImage img(64, 48, QImage::Format_RGB32);
+        img.fill(colour);
+        if (!img.save(path(name), "PNG"))
+            qFatal("cannot write %s", qPrintable(name));
+        return path(name);
+    }
+    QString newID() { return QStringLiteral("<ID>E%1").arg(++m_count); }
+
+    // A stored item as a user once saved it.
+    QString storeItem(DocumentItem item)
+    {
+        item.ID = newID();
+        if (!SaveDatabaseItem(item, QStringLiteral("0123456789ABCDEF012345678"), false))
+            qFatal("cannot store the item");
+        return item.ID;
+    }
+    DocumentItem soldVideo()
+    {
+        DocumentItem item;
+        item.Type = 3;
+        item.Title = QStringLiteral("Layout Tour");
+        item.Description = QStringLiteral("Two hours\nof layouts");
+        item.PublishDate = QDate(2019, 1, 2);
+        item.Publisher = QStringLiteral("Kalmbach");
+        item.Condition = QStringLiteral("New");
+        item.Genre = QStringLiteral("Instruction");
+        item.Rating = QStringLiteral("PG");
+        item.RunningTime = 95;
+        item.Stars = 4;
+        item.Quantity = 2;
+        item.PurchaseDate = QDateTime(QDate(2020, 5, 1), QTime(10, 30));
+        item.PurchasePrice = db::Currency::fromDouble(19.95);
+        item.Sold = true;
+        item.SellDate = QDateTime(QDate(2021, 2, 3), QTime(0, 0));
+        item.SellPrice = db::Currency::fromDouble(25.5);
+        item.FilePath = writeFile(QStringLiteral("tour%1.avi").arg(m_count), QByteArray(5000, 'v'));
+        item.IconPath = writePicture(QStringLiteral("tour%1.png").arg(m_count), Qt::darkGreen);
+        return item;
+    }
+    DocumentItem book(int type = 0)
+    {
+        DocumentItem item;
+        item.Type = type;
+        item.Title = QStringLiteral("Track Planning");
+        item.Description = QStringLiteral("Plans");
+        item.ISBNNumber = QStringLiteral("0-89024-123-4");
+        item.PublishDate = QDate(2001, 7, 9);
+        item.Publisher = QStringLiteral("Kalmbach");
+        item.Source = QStringLiteral("Hobby shop");
+        item.Condition = QStringLiteral("Used");
+        item.Quantity = 0;
+        item.PurchaseDate = QDateTime(QDate(2002, 3, 4), QTime(0, 0));
+        item.PurchasePrice = db::Currency::fromDouble(1234.5);
+        QByteArray pdf("%PDF-1.4 plans");
+        pdf.append(QByteArray(70000, '\x7f'));
+        item.FilePath = writeFile(QStringLiteral("plans%1.pdf").arg(m_count), pdf);
+        item.IconPath = writePicture(QStringLiteral("cover%1.png").arg(m_count), Qt::darkRed);
+        return item;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        InitializeCRC32();
+        fill(g.oImageExtensions, kImages);
+        fill(g.oDocumentExtensions, kDocuments);
+        fill(g.oVideoExtensions, kVideos);
+    }
+    void init()
+    {
+        TestAnswerer::reset();
+        g.settings.DeleteSourceFileAfterImport = false;
+        g.settings.ImportDirectory = m_dir.path();
+        g.oPublishers.RemoveAll();
+        g.oSources.RemoveAll();
+        g.oConditions.RemoveAll();
+        const QString file = path(QStringLiteral("catalogue%1.mdb").arg(++m_count));
+        QVERIFY(CreateDatabase(file, false));
+        QVERIFY(OpenDatabase(file));
+    }
+
+    void layoutByType_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("dates");      // published date, publisher, transaction, picture, condition, quantity
+        QTest::addColumn<bool>("videoFields");
+        QTest::addColumn<bool>("source");
+        QTest::addColumn<bool>("isbn");
+        QTest::addColumn<bool>("attachment");
+        QTest::addColumn<bool>("deleteLink");
+        QTest::addColumn<QString>("nameCaption");
+        QTest::addColumn<QString>("dateCaption");
+        QTest::addColumn<QString>("publisherCaption");
+        QTest::newRow("book") << 0 << true << false << true << true << false << false << "Tit&le:" << "Publishe&d:" << "P&ublisher:";
+        QTest::newRow("technical") << 1 << true << false << true << false << true << true << "Tit&le:" << "Publishe&d:" << "P&ublisher:";
+        QTest::newRow("catalog") << 2 << true << false << true << false << false << false << "Tit&le:" << "Publishe&d:" << "P&ublisher:";
+        QTest::newRow("video") << 3 << true << true << false << false << true << false << "Tit&le:" << "Release&d:" << "Man&ufacturer:";
+        QTest::newRow("web link") << 4 << false << false << false << false << false << false << "UR&L:" << "Publishe&d:" << "P&ublisher:";
+    }
+    void layoutByType()
+    {
+        QFETCH(int, type);
+        frmProperties f;
+        QCOMPARE(f.cboType->count(), 5);
+        QCOMPARE(f.cboType->currentIndex(), 0);
+        // Come from the type that differs most, so every control has to change back.
+        f.cboType->setCurrentIndex(type == 3 ? 4 : 3);
+        f.cboType->setCurrentIndex(type);
+
+        QFETCH(bool, dates);
+        for (QWidget *w : {(QWidget *)f.lblDatePublished, (QWidget *)f.dtpPublished, (QWidget *)f.lblPublisher,
+                           (QWidget *)f.cboPublisher, (QWidget *)f.fraTransaction, (QWidget *)f.fraImage,
+                           (QWidget *)f.lblCondition, (QWidget *)f.cboCondition, (QWidget *)f.lblQTY,
+                           (QWidget *)f.cboQty, (QWidget *)f.lblPurchasePrice, (QWidget *)f.txtPurchasePrice})
+            QCOMPARE(shown(w), dates);
+        QFETCH(bool, videoFields);
+        for (QWidget *w : {(QWidget *)f.lblGenre, (QWidget *)f.cboGenre, (QWidget *)f.lblRating, (QWidget *)f.cboRating,
+                           (QWidget *)f.fraStars, (QWidget *)f.lblRunningTime, (QWidget *)f.txtRunningTime})
+            QCOMPARE(shown(w), videoFields);
+        QFETCH(bool, source);
+        QCOMPARE(shown(f.lblSource), source);
+        QCOMPARE(shown(f.cboSource), source);
+        QFETCH(bool, isbn);
+        QCOMPARE(shown(f.lblISBN), isbn);
+        QCOMPARE(shown(f.txtISBN), isbn);
+        QFETCH(bool, attachment);
+        QCOMPARE(shown(f.lblAttach), attachment);
+        QCOMPARE(shown(f.lblAttachment), attachment);
+        QFETCH(bool, deleteLink);
+        QCOMPARE(shown(f.lblDeleteAttachment), deleteLink);
+        QVERIFY(shown(f.fraMetaData));
+        QVERIFY(shown(f.lblHint));
+
+        QFETCH(QString, nameCaption);
+        QFETCH(QString, dateCaption);
+        QFETCH(QString, publisherCaption);
+        QCOMPARE(f.lblName->text(), nameCaption);
+        QCOMPARE(f.lblDatePublished->text(), dateCaption);
+        QCOMPARE(f.lblPublisher->text(), publisherCaption);
+
+        const QRect name = f.txtName->geometry();
+        if (type == 4) {
+            // The URL box runs over the hidden transaction frame, to the widened frame's edge.
+            QCOMPARE(f.fraFields->x() + f.fraFields->width(), f.fraTransaction->x() + f.fraTransaction->width());
+            QCOMPARE(name.x(), f.lblName->x() + f.lblName->width() + 8);
+            // 180 twips from the frame's right edge, less the frame's own left.
+            QCOMPARE(name.x() + name.width(), f.fraFields->width() - 4 - f.fraFields->x());
+            QVERIFY(name.x() + name.width() < f.fraFields->width());
+            QVERIFY(name.width() > f.txtISBN->width() * 3 / 2);
+        } else {
+            QCOMPARE(name.x(), f.txtISBN->x());
+            QCOMPARE(name.width(), f.txtISBN->width());
+            QCOMPARE(f.fraFields->width(), f.fraTransaction->x() - 16);
+            QVERIFY(f.fraFields->x() + f.fraFields->width() <= f.fraTransaction->x());
+        }
+    }
+
+    void textInputsAreCappedAtTheirColumns()
+    {
+        frmProperties f;
+        f.txtName->setText(QString(300, QLatin1Char('t')));
+        QCOMPARE(f.txtName->text().size(), 250);
+        f.txtISBN->setText(QString(80, QLatin1Char('1')));
+        QCOMPARE(f.txtISBN->text().size(), 50);
+        for (QComboBox *combo : {f.cboPublisher, f.cboSource, f.cboCondition}) {
+            combo->setEditText(QString(80, QLatin1Char('p')));
+            QCOMPARE(combo->currentText().size(), 50);
+        }
+    }
+
+    void rating_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("click");   // star image 0-4, -1 for none
+        QTest::addColumn<int>("expected");
+        QTest::newRow("none") << 0 << -1 << 0;
+        QTest::newRow("three") << 3 << -1 << 3;
+        QTest::newRow("five") << 5 << -1 << 5;
+        QTest::newRow("above five lights all") << 9 << -1 << 5;
+        QTest::newRow("first star when only it is lit clears") << 1 << 0 << 0;
+        QTest::newRow("first star when none is lit lights it") << 0 << 0 << 1;
+        QTest::newRow("first star when three are lit") << 3 << 0 << 1;
+        QTest::newRow("fourth star") << 1 << 3 << 4;
+        QTest::newRow("last star") << 2 << 4 << 5;
+        QTest::newRow("same star again keeps it") << 4 << 3 << 4;
+    }
+    void rating()
+    {
+        QFETCH(int, start);
+        QFETCH(int, click);
+        QFETCH(int, expected);
+        frmProperties f;
+        f.cboType->setCurrentIndex(3);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.SetRating(start);
+        if (click >= 0)
+            QTest::mouseClick(f.fraStars->imgStars(click), Qt::LeftButton);
+        QCOMPARE(f.GetRating(), expected);
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(f.fraStars->IsLit(i), i < expected);
+        f.hide();
+    }
+
+    // Load and save without touching anything: the row stays as it was, byte for byte.
+    void roundTrip_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("boxes");
+        QTest::newRow("sold video") << "video" << 0;
+        QTest::newRow("book with both stored files") << "book" << 0;
+        QTest::newRow("book whose source file is gone") << "book-gone" << 1;
+        QTest::newRow("stored copy only") << "stored-only" << 0;
+    }
+    void roundTrip()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, boxes);
+        const DocumentItem item = kind == QLatin1String("video") ? soldVideo() : book();
+        const QString id = storeItem(item);
+        if (kind == QLatin1String("book-gone"))
+            QVERIFY(QFile::remove(item.FilePath));
+        if (kind == QLatin1String("stored-only"))
+            g.oConnection->execute(QStringLiteral("UPDATE [Documents] SET [FileLocation]='' WHERE [ID]=?;"), {id});
+        const QStringList before = fullRow(id);
+        QCOMPARE(before.size(), 29);
+        QVERIFY(!column(id, QStringLiteral("IconData")).toBytes().isEmpty());
+
+        TestAnswerer::reset();
+        frmProperties f;
+        f.LoadItem(id);
+        QCOMPARE(TestAnswerer::boxes().size(), boxes);
+        if (boxes)
+            QCOMPARE(TestAnswerer::boxes().first().title, QStringLiteral("File Not Found"));
+        QCOMPARE(f.PictureState(), frmProperties::Picture::Stored);
+        QVERIFY(!f.imgMetaIcon->pixmap().isNull());
+        if (kind == QLatin1String("video")) {
+            QCOMPARE(f.cboType->currentText(), QStringLiteral("Video"));
+            QCOMPARE(f.GetRating(), 4);
+            QCOMPARE(f.cboRating->currentText(), QStringLiteral("PG"));
+            QCOMPARE(f.txtSellPrice->text(), QStringLiteral("$25.50"));
+            QCOMPARE(f.cboQty->currentText(), QStringLiteral("3"));
+            QVERIFY(f.chkSold->isChecked());
+            QCOMPARE(f.AttachmentState(), frmProperties::Attachment::File);
+        } else if (kind != QLatin1String("book")) {
+            QCOMPARE(f.AttachmentState(), frmProperties::Attachment::Stored);
+            QCOMPARE(f.lblAttachment->Caption(), QStringLiteral("Track Planning.pdf"));
+            QVERIFY(f.AttachmentPath().isEmpty());
+        }
+        QCOMPARE(f.txtPurchasePrice->text(), kind == QLatin1String("video") ? QStringLiteral("$19.95")
+                                                                            : QStringLiteral("$1,234.50"));
+        f.cmdOK_Click();
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+        QVERIFY(!g.bCancelled);
+        QCOMPARE(fullRow(id), before);
+    }
+
+    // A field that does not read leaves its control alone; the rest, the attached file and the
+    // picture above all, still load, and a save keeps the stored bytes.
+    void badFieldsLoadTheRest()
+    {
+        const QString id = storeItem(book(1));
+        // Dates the database's own check lets through but that name no day.
+        g.oConnection->execute(QStringLiteral("UPDATE [Documents] SET [PublishDate]='2010-02-30T00:00:00', "
+                                              "[PurchaseDate]='2011-02-31T00:00:00', [FileLocation]='' WHERE [ID]=?;"),
+                               {id});
+        const QByteArray fileData = column(id, QStringLiteral("FileData")).toBytes();
+        const QByteArray iconData = column(id, QStringLiteral("IconData")).toBytes();
+        const QString hexid = column(id, QStringLiteral("HEXID")).toString();
+        QVERIFY(!fileData.isEmpty());
+
+        TestAnswerer::reset();
+        frmProperties f;
+        f.LoadItem(id);
+        QCOMPARE(TestAnswerer::boxes().size(), 1);
+        QCOMPARE(TestAnswerer::boxes().first().title, QStringLiteral("Application Error"));
+        QVERIFY(TestAnswerer::boxes().first().prompt.contains(QStringLiteral("Tovrin - frmProperties.LoadItem")));
+        QCOMPARE(f.cboType->currentIndex(), 1);
+        QCOMPARE(f.txtName->text(), QStringLiteral("Track Planning"));
+        QCOMPARE(f.txtDescription->toPlainText(), QStringLiteral("Plans"));
+        QCOMPARE(f.cboCondition->currentText(), QStringLiteral("Used"));
+        QCOMPARE(f.AttachmentState(), frmProperties::Attachment::Stored);
+        QCOMPARE(f.PictureState(), frmProperties::Picture::Stored);
+        QVERIFY(shown(f.lblDeleteAttachment));
+
+        f.cmdOK_Click();
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+        QCOMPARE(column(id, QStringLiteral("FileData")).toBytes(), fileData);
+        QCOMPARE(column(id, QStringLiteral("IconData")).toBytes(), iconData);
+        QCOMPARE(column(id, QStringLiteral("HEXID")).toString(), hexid);
+        QVERIFY(column(id, QStringLiteral("PublishDate")).toDateTime().isValid());
+    }
+
+    void unofferedTypeStillLoadsTheRest()
+    {
+        const QString id = storeItem(book(0));
+        g.oConnection->execute(QStringLiteral("UPDATE [Documents] SET [Type]=5 WHERE [ID]=?;"), {id});
+        TestAnswerer::reset();
+        frmProperties f;
+        f.LoadItem(id);
+        QCOMPARE(TestAnswerer::boxes().size(), 1);
+        QVERIFY(TestAnswerer::boxes().first().prompt.startsWith(QStringLiteral("Error# 380")));
+        QCOMPARE(f.cboType->currentIndex(), 0);
+        QCOMPARE(f.txtISBN->text(), QStringLiteral("0-89024-123-4"));
+        QCOMPARE(f.PictureState(), frmProperties::Picture::Stored);
+    }
+
+    void storedValuesShowAsTheListsHaveThem_data()
+    {
+        QTest::addColumn<int>("quantity");
+        QTest::addColumn<QString>("rating");
+        QTest::addColumn<QString>("qtyShown");
+        QTest::addColumn<QString>("ratingShown");
+        QTest::newRow("zero shows one, rating in lower case") << 0 << "pg" << "1" << "PG";
+        QTest::newRow("no quantity, unknown rating") << -1 << "XX" << "" << "";
+        QTest::newRow("hundred") << 99 << "r" << "100" << "R";
+    }
+    void storedValuesShowAsTheListsHaveThem()
+    {
+        QFETCH(int, quantity);
+        QFETCH(QString, rating);
+        DocumentItem item = soldVideo();
+        item.Quantity = qint16(quantity);
+        item.Rating = rating;
+        const QString id = storeItem(item);
+        frmProperties f;
+        f.LoadItem(id);
+        QFETCH(QString, qtyShown);
+        QFETCH(QString, ratingShown);
+        QCOMPARE(f.cboQty->currentText(), qtyShown);
+        QCOMPARE(f.cboRating->currentText(), ratingShown);
+        QVERIFY(f.dtpSellDate->isEnabled());
+        f.chkSold->setChecked(false);
+        QVERIFY(!f.dtpSellDate->isEnabled());
+        QVERIFY(!f.txtSellPrice->isEnabled());
+    }
+
+    void cancelLeavesTheCatalogueAlone()
+    {
+        const QString id = storeItem(soldVideo());
+        const QString file = g.oConnection->path();
+        const QByteArray before = readAll(file);
+        {
+            frmProperties f;
+            f.LoadItem(id);
+            f.txtName->setText(QStringLiteral("Changed"));
+            f.chkSold->setChecked(false);
+            f.lblClearImage_Click();
+            TestAnswerer::queueBoxAnswer(vb::vbYes);
+            f.lblDeleteAttachment_Click();
+            f.cmdCancel_Click();
+            QCOMPARE(f.result(), int(QDialog::Rejected));
+            QVERIFY(g.bCancelled);
+        }
+        QCOMPARE(readAll(file), before);
+    }
+
+    void newItemIsSavedAndExtendsTheDictionaries()
+    {
+        g.oPublishers.Add(QStringLiteral("kalmbach"), QStringLiteral("kalmbach"));
+        g.oSources.Add(QStringLiteral("Show"), QStringLiteral("Show"));
+        frmProperties f;
+        QVERIFY(g.bCancelled);
+        QCOMPARE(f.cboPublisher->count(), 1);
+        QCOMPARE(f.cboPublisher->currentText(), QString());
+        f.txtName->setText(QStringLiteral("  Model Railroader  "));
+        f.cboPublisher->setEditText(QStringLiteral(" Kalmbach "));
+        f.cboSource->setEditText(QStringLiteral("Show"));
+        f.cboCondition->setEditText(QStringLiteral("   "));
+        f.txtPurchasePrice->setText(QStringLiteral("$4.95"));
+        f.cmdOK_Click();
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+        QVERIFY(!g.bCancelled);
+        QCOMPARE(g.oPublishers.Keys(), QStringList({QStringLiteral("kalmbach"), QStringLiteral("Kalmbach")}));
+        QCOMPARE(g.oSources.Keys(), QStringList({QStringLiteral("Show")}));
+        QCOMPARE(g.oConditions.Count(), 0);
+        auto rs = g.oConnection->query(QStringLiteral("SELECT [ID],[Title],[Quantity],[Category],[PurchasePrice],"
+                                                      "[Stars],[Genre] FROM [Documents];"));
+        QCOMPARE(rs->recordCount(), 1);
+        rs->moveFirst();
+        QVERIFY(rs->field(QStringLiteral("ID")).toString().startsWith(QStringLiteral("<ID>")));
+        QCOMPARE(rs->field(QStringLiteral("Title")).toString(), QStringLiteral("Model Railroader"));
+        QCOMPARE(rs->field(QStringLiteral("Quantity")).toInt(), -1);
+        QCOMPARE(rs->field(QStringLiteral("Category")).toString(), QString());
+        QCOMPARE(rs->field(QStringLiteral("PurchasePrice")).toCurrency().tenThousandths, qint64(49500));
+        QCOMPARE(rs->field(QStringLiteral("Stars")).toInt(), 0);
+        QCOMPARE(rs->field(QStringLiteral("Genre")).toString(), QString());
+    }
+
+    void validation_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no type") << -1 << "Title" << "You must specify a documentation type.";
+        QTest::newRow("blank title") << 0 << "    " << "You must specify an item title.";
+    }
+    void validation()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        frmProperties f;
+        f.cboType->setCurrentIndex(type);
+        f.txtName->setText(title);
+        TestAnswerer::reset();
+        f.cmdOK_Click();
+        QCOMPARE(TestAnswerer::boxes().size(), 1);
+        QCOMPARE(TestAnswerer::boxes().first().prompt, message);
+        QCOMPARE(TestAnswerer::boxes().first().title, kProductName);
+        QCOMPARE(TestAnswerer::boxes().first().style, int(vb::vbCritical));
+        QCOMPARE(f.result(), 0);
+        QCOMPARE(g.oConnection->scalar(QStringLiteral("SELECT count(*) FROM [Documents];")).toInt(), 0);
+    }
+
+    void runningTimeBeyondItsColumnIsReported()
+    {
+        frmProperties f;
+        f.cboType->setCurrentIndex(3);
+        f.txtName->setText(QStringLiteral("Long film"));
+        f.txtRunningTime->setText(QStringLiteral("40000"));
+        TestAnswerer::reset();
+        f.cmdOK_Click();
+        QCOMPARE(TestAnswerer::boxes().size(), 1);
+        QVERIFY(TestAnswerer::boxes().first().prompt.startsWith(QStringLiteral("Error# 6:")));
+        QVERIFY(TestAnswerer::boxes().first().prompt.contains(QStringLiteral("Tovrin - frmProperties.cmdOK_Click")));
+        QCOMPARE(g.oConnection->scalar(QStringLiteral("SELECT count(*) FROM [Documents];")).toInt(), 0);
+    }
+
+    void attachmentPicker_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("technical") << 1
+                                   << "Supported Documents|*.doc;*.docx;*.xls;*.xlsx;*.txt;*.rtf;*.pdf;*.html|"
+                                      "Supported Images|*.gif;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff;*.pcx|All files|*.*";
+        QTest::newRow("video") << 3 << "Supported Videos|*.avi;*.mpg;*.mpeg;*.wmv;*.mov|All files|*.*";
+    }
+    void attachmentPicker()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, filter);
+        QDir().mkpath(path(QStringLiteral("import")));
+        const QString chosen = writeFile(QStringLiteral("import/manual & notes.pdf"), "manual");
+        frmProperties f;
+        f.cboType->setCurrentIndex(type);
+
+        // A cancel changes nothing.
+        TestAnswerer::queueFileAnswer(QString());
+        f.lblAttachment_Click();
+        QCOMPARE(TestAnswerer::fileDialogs().size(), 1);
+        QCOMPARE(TestAnswerer::boxes().size(), 0);
+        QCOMPARE(f.AttachmentState(), frmProperties::Attachment::None);
+        QCOMPARE(g.settings.ImportDirectory, m_dir.path());
+
+        TestAnswerer::queueFileAnswer(chosen);
+        f.lblAttachment_Click();
+        QCOMPARE(TestAnswerer::fileDialogs().size(), 2);
+        const RecordedFileDialog &d = TestAnswerer::fileDialogs().last();
+        QVERIFY(!d.save);
+        QCOMPARE(d.title, QStringLiteral("Select Attachment..."));
+        QCOMPARE(d.filter, filter);
+        QCOMPARE(d.flags, 0x281804L);
+        QCOMPARE(d.initialDir, m_dir.path());
+        QCOMPARE(d.fileName, QString());
+        QCOMPARE(f.AttachmentState(), frmProperties::Attachment::File);
+        QCOMPARE(f.AttachmentPath(), chosen);
+        QCOMPARE(f.lblAttachment->text(), QStringLiteral("manual & notes.pdf"));
+        QCOMPARE(f.lblAttachment->toolTip(), chosen);
+        QVERIFY(shown(f.lblDeleteAttachment));
+        QCOMPARE(g.settings.ImportDirectory, path(QStringLiteral("import")));
+
+        // The delete link answered No keeps it; Yes unlinks it.
+        TestAnswerer::queueBoxAnswer(vb::vbNo);
+        f.lblDeleteAttachment_Click();
+        QCOMPARE(TestAnswerer::boxes().last().prompt,
+                 QStringLiteral("Are you sure you want to delete the file associated with this documentation?"));
+        QCOMPARE(TestAnswerer::boxes().last().style, int(vb::vbYesNo | vb::vbQuestion));
+        QCOMPARE(f.AttachmentState(), frmProperties::Attachment::File);
+        TestAnswerer::queueBoxAnswer(vb::vbYes);
+        f.lblDeleteAttachment_Click();
+        QCOMPARE(f.AttachmentState(), frmProperties::Attachment::None);
+        QCOMPARE(f.lblAttachment->text(), QStringLiteral("Browse"));
+        QCOMPARE(f.lblAttachment->toolTip(), QString());
+        QVERIFY(!shown(f.lblDeleteAttachment));
+    }
+
+    void picturePicker()
+    {
+        const QString picture = writePicture(QStringLiteral("engine.png"), Qt::blue);
+        const QString notAPicture = writeFile(QStringLiteral("engine.jpg"), "not a picture");
+        frmProperties f;
+        TestAnswerer::queueFileAnswer(QString());
+        f.lblImageBrowse_Click();
+        QCOMPARE(f.PictureState(), frmProperties::Picture::None);
+        const RecordedFileDialog &d = TestAnswerer::fileDialogs().last();
+        QCOMPARE(d.title, QStringLiteral("Select Image..."));
+        QCOMPARE(d.filter, QStringLiteral("Supported Images|*.gif;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff;*.pcx"));
+        QCOMPARE(d.flags, 0x281804L);
+        QCOMPARE(d.initialDir, m_dir.path());
+
+        TestAnswerer::queueFileAnswer(picture);
+        f.lblImageBrowse_Click();
+        QCOMPARE(f.PictureState(), frmProperties::Picture::File);
+        QCOMPARE(f.PicturePath(), picture);
+        QVERIFY(!f.imgMetaIcon->pixmap().isNull());
+        QCOMPARE(TestAnswerer::boxes().size(), 0);
+
+        // A file the loader cannot read is reported and the picture stays.
+        TestAnswerer::queueFileAnswer(notAPicture);
+        f.lblImageBrowse_Click();
+        QCOMPARE(TestAnswerer::boxes().size(), 1);
+        QVERIFY(TestAnswerer::boxes().first().prompt.contains(
+            QStringLiteral("Tovrin - frmProperties.lblImageBrowse_Click")));
+        QCOMPARE(f.PicturePath(), picture);
+
+        f.lblClearImage_Click();
+        QCOMPARE(f.PictureState(), frmProperties::Picture::None);
+        QVERIFY(f.imgMetaIcon->pixmap().isNull());
+    }
+
+    void newItemStoresPickedFiles()
+    {
+        const QString doc = writeFile(QStringLiteral("wiring.txt"), "wire it");
+        const QString picture = writePicture(QStringLiteral("wiring.png"), Qt::yellow);
+        frmProperties f;
+        f.cboType->setCurrentIndex(1);
+        f.txtName->setText(QStringLiteral("Wiring"));
+        TestAnswerer::queueFileAnswer(doc);
+        f.lblAttachment_Click();
+        TestAnswerer::queueFileAnswer(picture);
+        f.lblImageBrowse_Click();
+        f.cmdOK_Click();
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+        const QString id = g.oConnection->scalar(QStringLiteral("SELECT [ID] FROM [Documents];")).toString();
+        QCOMPARE(column(id, QStringLiteral("FileData")).toBytes(), QByteArray("wire it"));
+        QCOMPARE(column(id, QStringLiteral("IconData")).toBytes(), readAll(picture));
+        QCOMPARE(column(id, QStringLiteral("FileLocation")).toString(), doc);
+    }
+
+    // A stored copy opens as a private temporary file that goes when the window does; a file the
+    // item only references opens where it is and stays.
+    void viewingTemporaryCopies()
+    {
+        const QString stored = storeItem(book(1));
+        g.oConnection->execute(QStringLiteral("UPDATE [Documents] SET [FileLocation]='' WHERE [ID]=?;"), {stored});
+        const DocumentItem video = soldVideo();
+        const QString referenced = storeItem(video);
+        QString copy;
+        {
+            frmProperties f;
+            f.LoadItem(stored);
+            ShellRecorder::reset();
+            f.lblAttachment_Click();
+            QCOMPARE(ShellRecorder::opened().size(), 1);
+            copy = ShellRecorder::opened().first().target;
+            QCOMPARE(f.TempFiles(), QStringList{copy});
+            QCOMPARE(QFileInfo(copy).absolutePath(), QFileInfo(PrivateTempFolder()).absoluteFilePath());
+            QVERIFY(copy.endsWith(QStringLiteral(".pdf")));
+            QCOMPARE(readAll(copy), column(stored, QStringLiteral("FileData")).toBytes());
+            QCOMPARE(QFile::permissions(copy) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                     QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
+        QVERIFY(!QFileInfo::exists(copy));
+        {
+            frmProperties f;
+            f.LoadItem(referenced);
+            ShellRecorder::reset();
+            f.lblAttachment_Click();
+            QCOMPARE(ShellRecorder::opened().size(), 1);
+            QCOMPARE(ShellRecorder::opened().first().target, video.FilePath);
+            QVERIFY(f.TempFiles().isEmpty());
+        }
+        QVERIFY(QFileInfo::exists(video.FilePath));
+    }
+
+    // A video whose file was moved keeps its reference unless the user deletes it.
+    void missingVideoKeepsItsReference()
+    {
+        const DocumentItem video = soldVideo();
+        const QString id = storeItem(video);
+        QVERIFY(QFile::remove(video.FilePath));
+        const QStringList before = fullRow(id);
+        {
+            TestAnswerer::reset();
+            frmProperties f;
+            f.LoadItem(id);
+            QCOMPARE(TestAnswerer::boxes().size(), 1);
+            QCOMPARE(TestAnswerer::boxes().first().prompt,
+                     QStringLiteral("The referenced file could not be found on the system.\r\n\r\n") + video.FilePath);
+            QCOMPARE(TestAnswerer::boxes().first().style, int(vb::vbCritical));
+            QCOMPARE(f.AttachmentState(), frmProperties::Attachment::Missing);
+            QCOMPARE(f.AttachmentPath(), video.FilePath);
+            QVERIFY(f.lblAttachment->text().endsWith(QStringLiteral("(missing)")));
+            QVERIFY(shown(f.lblDeleteAttachment));
+            f.cmdOK_Click();
+            QCOMPARE(f.result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(fullRow(id), before);
+        {
+            frmProperties f;
+            f.LoadItem(id);
+            TestAnswerer::queueBoxAnswer(vb::vbYes);
+            f.lblDeleteAttachment_Click();
+            f.cmdOK_Click();
+        }
+        QCOMPARE(column(id, QStringLiteral("FileLocation")).toString(), QString());
+    }
+};
+
+KALVET_TEST_MAIN(TestItemEditor)
+#include "tst_itemeditor.moc"
