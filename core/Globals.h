@@ -1,9 +1,11 @@
 // The main program's process-wide state, in one place.
 #pragma once
 #include "platform/collection.h"
+#include "platform/fs.h"
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 // The product name, as the second-instance message, captions and the autostart entry show it.
 inline const QString kProductName = QStringLiteral("Kalvet - Model Railroading Documentation Database System");
@@ -33,6 +35,10 @@ struct Globals {
     Settings settings;
     bool bFirstRun = false;
     QString sConfigFile;
+    // The one file-system service, from start-up to FreeResources.
+    std::unique_ptr<FileSystemObject> oFileSystem;
+    // The program's help file (program folder + "Help/Main.htm").
+    QString sHelpFile;
 
     // Lower-case extensions, filled at start-up in their fixed order.
     Dictionary<QString> oImageExtensions;
@@ -57,6 +63,8 @@ struct Globals {
 
     // Set by the main window while it exists: clears panel 1 of its status bar.
     std::function<void()> clearMainStatusText;
+    // Set by the main window while it exists: whether its category tree has a node of that key.
+    std::function<bool(const QString &)> treeNodeExists;
 };
 
 extern Globals g;
