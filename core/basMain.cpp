@@ -26,7 +26,6 @@
 #include <memory>
 
 namespace {
-int s_splashInterval = 0;
 // Held for the whole run once this process is the running instance.
 std::unique_ptr<SingleInstance> s_instance;
 
@@ -68,8 +67,6 @@ void waitForSplashTimer(frmSplash *splash)
     loop.exec();
 }
 } // namespace
-
-void SetSplashIntervalForTesting(int milliseconds) { s_splashInterval = milliseconds; }
 
 bool InitializeCommonControls() { return true; }
 
@@ -126,8 +123,6 @@ void Main()
 
         line = 6;
         splash = new frmSplash;
-        if (s_splashInterval > 0 && splash->tmrSplash)
-            splash->tmrSplash->setInterval(s_splashInterval);
         splash->show();
 
         line = 7;
@@ -204,7 +199,7 @@ int KalvetMain(int argc, char **argv)
     bool ok = false;
     const int splashMs = qEnvironmentVariableIntValue("KALVET_SPLASH_MS", &ok);
     if (ok && splashMs > 0)
-        SetSplashIntervalForTesting(splashMs);
+        frmSplash::SetSplashInterval(splashMs);
 
     Main();
     if (!frmMain::instance())

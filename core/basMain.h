@@ -25,9 +25,6 @@ bool InitializeCommonControls();
 // Releases the file-system service and the six process-wide keyed collections.
 void FreeResources();
 
-// The splash's display time for the next Main (tests shorten it); 0 keeps the window's own.
-void SetSplashIntervalForTesting(int milliseconds);
-
 // Brings the top-level window captioned with the product name to the front; false when none.
 bool ActivateMainWindow();
 
