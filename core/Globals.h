@@ -1,6 +1,7 @@
 // The main program's process-wide state, in one place.
 #pragma once
 #include "platform/collection.h"
+#include "platform/db.h"
 #include "platform/fs.h"
 
 #include <QString>
@@ -40,6 +41,10 @@ struct Globals {
     // The program's help file (program folder + "Help/Main.htm").
     QString sHelpFile;
 
+    // The one catalogue connection: null until OpenDatabase succeeds, replaced by each later
+    // OpenDatabase, closed and released at exit (CloseRecordsetOrConnection in basDatabase).
+    std::unique_ptr<db::Connection> oConnection;
+
     // Lower-case extensions, filled at start-up in their fixed order.
     Dictionary<QString> oImageExtensions;
     Dictionary<QString> oDocumentExtensions;
@@ -60,6 +65,9 @@ struct Globals {
 
     // Compaction requested once for the next exit.
     bool bCompactAtNextExit = false;
+
+    // A newer version was found during this run (cleared by the main window's load).
+    bool bUpdateAvailable = false;
 
     // Set by the main window while it exists: clears panel 1 of its status bar.
     std::function<void()> clearMainStatusText;
