@@ -1,6 +1,7 @@
 // Shared by the tooltip library's tests: a private registry store with the built library
 // registered in it by the real registration tool, and small call helpers.
 #pragma once
+#include "mainwindow/basToolTips.h"
 #include "platform/com/create.h"
 #include "platform/com/hostcontrol.h"
 #include "platform/handles.h"
@@ -93,6 +94,49 @@ inline QString text(_ToolTip *tip)
     BSTR b = nullptr;
     tip->get_Text(&b);
     return str(b);
+}
+
+} // namespace hoverlytest
+
+namespace hoverlytest {
+
+// Late-bound property get by name; S_OK or the failure.
+inline HRESULT dispGet(IDispatch *object, const QString &name, VARIANT *result)
+{
+    return GetPropertyByName(object, name, result);
+}
+
+inline DISPID dispIdOf(IDispatch *object, const QString &name)
+{
+    std::u16string n = name.toStdU16String();
+    LPOLESTR names[] = {n.data()};
+    DISPID id = DISPID_UNKNOWN;
+    object->GetIDsOfNames(IID(), names, 1, 0, &id);
+    return id;
+}
+
+// Late-bound call: arguments in natural order; the exception record's code on failure.
+inline HRESULT dispInvoke(IDispatch *object, const QString &name, uint16_t flags, QList<VARIANT> args,
+                          VARIANT *result = nullptr, HRESULT *scode = nullptr)
+{
+    const DISPID id = dispIdOf(object, name);
+    std::vector<VARIANT> rev(args.rbegin(), args.rend());
+    DISPID named = DISPID_PROPERTYPUT;
+    DISPPARAMS p;
+    p.rgvarg = rev.data();
+    p.cArgs = uint32_t(rev.size());
+    if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
+        p.rgdispidNamedArgs = &named;
+        p.cNamedArgs = 1;
+    }
+    EXCEPINFO info;
+    VARIANT discard;
+    const HRESULT h = object->Invoke(id, IID(), 0, flags, &p, result ? result : &discard, &info, nullptr);
+    if (scode)
+        *scode = info.scode;
+    ClearExcepInfo(&info);
+    VariantClear(&discard);
+    return h;
 }
 
 } // namespace hoverlytest
