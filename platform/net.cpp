@@ -13,7 +13,7 @@ namespace {
 // What an answer without a status line reads as: the protocol field and nothing behind it.
 const QByteArray kNoResponse = QByteArrayLiteral("HTTP/1.1 \r\n");
 // Bytes Qt may hold for us ahead of the reader; bounds memory on a slow consumer.
-constexpr qint64 kReadAhead = 1 << 20;
+constexpr qint64 kReadAhead = 8 << 20;
 } // namespace
 
 InetTransfer::InetTransfer(QObject *parent) : QObject(parent), m_manager(new QNetworkAccessManager(this))

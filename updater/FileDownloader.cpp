@@ -1,6 +1,7 @@
 #include "updater/FileDownloader.h"
 
 #include "platform/net.h"
+#include "platform/vbconv.h"
 #include "platform/vberror.h"
 
 #include <QCoreApplication>
@@ -10,13 +11,13 @@
 #include <QScopeGuard>
 
 #include <cerrno>
-#include <cmath>
 #include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
 
 namespace {
 constexpr qint64 kChunkBytes = 1024;
+constexpr qint64 kPumpIntervalMs = 5;
 // Suffix of the transfer file written beside the destination until the body is complete.
 const QString kTransferSuffix = QStringLiteral(".part");
 
@@ -114,7 +115,12 @@ void FileDownloader::setTransferTimeout(int milliseconds)
 
 void FileDownloader::pumpMessages()
 {
+    // Pending events are handled at least every few milliseconds: often enough for a click or
+    // a close to be seen at once, without an event-loop pass for every 1 KB of a fast body.
+    if (m_sincePump.isValid() && m_sincePump.elapsed() < kPumpIntervalMs)
+        return;
     QCoreApplication::processEvents();
+    m_sincePump.start();
 }
 
 void FileDownloader::closeTransferFile()
@@ -259,7 +265,7 @@ bool FileDownloader::DownloadFile(const QString &strURL, const QString &strDesti
                 received += chunk.size();
                 if (announced > 0) {
                     const double percent = double(received) / double(announced) * 100.0;
-                    emit DownloadProgress(QString::number(qint64(std::nearbyint(percent))));
+                    emit DownloadProgress(QString::number(qint64(RoundHalfEven(percent))));
                 }
                 pumpMessages();
             }

@@ -1,6 +1,7 @@
 // Fetches one file over HTTP into one local file, inside one call, while the caller's events
 // keep running; reports through four events. Both programs use this one class.
 #pragma once
+#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 
@@ -56,6 +57,7 @@ private:
     bool m_running = false;
     QFile *m_transfer = nullptr;
     QString m_transferPath;
+    QElapsedTimer m_sincePump;
 };
 
 // Replaces target by source in one rename on the same volume, after giving source the execute

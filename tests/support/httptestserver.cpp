@@ -12,8 +12,8 @@
 
 namespace {
 // Bytes kept queued in the socket before waiting for the peer to read.
-constexpr qint64 kQueueBytes = 256 * 1024;
-constexpr qint64 kSliceBytes = 64 * 1024;
+constexpr qint64 kQueueBytes = 4 * 1024 * 1024;
+constexpr qint64 kSliceBytes = 1024 * 1024;
 } // namespace
 
 QByteArray HttpTestRequest::header(const QByteArray &name) const
