@@ -1,6 +1,7 @@
 #include "core/Globals.h"
 #include "core/basDatabase.h"
 #include "core/basDatabaseItems.h"
+#include "core/basImage.h"
 #include "platform/fs.h"
 #include "support/testmain.h"
 
@@ -32,7 +33,7 @@ QString zlibHex(const QByteArray &bytes)
 QByteArray readAll(const QString &path)
 {
     QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return !path.isEmpty() && f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
