@@ -46,4 +46,9 @@ struct DocumentItem {
     qint16 RunningTime = 0;
     qint16 Stars = 0;         // 0 to 5
     QString IconPath;         // the item's picture file ("Meta Image"); "" = none
+    // On update: leave the stored file columns (FileData and what describes it) or the stored
+    // picture as they are, whatever FilePath or IconPath say. The item editor sets them for a file
+    // or picture held only in the database, which no path on disk stands for.
+    bool KeepStoredFile = false;
+    bool KeepStoredIcon = false;
 };

@@ -150,7 +150,9 @@ bool SaveDatabaseItem(DocumentItem &item, const QString &categoryKey, bool isUpd
         QString extension;
         qint64 size = 0;
         float width = 0, height = 0;
-        if (!item.FilePath.isEmpty()) {
+        if (isUpdate && item.KeepStoredFile) {
+            fileAction = FileAction::Keep;
+        } else if (!item.FilePath.isEmpty()) {
             if (!QFileInfo(item.FilePath).isFile())
                 fileAction = isUpdate ? FileAction::Keep : FileAction::Clear; // a new row has nothing to keep
             else if (GetFileProperties(item.FilePath, extension, size, width, height))
@@ -165,7 +167,8 @@ bool SaveDatabaseItem(DocumentItem &item, const QString &categoryKey, bool isUpd
             // rewrite the whole stored file.
             crc = fileCrc(file.file);
         }
-        const bool storeIcon = !item.IconPath.isEmpty() && QFileInfo(item.IconPath).isFile();
+        const bool keepIcon = isUpdate && item.KeepStoredIcon;
+        const bool storeIcon = !keepIcon && !item.IconPath.isEmpty() && QFileInfo(item.IconPath).isFile();
         if (storeIcon)
             icon.open(item.IconPath);
 
@@ -221,7 +224,8 @@ bool SaveDatabaseItem(DocumentItem &item, const QString &categoryKey, bool isUpd
             break;
         }
         // Both stored files are the last columns, so their zero-filled space is never built in memory.
-        set("IconData", storeIcon ? db::Value::zeroBlob(icon.size) : db::Value::null());
+        if (!keepIcon)
+            set("IconData", storeIcon ? db::Value::zeroBlob(icon.size) : db::Value::null());
 
         db::Transaction transaction(c);
         qint64 rowid = 0;

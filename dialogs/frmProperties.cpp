@@ -153,51 +153,51 @@ void frmProperties::buildWindow()
     txtName = new QLineEdit(fraFields);
     txtName->setMaxLength(250);
     lblName = makeLabel(QStringLiteral("Title:"), fraFields, txtName);
-    lblName->setGeometry(8, 24, 60, 16);
-    txtName->setGeometry(72, 21, 300, 21);
+    lblName->setGeometry(8, 24, 80, 16);
+    txtName->setGeometry(90, 21, 286, 21);
     dtpPublished = makeDatePicker(fraFields);
     lblDatePublished = makeLabel(QStringLiteral("Published:"), fraFields, dtpPublished);
-    lblDatePublished->setGeometry(8, 50, 62, 16);
-    dtpPublished->setGeometry(72, 47, 104, 21);
+    lblDatePublished->setGeometry(8, 50, 80, 16);
+    dtpPublished->setGeometry(90, 47, 100, 21);
     cboPublisher = makeCombo(fraFields, true, 50);
     lblPublisher = makeLabel(QStringLiteral("Publisher:"), fraFields, cboPublisher);
-    lblPublisher->setGeometry(184, 50, 70, 16);
-    cboPublisher->setGeometry(256, 47, 116, 21);
+    lblPublisher->setGeometry(196, 50, 78, 16);
+    cboPublisher->setGeometry(276, 47, 100, 21);
     cboSource = makeCombo(fraFields, true, 50);
     lblSource = makeLabel(QStringLiteral("Source:"), fraFields, cboSource);
-    lblSource->setGeometry(8, 76, 62, 16);
-    cboSource->setGeometry(72, 73, 200, 21);
+    lblSource->setGeometry(8, 76, 80, 16);
+    cboSource->setGeometry(90, 73, 200, 21);
     txtISBN = new QLineEdit(fraFields);
     // The column holds 50 characters, fewer than the box once took.
     txtISBN->setMaxLength(50);
     lblISBN = makeLabel(QStringLiteral("ISBN number:"), fraFields, txtISBN);
-    lblISBN->setGeometry(8, 102, 62, 16);
-    txtISBN->setGeometry(72, 99, 200, 21);
+    lblISBN->setGeometry(8, 102, 80, 16);
+    txtISBN->setGeometry(90, 99, 200, 21);
     cboGenre = makeCombo(fraFields, false);
     cboGenre->addItems({QStringLiteral("Action"), QStringLiteral("Adult"), QStringLiteral("Animation"),
                         QStringLiteral("Comedy"), QStringLiteral("Drama"), QStringLiteral("Foreign"),
                         QStringLiteral("Horror"), QStringLiteral("Instruction"), QStringLiteral("Music"),
                         QStringLiteral("Sci-Fi"), QStringLiteral("Sports"), QStringLiteral("TV")});
     lblGenre = makeLabel(QStringLiteral("Genre:"), fraFields, cboGenre);
-    lblGenre->setGeometry(8, 128, 62, 16);
-    cboGenre->setGeometry(72, 125, 104, 21);
+    lblGenre->setGeometry(8, 128, 80, 16);
+    cboGenre->setGeometry(90, 125, 100, 21);
     txtRunningTime = new QLineEdit(fraFields);
     txtRunningTime->setAlignment(Qt::AlignCenter);
     // A whole number of at most five digits is all the stored 16-bit column can take.
     txtRunningTime->setMaxLength(5);
     InstallNumericKeyFilter(txtRunningTime, false, false);
     lblRunningTime = makeLabel(QStringLiteral("Running time:"), fraFields, txtRunningTime);
-    lblRunningTime->setGeometry(8, 154, 62, 16);
-    txtRunningTime->setGeometry(72, 151, 104, 21);
+    lblRunningTime->setGeometry(8, 154, 80, 16);
+    txtRunningTime->setGeometry(90, 151, 100, 21);
     cboRating = makeCombo(fraFields, false);
     cboRating->addItems({QStringLiteral("NR"), QStringLiteral("G"), QStringLiteral("PG"), QStringLiteral("M"),
                          QStringLiteral("R"), QStringLiteral("A")});
     lblRating = makeLabel(QStringLiteral("Ratin&g:"), fraFields, cboRating);
-    lblRating->setGeometry(184, 76, 70, 16);
-    cboRating->setGeometry(256, 73, 70, 21);
+    lblRating->setGeometry(196, 76, 78, 16);
+    cboRating->setGeometry(276, 73, 70, 21);
     fraStars = new StarRating(fraFields);
     fraStars->setFrameShape(QFrame::Box);
-    fraStars->move(256, 98);
+    fraStars->move(263, 97);
     for (int i = 0; i < 5; ++i) {
         fraStars->imgStars(i)->setCursor(Qt::PointingHandCursor);
         fraStars->imgStars(i)->installEventFilter(this);
@@ -211,21 +211,21 @@ void frmProperties::buildWindow()
     fraTransaction->setGeometry(400, 116, 280, 84);
     dtpPurchaseDate = makeDatePicker(fraTransaction);
     lblPurchaseDate = makeLabel(QStringLiteral("Purchased on:"), fraTransaction, dtpPurchaseDate);
-    lblPurchaseDate->setGeometry(8, 24, 72, 16);
-    dtpPurchaseDate->setGeometry(82, 21, 100, 21);
+    lblPurchaseDate->setGeometry(8, 24, 82, 16);
+    dtpPurchaseDate->setGeometry(90, 21, 96, 21);
     txtPurchasePrice = makeMoneyBox(fraTransaction);
     lblPurchasePrice = makeLabel(QStringLiteral("for"), fraTransaction, txtPurchasePrice);
-    lblPurchasePrice->setGeometry(188, 24, 18, 16);
-    txtPurchasePrice->setGeometry(206, 21, 66, 21);
+    lblPurchasePrice->setGeometry(190, 24, 18, 16);
+    txtPurchasePrice->setGeometry(208, 21, 64, 21);
     txtPurchasePrice->installEventFilter(this);
     chkSold = new QCheckBox(QStringLiteral("Sold on:"), fraTransaction);
-    chkSold->setGeometry(8, 52, 72, 18);
+    chkSold->setGeometry(8, 52, 82, 18);
     dtpSellDate = makeDatePicker(fraTransaction);
-    dtpSellDate->setGeometry(82, 50, 100, 21);
+    dtpSellDate->setGeometry(90, 50, 96, 21);
     txtSellPrice = makeMoneyBox(fraTransaction);
     lblSellPrice = makeLabel(QStringLiteral("for"), fraTransaction, txtSellPrice);
-    lblSellPrice->setGeometry(188, 53, 18, 16);
-    txtSellPrice->setGeometry(206, 50, 66, 21);
+    lblSellPrice->setGeometry(190, 53, 18, 16);
+    txtSellPrice->setGeometry(208, 50, 64, 21);
     txtSellPrice->installEventFilter(this);
 
     // Additional data.
