@@ -285,39 +285,36 @@ void frmProperties::buildWindow()
 
 void frmProperties::Form_Load()
 {
+    long line = 1;
     try {
-        long line = 1;
-        try {
-            g.bCancelled = true;
-            line = 2;
-            cboType->removeItem(cboType->count() - 1);
-            line = 3;
-            PlaceSeparatorLine(lneTop, PixelsToTwips(picBanner->height()), PixelsToTwips(width()));
-            line = 4;
-            // The video-only fields share their places with fields that videos do not use.
-            lblRunningTime->move(lblISBN->pos());
-            txtRunningTime->setGeometry(txtISBN->x(), txtISBN->y(), dtpPublished->width(), txtRunningTime->height());
-            lblGenre->move(lblSource->pos());
-            cboGenre->setGeometry(cboSource->x(), cboSource->y(), dtpPublished->width(), cboGenre->height());
-            cboSource->resize(txtName->width(), cboSource->height());
-            txtISBN->resize(txtName->width(), txtISBN->height());
-            line = 5;
-            for (int i = 1; i <= 100; ++i)
-                cboQty->addItem(QString::number(i));
-            cboQty->setCurrentIndex(-1);
-            cboGenre->setCurrentIndex(-1);
-            cboRating->setCurrentIndex(-1);
-            line = 6;
-            PopulatePredefinedLists();
-            line = 7;
-            fraStars->setFrameShape(QFrame::NoFrame);
-            imgMetaIcon->setFrameShape(QFrame::NoFrame);
-            line = 8;
-            UpdateDocumentationView();
-        } catch (const VbError &e) {
-            ReportError(e, QStringLiteral("Tovrin - frmAddImage.Form_Load"), line);
-        }
-    } catch (...) {
+        g.bCancelled = true;
+        line = 2;
+        cboType->removeItem(cboType->count() - 1);
+        line = 3;
+        PlaceSeparatorLine(lneTop, PixelsToTwips(picBanner->height()), PixelsToTwips(width()));
+        line = 4;
+        // The video-only fields share their places with fields that videos do not use.
+        lblRunningTime->move(lblISBN->pos());
+        txtRunningTime->setGeometry(txtISBN->x(), txtISBN->y(), dtpPublished->width(), txtRunningTime->height());
+        lblGenre->move(lblSource->pos());
+        cboGenre->setGeometry(cboSource->x(), cboSource->y(), dtpPublished->width(), cboGenre->height());
+        cboSource->resize(txtName->width(), cboSource->height());
+        txtISBN->resize(txtName->width(), txtISBN->height());
+        line = 5;
+        for (int i = 1; i <= 100; ++i)
+            cboQty->addItem(QString::number(i));
+        cboQty->setCurrentIndex(-1);
+        cboGenre->setCurrentIndex(-1);
+        cboRating->setCurrentIndex(-1);
+        line = 6;
+        PopulatePredefinedLists();
+        line = 7;
+        fraStars->setFrameShape(QFrame::NoFrame);
+        imgMetaIcon->setFrameShape(QFrame::NoFrame);
+        line = 8;
+        UpdateDocumentationView();
+    } catch (const VbError &e) {
+        ReportError(e, QStringLiteral("Tovrin - frmAddImage.Form_Load"), line);
     }
 }
 

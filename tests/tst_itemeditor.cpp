@@ -256,6 +256,24 @@ private slots:
         }
     }
 
+    void keyFiltersAndMoneyFormat()
+    {
+        frmProperties f;
+        f.cboType->setCurrentIndex(3);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.txtRunningTime->setFocus();
+        QTest::keyClicks(f.txtRunningTime, QStringLiteral("9a-0.5"));
+        QCOMPARE(f.txtRunningTime->text(), QStringLiteral("905"));
+        f.txtPurchasePrice->setFocus();
+        f.txtPurchasePrice->clear();
+        QTest::keyClicks(f.txtPurchasePrice, QStringLiteral("1x234.5.6"));
+        QCOMPARE(f.txtPurchasePrice->text(), QStringLiteral("1234.56"));
+        f.txtName->setFocus();
+        QCOMPARE(f.txtPurchasePrice->text(), QStringLiteral("$1,234.56"));
+        f.hide();
+    }
+
     void rating_data()
     {
         QTest::addColumn<int>("start");
