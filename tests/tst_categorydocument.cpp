@@ -1,7 +1,9 @@
+#include "mainwindow/CategoryTree.h"
 #include "mainwindow/CategoryTreeDocument.h"
 #include "support/testmain.h"
 
 #include <QRegularExpression>
+#include <QTreeWidget>
 
 using namespace CategoryTreeDocument;
 
@@ -133,6 +135,39 @@ private slots:
         QCOMPARE(r.nodes.size(), 2);
         QVERIFY(r.nodes[1].Key.startsWith(QLatin1String("GENERATED")));
         QCOMPARE(r.nodes[1].ParentKey, QStringLiteral("ROOT"));
+    }
+
+    void treeNodesSortAndLookUp()
+    {
+        QTreeWidget tree;
+        auto *root = new CategoryNode("ROOT", "All Items");
+        tree.addTopLevelItem(root);
+        auto *b = new CategoryNode("KB", "banana");
+        auto *a = new CategoryNode("KA", "Apple");
+        auto *c = new CategoryNode("KC", "cherry");
+        root->addChildren({c, b, a});
+        auto *a2 = new CategoryNode("KA2", "zeta");
+        auto *a1 = new CategoryNode("KA1", "Alpha");
+        a->addChildren({a2, a1});
+        tree.expandAll();
+        a->setExpanded(false);
+        tree.setCurrentItem(b);
+
+        CategoryTree::SortAll(&tree);
+        QStringList order;
+        for (int i = 0; i < root->childCount(); ++i)
+            order << root->child(i)->text(0);
+        QCOMPARE(order, QStringList({"Apple", "banana", "cherry"}));
+        QCOMPARE(a->child(0)->text(0), QStringLiteral("Alpha"));
+        QVERIFY(!a->isExpanded());
+        QVERIFY(root->isExpanded());
+        QCOMPARE(tree.currentItem(), b);
+
+        QCOMPARE(CategoryTree::FindNode(&tree, "ka1"), a1);
+        QCOMPARE(CategoryTree::FindNode(&tree, "nothing"), nullptr);
+        QString keys = "ROOT,";
+        CategoryTree::AppendAllChildren(root, keys);
+        QCOMPARE(keys, QStringLiteral("ROOT,KA1,KA2,KA,KB,KC,"));
     }
 };
 
