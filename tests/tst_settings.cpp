@@ -1,0 +1,271 @@
+#include "core/Globals.h"
+#include "core/basINI.h"
+#include "core/basSettings.h"
+#include "platform/apppath.h"
+#include "platform/ini.h"
+#include "support/testmain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+
+namespace {
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+// The settings in their saved text form, key -> value.
+QMap<QString, QString> savedForm(const QString &folder)
+{
+    const QString file = folder + QStringLiteral("/saved.ini");
+    QFile::remove(file);
+    const QString keep = g.sConfigFile;
+    g.sConfigFile = file;
+    SaveApplicationSettings();
+    g.sConfigFile = keep;
+    QMap<QString, QString> values;
+    for (const QString &entry : ini::readSection(file, QStringLiteral("Settings"))) {
+        const qsizetype eq = entry.indexOf(QLatin1Char('='));
+        values.insert(entry.left(eq), entry.mid(eq + 1));
+    }
+    return values;
+}
+} // namespace
+
+class TestSettings : public QObject {
+    Q_OBJECT
+    QTemporaryDir *m_dir = nullptr;
+    QString folder() const { return m_dir->path(); }
+    QString configFile() const { return folder() + QStringLiteral("/config.ini"); }
+
+private slots:
+    void init()
+    {
+        TestAnswerer::reset();
+        m_dir = new QTemporaryDir;
+        QVERIFY(m_dir->isValid());
+        SetAppPathForTesting(folder());
+        g.sConfigFile = configFile();
+    }
+    void cleanup()
+    {
+        delete m_dir;
+        m_dir = nullptr;
+    }
+
+    void parse_data()
+    {
+        QTest::addColumn<QByteArray>("section");   // lines under [Settings]
+        QTest::addColumn<QStringList>("expected"); // Key=value in saved text form
+        QTest::addColumn<QStringList>("reports");  // prompts of the reported failures
+
+        QTest::newRow("key letter case, text after the number")
+            << QByteArray("thumbnailwidth=120px\nTHUMBNAILHEIGHT=  77 \n") << QStringList{"ThumbnailWidth=120", "ThumbnailHeight=77"}
+            << QStringList();
+        QTest::newRow("empty number is 0") << QByteArray("ThumbnailWidth=\n") << QStringList{"ThumbnailWidth=0"} << QStringList();
+        QTest::newRow("halves to even") << QByteArray("ThumbnailWidth=99.5\nThumbnailHeight=98.5\nListViewType=-2.5\n")
+                                        << QStringList{"ThumbnailWidth=100", "ThumbnailHeight=98", "ListViewType=-2"}
+                                        << QStringList();
+        QTest::newRow("duplicate key takes the later value")
+            << QByteArray("ListViewType=1\nlistviewtype=2\n") << QStringList{"ListViewType=2"} << QStringList();
+        QTest::newRow("line without = and unknown key skipped")
+            << QByteArray("ThumbnailWidth\nColour=7\nThumbnailHeight=50\n")
+            << QStringList{"ThumbnailWidth=100", "ThumbnailHeight=50"} << QStringList();
+        QTest::newRow("text taken as it is, = inside the value")
+            << QByteArray("ExportDirectory=/a=b/c\nImportDirectory=\n")
+            << QStringList{"ExportDirectory=/a=b/c", "ImportDirectory="} << QStringList();
+        QTest::newRow("Boolean words and numbers")
+            << QByteArray("RunOnStartUp=true\nMaintainSymmetry=FALSE\nMinimizeOnStartUp=2.5\nCompactDatabaseOnExit=0\nResetSeed=-1\n")
+            << QStringList{"RunOnStartUp=-1", "MaintainSymmetry=0", "MinimizeOnStartUp=-1", "CompactDatabaseOnExit=0",
+                           "ResetSeed=True"}
+            << QStringList();
+        QTest::newRow("bad Boolean reported, later keys still read")
+            << QByteArray("MaintainSymmetry=0\nCompactDatabaseOnExit=yes\nListViewType=1\nRunOnStartUp=-1\n")
+            << QStringList{"MaintainSymmetry=0", "CompactDatabaseOnExit=-1", "ListViewType=1", "RunOnStartUp=-1"}
+            << QStringList{"Error# 13: Type mismatch, Location: Tovrin - basMain.LoadApplicationSettings"};
+        QTest::newRow("integer outside 32 bits reported, keeps its default")
+            << QByteArray("ReportImageSize=3000000000\nSlideShowFrameRate=2000\n")
+            << QStringList{"ReportImageSize=400", "SlideShowFrameRate=2000"}
+            << QStringList{"Error# 6: Overflow, Location: Tovrin - basMain.LoadApplicationSettings"};
+        QTest::newRow("empty section: defaults, no report")
+            << QByteArray()
+            << QStringList{"ThumbnailWidth=100", "ThumbnailHeight=100", "DeleteCategoryImages=0", "MaintainSymmetry=-1",
+                           "CompactDatabaseOnExit=-1", "ListViewType=3", "ReportImageSize=400", "SlideShowFrameRate=1500",
+                           "MinimizeOnStartUp=0", "RunOnStartUp=0", "ResetSeed=False"}
+            << QStringList();
+    }
+    void parse()
+    {
+        QFETCH(QByteArray, section);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, reports);
+        // A database that exists, so the fallback leaves Database alone.
+        const QString db = folder() + QStringLiteral("/my catalogue.mdb");
+        writeAll(db, "x");
+        writeAll(configFile(), "; my settings\n[Other]\nThumbnailWidth=5\n[Settings]\nDatabase=" + db.toUtf8() + "\n"
+                                   + section + "[Later]\nListViewType=0\n");
+        LoadApplicationSettings(nullptr);
+
+        QStringList prompts;
+        for (const RecordedBox &box : TestAnswerer::boxes())
+            prompts << box.prompt;
+        QCOMPARE(prompts, reports);
+        QVERIFY(!g.bFirstRun);
+        QCOMPARE(g.settings.Database, db);
+        const QMap<QString, QString> saved = savedForm(folder());
+        for (const QString &pair : expected)
+            QCOMPARE(pair.section(QLatin1Char('='), 0, 0) + QLatin1Char('=') + saved.value(pair.section(QLatin1Char('='), 0, 0)),
+                     pair);
+    }
+
+    void firstRunCreatesDatabaseInProgramFolder()
+    {
+        QLabel status;
+        LoadApplicationSettings(&status);
+        QVERIFY(g.bFirstRun);
+        QCOMPARE(status.text(), QStringLiteral("Creating database, please wait..."));
+        QCOMPARE(g.settings.ExportDirectory, folder());
+        QCOMPARE(g.settings.ImportDirectory, folder());
+        // Database names the new file exactly when it could be made.
+        const QString p = QDir(folder()).filePath(QStringLiteral("data.mdb"));
+        QCOMPARE(g.settings.Database, QFile::exists(p) ? p : QString());
+    }
+
+    void fallbackStillAppliedAfterBadValue()
+    {
+        writeAll(configFile(), "[Settings]\nDatabase=/nowhere/gone.mdb\nMaintainSymmetry=maybe\n");
+        QLabel status;
+        LoadApplicationSettings(&status);
+        QCOMPARE(TestAnswerer::boxes().size(), 1);
+        QCOMPARE(status.text(), QStringLiteral("Creating database, please wait..."));
+    }
+
+    void existingDataMdbIsNotAdopted()
+    {
+        writeAll(folder() + QStringLiteral("/data.mdb"), "someone's file");
+        writeAll(configFile(), "[Settings]\nDatabase=/nowhere/gone.mdb\n");
+        QLabel status;
+        LoadApplicationSettings(&status);
+        QCOMPARE(g.settings.Database, QStringLiteral("/nowhere/gone.mdb"));
+        QCOMPARE(status.text(), QString());
+        QCOMPARE(readAll(folder() + QStringLiteral("/data.mdb")), QByteArray("someone's file"));
+    }
+
+    void saveIntoNewFileWritesTheKeysInOrder()
+    {
+        g.settings = Settings();
+        g.settings.Database = QStringLiteral("/home/u/trains.mdb");
+        g.settings.ExportDirectory = QStringLiteral("/home/u/out");
+        g.settings.ImportDirectory = QStringLiteral("/home/u/in");
+        g.settings.ThumbnailWidth = -7;
+        g.settings.RunOnStartUp = true;
+        g.settings.ResetSeed = true;
+        SaveApplicationSettings();
+        QCOMPARE(TestAnswerer::boxes().size(), 0);
+        QCOMPARE(QString::fromUtf8(readAll(configFile())),
+                 QStringLiteral("[Settings]\n"
+                                "Database=/home/u/trains.mdb\n"
+                                "ThumbnailWidth=-7\n"
+                                "ThumbnailHeight=100\n"
+                                "DeleteCategoryImages=0\n"
+                                "DeleteSourceFileAfterImport=0\n"
+                                "DeleteDatabaseFileAfterExport=0\n"
+                                "MaintainSymmetry=-1\n"
+                                "CompactDatabaseOnExit=-1\n"
+                                "ListViewType=3\n"
+                                "ExportDirectory=/home/u/out\n"
+                                "ImportDirectory=/home/u/in\n"
+                                "ReportImageSize=400\n"
+                                "SlideShowFrameRate=1500\n"
+                                "AutoFitPreviewImage=0\n"
+                                "MinimizeOnStartUp=0\n"
+                                "RunOnStartUp=-1\n"
+                                "ResetSeed=True\n"));
+    }
+
+    void saveIntoExistingFileKeepsOtherLines()
+    {
+        const QByteArray before = "; written by hand\r\n"
+                                  "[settings]\r\n"
+                                  "Colour=blue\r\n"
+                                  "listviewtype=0\r\n"
+                                  "; keep me\r\n"
+                                  "ThumbnailWidth=50\r\n"
+                                  "\r\n"
+                                  "[Window]\r\n"
+                                  "Left=10\r\n";
+        writeAll(configFile(), before);
+        LoadApplicationSettings(nullptr);
+        QCOMPARE(g.settings.ListViewType, 0);
+        g.settings.ListViewType = 2;
+        g.settings.Database = QStringLiteral("/d.mdb");
+        g.settings.ExportDirectory = g.settings.ImportDirectory = QStringLiteral("/x");
+        SaveApplicationSettings();
+        const QByteArray after = readAll(configFile());
+        QCOMPARE(after,
+                 QByteArray("; written by hand\r\n"
+                            "[settings]\r\n"
+                            "Colour=blue\r\n"
+                            "ListViewType=2\r\n"
+                            "; keep me\r\n"
+                            "ThumbnailWidth=50\r\n"
+                            "Database=/d.mdb\r\n"
+                            "ThumbnailHeight=100\r\n"
+                            "DeleteCategoryImages=0\r\n"
+                            "DeleteSourceFileAfterImport=0\r\n"
+                            "DeleteDatabaseFileAfterExport=0\r\n"
+                            "MaintainSymmetry=-1\r\n"
+                            "CompactDatabaseOnExit=-1\r\n"
+                            "ExportDirectory=/x\r\n"
+                            "ImportDirectory=/x\r\n"
+                            "ReportImageSize=400\r\n"
+                            "SlideShowFrameRate=1500\r\n"
+                            "AutoFitPreviewImage=0\r\n"
+                            "MinimizeOnStartUp=0\r\n"
+                            "RunOnStartUp=0\r\n"
+                            "ResetSeed=False\r\n"
+                            "\r\n"
+                            "[Window]\r\n"
+                            "Left=10\r\n"));
+        // Nothing is left beside it.
+        QCOMPARE(QDir(folder()).entryList({QStringLiteral("config.ini*")}, QDir::Files),
+                 QStringList{QStringLiteral("config.ini")});
+    }
+
+    void refusedWriteReportedOnce()
+    {
+        // A folder in place of the file cannot be replaced.
+        QDir(folder()).mkdir(QStringLiteral("config.ini"));
+        SaveApplicationSettings();
+        QCOMPARE(TestAnswerer::boxes().size(), 1);
+        QVERIFY(TestAnswerer::boxes().first().prompt.startsWith(QStringLiteral("Error# 75: Path/File access error")));
+        QVERIFY(TestAnswerer::boxes().first().prompt.endsWith(QStringLiteral("Location: Tovrin - basINI.INIWriteValue")));
+    }
+
+    void iniGetSectionJoinsEntriesWithNul()
+    {
+        writeAll(configFile(), "[A]\nx=1\n\n;c\ny = 2 \n[B]\nz=3\n");
+        QCOMPARE(INIGetSection(configFile(), QStringLiteral("a")), QStringLiteral("x=1") + QChar(0) + QStringLiteral("y = 2"));
+        QCOMPARE(INIGetSection(configFile(), QStringLiteral("C")), QString());
+        QCOMPARE(INIGetSection(folder() + QStringLiteral("/missing.ini"), QStringLiteral("A")), QString());
+    }
+
+    void iniWriteRefusesLineBreaks()
+    {
+        writeAll(configFile(), "[Settings]\nDatabase=/a.mdb\n");
+        QVERIFY(!ini::writeKey(configFile(), QStringLiteral("Settings"), QStringLiteral("Database"),
+                               QStringLiteral("/b.mdb\n[Evil]\nx=1")));
+        QCOMPARE(readAll(configFile()), QByteArray("[Settings]\nDatabase=/a.mdb\n"));
+    }
+};
+
+KALVET_TEST_MAIN(TestSettings)
+#include "tst_settings.moc"
