@@ -1,4 +1,271 @@
 #include "core/basImage.h"
 
-// Stand-in until the CRC-32 engine exists.
-void InitializeCRC32() {}
+#include "core/Globals.h"
+#include "core/basError.h"
+#include "platform/color.h"
+#include "platform/fs.h"
+#include "platform/picture.h"
+#include "platform/vbconv.h"
+#include "platform/vberror.h"
+
+#include <QFileInfo>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRect>
+
+namespace {
+
+constexpr long kErrLoadPicture = 999;
+
+int roundHalfEven(double value) { return int(RoundHalfEven(value)); }
+
+// A floating-point division as the original performed it: x/0 is error 11, 0/0 error 6.
+double divide(double numerator, double denominator)
+{
+    if (denominator == 0)
+        raiseError(numerator == 0 ? vberr::Overflow : 11);
+    return numerator / denominator;
+}
+
+void fitSize(int sourceWidth, int sourceHeight, int boxWidth, int boxHeight, int &outWidth, int &outHeight)
+{
+    const double a = divide(sourceWidth, sourceHeight);
+    const double b = divide(boxWidth, boxHeight);
+    if (b < a) {
+        outWidth = roundHalfEven(boxWidth);
+        outHeight = roundHalfEven(boxWidth / a);
+    } else {
+        outWidth = roundHalfEven(boxHeight * a);
+        outHeight = roundHalfEven(boxHeight);
+    }
+}
+
+// Where the picture goes in a width x height bitmap: fitted and centred, or the whole bitmap.
+QRect targetRect(QSize source, int width, int height, bool keepAspect)
+{
+    if (!keepAspect)
+        return QRect(0, 0, width, height);
+    int w = 0, h = 0;
+    fitSize(source.width(), source.height(), width, height, w, h);
+    return QRect(roundHalfEven((width - w) / 2.0), roundHalfEven((height - h) / 2.0), w, h);
+}
+
+QImage makeCanvas(int width, int height, quint32 backColor)
+{
+    if (width <= 0 || height <= 0)
+        raiseError(vberr::InvalidProcedureCall);
+    QImage bitmap(width, height, QImage::Format_RGB32);
+    if (bitmap.isNull())
+        raiseError(vberr::OutOfMemory);
+    bitmap.fill(ToQColor(backColor));
+    return bitmap;
+}
+
+void drawInto(QImage &bitmap, const QImage &picture, const QRect &target)
+{
+    QPainter painter(&bitmap);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (picture.size() == target.size())
+        painter.drawImage(target.topLeft(), picture);
+    else
+        painter.drawImage(target, ScalePictureSmooth(picture, target.size()));
+}
+
+// Decodes the picture straight at the size it will be drawn (the decoder skips what it can), and lays it
+// on the background. Raises error 999 when the picture cannot be decoded.
+QImage renderPicture(PictureSource &source, const QString &name, int &width, int &height, quint32 backColor,
+                     bool keepAspect)
+{
+    const QString loadError = QStringLiteral("Error loading picture ") + name;
+    if (!source.readHeader())
+        raiseError(kErrLoadPicture, loadError);
+    if (width == -1 || height == -1) {
+        width = source.size().width();
+        height = source.size().height();
+    }
+    QImage bitmap = makeCanvas(width, height, backColor);
+    const QRect target = targetRect(source.size(), width, height, keepAspect);
+    const QImage picture = source.decode(target.size());
+    if (picture.isNull())
+        raiseError(kErrLoadPicture, loadError);
+    drawInto(bitmap, picture, target);
+    return bitmap;
+}
+
+QImage renderQuietly(PictureSource &source, const QString &name, int &width, int &height, quint32 backColor,
+                     bool keepAspect, QString *error)
+{
+    try {
+        return renderPicture(source, name, width, height, backColor, keepAspect);
+    } catch (const VbError &e) {
+        if (error)
+            *error = e.description();
+    }
+    return QImage();
+}
+
+} // namespace
+
+bool GetFileProperties(const QString &path, QString &extension, qint64 &size, float &width, float &height)
+{
+    try {
+        const QFileInfo info(path);
+        if (path.isEmpty() || !info.isFile())
+            return false;
+        size = info.size();
+        extension = FileSystemObject().GetExtensionName(path);
+        IsValidPicture(path, width, height);
+        return true;
+    } catch (const VbError &e) {
+        ReportError(e, QStringLiteral("Tovrin - basImage.GetFileProperties"));
+    }
+    return false;
+}
+
+bool IsValidPicture(const QString &path, float &width, float &height)
+{
+    try {
+        // What the standard picture loader reads: bitmaps, icons, cursors, GIF and JPEG. Windows and
+        // enhanced metafiles have no decoder here and count as no picture.
+        static const QList<QByteArray> kLoadable = {"bmp", "dib", "ico", "cur", "gif", "jpeg", "jpg"};
+        PictureSource source(path);
+        if (!source.readHeader() || !kLoadable.contains(source.format()))
+            return false;
+        width = float(source.size().width());
+        height = float(source.size().height());
+        return true;
+    } catch (const VbError &e) {
+        ReportError(e, QStringLiteral("Tovrin - basMain.IsValidPicture"));
+    }
+    return false;
+}
+
+bool IsImageExtension(const QString &extension)
+{
+    try {
+        QString key = extension;
+        key.remove(QLatin1Char('.'));
+        return g.oImageExtensions.Exists(key.toLower());
+    } catch (const VbError &e) {
+        ReportError(e, QStringLiteral("Tovrin - basMain.IsValidPicture"));
+    }
+    return false;
+}
+
+qint32 InitGDIPlus() { return 1; }
+
+void ShutdownGDIPlus(qint32) {}
+
+QImage LoadPictureGDIPlus(QString &path, int &width, int &height, quint32 backColor, bool &keepAspect)
+{
+    try {
+        // 1. Load: the header gives the size, the decoder then works at the size the picture is drawn.
+        const QString loadError = QStringLiteral("Error loading picture ") + path;
+        PictureSource source(path);
+        if (!source.readHeader())
+            raiseError(kErrLoadPicture, loadError);
+        // 2. Native-size mode.
+        if (width == -1 || height == -1) {
+            width = source.size().width();
+            height = source.size().height();
+        }
+        const QRect target = targetRect(source.size(), width, height, keepAspect);
+        const QImage picture = source.decode(target.size());
+        if (picture.isNull())
+            raiseError(kErrLoadPicture, loadError);
+        // 3.-6.
+        QImage bitmap = InitDC(width, height, backColor);
+        if (bitmap.isNull() || !GDIPlusResize(bitmap, picture, target))
+            return QImage();
+        return CreatePicture(GetBitmap(bitmap));
+    } catch (const VbError &e) {
+        ReportError(e, QStringLiteral("Tovrin - basImage.LoadPictureGDIPlus"));
+    }
+    return QImage();
+}
+
+QImage LoadPictureFromBytes(const QByteArray &bytes, int &width, int &height, quint32 backColor, bool keepAspect,
+                            QString *error)
+{
+    PictureSource source(bytes);
+    return renderQuietly(source, QString(), width, height, backColor, keepAspect, error);
+}
+
+QImage LoadPictureFromFile(const QString &path, int &width, int &height, quint32 backColor, bool keepAspect,
+                           QString *error)
+{
+    PictureSource source(path);
+    return renderQuietly(source, path, width, height, backColor, keepAspect, error);
+}
+
+QImage InitDC(int width, int height, quint32 backColor)
+{
+    try {
+        return makeCanvas(width, height, backColor);
+    } catch (const VbError &e) {
+        ReportError(e, QStringLiteral("Tovrin - basImage.InitDC"));
+    }
+    return QImage();
+}
+
+bool GDIPlusResize(QImage &bitmap, const QImage &picture, const QRect &target)
+{
+    try {
+        if (bitmap.isNull() || picture.isNull())
+            raiseError(vberr::InvalidProcedureCall);
+        drawInto(bitmap, picture, target);
+        return true;
+    } catch (const VbError &e) {
+        ReportError(e, QStringLiteral("Tovrin - basImage.GDIPlusResize"));
+    }
+    return false;
+}
+
+QImage GetBitmap(QImage &bitmap)
+{
+    QImage out;
+    out.swap(bitmap);
+    return out;
+}
+
+QImage CreatePicture(const QImage &bitmap) { return bitmap; }
+
+void GetImageResizeCoordinates(int sourceWidth, int sourceHeight, int boxWidth, int boxHeight, int &outWidth,
+                               int &outHeight)
+{
+    try {
+        int w = 0, h = 0;
+        fitSize(sourceWidth, sourceHeight, boxWidth, boxHeight, w, h);
+        outWidth = w;
+        outHeight = h;
+    } catch (const VbError &e) {
+        ReportError(e, QStringLiteral("Tovrin - basImage.GetImageResizeCoordinates"));
+    }
+}
+
+QImage NoImagePicture()
+{
+    // Drawn once: a pale frame around a grey landscape, the conventional sign for "no picture".
+    static const QImage picture = [] {
+        QImage img(200, 200, QImage::Format_RGB32);
+        img.fill(QColor(0xF4, 0xF4, 0xF4));
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(0xB0, 0xB0, 0xB0), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(40, 50, 120, 100));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xC8, 0xC8, 0xC8));
+        p.drawEllipse(QPointF(128, 80), 11, 11);
+        QPainterPath hills;
+        hills.moveTo(42, 148);
+        hills.lineTo(82, 96);
+        hills.lineTo(108, 128);
+        hills.lineTo(124, 112);
+        hills.lineTo(158, 148);
+        hills.closeSubpath();
+        p.drawPath(hills);
+        return img;
+    }();
+    return picture;
+}
