@@ -37,9 +37,17 @@ void StarRating::SetPictures(const QPixmap &starOn, const QPixmap &starOff)
 
 void StarRating::SetRating(qint16 stars)
 {
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 5; ++i)
         m_lit[i] = DetailsLayout::StarLit(stars, i);
-        m_stars[i]->setPixmap(m_lit[i] ? m_on : m_off);
+    ShowRating(m_stars, m_on, m_off, stars);
+}
+
+void StarRating::ShowRating(const std::array<QLabel *, 5> &stars, const QPixmap &starOn, const QPixmap &starOff,
+                            qint16 rating)
+{
+    for (int i = 0; i < 5; ++i) {
+        if (stars[i])
+            stars[i]->setPixmap(DetailsLayout::StarLit(rating, i) ? starOn : starOff);
     }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <QFrame>
 #include <QPixmap>
+#include <array>
 
 class QLabel;
 
@@ -17,11 +18,14 @@ public:
     void SetRating(qint16 stars);
 
     QLabel *imgStars(int index) const { return m_stars[index]; }
+    // The same rule on any five star pictures (the main window's own imgStars).
+    static void ShowRating(const std::array<QLabel *, 5> &stars, const QPixmap &starOn, const QPixmap &starOff,
+                           qint16 rating);
     bool IsLit(int index) const { return m_lit[index]; }
 
 private:
     static QPixmap drawnStar(bool lit);
-    QLabel *m_stars[5] = {};
+    std::array<QLabel *, 5> m_stars{};
     bool m_lit[5] = {};
     QPixmap m_on, m_off;
 };
