@@ -1,9 +1,11 @@
 // The main program's process-wide state, in one place.
 #pragma once
 #include "platform/collection.h"
+#include "platform/db.h"
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 // The product name, as the second-instance message, captions and the autostart entry show it.
 inline const QString kProductName = QStringLiteral("Kalvet - Model Railroading Documentation Database System");
@@ -33,6 +35,10 @@ struct Globals {
     Settings settings;
     bool bFirstRun = false;
     QString sConfigFile;
+
+    // The one catalogue connection: null until OpenDatabase succeeds, replaced by each later
+    // OpenDatabase, closed and released at exit (CloseRecordsetOrConnection in basDatabase).
+    std::unique_ptr<db::Connection> oConnection;
 
     // Lower-case extensions, filled at start-up in their fixed order.
     Dictionary<QString> oImageExtensions;

@@ -1,5 +1,351 @@
 #include "core/basDatabase.h"
 
-// Stand-ins until the catalogue database exists.
-bool CreateDatabase(const QString &, bool) { return false; }
-bool OpenDatabase(const QString &) { return false; }
+#include "core/Globals.h"
+#include "core/basError.h"
+#include "platform/apppath.h"
+#include "platform/msgbox.h"
+#include "platform/pointer.h"
+#include "platform/vberror.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+namespace {
+
+enum class Kind { Text, LongText, Integer, Boolean, Date, Currency, Binary };
+// Required: NOT NULL and no empty text. ZeroLength: NOT NULL, empty text allowed. Nullable: may be Null.
+enum class Rule { Required, ZeroLength, Nullable };
+
+struct Column {
+    const char *name;
+    Kind kind;
+    int size;
+    Rule rule;
+};
+
+// Documents in its column order; the stored files stay last so a reader of the other columns
+// never has to step over them.
+constexpr Column kDocuments[] = {
+    {"ID", Kind::Text, 20, Rule::Required},
+    {"Title", Kind::Text, 250, Rule::ZeroLength},
+    {"Size", Kind::Text, 50, Rule::Nullable},
+    {"FileType", Kind::Text, 50, Rule::Nullable},
+    {"HEXID", Kind::Text, 50, Rule::Nullable},
+    {"Category", Kind::Text, 50, Rule::ZeroLength},
+    {"Publisher", Kind::Text, 50, Rule::ZeroLength},
+    {"ISBNNumber", Kind::Text, 50, Rule::ZeroLength},
+    // Required, but the item editor saves these empty for most document types: empty text is accepted.
+    {"Source", Kind::Text, 50, Rule::ZeroLength},
+    {"Genre", Kind::Text, 50, Rule::ZeroLength},
+    {"Rating", Kind::Text, 50, Rule::ZeroLength},
+    {"Condition", Kind::Text, 50, Rule::ZeroLength},
+    {"Width", Kind::Integer, 0, Rule::Nullable},
+    {"Height", Kind::Integer, 0, Rule::Nullable},
+    {"Quantity", Kind::Integer, 0, Rule::Nullable},
+    {"RunningTime", Kind::Integer, 0, Rule::Nullable},
+    {"Stars", Kind::Integer, 0, Rule::Nullable},
+    {"Type", Kind::Integer, 0, Rule::Required},
+    {"Sold", Kind::Boolean, 0, Rule::Required},
+    {"PublishDate", Kind::Date, 0, Rule::ZeroLength},
+    {"PurchaseDate", Kind::Date, 0, Rule::Required},
+    {"SellDate", Kind::Date, 0, Rule::Nullable},
+    {"PurchasePrice", Kind::Currency, 0, Rule::Nullable},
+    {"GrowthRatePerYear", Kind::Currency, 0, Rule::Nullable},
+    {"SellPrice", Kind::Currency, 0, Rule::Nullable},
+    {"Description", Kind::LongText, 0, Rule::ZeroLength},
+    {"FileLocation", Kind::LongText, 0, Rule::ZeroLength},
+    {"FileData", Kind::Binary, 0, Rule::Nullable},
+    {"IconData", Kind::Binary, 0, Rule::Nullable},
+};
+
+constexpr Column kTree[] = {
+    {"XML", Kind::LongText, 0, Rule::Required},
+};
+
+// One column's definition: its type, NOT NULL where required, and CHECK constraints for every
+// value the original engine refused (too long, empty where not allowed, out of range, no date).
+QString columnDefinition(const Column &c)
+{
+    const QString n = QStringLiteral("[%1]").arg(QLatin1String(c.name));
+    QStringList checks;
+    QString type;
+    switch (c.kind) {
+    case Kind::Text:
+    case Kind::LongText:
+        type = QStringLiteral("TEXT COLLATE NOCASE");
+        if (c.size > 0)
+            checks << QStringLiteral("length(%1) <= %2").arg(n).arg(c.size);
+        if (c.rule == Rule::Required)
+            checks << QStringLiteral("%1 <> ''").arg(n);
+        break;
+    case Kind::Integer:
+        type = QStringLiteral("INTEGER");
+        checks << QStringLiteral("typeof(%1) IN ('integer','null') AND %1 BETWEEN -2147483648 AND 2147483647").arg(n);
+        break;
+    case Kind::Boolean:
+        type = QStringLiteral("BOOLEAN");
+        checks << QStringLiteral("%1 IN (0,-1)").arg(n);
+        break;
+    case Kind::Date: {
+        type = QStringLiteral("DATETIME");
+        QString valid = QStringLiteral("(typeof(%1) = 'text' AND %1 GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' "
+                                       "AND datetime(%1) IS NOT NULL)").arg(n);
+        if (c.rule == Rule::ZeroLength)
+            valid = QStringLiteral("%1 = '' OR ").arg(n) + valid;
+        else if (c.rule == Rule::Nullable)
+            valid = QStringLiteral("%1 IS NULL OR ").arg(n) + valid;
+        checks << valid;
+        break;
+    }
+    case Kind::Currency:
+        type = QStringLiteral("CURRENCY");
+        checks << QStringLiteral("typeof(%1) IN ('integer','null')").arg(n);
+        break;
+    case Kind::Binary:
+        type = QStringLiteral("BLOB");
+        break;
+    }
+    QString def = n + QLatin1Char(' ') + type;
+    if (c.rule != Rule::Nullable)
+        def += QStringLiteral(" NOT NULL");
+    for (const QString &check : checks)
+        def += QStringLiteral(" CHECK (%1)").arg(check);
+    return def;
+}
+
+template <size_t N>
+QString createTable(const char *table, const Column (&columns)[N])
+{
+    QStringList defs;
+    for (const Column &c : columns)
+        defs << columnDefinition(c);
+    return QStringLiteral("CREATE TABLE [%1] (\n  %2\n);").arg(QLatin1String(table), defs.join(QStringLiteral(",\n  ")));
+}
+
+// A new name in the temporary folder for a file moved out of the way.
+QString uniqueTempName(const QString &extension)
+{
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("kalvet-") +
+                                           QUuid::createUuid().toString(QUuid::WithoutBraces) + extension);
+}
+
+// Moves a file; across file systems this copies and then removes the original.
+void moveFile(const QString &from, const QString &to)
+{
+    if (!QFile::rename(from, to))
+        raiseError(vberr::PermissionDenied,
+                   QStringLiteral("Could not move '%1' to '%2'.").arg(from, to));
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+} // namespace
+
+QStringList DocumentsColumnNames()
+{
+    QStringList names;
+    for (const Column &c : kDocuments)
+        names << QLatin1String(c.name);
+    return names;
+}
+
+bool OpenDatabase(const QString &path)
+{
+    const bool hourglass = IsHourglassPointer();
+    SetHourglassPointer();
+    try {
+        std::unique_ptr<db::Connection> connection = db::Connection::open(path);
+        for (const char *table : {"Documents", "Tree"}) {
+            if (!connection->tableExists(QLatin1String(table)))
+                throw db::Error(QStringLiteral("'%1' is not a catalogue database: it has no table %2.")
+                                    .arg(path, QLatin1String(table)));
+        }
+        CloseRecordsetOrConnection(g.oConnection);
+        g.oConnection = std::move(connection);
+        g.settings.Database = path;
+        if (!hourglass)
+            SetDefaultPointer();
+        return true;
+    } catch (const VbError &e) {
+        ReportError(e, QStringLiteral("Tovrin - basDatabase.OpenDatabase"));
+        return false;
+    }
+}
+
+template <typename T>
+static void closeAndRelease(std::unique_ptr<T> &ref)
+{
+    try {
+        if (ref && ref->isOpen())
+            ref->close();
+    } catch (const VbError &e) {
+        ReportError(e, QStringLiteral("Tovrin - basDatabase.CloseRecordsetOrConnection"));
+    }
+    ref.reset();
+}
+
+void CloseRecordsetOrConnection(std::unique_ptr<db::Recordset> &recordset) { closeAndRelease(recordset); }
+void CloseRecordsetOrConnection(std::unique_ptr<db::Connection> &connection) { closeAndRelease(connection); }
+void CloseRecordsetOrConnection(std::unique_ptr<db::Blob> &blob)
+{
+    if (blob)
+        blob->close();
+    blob.reset();
+}
+
+bool PerformTransaction(const QString &sql, const std::unique_ptr<db::Connection> &connection,
+                        const db::Params &params)
+{
+    if (!connection || !connection->isOpen() || sql.isEmpty())
+        return false;
+    bool began = false;
+    try {
+        connection->begin();
+        began = true;
+        connection->execute(sql, params);
+        connection->commit();
+        return true;
+    } catch (const VbError &e) {
+        ReportError(e, QStringLiteral("Tovrin - basDatabase.PerformTransaction"));
+    }
+    // A rollback that cannot run (the transaction never began) goes to the caller.
+    if (!began)
+        throw db::Error(QStringLiteral("No transaction is active."));
+    connection->rollback();
+    return false;
+}
+
+bool RecordsetContainsData(const db::Recordset *recordset)
+{
+    if (!recordset)
+        return false;
+    if (!recordset->isOpen()) {
+        ReportError(VbError(3704, QStringLiteral("Operation is not allowed when the object is closed.")),
+                    QStringLiteral("Tovrin - basDatabase.RecordsetContainsData"));
+        return false;
+    }
+    return !(recordset->isBOF() && recordset->isEOF());
+}
+
+bool CreateDatabase(const QString &path, bool overwrite)
+{
+    QString movedAside;
+    bool created = false;
+    // Puts things back as they were before this call: the new file goes, the old one returns.
+    auto restore = [&] {
+        if (!movedAside.isEmpty() && QFileInfo::exists(movedAside)) {
+            if (QFileInfo::exists(path))
+                QFile::remove(path);
+            moveFile(movedAside, path);
+        } else if (created && QFileInfo::exists(path)) {
+            QFile::remove(path);
+        }
+    };
+    try {
+        if (QFileInfo::exists(path)) {
+            if (!overwrite) {
+                MsgBox(QStringLiteral("Operation cannot be completed. The specified database file already exists on the system."),
+                       vb::vbOKOnly | vb::vbCritical, QStringLiteral("File Exists"));
+                return false;
+            }
+            const QString aside = uniqueTempName(QStringLiteral(".tmp"));
+            moveFile(path, aside);
+            movedAside = aside;
+        }
+        db::Connection::create(path)->close();
+        created = true;
+        if (!CreateDatabaseTables(path)) {
+            MsgBox(QStringLiteral("Operation cannot be completed. An error occured attempting to create the database."),
+                   vb::vbOKOnly | vb::vbCritical, QStringLiteral("Create Database"));
+            restore();
+            return false;
+        }
+        return true;
+    } catch (const VbError &e) {
+        ReportError(e, QStringLiteral("Tovrin - basDatabase.CreateDatabase"));
+        try {
+            restore();
+        } catch (const VbError &again) {
+            ReportError(again, QStringLiteral("Tovrin - basDatabase.CreateDatabase"));
+        }
+        return false;
+    }
+}
+
+bool CreateDatabaseTables(const QString &connectionText)
+{
+    try {
+        std::unique_ptr<db::Connection> c = db::Connection::open(connectionText);
+        // Both tables or neither: a half-made catalogue is never left behind.
+        db::Transaction t(*c);
+        c->execute(createTable("Documents", kDocuments));
+        c->execute(createTable("Tree", kTree));
+        t.commit();
+        return true;
+    } catch (const VbError &e) {
+        ReportError(e, QStringLiteral("Tovrin - basDatabase.CreateDatabaseTables"));
+        return false;
+    }
+}
+
+bool CompactDatabase(const QString &path, const QString &password)
+{
+    Q_UNUSED(password);
+    if (!QFileInfo::exists(path))
+        return true;
+    SetHourglassPointer();
+    bool result = false;
+    // The program's own connection to this file would be left on the replaced file: it is
+    // closed for the compaction and opened again on the compacted file.
+    const bool reopen = g.oConnection && g.oConnection->isOpen() && sameFile(g.oConnection->path(), path);
+    try {
+        if (reopen)
+            g.oConnection->close();
+        db::compactFile(path);
+        result = true;
+    } catch (const VbError &e) {
+        ReportError(e, QStringLiteral("Halvern - basDatabase.CompactDatabase"));
+    }
+    if (reopen) {
+        try {
+            g.oConnection = db::Connection::open(path);
+        } catch (const VbError &e) {
+            ReportError(e, QStringLiteral("Halvern - basDatabase.CompactDatabase"));
+            result = false;
+        }
+    }
+    SetDefaultPointer();
+    return result;
+}
+
+void BackupDatabase(bool silent, const QString &destination)
+{
+    QString target = destination;
+    try {
+        const QString folder = QDir(AppPath()).filePath(QStringLiteral("Backup"));
+        if (target.trimmed().isEmpty())
+            target = QDir(folder).filePath(QFileInfo(g.settings.Database).fileName() + QStringLiteral(".bak"));
+        if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+            raiseError(vberr::PathNotFound, QStringLiteral("Could not create the folder '%1'.").arg(folder));
+    } catch (const VbError &e) {
+        ReportError(e, QStringLiteral("Tovrin - basDatabase.BackupDatabase"));
+        return;
+    }
+    try {
+        db::backupFile(g.settings.Database, target);
+    } catch (const VbError &e) {
+        if (!silent)
+            MsgBox(QStringLiteral("Database could not be backed up.\r\n\r\n") + e.description(),
+                   vb::vbOKOnly | vb::vbCritical, QStringLiteral("Database Backup"));
+        return;
+    }
+    if (!silent)
+        MsgBox(QStringLiteral("Database has been backed up successfully."), vb::vbOKOnly | vb::vbInformation,
+               QStringLiteral("Database Backup"));
+}

@@ -1,6 +1,48 @@
-// The catalogue database: create, open, transactions, compaction, backup.
+// The catalogue database: the program's one connection (g.oConnection, core/Globals.h), new
+// catalogue files with the tables Documents and Tree, one transaction per data-changing
+// statement, compaction and the backup copy. The SQL layer itself is platform/db.h.
 #pragma once
-#include <QString>
+#include "platform/db.h"
 
-bool CreateDatabase(const QString &path, bool overwrite);
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+// Opens the file as the program's connection and sets the Database setting. The old connection
+// is replaced only once the new file has opened as a catalogue; otherwise the failure is reported
+// and the old connection keeps working.
 bool OpenDatabase(const QString &path);
+
+// Closes an open recordset, connection or stored-data stream and releases the reference.
+void CloseRecordsetOrConnection(std::unique_ptr<db::Recordset> &recordset);
+void CloseRecordsetOrConnection(std::unique_ptr<db::Connection> &connection);
+void CloseRecordsetOrConnection(std::unique_ptr<db::Blob> &blob);
+
+// Runs one statement in its own transaction; values go in as bound parameters ("?"). False, and
+// nothing runs, without a connection or with empty SQL text; a failing statement is reported and
+// rolled back.
+bool PerformTransaction(const QString &sql, const std::unique_ptr<db::Connection> &connection,
+                        const db::Params &params = {});
+
+// True when the recordset is set and has at least one row.
+bool RecordsetContainsData(const db::Recordset *recordset);
+inline bool RecordsetContainsData(const std::unique_ptr<db::Recordset> &recordset)
+{
+    return RecordsetContainsData(recordset.get());
+}
+
+// Makes a new empty catalogue file with both tables. An existing file is refused ("File Exists")
+// or, with overwrite, moved aside into the temporary folder first (and put back on failure).
+bool CreateDatabase(const QString &path, bool overwrite);
+// Makes the tables Documents and Tree in the database file at path (the connection's data source).
+bool CreateDatabaseTables(const QString &connectionText);
+
+// Compacts the file in place; a missing file is no error. The files carry no password: the
+// parameter is kept for the callers' sake and ignored.
+bool CompactDatabase(const QString &path, const QString &password = QString());
+
+// Copies the Database file to destination (default: Backup/<file name>.bak in the program folder).
+void BackupDatabase(bool silent, const QString &destination = QString());
+
+// The columns of Documents in their order (FileData and IconData last).
+QStringList DocumentsColumnNames();

@@ -1,0 +1,431 @@
+// Connections, statements, recordsets and stored binary values over the SQLite C API.
+#include "platform/db.h"
+#include "platform/dbinternal.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+#include <sqlite3.h>
+
+namespace db {
+
+namespace {
+
+// Stored files move in chunks of this size: memory stays bounded whatever the file's size.
+constexpr int kChunk = 1 << 20;
+
+[[noreturn]] void raise(sqlite3 *db, const QString &context = QString())
+{
+    const int code = db ? (sqlite3_errcode(db) & 0xff) : SQLITE_ERROR;
+    QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("The database is not open.");
+    if (!context.isEmpty())
+        text = context + QStringLiteral(": ") + text;
+    throw Error(text, code);
+}
+
+FieldType declaredType(const char *decl)
+{
+    if (!decl)
+        return FieldType::Null;
+    const QByteArray d = QByteArray(decl).toUpper();
+    if (d.contains("BOOL"))
+        return FieldType::Boolean;
+    if (d.contains("DATE") || d.contains("TIME"))
+        return FieldType::Date;
+    if (d.contains("CURRENCY") || d.contains("MONEY"))
+        return FieldType::Currency;
+    if (d.contains("INT"))
+        return FieldType::Integer;
+    if (d.contains("CHAR") || d.contains("TEXT") || d.contains("CLOB"))
+        return FieldType::Text;
+    if (d.contains("BLOB"))
+        return FieldType::Binary;
+    if (d.contains("REAL") || d.contains("FLOA") || d.contains("DOUB"))
+        return FieldType::Double;
+    return FieldType::Null;
+}
+
+} // namespace
+
+// One prepared statement with its parameters bound.
+class Statement {
+public:
+    Statement(sqlite3 *db, const QString &sql, const Params &params) : m_db(db)
+    {
+        if (!db)
+            throw Error(QStringLiteral("The database is not open."));
+        const QByteArray text = translateSql(sql).toUtf8();
+        const char *tail = nullptr;
+        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_stmt, &tail) != SQLITE_OK)
+            raise(db);
+        if (!m_stmt)
+            throw Error(QStringLiteral("Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', "
+                                       "'SELECT', or 'UPDATE'."), SQLITE_ERROR);
+        // One statement per call, as the original engine ran them: anything after it is refused
+        // rather than silently ignored.
+        sqlite3_stmt *extra = nullptr;
+        const char *end = text.constData() + text.size();
+        if (tail && tail < end) {
+            const int rc = sqlite3_prepare_v2(db, tail, int(end - tail), &extra, nullptr);
+            const bool more = rc != SQLITE_OK || extra;
+            sqlite3_finalize(extra);
+            if (more) {
+                sqlite3_finalize(m_stmt);
+                throw Error(QStringLiteral("Characters found after end of SQL statement."), SQLITE_ERROR);
+            }
+        }
+        const int wanted = sqlite3_bind_parameter_count(m_stmt);
+        if (wanted != params.size()) {
+            sqlite3_finalize(m_stmt);
+            throw Error(QStringLiteral("The statement expects %1 parameter(s) but %2 were given.")
+                            .arg(wanted).arg(params.size()), SQLITE_RANGE);
+        }
+        for (int i = 0; i < params.size(); ++i)
+            bind(i + 1, params[i]);
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+
+    // True while a row is available.
+    bool step()
+    {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        raise(m_db);
+    }
+
+    int columnCount() const { return sqlite3_column_count(m_stmt); }
+    QString columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(m_stmt, i)); }
+    FieldType columnDeclaredType(int i) const { return declaredType(sqlite3_column_decltype(m_stmt, i)); }
+
+    Value column(int i, FieldType declared) const
+    {
+        Value v;
+        switch (sqlite3_column_type(m_stmt, i)) {
+        case SQLITE_NULL: return v;
+        case SQLITE_INTEGER: {
+            const qint64 n = sqlite3_column_int64(m_stmt, i);
+            if (declared == FieldType::Boolean)
+                return Value(n != 0);
+            if (declared == FieldType::Currency)
+                return Value(Currency{n});
+            return Value(n);
+        }
+        case SQLITE_FLOAT: {
+            const double d = sqlite3_column_double(m_stmt, i);
+            if (declared == FieldType::Currency)
+                return Value(Currency::fromDouble(d));
+            return Value(d);
+        }
+        case SQLITE_TEXT: {
+            const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i));
+            const QString text = QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, i));
+            v = Value(text);
+            if (declared == FieldType::Date)
+                v.m_type = FieldType::Date;
+            return v;
+        }
+        default: {
+            const auto *p = static_cast<const char *>(sqlite3_column_blob(m_stmt, i));
+            return Value(QByteArray(p ? p : "", sqlite3_column_bytes(m_stmt, i)));
+        }
+        }
+    }
+
+private:
+    void bind(int index, const Value &v)
+    {
+        int rc = SQLITE_OK;
+        switch (v.m_type) {
+        case FieldType::Null: rc = sqlite3_bind_null(m_stmt, index); break;
+        case FieldType::Text:
+        case FieldType::Date: {
+            const QByteArray u = v.m_text.toUtf8();
+            rc = sqlite3_bind_text64(m_stmt, index, u.constData(), sqlite3_uint64(u.size()), SQLITE_TRANSIENT,
+                                     SQLITE_UTF8);
+            break;
+        }
+        case FieldType::Integer:
+        case FieldType::Boolean:
+        case FieldType::Currency: rc = sqlite3_bind_int64(m_stmt, index, v.m_int); break;
+        case FieldType::Double: rc = sqlite3_bind_double(m_stmt, index, v.m_double); break;
+        case FieldType::Binary:
+            rc = sqlite3_bind_blob64(m_stmt, index, v.m_bytes.constData(), sqlite3_uint64(v.m_bytes.size()),
+                                     SQLITE_TRANSIENT);
+            break;
+        case FieldType::ZeroBlob: rc = sqlite3_bind_zeroblob64(m_stmt, index, sqlite3_uint64(v.m_int)); break;
+        }
+        if (rc != SQLITE_OK)
+            raise(m_db);
+    }
+
+    sqlite3 *m_db;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+// ---- Recordset ----
+
+int Recordset::fieldIndex(const QString &name) const
+{
+    for (int i = 0; i < m_names.size(); ++i) {
+        if (m_names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+const Value &Recordset::field(int index) const
+{
+    if (isBOF() || isEOF())
+        throw Error(QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
+                                   "Requested operation requires a current record."));
+    if (index < 0 || index >= fieldCount())
+        throw Error(QStringLiteral("Item cannot be found in the collection corresponding to the requested "
+                                   "name or ordinal."));
+    return m_rows[size_t(m_pos)][size_t(index)];
+}
+
+const Value &Recordset::field(const QString &name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw Error(QStringLiteral("Item cannot be found in the collection corresponding to the requested "
+                                   "name or ordinal."));
+    return field(i);
+}
+
+// ---- Blob ----
+
+Blob::~Blob() { close(); }
+
+void Blob::close()
+{
+    if (m_blob) {
+        sqlite3_blob_close(m_blob);
+        m_blob = nullptr;
+    }
+}
+
+qint64 Blob::size() const { return m_blob ? sqlite3_blob_bytes(m_blob) : 0; }
+
+void Blob::read(char *buffer, int length, qint64 offset)
+{
+    if (!m_blob || sqlite3_blob_read(m_blob, buffer, length, int(offset)) != SQLITE_OK)
+        raise(m_connection->handle(), QStringLiteral("Reading stored data"));
+}
+
+void Blob::write(const char *buffer, int length, qint64 offset)
+{
+    if (!m_blob || sqlite3_blob_write(m_blob, buffer, length, int(offset)) != SQLITE_OK)
+        raise(m_connection->handle(), QStringLiteral("Writing stored data"));
+}
+
+// ---- Connection ----
+
+Connection::Connection(sqlite3 *db, const QString &path) : m_db(db), m_path(path) {}
+
+Connection::~Connection() { close(); }
+
+void Connection::close()
+{
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+    m_depth = 0;
+}
+
+static void openHandle(const QString &path, int flags, sqlite3 **out)
+{
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags | SQLITE_OPEN_NOFOLLOW, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString why = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        sqlite3_close_v2(db);
+        throw Error(QStringLiteral("Could not open the database '%1': %2").arg(path, why), rc & 0xff);
+    }
+    *out = db;
+    sqlite3_extended_result_codes(db, 0);
+    sqlite3_busy_timeout(db, 5000);
+    detail::registerCaseFolding(db);
+}
+
+std::unique_ptr<Connection> Connection::open(const QString &path)
+{
+    const QFileInfo info(path);
+    if (path.trimmed().isEmpty() || !info.exists() || info.isDir())
+        throw Error(QStringLiteral("Could not find file '%1'.").arg(path), SQLITE_CANTOPEN);
+    sqlite3 *db = nullptr;
+    openHandle(path, SQLITE_OPEN_READWRITE, &db);
+    std::unique_ptr<Connection> c(new Connection(db, path));
+    // The first read of the file tells whether it is a database at all.
+    try {
+        c->execute(QStringLiteral("PRAGMA journal_mode=DELETE;"));
+        c->execute(QStringLiteral("PRAGMA synchronous=FULL;"));
+        c->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master;"));
+    } catch (const Error &e) {
+        if (e.sqliteCode() == SQLITE_NOTADB || e.sqliteCode() == SQLITE_CORRUPT)
+            throw Error(QStringLiteral("Unrecognized database format '%1'.").arg(path), e.sqliteCode());
+        throw;
+    }
+    return c;
+}
+
+std::unique_ptr<Connection> Connection::create(const QString &path)
+{
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+        throw Error(QStringLiteral("Database '%1' already exists.").arg(path), SQLITE_CANTOPEN);
+    sqlite3 *db = nullptr;
+    openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &db);
+    std::unique_ptr<Connection> c(new Connection(db, path));
+    c->execute(QStringLiteral("PRAGMA journal_mode=DELETE;"));
+    c->execute(QStringLiteral("PRAGMA synchronous=FULL;"));
+    return c;
+}
+
+void Connection::raiseLast(const QString &context) const { raise(m_db, context); }
+
+QString Connection::lastErrorMessage() const
+{
+    return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString();
+}
+
+int Connection::execute(const QString &sql, const Params &params)
+{
+    Statement st(m_db, sql, params);
+    while (st.step()) {
+    }
+    return sqlite3_changes(m_db);
+}
+
+std::unique_ptr<Recordset> Connection::query(const QString &sql, const Params &params)
+{
+    Statement st(m_db, sql, params);
+    auto rs = std::make_unique<Recordset>();
+    const int n = st.columnCount();
+    for (int i = 0; i < n; ++i) {
+        rs->m_names << st.columnName(i);
+        rs->m_types << st.columnDeclaredType(i);
+    }
+    while (st.step()) {
+        std::vector<Value> row;
+        row.reserve(size_t(n));
+        for (int i = 0; i < n; ++i) {
+            row.push_back(st.column(i, rs->m_types[i]));
+            // An expression column takes the type of the first value it produces.
+            if (rs->m_types[i] == FieldType::Null)
+                rs->m_types[i] = row.back().type();
+        }
+        rs->m_rows.push_back(std::move(row));
+    }
+    rs->m_pos = 0;
+    return rs;
+}
+
+Value Connection::scalar(const QString &sql, const Params &params)
+{
+    Statement st(m_db, sql, params);
+    if (!st.step() || st.columnCount() < 1)
+        return Value();
+    return st.column(0, st.columnDeclaredType(0));
+}
+
+qint64 Connection::lastInsertRowId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
+
+bool Connection::tableExists(const QString &table)
+{
+    return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE;"),
+                  {table}).toInt() > 0;
+}
+
+void Connection::begin()
+{
+    execute(QStringLiteral("SAVEPOINT kalvet_%1;").arg(m_depth + 1));
+    ++m_depth;
+}
+
+void Connection::commit()
+{
+    if (m_depth <= 0)
+        throw Error(QStringLiteral("No transaction is active."));
+    if (!inTransaction()) {
+        --m_depth;
+        throw Error(QStringLiteral("The transaction was cancelled by the database engine."));
+    }
+    // A failed release leaves the transaction open at this level, for rollback() to undo.
+    execute(QStringLiteral("RELEASE kalvet_%1;").arg(m_depth));
+    --m_depth;
+}
+
+void Connection::rollback()
+{
+    if (m_depth <= 0)
+        throw Error(QStringLiteral("No transaction is active."));
+    const int level = m_depth--;
+    // The engine may already have rolled the whole transaction back after a failure (disk full,
+    // I/O error); then there is nothing left to undo.
+    if (!inTransaction())
+        return;
+    execute(QStringLiteral("ROLLBACK TO kalvet_%1;").arg(level));
+    execute(QStringLiteral("RELEASE kalvet_%1;").arg(level));
+}
+
+bool Connection::inTransaction() const { return m_db && !sqlite3_get_autocommit(m_db); }
+
+std::unique_ptr<Blob> Connection::openBlob(const QString &table, const QString &column, qint64 rowid, bool write)
+{
+    if (!m_db)
+        throw Error(QStringLiteral("The database is not open."));
+    sqlite3_blob *b = nullptr;
+    if (sqlite3_blob_open(m_db, "main", table.toUtf8().constData(), column.toUtf8().constData(), rowid,
+                          write ? 1 : 0, &b) != SQLITE_OK) {
+        sqlite3_blob_close(b);
+        raise(m_db, QStringLiteral("Opening stored data %1.%2").arg(table, column));
+    }
+    return std::unique_ptr<Blob>(new Blob(this, b));
+}
+
+qint64 Connection::writeBlobFrom(QIODevice &source, const QString &table, const QString &column, qint64 rowid,
+                                 const ChunkFn &onChunk)
+{
+    auto blob = openBlob(table, column, rowid, true);
+    const qint64 total = blob->size();
+    QByteArray buffer(kChunk, Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < total) {
+        const qint64 got = source.read(buffer.data(), qMin<qint64>(kChunk, total - done));
+        if (got <= 0)
+            throw Error(QStringLiteral("The file ended before all of its %1 bytes were stored.").arg(total));
+        blob->write(buffer.constData(), int(got), done);
+        if (onChunk)
+            onChunk(buffer.constData(), int(got));
+        done += got;
+    }
+    if (!source.atEnd() && source.bytesAvailable() > 0)
+        throw Error(QStringLiteral("The file is larger than the %1 bytes reserved for it.").arg(total));
+    blob->close();
+    return done;
+}
+
+qint64 Connection::readBlobTo(QIODevice &destination, const QString &table, const QString &column, qint64 rowid,
+                              const ChunkFn &onChunk)
+{
+    auto blob = openBlob(table, column, rowid, false);
+    const qint64 total = blob->size();
+    QByteArray buffer(int(qMin<qint64>(kChunk, qMax<qint64>(total, 1))), Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < total) {
+        const int n = int(qMin<qint64>(buffer.size(), total - done));
+        blob->read(buffer.data(), n, done);
+        if (destination.write(buffer.constData(), n) != n)
+            throw Error(QStringLiteral("Could not write the stored data: %1").arg(destination.errorString()));
+        if (onChunk)
+            onChunk(buffer.constData(), n);
+        done += n;
+    }
+    return done;
+}
+
+} // namespace db

@@ -1,0 +1,269 @@
+// The catalogue's database layer on SQLite: a connection, statements with bound parameters,
+// recordsets with typed fields, streamed binary columns, transactions, compaction and backup.
+//
+// How to use it (every caller of the catalogue goes through this one header):
+//
+//   db::Connection &c = *g.oConnection;                 // the program's connection (core/Globals.h)
+//   c.execute("UPDATE [Documents] SET [Title]=? WHERE [ID]=?;", {title, id});   // returns rows changed
+//   std::unique_ptr<db::Recordset> rs = c.query("SELECT [ID],[Title],[Sold] FROM [Documents] "
+//                                               "WHERE [Category]=? ORDER BY [Title];", {key});
+//   for (rs->moveFirst(); !rs->isEOF(); rs->moveNext())
+//       use(rs->field("Title").toString(), rs->field("Sold").toBool());
+//
+// - SQL text is the original engine's dialect: bracketed names and "DELETE * FROM" are accepted
+//   (rewritten in one place, translateSql). Every value that comes from a user or from stored
+//   data is a bound parameter ("?"), never text pasted into the SQL.
+// - Each data-changing statement outside an explicit Transaction is its own transaction
+//   (SQLite's autocommit). A Transaction groups several statements and nests (savepoints).
+// - Text compares, sorts and matches LIKE without regard to case, Unicode-aware: the connection
+//   registers its own NOCASE collation and LIKE function.
+// - Recordsets are fetched whole at query time (the original's client-side cursors): they hold
+//   no database handle and stay valid after the connection closes.
+// - Stored files are large: do not select FileData or IconData where the bytes are not needed
+//   (a list of 10,000 items must not read one byte of them). To stream one in or out, select the
+//   row's "rowid" and use Blob / writeBlobFrom / readBlobTo, which move bounded chunks and hand
+//   every chunk to a callback (a CRC-32 can be computed in the same pass). Writing needs the value
+//   to exist at its final size first: insert or update it with Value::zeroBlob(size).
+// - Field types follow the column's declared type: TEXT, INTEGER (32-bit), BOOLEAN (-1/0),
+//   DATETIME (ISO-8601 text "yyyy-MM-ddTHH:mm:ss"), CURRENCY (64-bit ten-thousandths), BLOB.
+//   Expressions (count(*), length(x)) take the type of the value they produce.
+// - Failures throw db::Error (a VbError: number kEngineError, the engine's message); callers trap it
+//   as the original's handlers did.
+#pragma once
+#include "platform/vberror.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_blob;
+class QIODevice;
+
+namespace db {
+
+// The error number the original's database engine gave for its failures (0x80004005).
+constexpr long kEngineError = -2147467259;
+
+class Error : public VbError {
+public:
+    explicit Error(const QString &description, int sqliteCode = 0)
+        : VbError(kEngineError, description), m_code(sqliteCode) {}
+    // SQLite's primary result code (SQLITE_CONSTRAINT, SQLITE_NOTADB, ...), 0 when none.
+    int sqliteCode() const { return m_code; }
+
+private:
+    int m_code;
+};
+
+// A currency amount: signed 64-bit fixed point, four decimals (12.34 is 123400).
+struct Currency {
+    qint64 tenThousandths = 0;
+    static Currency fromDouble(double amount);
+    double toDouble() const { return double(tenThousandths) / 10000.0; }
+    // Plain decimal text with '.' and no trailing zeros ("12.5", "-3", "0.0001").
+    QString toString() const;
+    friend bool operator==(Currency a, Currency b) { return a.tenThousandths == b.tenThousandths; }
+};
+
+enum class FieldType { Null, Text, Integer, Boolean, Date, Currency, Double, Binary, ZeroBlob };
+
+// One typed value: a bound parameter or a field of a recordset's current row.
+class Value {
+public:
+    Value() = default;                               // Null
+    Value(const QString &text);                      // Text (a null QString is still Text "")
+    Value(const char *utf8Text);                     // Text
+    Value(int number);                               // Integer
+    Value(qint64 number);                            // Integer
+    Value(bool truth);                               // Boolean, stored -1 / 0
+    Value(double number);                            // Double
+    Value(const QDateTime &moment);                  // Date (an invalid QDateTime binds Null)
+    Value(const QDate &day);                         // Date at midnight
+    Value(Currency amount);                          // Currency
+    Value(const QByteArray &bytes);                  // Binary
+    static Value zeroBlob(qint64 size);              // a binary value of size zero bytes, to stream into
+    static Value null() { return Value(); }
+
+    FieldType type() const { return m_type; }
+    bool isNull() const { return m_type == FieldType::Null; }
+
+    // Text form: Text as is, numbers in decimal, Boolean "-1" or "0", Date its stored ISO text,
+    // Currency as Currency::toString, Binary the bytes as Latin-1 (only emptiness is meaningful), Null "".
+    QString toString() const;
+    qint64 toInt64() const;                          // Text parses as a whole number (0 when not one)
+    int toInt() const { return int(toInt64()); }
+    bool toBool() const;                             // non-zero number, or text "-1"/"True"/non-zero
+    double toDouble() const;
+    QDateTime toDateTime() const;                    // invalid when the value is no date
+    Currency toCurrency() const;
+    QByteArray toBytes() const;                      // Binary bytes; other types their UTF-8 text
+
+    // The stored ISO-8601 form of a date: "yyyy-MM-ddTHH:mm:ss".
+    static QString isoDate(const QDateTime &moment);
+
+private:
+    friend class Statement;
+    FieldType m_type = FieldType::Null;
+    qint64 m_int = 0;          // Integer, Boolean (-1/0), Currency, ZeroBlob size
+    double m_double = 0;
+    QString m_text;            // Text, Date (ISO text)
+    QByteArray m_bytes;        // Binary
+};
+
+using Params = QList<Value>;
+
+// A query result fetched whole: rows, typed fields, a cursor with the original's BOF/EOF rules.
+class Recordset {
+public:
+    int fieldCount() const { return int(m_names.size()); }
+    QString fieldName(int index) const { return m_names.value(index); }
+    // The declared type of a column (Null for an expression column whose values are all Null).
+    FieldType fieldType(int index) const { return m_types.value(index, FieldType::Null); }
+    // Index of a field by name, without regard to case; -1 when there is none.
+    int fieldIndex(const QString &name) const;
+    bool hasField(const QString &name) const { return fieldIndex(name) >= 0; }
+
+    int recordCount() const { return int(m_rows.size()); }
+    // The cursor: positions 0..recordCount()-1; BOF is before the first row, EOF after the last.
+    bool isBOF() const { return m_pos < 0 || m_rows.empty(); }
+    bool isEOF() const { return m_pos >= int(m_rows.size()) || m_rows.empty(); }
+    int position() const { return m_pos; }
+    void moveFirst() { m_pos = 0; }
+    void moveLast() { m_pos = int(m_rows.size()) - 1; }
+    void moveNext() { if (m_pos < int(m_rows.size())) ++m_pos; }
+    void movePrevious() { if (m_pos >= 0) --m_pos; }
+    void move(int position) { m_pos = position; }
+
+    // A field of the current row; throws db::Error when there is no current row or no such field.
+    const Value &field(const QString &name) const;
+    const Value &field(int index) const;
+
+    bool isOpen() const { return m_open; }
+    void close() { m_open = false; m_rows.clear(); m_pos = -1; }
+
+private:
+    friend class Connection;
+    QStringList m_names;
+    QList<FieldType> m_types;
+    std::vector<std::vector<Value>> m_rows;
+    int m_pos = 0;
+    bool m_open = true;
+};
+
+class Connection;
+
+// Incremental I/O on one stored binary value (sqlite3_blob_*). Its size is fixed: grow a value by
+// updating it to Value::zeroBlob(size) first. Must not outlive its connection.
+class Blob {
+public:
+    ~Blob();
+    Blob(const Blob &) = delete;
+    Blob &operator=(const Blob &) = delete;
+    qint64 size() const;
+    void read(char *buffer, int length, qint64 offset);
+    void write(const char *buffer, int length, qint64 offset);
+    void close();
+
+private:
+    friend class Connection;
+    Blob(Connection *connection, sqlite3_blob *blob) : m_connection(connection), m_blob(blob) {}
+    Connection *m_connection;
+    sqlite3_blob *m_blob;
+};
+
+// Called with each chunk as it moves; lets a caller hash or count in the same pass.
+using ChunkFn = std::function<void(const char *data, int length)>;
+
+class Connection {
+public:
+    // Opens an existing database file read-write. A missing file raises "Could not find file
+    // '<path>'."; a file that is not a database raises "Unrecognized database format '<path>'.".
+    static std::unique_ptr<Connection> open(const QString &path);
+    // Makes a new, empty database file; an existing file at path raises an error and stays as it is.
+    static std::unique_ptr<Connection> create(const QString &path);
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    QString path() const { return m_path; }
+    bool isOpen() const { return m_db != nullptr; }
+    void close();
+
+    // Runs one statement with bound parameters ("?" in order); returns the rows it changed.
+    int execute(const QString &sql, const Params &params = {});
+    // Runs one query and fetches its whole result.
+    std::unique_ptr<Recordset> query(const QString &sql, const Params &params = {});
+    // The first field of the first row, Null when there is no row.
+    Value scalar(const QString &sql, const Params &params = {});
+    qint64 lastInsertRowId() const;
+    bool tableExists(const QString &table);
+
+    // Explicit transactions (nestable: savepoints). Prefer the Transaction guard below.
+    void begin();
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+
+    // Opens a stored binary value of a row (by rowid) for chunked reading or writing.
+    std::unique_ptr<Blob> openBlob(const QString &table, const QString &column, qint64 rowid, bool write);
+    // Streams a device into a stored value that already has the device's size (zeroBlob); returns bytes moved.
+    qint64 writeBlobFrom(QIODevice &source, const QString &table, const QString &column, qint64 rowid,
+                         const ChunkFn &onChunk = {});
+    // Streams a stored value out to a device; returns bytes moved.
+    qint64 readBlobTo(QIODevice &destination, const QString &table, const QString &column, qint64 rowid,
+                      const ChunkFn &onChunk = {});
+
+    sqlite3 *handle() const { return m_db; }
+    // The engine's message for the last failure on this connection.
+    QString lastErrorMessage() const;
+
+private:
+    Connection(sqlite3 *db, const QString &path);
+    void raiseLast(const QString &context = QString()) const;
+    sqlite3 *m_db = nullptr;
+    QString m_path;
+    int m_depth = 0;
+};
+
+// Groups statements into one transaction: commits on commit(), rolls back when destroyed otherwise.
+class Transaction {
+public:
+    explicit Transaction(Connection &connection) : m_c(connection) { m_c.begin(); }
+    ~Transaction()
+    {
+        if (!m_done) {
+            try { m_c.rollback(); } catch (...) {}
+        }
+    }
+    void commit() { m_c.commit(); m_done = true; }
+    void rollback() { m_done = true; m_c.rollback(); }
+
+private:
+    Connection &m_c;
+    bool m_done = false;
+};
+
+// Rewrites the original engine's dialect into SQLite's where they differ ("DELETE * FROM").
+// String literals and quoted names are never touched.
+QString translateSql(const QString &sql);
+
+// Compacts a database file in place: VACUUM INTO a new file beside it, sync it, rename it over the
+// old one, sync the folder. The old file stays whole until the rename; on failure the new file is
+// removed and the old one is untouched.
+void compactFile(const QString &path);
+// Copies a database file consistently (SQLite's online backup, safe while it is open elsewhere)
+// into a new file beside destination, syncs it and renames it over destination.
+void backupFile(const QString &sourcePath, const QString &destinationPath);
+
+// Unicode case folding as the NOCASE collation and LIKE use it (exposed for tests and callers that
+// compare the way the database does).
+int compareNoCase(const QString &a, const QString &b);
+bool likeNoCase(const QString &pattern, const QString &text, QChar escape = QChar());
+
+} // namespace db

@@ -1,0 +1,143 @@
+// Text compares, sorts and matches without regard to case, as the original database engine did,
+// for every script Unicode folds (so "Éclair" equals "éclair", not only A-Z), and sorts accented
+// letters with their base letter ("Éclair" before "Fen", not after "Zephyr").
+#include "platform/db.h"
+#include "platform/dbinternal.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <sqlite3.h>
+
+namespace db {
+
+namespace {
+
+// Letters, digits and spaces of ASCII order the same under the collator as by their lower-case
+// codes, so the common case needs no conversion; anything else goes to the collator.
+bool isPlain(const char *p, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(p[i]);
+        if (!(c == ' ' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+            return false;
+    }
+    return true;
+}
+
+inline unsigned char lowerAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
+
+int collateNoCase(void *, int n1, const void *v1, int n2, const void *v2)
+{
+    const auto *a = static_cast<const char *>(v1);
+    const auto *b = static_cast<const char *>(v2);
+    if (isPlain(a, n1) && isPlain(b, n2)) {
+        const int n = qMin(n1, n2);
+        for (int i = 0; i < n; ++i) {
+            const unsigned char x = lowerAscii(static_cast<unsigned char>(a[i]));
+            const unsigned char y = lowerAscii(static_cast<unsigned char>(b[i]));
+            if (x != y)
+                return x < y ? -1 : 1;
+        }
+        return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
+    }
+    return compareNoCase(QString::fromUtf8(a, n1), QString::fromUtf8(b, n2));
+}
+
+QString textArg(sqlite3_value *v)
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    return QString::fromUtf8(p, sqlite3_value_bytes(v));
+}
+
+void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    for (int i = 0; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+    }
+    QChar escape;
+    if (argc == 3) {
+        const QString e = textArg(argv[2]);
+        if (e.size() != 1) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        escape = e.at(0);
+    }
+    // like(pattern, text): "text LIKE pattern" calls it with the pattern first.
+    sqlite3_result_int(ctx, likeNoCase(textArg(argv[0]), textArg(argv[1]), escape) ? 1 : 0);
+}
+
+} // namespace
+
+int compareNoCase(const QString &a, const QString &b)
+{
+    // A fixed locale, so that the order never depends on the user's settings; case-insensitive
+    // means accents still count but letter case does not.
+    thread_local QCollator collator = [] {
+        QCollator c(QLocale(QLocale::English, QLocale::UnitedStates));
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        c.setNumericMode(false);
+        return c;
+    }();
+    const int r = collator.compare(a, b);
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+bool likeNoCase(const QString &pattern, const QString &text, QChar escape)
+{
+    // Pattern items: a code point to match, or a wildcard. Case folded on both sides.
+    enum Kind { Literal, One, Any };
+    struct Item { Kind kind; char32_t ch; };
+    std::vector<Item> items;
+    const QList<uint> p = pattern.toCaseFolded().toUcs4();
+    for (qsizetype i = 0; i < p.size(); ++i) {
+        const char32_t c = p[i];
+        if (!escape.isNull() && c == escape.toCaseFolded().unicode() && i + 1 < p.size())
+            items.push_back({Literal, p[++i]});
+        else if (c == U'%')
+            items.push_back({Any, 0});
+        else if (c == U'_')
+            items.push_back({One, 0});
+        else
+            items.push_back({Literal, c});
+    }
+    const QList<uint> t = text.toCaseFolded().toUcs4();
+    // Greedy match with one back-tracking point per '%': linear for the usual patterns.
+    size_t pi = 0, ti = 0, starP = size_t(-1), starT = 0;
+    while (ti < size_t(t.size())) {
+        if (pi < items.size() && (items[pi].kind == One || (items[pi].kind == Literal && items[pi].ch == t[ti]))) {
+            ++pi;
+            ++ti;
+        } else if (pi < items.size() && items[pi].kind == Any) {
+            starP = pi++;
+            starT = ti;
+        } else if (starP != size_t(-1)) {
+            pi = starP + 1;
+            ti = ++starT;
+        } else {
+            return false;
+        }
+    }
+    while (pi < items.size() && items[pi].kind == Any)
+        ++pi;
+    return pi == items.size();
+}
+
+namespace detail {
+
+void registerCaseFolding(sqlite3 *db)
+{
+    // Replaces SQLite's ASCII-only NOCASE for this connection; the schema names NOCASE so that any
+    // other sqlite3 can still read the file.
+    sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, collateNoCase, nullptr);
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    sqlite3_create_function_v2(db, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
+}
+
+} // namespace detail
+
+} // namespace db

@@ -1,0 +1,242 @@
+#include "platform/tray.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QMenu>
+#include <QPointer>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+TrayIcon::~TrayIcon() = default;
+TrayArea::~TrayArea() = default;
+
+namespace {
+
+QSystemTrayIcon::MessageIcon messageIcon(int flags)
+{
+    switch (flags & 0x0F) {
+    case tray::BalloonInfo: return QSystemTrayIcon::Information;
+    case tray::BalloonWarning: return QSystemTrayIcon::Warning;
+    case tray::BalloonError: return QSystemTrayIcon::Critical;
+    default: return QSystemTrayIcon::NoIcon;
+    }
+}
+
+// The desktop's notification area through QSystemTrayIcon. It reports clicks, not presses:
+// a click becomes a press and a release, and the pointer passing over the icon is not reported.
+class QtTrayIcon : public TrayIcon {
+public:
+    QtTrayIcon()
+    {
+        m_icon = new QSystemTrayIcon;
+        m_balloonTimer.setSingleShot(true);
+        QObject::connect(&m_balloonTimer, &QTimer::timeout, this, [this] {
+            m_balloonUp = false;
+            emit callback(tray::BalloonTimeout);
+        });
+        QObject::connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
+            // The receiver may remove this icon in any of these: stop once it is gone.
+            QPointer<QtTrayIcon> self(this);
+            const auto send = [&](int message) {
+                if (self)
+                    emit callback(message);
+            };
+            switch (why) {
+            case QSystemTrayIcon::Trigger:
+                send(tray::LeftButtonDown);
+                send(tray::LeftButtonUp);
+                break;
+            case QSystemTrayIcon::Context:
+                send(tray::RightButtonDown);
+                send(tray::RightButtonUp);
+                break;
+            case QSystemTrayIcon::DoubleClick: send(tray::LeftDoubleClick); break;
+            default: break;
+            }
+        });
+        QObject::connect(m_icon, &QSystemTrayIcon::messageClicked, this, [this] {
+            if (!m_balloonUp)
+                return;
+            m_balloonUp = false;
+            m_balloonTimer.stop();
+            emit callback(tray::BalloonUserClick);
+        });
+    }
+    ~QtTrayIcon() override { remove(); }
+
+    void add(const QIcon &icon, const QString &tip) override
+    {
+        if (!m_icon)
+            return;
+        m_icon->setIcon(icon);
+        m_icon->setToolTip(tip);
+        if (QSystemTrayIcon::isSystemTrayAvailable())
+            m_icon->show();
+    }
+    void setTip(const QString &tip) override
+    {
+        if (m_icon)
+            m_icon->setToolTip(tip);
+    }
+    void setIcon(const QIcon &icon) override
+    {
+        if (m_icon)
+            m_icon->setIcon(icon);
+    }
+    void showBalloon(const QString &title, const QString &text, int iconFlags, int timeoutMs) override
+    {
+        if (!m_icon || !m_icon->isVisible())
+            return;
+        hideBalloon();
+        m_icon->showMessage(title, text, messageIcon(iconFlags), timeoutMs);
+        m_balloonUp = true;
+        emit callback(tray::BalloonShow);
+        m_balloonTimer.start(qMax(timeoutMs, 0));
+    }
+    void remove() override
+    {
+        if (!m_icon)
+            return;
+        hideBalloon();
+        m_icon->hide();
+        // It may be the sender of the signal being handled: let that finish first.
+        m_icon->disconnect(this);
+        m_icon->deleteLater();
+        m_icon = nullptr;
+    }
+
+private:
+    void hideBalloon()
+    {
+        if (!m_balloonUp)
+            return;
+        m_balloonUp = false;
+        m_balloonTimer.stop();
+        emit callback(tray::BalloonHide);
+    }
+
+    QSystemTrayIcon *m_icon = nullptr;
+    QTimer m_balloonTimer;
+    bool m_balloonUp = false;
+};
+
+class QtTrayArea : public TrayArea {
+public:
+    bool isAvailable() const override { return QSystemTrayIcon::isSystemTrayAvailable(); }
+    bool supportsBalloons() const override { return QSystemTrayIcon::supportsMessages(); }
+    std::unique_ptr<TrayIcon> createIcon() override { return std::make_unique<QtTrayIcon>(); }
+    QAction *popupMenu(QMenu *menu) override { return menu->exec(QCursor::pos()); }
+};
+
+TrayArea *&installedArea()
+{
+    static TrayArea *area = nullptr;
+    return area;
+}
+
+} // namespace
+
+namespace tray {
+
+TrayArea &area()
+{
+    static QtTrayArea desktop;
+    return installedArea() ? *installedArea() : desktop;
+}
+
+void setAreaForTesting(TrayArea *area)
+{
+    installedArea() = area;
+}
+
+} // namespace tray
+
+// ---- the stand-in for tests ----
+
+class FakeTrayIcon : public TrayIcon {
+public:
+    explicit FakeTrayIcon(FakeTrayArea *area) : m_area(area) {}
+    ~FakeTrayIcon() override { remove(); }
+
+    void add(const QIcon &icon, const QString &tip) override
+    {
+        if (m_shown || !m_area->available)
+            return;
+        m_icon = icon;
+        m_tip = tip;
+        m_shown = true;
+        m_area->m_shown.append(this);
+        ++m_area->m_added;
+    }
+    void setTip(const QString &tip) override { m_tip = tip; }
+    void setIcon(const QIcon &icon) override { m_icon = icon; }
+    void showBalloon(const QString &title, const QString &text, int iconFlags, int timeoutMs) override
+    {
+        if (!m_shown)
+            return;
+        m_balloons.append({title, text, iconFlags, timeoutMs});
+        emit callback(tray::BalloonShow);
+    }
+    void remove() override
+    {
+        if (!m_shown)
+            return;
+        m_shown = false;
+        m_area->m_shown.removeAll(this);
+    }
+
+    FakeTrayArea *m_area;
+    QIcon m_icon;
+    QString m_tip;
+    QList<FakeTrayArea::Balloon> m_balloons;
+    bool m_shown = false;
+};
+
+std::unique_ptr<TrayIcon> FakeTrayArea::createIcon()
+{
+    return std::make_unique<FakeTrayIcon>(this);
+}
+
+QAction *FakeTrayArea::popupMenu(QMenu *menu)
+{
+    ShownMenu shown;
+    const QList<QAction *> actions = menu->actions();
+    for (QAction *a : actions) {
+        shown.captions.append(a->isSeparator() ? QStringLiteral("-") : a->text());
+        shown.enabled.append(a->isEnabled());
+        if (a == menu->defaultAction())
+            shown.defaultIndex = int(shown.captions.size()) - 1;
+    }
+    menus.append(shown);
+    if (m_choices.isEmpty())
+        return nullptr;
+    const int choice = m_choices.takeFirst();
+    if (choice < 0 || choice >= actions.size() || actions[choice]->isSeparator() || !actions[choice]->isEnabled())
+        return nullptr;
+    return actions[choice];
+}
+
+QList<TrayIcon *> FakeTrayArea::shownIcons() const
+{
+    return m_shown;
+}
+
+QString FakeTrayArea::tipOf(TrayIcon *icon) const
+{
+    return static_cast<FakeTrayIcon *>(icon)->m_tip;
+}
+
+QList<FakeTrayArea::Balloon> FakeTrayArea::balloonsOf(TrayIcon *icon) const
+{
+    return static_cast<FakeTrayIcon *>(icon)->m_balloons;
+}
+
+void FakeTrayArea::send(TrayIcon *icon, int message)
+{
+    emit icon->callback(message);
+}
+
+void FakeTrayArea::queueMenuChoice(int index)
+{
+    m_choices.append(index);
+}

@@ -1,0 +1,494 @@
+#include "core/Globals.h"
+#include "core/basDatabase.h"
+#include "platform/apppath.h"
+#include "platform/db.h"
+#include "support/testmain.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <zlib.h>
+
+namespace {
+
+quint32 crcOf(const QByteArray &bytes)
+{
+    return quint32(crc32(0L, reinterpret_cast<const Bytef *>(bytes.constData()), uInt(bytes.size())));
+}
+
+QByteArray patternBytes(int size, int seed)
+{
+    QByteArray b(size, Qt::Uninitialized);
+    quint32 x = quint32(seed) * 2654435761u + 1;
+    for (int i = 0; i < size; ++i) {
+        x = x * 1664525u + 1013904223u;
+        b[i] = char(x >> 24);
+    }
+    return b;
+}
+
+const char *kInsert =
+    "INSERT INTO [Documents] ([ID],[Title],[Category],[Publisher],[ISBNNumber],[Source],[Genre],[Rating],"
+    "[Condition],[Type],[Sold],[PublishDate],[PurchaseDate],[Description],[FileLocation],[FileData]) "
+    "VALUES (?,?,'','','',?,'','','',0,0,'',?,'','',?);";
+
+} // namespace
+
+class TestDatabase : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    // A new catalogue at path, opened as the program's connection.
+    void openNew(const QString &file)
+    {
+        QVERIFY(CreateDatabase(file, false));
+        QVERIFY(OpenDatabase(file));
+    }
+    void insertItem(const QString &id, const QString &title, const QByteArray &file = QByteArray())
+    {
+        g.oConnection->execute(QString::fromLatin1(kInsert),
+                               {id, title, QString(), QDateTime(QDate(2010, 3, 14), QTime(12, 0)),
+                                file.isNull() ? db::Value() : db::Value(file)});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        SetAppPathForTesting(m_dir.path());
+        qputenv("TMPDIR", QFile::encodeName(m_dir.filePath(QStringLiteral("tmp"))));
+        QDir().mkpath(m_dir.filePath(QStringLiteral("tmp")));
+    }
+    void init()
+    {
+        TestAnswerer::reset();
+        CloseRecordsetOrConnection(g.oConnection);
+        g.settings.Database.clear();
+    }
+    void cleanupTestCase() { CloseRecordsetOrConnection(g.oConnection); }
+
+    void newDatabaseHasTheColumnsInOrder()
+    {
+        const QString file = path(QStringLiteral("columns.mdb"));
+        openNew(file);
+        auto rs = g.oConnection->query(QStringLiteral("PRAGMA table_info([Documents]);"));
+        QStringList names;
+        for (rs->moveFirst(); !rs->isEOF(); rs->moveNext())
+            names << rs->field(QStringLiteral("name")).toString();
+        const QStringList expected = {
+            "ID", "Title", "Size", "FileType", "HEXID", "Category", "Publisher", "ISBNNumber", "Source", "Genre",
+            "Rating", "Condition", "Width", "Height", "Quantity", "RunningTime", "Stars", "Type", "Sold",
+            "PublishDate", "PurchaseDate", "SellDate", "PurchasePrice", "GrowthRatePerYear", "SellPrice",
+            "Description", "FileLocation", "FileData", "IconData"};
+        QCOMPARE(names, expected);
+        QCOMPARE(DocumentsColumnNames(), expected);
+        auto tree = g.oConnection->query(QStringLiteral("PRAGMA table_info([Tree]);"));
+        QCOMPARE(tree->recordCount(), 1);
+        QCOMPARE(tree->field(QStringLiteral("name")).toString(), QStringLiteral("XML"));
+        QCOMPARE(tree->field(QStringLiteral("notnull")).toInt(), 1);
+        QCOMPARE(g.oConnection->scalar(QStringLiteral("SELECT count(*) FROM [Tree];")).toInt(), 0);
+        QCOMPARE(g.oConnection->scalar(QStringLiteral("PRAGMA journal_mode;")).toString(), QStringLiteral("delete"));
+        QCOMPARE(g.settings.Database, file);
+        QVERIFY(TestAnswerer::boxes().isEmpty());
+    }
+
+    void createDatabase_data()
+    {
+        QTest::addColumn<bool>("overwrite");
+        QTest::newRow("existing file kept") << false;
+        QTest::newRow("existing file moved aside") << true;
+    }
+    void createDatabase()
+    {
+        QFETCH(bool, overwrite);
+        const QString file = path(QStringLiteral("existing-%1.mdb").arg(overwrite));
+        const QByteArray old("not a new catalogue");
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(old);
+        }
+        const QStringList before = QDir(m_dir.filePath(QStringLiteral("tmp"))).entryList(QDir::Files);
+        const bool made = CreateDatabase(file, overwrite);
+        QCOMPARE(made, overwrite);
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray now = f.readAll();
+        if (!overwrite) {
+            QCOMPARE(TestAnswerer::boxes().size(), 1);
+            QCOMPARE(TestAnswerer::boxes()[0].prompt, QStringLiteral("Operation cannot be completed. The specified "
+                                                                      "database file already exists on the system."));
+            QCOMPARE(TestAnswerer::boxes()[0].title, QStringLiteral("File Exists"));
+            QCOMPARE(TestAnswerer::boxes()[0].style, 16);
+            QCOMPARE(now, old);
+            return;
+        }
+        QVERIFY(TestAnswerer::boxes().isEmpty());
+        QVERIFY(now.startsWith("SQLite format 3"));
+        QVERIFY(OpenDatabase(file));
+        QVERIFY(g.oConnection->tableExists(QStringLiteral("Documents")));
+        QDir tmp(m_dir.filePath(QStringLiteral("tmp")));
+        QStringList added = tmp.entryList({QStringLiteral("*.tmp")}, QDir::Files);
+        for (const QString &b : before)
+            added.removeAll(b);
+        QCOMPARE(added.size(), 1);
+        QFile aside(tmp.filePath(added.first()));
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.readAll(), old);
+    }
+
+    void openFailureKeepsConnection_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("text file") << "text" << "Unrecognized database format";
+        QTest::newRow("missing file") << "missing" << "Could not find file";
+        QTest::newRow("database without the tables") << "bare" << "is not a catalogue database";
+    }
+    void openFailureKeepsConnection()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, problem);
+        const QString good = path(QStringLiteral("good-%1.mdb").arg(kind));
+        openNew(good);
+        insertItem(QStringLiteral("A1"), QStringLiteral("First"));
+        const QString bad = path(QStringLiteral("bad-%1.mdb").arg(kind));
+        if (kind == QLatin1String("text")) {
+            QFile f(bad);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("This is a plain text file, long enough to hold a database header and more of it.\n");
+        } else if (kind == QLatin1String("bare")) {
+            db::Connection::create(bad)->execute(QStringLiteral("CREATE TABLE other (x);"));
+        }
+        TestAnswerer::reset();
+        QVERIFY(!OpenDatabase(bad));
+        QCOMPARE(TestAnswerer::boxes().size(), 1);
+        const RecordedBox box = TestAnswerer::boxes().first();
+        QVERIFY2(box.prompt.contains(problem), qPrintable(box.prompt));
+        QVERIFY(box.prompt.contains(bad));
+        QVERIFY(box.prompt.endsWith(QStringLiteral("Location: Tovrin - basDatabase.OpenDatabase")));
+        QCOMPARE(g.settings.Database, good);
+        QVERIFY(g.oConnection && g.oConnection->isOpen());
+        QCOMPARE(g.oConnection->scalar(QStringLiteral("SELECT [Title] FROM [Documents] WHERE [ID]=?;"),
+                                       {QStringLiteral("a1")}).toString(),
+                 QStringLiteral("First"));
+    }
+
+    void performTransaction_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("params");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<bool>("reported");
+        QTest::addColumn<int>("rowsLeft");
+        QTest::newRow("empty") << "" << QVariantList{} << false << false << 2;
+        QTest::newRow("bad SQL") << "DELETE FRM [Documents];" << QVariantList{} << false << true << 2;
+        QTest::newRow("two statements") << "DELETE FROM [Documents]; DELETE FROM [Tree];" << QVariantList{} << false
+                                        << true << 2;
+        QTest::newRow("refused value") << "UPDATE [Documents] SET [ID]='' ;" << QVariantList{} << false << true << 2;
+        QTest::newRow("good, original dialect") << "DELETE * FROM [Documents] WHERE [ID]=?;"
+                                                << QVariantList{"A1"} << true << false << 1;
+        QTest::newRow("good, all rows") << "DELETE * FROM [Documents];" << QVariantList{} << true << false << 0;
+    }
+    void performTransaction()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, params);
+        QFETCH(bool, result);
+        QFETCH(bool, reported);
+        QFETCH(int, rowsLeft);
+        openNew(path(QStringLiteral("pt-%1.mdb").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'))
+                         .remove(QLatin1Char(','))));
+        insertItem(QStringLiteral("A1"), QStringLiteral("First"));
+        insertItem(QStringLiteral("A2"), QStringLiteral("Second"));
+        TestAnswerer::reset();
+        db::Params bound;
+        for (const QVariant &p : params)
+            bound << p.toString();
+        QCOMPARE(PerformTransaction(sql, g.oConnection, bound), result);
+        QCOMPARE(TestAnswerer::boxes().size(), reported ? 1 : 0);
+        if (reported)
+            QVERIFY(TestAnswerer::boxes()[0].prompt.endsWith(
+                QStringLiteral("Location: Tovrin - basDatabase.PerformTransaction")));
+        QVERIFY(!g.oConnection->inTransaction());
+        QCOMPARE(g.oConnection->scalar(QStringLiteral("SELECT count(*) FROM [Documents];")).toInt(), rowsLeft);
+    }
+
+    void performTransactionWithoutConnection()
+    {
+        std::unique_ptr<db::Connection> none;
+        QVERIFY(!PerformTransaction(QStringLiteral("DELETE * FROM [Documents];"), none));
+        QVERIFY(TestAnswerer::boxes().isEmpty());
+        QVERIFY(!RecordsetContainsData(std::unique_ptr<db::Recordset>()));
+    }
+
+    void typedFieldsRoundTrip()
+    {
+        openNew(path(QStringLiteral("types.mdb")));
+        const QDateTime bought(QDate(2010, 3, 14), QTime(12, 34, 56));
+        g.oConnection->execute(
+            QStringLiteral("INSERT INTO [Documents] ([ID],[Title],[Category],[Publisher],[ISBNNumber],[Source],[Genre],"
+                           "[Rating],[Condition],[Type],[Sold],[PublishDate],[PurchaseDate],[PurchasePrice],[Stars],"
+                           "[Description],[FileLocation],[IconData]) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);"),
+            {"T1", QStringLiteral("Éclair layout"), "", "", "", "", "", "", "", 4, true, "", bought,
+             db::Currency{123450}, 5, QStringLiteral("line1\r\nline2"), "", QByteArray("\x00\x01\x02", 3)});
+        auto rs = g.oConnection->query(QStringLiteral("SELECT * FROM [Documents];"));
+        QVERIFY(RecordsetContainsData(rs));
+        QCOMPARE(rs->fieldType(rs->fieldIndex(QStringLiteral("Sold"))), db::FieldType::Boolean);
+        QCOMPARE(rs->field(QStringLiteral("sold")).toString(), QStringLiteral("-1"));
+        QVERIFY(rs->field(QStringLiteral("Sold")).toBool());
+        QCOMPARE(rs->field(QStringLiteral("Type")).toInt(), 4);
+        QCOMPARE(rs->field(QStringLiteral("PurchaseDate")).type(), db::FieldType::Date);
+        QCOMPARE(rs->field(QStringLiteral("PurchaseDate")).toString(), QStringLiteral("2010-03-14T12:34:56"));
+        QCOMPARE(rs->field(QStringLiteral("PurchaseDate")).toDateTime(), bought);
+        QCOMPARE(rs->field(QStringLiteral("PurchasePrice")).type(), db::FieldType::Currency);
+        QCOMPARE(rs->field(QStringLiteral("PurchasePrice")).toString(), QStringLiteral("12.345"));
+        QVERIFY(rs->field(QStringLiteral("SellPrice")).isNull());
+        QCOMPARE(rs->field(QStringLiteral("SellPrice")).toString(), QString());
+        QCOMPARE(rs->field(QStringLiteral("IconData")).toBytes(), QByteArray("\x00\x01\x02", 3));
+        QCOMPARE(rs->field(QStringLiteral("Title")).toString(), QStringLiteral("Éclair layout"));
+        // The cursor keeps the original's rules: past the last row there is no current row.
+        rs->moveNext();
+        QVERIFY(rs->isEOF());
+        QVERIFY(RecordsetContainsData(rs));
+        QVERIFY_THROWS_EXCEPTION(db::Error, rs->field(QStringLiteral("ID")));
+        auto none = g.oConnection->query(QStringLiteral("SELECT [ID] FROM [Documents] WHERE [ID]='nothing';"));
+        QVERIFY(!RecordsetContainsData(none));
+        CloseRecordsetOrConnection(rs);
+        QVERIFY(!rs);
+    }
+
+    void refusedValues_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("empty ID") << "ID" << QVariant(QString()) << false;
+        QTest::newRow("ID of 21") << "ID" << QVariant(QString(21, QLatin1Char('x'))) << false;
+        QTest::newRow("title of 250") << "Title" << QVariant(QString(250, QChar(0xE9))) << true;
+        QTest::newRow("title of 251") << "Title" << QVariant(QString(251, QLatin1Char('t'))) << false;
+        QTest::newRow("empty Source") << "Source" << QVariant(QString()) << true;
+        QTest::newRow("empty Genre") << "Genre" << QVariant(QString()) << true;
+        QTest::newRow("empty Rating") << "Rating" << QVariant(QString()) << true;
+        QTest::newRow("Null Category") << "Category" << QVariant() << false;
+        QTest::newRow("Null Size") << "Size" << QVariant() << true;
+        QTest::newRow("text Type") << "Type" << QVariant(QStringLiteral("Book")) << false;
+        QTest::newRow("Type beyond 32 bits") << "Type" << QVariant(qint64(1) << 33) << false;
+        QTest::newRow("Sold 1") << "Sold" << QVariant(1) << false;
+        QTest::newRow("no date") << "PurchaseDate" << QVariant(QStringLiteral("yesterday")) << false;
+        QTest::newRow("empty PublishDate") << "PublishDate" << QVariant(QString()) << true;
+        QTest::newRow("Null PurchaseDate") << "PurchaseDate" << QVariant() << false;
+    }
+    void refusedValues()
+    {
+        QFETCH(QString, column);
+        QFETCH(QVariant, value);
+        QFETCH(bool, accepted);
+        const QString file = path(QStringLiteral("refused.mdb"));
+        if (QFileInfo::exists(file))
+            QVERIFY(OpenDatabase(file));
+        else
+            openNew(file);
+        QVERIFY(g.oConnection);
+        g.oConnection->execute(QStringLiteral("DELETE * FROM [Documents];"));
+        insertItem(QStringLiteral("R1"), QStringLiteral("Row"));
+        db::Value v;
+        if (value.typeId() == QMetaType::QString)
+            v = value.toString();
+        else if (value.typeId() == QMetaType::Int)
+            v = value.toInt();
+        else if (value.typeId() == QMetaType::LongLong)
+            v = value.toLongLong();
+        bool ok = true;
+        try {
+            g.oConnection->execute(QStringLiteral("UPDATE [Documents] SET [%1]=?;").arg(column), {v});
+        } catch (const db::Error &e) {
+            ok = false;
+            QVERIFY2(e.description().contains(QLatin1String("constraint failed")), qPrintable(e.description()));
+        }
+        QCOMPARE(ok, accepted);
+    }
+
+    void textComparesWithoutCase()
+    {
+        openNew(path(QStringLiteral("case.mdb")));
+        insertItem(QStringLiteral("C1"), QStringLiteral("éclair Bridge"));
+        insertItem(QStringLiteral("C2"), QStringLiteral("Zephyr"));
+        insertItem(QStringLiteral("C3"), QStringLiteral("alpine"));
+        insertItem(QStringLiteral("C4"), QStringLiteral("ÉCLAIR BRIDGE"));
+        insertItem(QStringLiteral("C5"), QStringLiteral("Eclair bridge"));
+        auto eq = g.oConnection->query(QStringLiteral("SELECT [ID] FROM [Documents] WHERE [Title]=? ORDER BY [ID];"),
+                                       {QStringLiteral("Éclair bridge")});
+        QCOMPARE(eq->recordCount(), 2);
+        auto like = g.oConnection->query(QStringLiteral("SELECT [ID] FROM [Documents] WHERE [Title] LIKE ?;"),
+                                         {QStringLiteral("écl%b_idge")});
+        QCOMPARE(like->recordCount(), 2);
+        auto sorted = g.oConnection->query(QStringLiteral("SELECT [Title] FROM [Documents] ORDER BY [Title];"));
+        QCOMPARE(sorted->field(0).toString(), QStringLiteral("alpine"));
+        sorted->moveNext();
+        QCOMPARE(sorted->field(0).toString().left(1).toLower(), QStringLiteral("e"));
+        sorted->moveLast();
+        QCOMPARE(sorted->field(0).toString(), QStringLiteral("Zephyr"));
+        // Letter case aside, accents still count: "Eclair" is not "Éclair".
+        QCOMPARE(db::compareNoCase(QStringLiteral("Éclair"), QStringLiteral("éCLAIR")), 0);
+        QVERIFY(db::compareNoCase(QStringLiteral("Eclair"), QStringLiteral("Éclair")) != 0);
+        QVERIFY(db::compareNoCase(QStringLiteral("a b"), QStringLiteral("AB")) < 0);
+        QVERIFY(db::compareNoCase(QStringLiteral("Item 10"), QStringLiteral("item 9")) < 0);
+        QVERIFY(db::likeNoCase(QStringLiteral("a_c%"), QStringLiteral("ABCdef")));
+        QVERIFY(!db::likeNoCase(QStringLiteral("a_c"), QStringLiteral("ABCdef")));
+        QVERIFY(db::likeNoCase(QStringLiteral("100!%"), QStringLiteral("100%"), QLatin1Char('!')));
+        QVERIFY(!db::likeNoCase(QStringLiteral("100!%"), QStringLiteral("1000"), QLatin1Char('!')));
+    }
+
+    void dialect_data()
+    {
+        QTest::addColumn<QString>("in");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("delete star") << "DELETE * FROM [Documents];" << "DELETE  FROM [Documents];";
+        QTest::newRow("lower case") << "delete *\nfrom [Tree]" << "delete \nfrom [Tree]";
+        QTest::newRow("inside a literal") << "UPDATE [Tree] SET [XML]='DELETE * FROM x';"
+                                          << "UPDATE [Tree] SET [XML]='DELETE * FROM x';";
+        QTest::newRow("quoted quote") << "SELECT 'it''s DELETE * FROM' AS [DELETE * FROM];"
+                                      << "SELECT 'it''s DELETE * FROM' AS [DELETE * FROM];";
+        QTest::newRow("select star") << "SELECT * FROM [Documents];" << "SELECT * FROM [Documents];";
+    }
+    void dialect()
+    {
+        QFETCH(QString, in);
+        QFETCH(QString, out);
+        QCOMPARE(db::translateSql(in), out);
+    }
+
+    void streamedFilesKeepTheirBytes()
+    {
+        openNew(path(QStringLiteral("stream.mdb")));
+        const QByteArray data = patternBytes(3 * 1024 * 1024 + 17, 7);
+        g.oConnection->execute(QString::fromLatin1(kInsert), {"S1", "Streamed", "", QDateTime::currentDateTime(),
+                                                              db::Value::zeroBlob(data.size())});
+        const qint64 row = g.oConnection->lastInsertRowId();
+        QBuffer in;
+        in.setData(data);
+        in.open(QIODevice::ReadOnly);
+        quint32 crcIn = 0;
+        int chunks = 0;
+        QCOMPARE(g.oConnection->writeBlobFrom(in, QStringLiteral("Documents"), QStringLiteral("FileData"), row,
+                                              [&](const char *p, int n) {
+                                                  crcIn = quint32(crc32(crcIn, reinterpret_cast<const Bytef *>(p), uInt(n)));
+                                                  ++chunks;
+                                              }),
+                 qint64(data.size()));
+        QVERIFY(chunks > 1);
+        QCOMPARE(crcIn, crcOf(data));
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        g.oConnection->readBlobTo(out, QStringLiteral("Documents"), QStringLiteral("FileData"), row);
+        QCOMPARE(crcOf(out.data()), crcOf(data));
+        // A file larger than the room made for it is refused, not cut short.
+        QBuffer big;
+        big.setData(data + "x");
+        big.open(QIODevice::ReadOnly);
+        QVERIFY_THROWS_EXCEPTION(db::Error, g.oConnection->writeBlobFrom(big, QStringLiteral("Documents"),
+                                                                         QStringLiteral("FileData"), row));
+    }
+
+    void compactionShrinksAndKeepsFiles()
+    {
+        const QString file = path(QStringLiteral("compact.mdb"));
+        openNew(file);
+        QHash<QString, quint32> kept;
+        for (int i = 0; i < 40; ++i) {
+            const QByteArray bytes = patternBytes(20000 + i * 3001, i);
+            const QString id = QStringLiteral("K%1").arg(i);
+            insertItem(id, QStringLiteral("Item %1").arg(i), bytes);
+            if (i % 4 != 0 && i >= 10)
+                kept.insert(id, crcOf(bytes));
+        }
+        QVERIFY(PerformTransaction(QStringLiteral("DELETE * FROM [Documents] WHERE [Title] LIKE ?;"), g.oConnection,
+                                   {QStringLiteral("item _")}));
+        for (int i = 4; i < 40; i += 4)
+            QVERIFY(PerformTransaction(QStringLiteral("DELETE * FROM [Documents] WHERE [ID]=?;"), g.oConnection,
+                                       {QStringLiteral("K%1").arg(i)}));
+        const qint64 before = QFileInfo(file).size();
+        // The program's own connection on this file follows it to the compacted file.
+        QVERIFY(CompactDatabase(file, QString()));
+        QVERIFY(TestAnswerer::boxes().isEmpty());
+        const qint64 after = QFileInfo(file).size();
+        QVERIFY2(after < before * 85 / 100, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(after)));
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("compact.mdb.*")}, QDir::Files), QStringList());
+        auto rs = g.oConnection->query(QStringLiteral("SELECT [ID],[FileData] FROM [Documents];"));
+        QCOMPARE(rs->recordCount(), kept.size());
+        for (rs->moveFirst(); !rs->isEOF(); rs->moveNext())
+            QCOMPARE(crcOf(rs->field(QStringLiteral("FileData")).toBytes()),
+                     kept.value(rs->field(QStringLiteral("ID")).toString()));
+        QCOMPARE(g.oConnection->scalar(QStringLiteral("PRAGMA integrity_check;")).toString(), QStringLiteral("ok"));
+    }
+
+    void compactionOfMissingOrBadFile()
+    {
+        const QString missing = path(QStringLiteral("never-there.mdb"));
+        QVERIFY(CompactDatabase(missing));
+        QVERIFY(!QFileInfo::exists(missing));
+        const QString text = path(QStringLiteral("notes.mdb"));
+        QFile f(text);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(5000, 'n'));
+        f.close();
+        QVERIFY(!CompactDatabase(text));
+        QCOMPARE(TestAnswerer::boxes().size(), 1);
+        QVERIFY(TestAnswerer::boxes()[0].prompt.endsWith(QStringLiteral("Location: Halvern - basDatabase.CompactDatabase")));
+        QCOMPARE(QFileInfo(text).size(), 5000);
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("notes.mdb.*")}, QDir::Files), QStringList());
+    }
+
+    void backupDefaultDestination()
+    {
+        const QString file = path(QStringLiteral("my.mdb"));
+        openNew(file);
+        insertItem(QStringLiteral("B1"), QStringLiteral("Backed up"));
+        QDir(m_dir.filePath(QStringLiteral("Backup"))).removeRecursively();
+        BackupDatabase(true);
+        const QString bak = m_dir.filePath(QStringLiteral("Backup/my.mdb.bak"));
+        QVERIFY(QFileInfo::exists(bak));
+        QVERIFY(TestAnswerer::boxes().isEmpty());
+        insertItem(QStringLiteral("B2"), QStringLiteral("Later"));
+        BackupDatabase(false);
+        QCOMPARE(TestAnswerer::boxes().size(), 1);
+        QCOMPARE(TestAnswerer::boxes()[0].prompt, QStringLiteral("Database has been backed up successfully."));
+        QCOMPARE(TestAnswerer::boxes()[0].title, QStringLiteral("Database Backup"));
+        QCOMPARE(TestAnswerer::boxes()[0].style, 64);
+        auto copy = db::Connection::open(bak);
+        QCOMPARE(copy->scalar(QStringLiteral("SELECT count(*) FROM [Documents];")).toInt(), 2);
+        QCOMPARE(QDir(m_dir.filePath(QStringLiteral("Backup"))).entryList(QDir::Files),
+                 QStringList{QStringLiteral("my.mdb.bak")});
+    }
+
+    void failedBackup_data()
+    {
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("silent") << true;
+        QTest::newRow("not silent") << false;
+    }
+    void failedBackup()
+    {
+        QFETCH(bool, silent);
+        g.settings.Database = path(QStringLiteral("gone.mdb"));
+        const QString dest = path(QStringLiteral("elsewhere.bak"));
+        BackupDatabase(silent, dest);
+        QVERIFY(!QFileInfo::exists(dest));
+        QVERIFY(QFileInfo(m_dir.filePath(QStringLiteral("Backup"))).isDir());
+        if (silent) {
+            QVERIFY(TestAnswerer::boxes().isEmpty());
+        } else {
+            QCOMPARE(TestAnswerer::boxes().size(), 1);
+            QCOMPARE(TestAnswerer::boxes()[0].title, QStringLiteral("Database Backup"));
+            QCOMPARE(TestAnswerer::boxes()[0].style, 16);
+            QVERIFY(TestAnswerer::boxes()[0].prompt.startsWith(QStringLiteral("Database could not be backed up.")));
+        }
+    }
+};
+
+KALVET_TEST_MAIN(TestDatabase)
+#include "tst_database.moc"
