@@ -17,6 +17,19 @@ QString CategoryTag(const QString &key)
     return QStringLiteral("SELECT * FROM [Documents] WHERE [Category]='") + quoted + QStringLiteral("';");
 }
 
+bool RemoveNode(QList<Node> &nodes, const QString &key)
+{
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        if (SameKey(nodes[i].Key, key)) {
+            nodes.removeAt(i);
+            return true;
+        }
+        if (RemoveNode(nodes[i].children, key))
+            return true;
+    }
+    return false;
+}
+
 static void writeNode(QXmlStreamWriter &w, const Node &node, const QString &parentKey)
 {
     w.writeStartElement(QStringLiteral("NODE"));

@@ -30,6 +30,9 @@ struct Node {
     QList<Node> children;
 };
 
+// Removes the node with a key (letter case ignored) and its subtree; False when there is none.
+bool RemoveNode(QList<Node> &nodes, const QString &key);
+
 // The document text, as the catalogue stores it.
 QString Write(const QList<Node> &topLevel);
 
