@@ -151,7 +151,16 @@ private slots:
             QCOMPARE(CoCreateInstance(hoverly::CLSID_ToolTips, &wrong), E_NOINTERFACE);
         }
 
+        // The main program's helper.
+        QString why;
+        QVERIFY(CreateToolTips(&why));
+        QVERIFY(why.isEmpty());
+
         QCOMPARE(runRegisterTool({QStringLiteral("-u"), libraryPath()}), 0);
+        QVERIFY(!CreateToolTips(&why));
+        QVERIFY2(why.startsWith(QStringLiteral("ActiveX component can't create object: ")) &&
+                     why.contains(QStringLiteral("{F254FFDB-042D-48B3-AB80-61A7FE15E0FB}")),
+                 qPrintable(why));
         const QString store = [] {
             QFile f(registry::storePath());
             f.open(QIODevice::ReadOnly);

@@ -96,7 +96,6 @@ bool TipWindow::popUp()
     setGeometry(m_plan.window.left(), m_plan.window.top(), qMax(1, m_plan.window.width()),
                 qMax(1, m_plan.window.height()));
     show();
-    raise();
     update();
     // The sound belongs to the showing, not to each repaint.
     PlayWave(m_plan.wavFile);
