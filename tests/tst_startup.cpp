@@ -169,6 +169,26 @@ private slots:
         QVERIFY(first->waitForFinished());
     }
 
+    void lockOfACrashedInstanceIsTakenOver()
+    {
+        QTemporaryDir folder;
+        SingleInstance crashed(folder.path());
+        {
+            QFile lock(crashed.lockPath());
+            QVERIFY(lock.open(QIODevice::WriteOnly));
+            lock.write("2147483000\nKalvet\n\n"); // a process that is gone
+        }
+        {
+            QFile sock(crashed.socketPath());
+            QVERIFY(sock.open(QIODevice::WriteOnly)); // a socket file left behind
+        }
+        SingleInstance next(folder.path());
+        QVERIFY(next.tryLock());
+        QVERIFY(next.listen([] { return true; }));
+        SingleInstance third(folder.path());
+        QVERIFY(!third.tryLock());
+    }
+
     void activateBringsWindowBack()
     {
         QWidget other;
