@@ -10,6 +10,7 @@
 #include "core/basMain.h"
 #include "dialogs/LinkLabel.h"
 #include "dialogs/frmPropertiesSupport.h"
+#include "mainwindow/CategoryTree.h"
 #include "mainwindow/frmMain.h"
 #include "platform/commondialog.h"
 #include "platform/fs.h"
@@ -81,7 +82,7 @@ QString selectedCategoryKey()
     frmMain *main = frmMain::instance();
     if (!main || !main->tvwMain || !main->tvwMain->currentItem())
         return QString();
-    return main->tvwMain->currentItem()->data(0, Qt::UserRole).toString();
+    return CategoryTree::NodeKey(main->tvwMain->currentItem());
 }
 
 constexpr long kFileDialogFlags = cdl::OFNHideReadOnly | cdl::OFNPathMustExist | cdl::OFNFileMustExist
