@@ -61,6 +61,9 @@ struct Globals {
     // Compaction requested once for the next exit.
     bool bCompactAtNextExit = false;
 
+    // A newer version was found during this run (cleared by the main window's load).
+    bool bUpdateAvailable = false;
+
     // Set by the main window while it exists: clears panel 1 of its status bar.
     std::function<void()> clearMainStatusText;
 };

@@ -1,6 +1,35 @@
 // The main window: category tree, item views, details panel, menus, toolbar, status bar.
+// Its controls and fields keep the names every other window and module uses to reach them.
 #pragma once
+#include "platform/collection.h"
+
 #include <QMainWindow>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <memory>
+
+class ImageList;
+class ListView;
+class StatusBar;
+class ToolBar;
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
+class CommonDialog;
+class FileDownloader;
+// The downloader control's class, under a second name: the window's control carries the class's own.
+using FileDownloaderControl = FileDownloader;
+class clsSplitter;
+class frmSystemTray;
+class _ToolTips;
 
 class frmMain : public QMainWindow {
     Q_OBJECT
@@ -9,4 +38,308 @@ public:
     ~frmMain() override;
     // The one main window while it exists, else null.
     static frmMain *instance();
+
+    // How the shutdown ends the process; tests replace it so that the test process lives on.
+    static void SetEndProcess(std::function<void()> endProcess);
+
+    // ---- Controls ----
+    QTreeWidget *tvwMain = nullptr;
+    ListView *lstItemViewer = nullptr;
+    StatusBar *stbMain = nullptr;
+    ToolBar *tlbMain = nullptr;
+    ImageList *imlTools = nullptr;
+    ImageList *imlToolsDisabled = nullptr;
+    ImageList *imlTree = nullptr;
+    ImageList *imlMain = nullptr;
+    ImageList *imlThumbnails = nullptr;
+    ImageList *imlSmallIcons = nullptr;
+    QTimer *CheckForUpdateTimer = nullptr;
+    QTimer *tmrSort = nullptr;
+    QTimer *tmrScroll = nullptr;
+    QFrame *picSplitMain = nullptr;
+    QFrame *picSplitVertical = nullptr;
+    QFrame *picListServiceSplitter = nullptr;
+
+    // Details panel.
+    QFrame *fraFooter = nullptr;
+    QFrame *fraStars = nullptr;
+    std::array<QLabel *, 5> imgStars{};
+    QLabel *imgMetaIcon = nullptr;
+    QFrame *shpDescription = nullptr;
+    QLabel *lblTitle = nullptr;
+    QLabel *lblType = nullptr;
+    QLabel *lblPublisher = nullptr;
+    QLabel *lblPublishDate = nullptr;
+    QLabel *lblCondition = nullptr;
+    QLabel *lblRating = nullptr;
+    QLabel *lblSource = nullptr;
+    QLabel *lblISBN = nullptr;
+    QLabel *lblGenre = nullptr;
+    QLabel *lblRunningTime = nullptr;
+    QLabel *lblDescription = nullptr;
+    QLabel *lblPurchaseDate = nullptr;
+    QLabel *lblPurchasePrice = nullptr;
+    QLabel *lblSold = nullptr;
+    QLabel *lblSellDate = nullptr;
+    QLabel *lblSellPrice = nullptr;
+    QLabel *lblDetailsHeader = nullptr;
+    QMap<int, QLabel *> lblMetaData; // the caption label array; element 15 is "Type:"
+    QLabel *lblTitleLabel = nullptr;
+    QLabel *lblPublishDateLabel = nullptr;
+    QLabel *lblPublisherLabel = nullptr;
+    QLabel *lblSourceLabel = nullptr;
+    QLabel *lblGenreLabel = nullptr;
+    QLabel *lblISBNLabel = nullptr;
+    QLabel *lblRunningTimeLabel = nullptr;
+    QLabel *lblDescriptionLabel = nullptr;
+    QLabel *lblPurchaseDateLabel = nullptr;
+    QLabel *lblPurchasePriceLabel = nullptr;
+    QLabel *lblConditionLabel = nullptr;
+    QLabel *lblRatingLabel = nullptr;
+    QLabel *lblSellDateLabel = nullptr;
+    QLabel *lblSellPriceLabel = nullptr;
+    QLabel *lblIcon = nullptr;
+
+    QLabel *picImage = nullptr;   // 16 x 16 icon, picture source of the report
+    QLabel *picNoImage = nullptr; // hidden; holds the 200 x 200 placeholder and measures pictures
+    CommonDialog *cdgMain = nullptr;
+    QProgressBar *ProgressBar = nullptr;
+    FileDownloaderControl *FileDownloader = nullptr; // made by the update check when it first downloads
+
+    // Menus.
+    QMenu *mnuFile = nullptr;
+    QAction *mnuFileNewItem = nullptr;
+    QAction *mnuFileNewDBBar = nullptr;
+    QAction *mnuFileNew = nullptr;
+    QAction *mnuFileConnect = nullptr;
+    QAction *mnuFileExportBar = nullptr;
+    QAction *mnuFileExport = nullptr;
+    QAction *mnuFileExitBar = nullptr;
+    QAction *mnuFileExit = nullptr;
+    QMenu *mnuEdit = nullptr;
+    QAction *mnuEditImportDocumentation = nullptr;
+    QAction *mnuEditAddCategoryBar = nullptr;
+    QAction *mnuEditAddCategory = nullptr;
+    QAction *mnuEditAddSubCategory = nullptr;
+    QAction *mnuEditCopyBar = nullptr;
+    QAction *mnuEditCopy = nullptr;
+    QAction *mnuEditPaste = nullptr;
+    QAction *mnuEditDeleteCategory = nullptr;
+    QAction *mnuEditRenameBar = nullptr;
+    QAction *mnuEditRename = nullptr;
+    QAction *mnuEditSelectAllBar = nullptr;
+    QAction *mnuEditSelectAll = nullptr;
+    QAction *mnuEditDeselectAll = nullptr;
+    QAction *mnuEditInvertSelection = nullptr;
+    QAction *mnuEditFindBar = nullptr;
+    QAction *mnuEditFind = nullptr;
+    QAction *mnuEditPreviewBar = nullptr;
+    QMenu *mnuEditFileReference = nullptr;
+    QAction *mnuEditSaveAs = nullptr;
+    QAction *mnuEditPreview = nullptr;
+    QAction *mnuEditFileEdit = nullptr;
+    QAction *mnuEditPropertiesBar = nullptr;
+    QAction *mnuEditProperties = nullptr;
+    QAction *mnuEditReports = nullptr;
+    QMenu *mnuView = nullptr;
+    QAction *mnuViewThumb = nullptr;
+    QAction *mnuViewIcons = nullptr;
+    QAction *mnuViewList = nullptr;
+    QAction *mnuViewDetails = nullptr;
+    QAction *mnuViewSlideShowBar = nullptr;
+    QAction *mnuViewSlideShow = nullptr;
+    QMenu *mnuKALVET = nullptr;
+    QAction *mnuSetup = nullptr;
+    QAction *sep3 = nullptr;
+    QAction *mnuPatchwell = nullptr;
+    QAction *sep4 = nullptr;
+    QAction *mnuBUG = nullptr;
+    QAction *mnuKALVETWEB = nullptr;
+    QAction *mnuBRISEL = nullptr;
+    QAction *sep5 = nullptr;
+    QAction *mnuCREDITS = nullptr;
+    QAction *sep7 = nullptr;
+    QAction *mnuTOGETU = nullptr;
+    QMenu *mnuMRHL = nullptr;
+    QAction *sep6 = nullptr;
+    QAction *mnuMRN = nullptr;
+    QAction *mnuNMRA = nullptr;
+    QAction *mnuTrains = nullptr;
+    QMenu *mnuTools = nullptr;
+    QAction *mnuToolsRenameWizard = nullptr;
+    QAction *mnuToolsReportBar = nullptr;
+    QAction *mnuToolsReport = nullptr;
+    QAction *mnuToolsBackupBar = nullptr;
+    QAction *mnuToolsBackup = nullptr;
+    QAction *mnuToolsPrefsBar = nullptr;
+    QAction *mnuToolsPreferences = nullptr;
+    QMenu *mnuHelp = nullptr;
+    QAction *mnuHelpContents = nullptr;
+    QAction *mnuHelpAbout = nullptr;
+    QAction *sep1 = nullptr;
+    QAction *mnuNew = nullptr;
+    QAction *sep2 = nullptr;
+    QAction *mnuIC = nullptr;
+
+    // ---- Window fields, in their declared order (the owning modules write them) ----
+    bool bLabelEditing = false;
+    bool bCancelLoad = false;
+    bool bLoading = false;
+    QString sDragCategoryKey;
+    std::unique_ptr<Dictionary<QString>> oReportImages;
+    short iLastWindowState = 0;
+    std::unique_ptr<QStringList> oTempFiles; // created when first used
+    QString sCopiedItems;
+    _ToolTips *oToolTips = nullptr;
+    short iScrollDirection = 0;
+    float sngDragX = 0;
+    float sngDragY = 0;
+    bool bDraggingNode = false;
+    bool bTreeRightButton = false;
+    QString sNewVersion;
+    QString sCurrentVersion;
+    quint32 lAlertColor = 0;
+    clsSplitter *oHorizontalSplit = nullptr;
+    clsSplitter *oVerticalSplit = nullptr;
+    clsSplitter *oMainVerticalSplit = nullptr; // declared, never created
+    frmSystemTray *oTray = nullptr;            // exists only while minimised into the notification area
+
+    // ---- Public operations ----
+    void LoadSetups();
+    void CheckForUpdateVersion();
+    void AlertWindow();
+    void LoadCategories(bool bReload, const QString &sSelectKey, bool bLoadItems);
+    void SaveCategories();
+    void UpdateMenusAndTools();
+    void AddSingleCategory(bool bAsChild);
+    void EstablishNewConnection(const QString &sPath);
+    void DeleteCategory();
+    void LoadCategoryItems(const QString &sCategoryKey, const QString &sSelectID);
+    void DeleteItem();
+    void DeleteImages();
+    void CopyFilesIntoCategory(const QString &sCategoryKey);
+    void LoadItemDetails();
+    void LoadDetailCollections();
+    void GetAllChildren(QTreeWidgetItem *node, QString &sKeys);
+
+    // Starts the shutdown from outside a signal of whatever asked for it (File > Exit, the icon's
+    // "&Exit", the update hand-over): the close runs from the event loop, once.
+    void RequestUnload();
+    // True once the shutdown sequence has run.
+    bool IsUnloaded() const { return m_bUnloaded; }
+
+    // ---- Window events (called by the Qt events; public so the behaviour can be driven) ----
+    void Form_Activate();
+    void Form_KeyDown(int keyCode, int shift);
+    // Returns the character to pass on; 0 when the keystroke is swallowed.
+    int Form_KeyPress(int keyAscii);
+    void Form_QueryUnload();
+    void Form_Resize();
+    void Form_Unload();
+    void oTray_MenuClick(int index, const QString &key);
+    void oTray_SysTrayDoubleClick(int button);
+    void oTray_SysTrayMouseDown(int button);
+
+    // ---- Menus, toolbar and dispatch ----
+    void tlbMain_ButtonClick(const QString &key);
+    void RequestNewDocumentation();
+    void EditItem();
+    void ViewPreferences();
+    void ShowFind();
+    void NameWizard();
+    void ViewSlideShow();
+
+    void mnuFileNewItem_Click();
+    void mnuFileNew_Click();
+    void mnuFileConnect_Click();
+    void mnuFileExport_Click();
+    void mnuFileExit_Click();
+    void mnuEditImportDocumentation_Click();
+    void mnuEditAddCategory_Click();
+    void mnuEditAddSubCategory_Click();
+    void mnuEditCopy_Click();
+    void mnuEditPaste_Click();
+    void mnuEditDeleteCategory_Click();
+    void mnuEditRename_Click();
+    void mnuEditSelectAll_Click();
+    void mnuEditDeselectAll_Click();
+    void mnuEditInvertSelection_Click();
+    void mnuEditFind_Click();
+    void mnuEditSaveAs_Click();
+    void mnuEditPreview_Click();
+    void mnuEditFileEdit_Click();
+    void mnuEditProperties_Click();
+    void mnuEditReports_Click();
+    void mnuViewThumb_Click();
+    void mnuViewIcons_Click();
+    void mnuViewList_Click();
+    void mnuViewDetails_Click();
+    void mnuViewSlideShow_Click();
+    void mnuSetup_Click();
+    void mnuPatchwell_Click();
+    void mnuBUG_Click();
+    void mnuKALVETWEB_Click();
+    void mnuBRISEL_Click();
+    void mnuCREDITS_Click();
+    void mnuTOGETU_Click();
+    void mnuMRN_Click();
+    void mnuNMRA_Click();
+    void mnuTrains_Click();
+    void mnuToolsRenameWizard_Click();
+    void mnuToolsReport_Click();
+    void mnuToolsBackup_Click();
+    void mnuToolsPreferences_Click();
+    void mnuHelpContents_Click();
+    void mnuHelpAbout_Click();
+    void mnuNew_Click();
+    void mnuIC_Click();
+
+    // ---- Operations of the tree, list, details, commands, update check and splitters ----
+    void ChangeView(int view);
+    void RenameItem();
+    void SortTree();
+    void PopupTreeMenu();
+    void SetRating(short stars);
+    void LaunchFile(int action);
+    void PasteImages(const QString &sCategoryKey);
+    void SelectAll(int mode);
+    void AttemptExport();
+    void RunReports(bool bAskScope);
+    void DeleteReportImages();
+    void ShowStartInfo();
+    void SetupSplitterView();
+    void picSplitMain_Resize();
+    void picSplitVertical_Resize();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void BuildControls();
+    void BuildImageLists();
+    void BuildToolbar();
+    void BuildMenus();
+    void BuildDetailsPanel();
+    void BuildCommonDialog();
+    void Form_Load();
+    void InitializeToolbar();
+    void RestoreFromTray(short state);
+    // The notification-area icon: made with its menu when the window folds away, gone when it
+    // comes back. CreateTray is False when no icon could be made.
+    bool CreateTray();
+    void UnloadTray();
+    void ShowTrayMenu();
+    // The query-unload and unload handling, run once; then the process ends.
+    void Unload();
+
+    bool m_bActivated = false;    // the activate handler's flag: False until the first activation
+    bool m_bInActivate = false;
+    bool m_bResizeBusy = false;   // makes a nested resize return at once
+    long m_lUpdateTimerTicks = 0; // the update timer's tick counter
+    bool m_bUnloaded = false;
+    bool m_bUnloadQueued = false;
 };

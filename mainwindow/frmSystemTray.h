@@ -10,10 +10,10 @@
 //   connect(oTray, &frmSystemTray::SysTrayDoubleClick, ...);
 //   connect(oTray, &frmSystemTray::MenuClick, ...);          // (index, key), before ShowMenu returns
 //   oTray->ShowMenu();                                       // popup at the mouse, returns when closed
-//   oTray->deleteLater();                                    // unloading removes the icon at once
+//   delete oTray;                                            // unloading removes the icon at once
 //
-// Events are raised synchronously. A handler may unload the instance: use deleteLater() there
-// (never delete it inside one of its own signals); the icon goes at once either way with Unload().
+// Events are raised synchronously. To unload the instance from inside one of its own events,
+// call Unload() (the icon goes at once) and then deleteLater(), never delete.
 //
 // frmSystemTray::NotificationAreaAvailable() is False where the desktop has no notification
 // area (and in every headless run): a window must then stay minimised normally, since an icon

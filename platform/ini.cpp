@@ -116,8 +116,11 @@ QStringList readSection(const QString &file, const QString &section)
         const QString text = lineText(lines, i);
         if (isSectionHeader(text, nullptr))
             break;
-        if (isEntry(text))
-            entries.append(text);
+        if (!isEntry(text))
+            continue;
+        // Blanks around the "=" belong to neither the key nor the value.
+        const qsizetype eq = text.indexOf(QLatin1Char('='));
+        entries.append(eq < 0 ? text : text.left(eq).trimmed() + QLatin1Char('=') + text.mid(eq + 1).trimmed());
     }
     return entries;
 }

@@ -9,8 +9,9 @@
 
 namespace ini {
 
-// The entries of the first section named `section`, in file order, each line without its line
-// break and surrounding blanks; blank lines and comment lines (starting with ';') are left out.
+// The entries of the first section named `section`, in file order, each as key=value without
+// blanks around the key or the value (a line without "=" as it stands, trimmed); blank lines and
+// comment lines (starting with ';') are left out.
 // A missing file or section gives an empty list.
 QStringList readSection(const QString &file, const QString &section);
 

@@ -88,10 +88,12 @@ public:
         if (!m_icon || !m_icon->isVisible())
             return;
         hideBalloon();
-        m_icon->showMessage(title, text, messageIcon(iconFlags), timeoutMs);
+        // A balloon without a time of its own stays the usual ten seconds.
+        const int ms = timeoutMs > 0 ? timeoutMs : 10000;
+        m_icon->showMessage(title, text, messageIcon(iconFlags), ms);
         m_balloonUp = true;
         emit callback(tray::BalloonShow);
-        m_balloonTimer.start(qMax(timeoutMs, 0));
+        m_balloonTimer.start(ms);
     }
     void remove() override
     {

@@ -68,7 +68,7 @@ private slots:
         QTest::addColumn<QStringList>("reports");  // prompts of the reported failures
 
         QTest::newRow("key letter case, text after the number")
-            << QByteArray("thumbnailwidth=120px\nTHUMBNAILHEIGHT=  77 \n") << QStringList{"ThumbnailWidth=120", "ThumbnailHeight=77"}
+            << QByteArray("thumbnailwidth=120px\n  THUMBNAILHEIGHT =  77 \n") << QStringList{"ThumbnailWidth=120", "ThumbnailHeight=77"}
             << QStringList();
         QTest::newRow("empty number is 0") << QByteArray("ThumbnailWidth=\n") << QStringList{"ThumbnailWidth=0"} << QStringList();
         QTest::newRow("halves to even") << QByteArray("ThumbnailWidth=99.5\nThumbnailHeight=98.5\nListViewType=-2.5\n")
@@ -253,7 +253,7 @@ private slots:
     void iniGetSectionJoinsEntriesWithNul()
     {
         writeAll(configFile(), "[A]\nx=1\n\n;c\ny = 2 \n[B]\nz=3\n");
-        QCOMPARE(INIGetSection(configFile(), QStringLiteral("a")), QStringLiteral("x=1") + QChar(0) + QStringLiteral("y = 2"));
+        QCOMPARE(INIGetSection(configFile(), QStringLiteral("a")), QStringLiteral("x=1") + QChar(0) + QStringLiteral("y=2"));
         QCOMPARE(INIGetSection(configFile(), QStringLiteral("C")), QString());
         QCOMPARE(INIGetSection(folder() + QStringLiteral("/missing.ini"), QStringLiteral("A")), QString());
     }

@@ -1,0 +1,4 @@
+#include "dialogs/frmPreferences.h"
+
+frmPreferences::frmPreferences(QWidget *parent) : StandInDialog(QStringLiteral("frmPreferences"), QStringLiteral("Preferences"), true, parent) {}
+

@@ -1,0 +1,365 @@
+// The main window's life cycle: load, activation, keys, folding into the notification area and
+// back, and the shutdown that ends the process.
+#include "mainwindow/frmMain.h"
+
+#include "core/Globals.h"
+#include "core/basError.h"
+#include "core/basSettings.h"
+#include "core/basStartUp.h"
+#include "mainwindow/clsSplitter.h"
+#include "mainwindow/frmMain_Pending.h"
+#include "mainwindow/frmMain_Trap.h"
+#include "platform/apppath.h"
+#include "platform/fs.h"
+#include "platform/imagelist.h"
+#include "platform/listview.h"
+#include "platform/msgbox.h"
+#include "platform/pointer.h"
+#include "platform/statusbar.h"
+#include "platform/toolbar.h"
+#include "platform/units.h"
+#include "platform/vberror.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTreeWidget>
+#include <QUrl>
+
+namespace {
+std::function<void()> &endProcess()
+{
+    static std::function<void()> end = [] { QCoreApplication::exit(0); };
+    return end;
+}
+
+} // namespace
+
+void frmMain::SetEndProcess(std::function<void()> end)
+{
+    endProcess() = end ? std::move(end) : [] { QCoreApplication::exit(0); };
+}
+
+void frmMain::Form_Load()
+{
+    trapped(QStringLiteral("Tovrin - frmMain.Form_Load"), [this] {
+        setWindowTitle(kProductName);
+
+        for (QFrame *f : {picSplitVertical, picListServiceSplitter, fraStars})
+            f->setFrameShape(QFrame::NoFrame);
+        imgMetaIcon->setFrameShape(QFrame::NoFrame);
+
+        iLastWindowState = 2;
+        SetupSplitterView();
+
+        // Without the tooltip library the window still works: the failure is reported and the
+        // load goes on, the list just shows no balloons.
+        trapped(QStringLiteral("Tovrin - frmMain.Form_Load"), [this] {
+            oToolTips = pending::CreateToolTips();
+        });
+
+        oReportImages = std::make_unique<Dictionary<QString>>(Dictionary<QString>::TextCompare);
+        tvwMain->setIconSize(imlTree->ImageSize());
+        InitializeToolbar();
+        tvwMain->setIndentation(19);
+        ChangeView(g.settings.ListViewType);
+
+        if (pending::ConnectionIsSet()) {
+            setWindowTitle(kProductName);
+            stbMain->Panels(QStringLiteral("DATABASE"))->setText(QFileInfo(g.settings.Database).completeBaseName());
+        } else {
+            setWindowTitle(kProductName + QStringLiteral(" - No Connection Established"));
+            stbMain->Panels(QStringLiteral("DATABASE"))->setText(QStringLiteral("No Connection Established"));
+        }
+
+        g.oPublishers = Dictionary<QString>();
+        g.oConditions = Dictionary<QString>();
+        g.oSources = Dictionary<QString>();
+
+        // The video fields share the places of the ISBN and source fields.
+        lblRunningTimeLabel->move(lblISBNLabel->pos());
+        lblRunningTime->move(lblISBN->pos());
+        lblGenreLabel->move(lblSourceLabel->pos());
+        lblGenre->move(lblSource->pos());
+        lblRunningTime->move(lblRunningTimeLabel->x() + lblRunningTimeLabel->width() + TwipsToPixels(60),
+                             lblRunningTime->y());
+        lblGenre->move(lblGenreLabel->x() + lblGenreLabel->width() + TwipsToPixels(60), lblGenre->y());
+
+        LoadCategories(false, QStringLiteral("ROOT"), true);
+        LoadDetailCollections();
+
+        if (g.settings.MinimizeOnStartUp && !g.bFirstRun)
+            setWindowState(Qt::WindowMinimized);
+
+        UpdateMenusAndTools();
+        ShowStartInfo();
+        g.bUpdateAvailable = false;
+    });
+}
+
+void frmMain::InitializeToolbar()
+{
+    trapped(QStringLiteral("Tovrin - frmMain.InitializeToolbar"), [this] {
+        tlbMain->SetImageLists(imlTools, imlToolsDisabled);
+        for (int i = 1; i <= tlbMain->ButtonCount(); ++i) {
+            if (tlbMain->ButtonStyleAt(i) != ToolBar::tbrDefault)
+                continue;
+            const int image = imlTools->IndexOf(tlbMain->ButtonKey(i));
+            if (image == 0)
+                raiseError(35601, QStringLiteral("Element not found"));
+            tlbMain->SetButtonImage(i, image);
+        }
+    });
+}
+
+void frmMain::Form_Activate()
+{
+    if (m_bInActivate)
+        return; // a dialog opened below hands the activation back; that is not a new one
+    m_bInActivate = true;
+    trapped(QStringLiteral("Tovrin - frmMain.Form_Activate"), [this] {
+        SetDefaultPointer();
+        if (!m_bActivated && g.bFirstRun) {
+            MsgBox(QStringLiteral("Welcome to ") + kProductName
+                       + QStringLiteral(", please setup your application preferences."),
+                   vb::vbInformation, QStringLiteral("Preferences"));
+            ViewPreferences();
+        }
+        m_bActivated = true;
+        LoadSetups();
+    });
+    m_bInActivate = false;
+}
+
+void frmMain::Form_KeyDown(int keyCode, int)
+{
+    trapped(QStringLiteral("Tovrin - frmMain.Form_KeyDown"), [&] {
+        if (keyCode != 112) // F1
+            return;
+        const QString page = QDir(AppPath()).filePath(QStringLiteral("Help/Welcome.htm"));
+        if (QFileInfo(page).isFile())
+            pending::ShellOpen(QUrl::fromLocalFile(page));
+    });
+}
+
+int frmMain::Form_KeyPress(int keyAscii)
+{
+    int result = keyAscii;
+    trapped(QStringLiteral("Tovrin - frmMain.Form_KeyPress"), [&] {
+        if (keyAscii == 27 && bLoading) {
+            bCancelLoad = true;
+            result = 0;
+        }
+    });
+    return result;
+}
+
+void frmMain::Form_QueryUnload()
+{
+    trapped(QStringLiteral("Tovrin - frmMain.Form_QueryUnload"), [this] {
+        if (!bLabelEditing)
+            return;
+        // Commits the running label edit, as pressing Enter in it would.
+        if (QWidget *focus = QApplication::focusWidget()) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QApplication::sendEvent(focus, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            if (QApplication::focusWidget() == focus)
+                QApplication::sendEvent(focus, &release);
+        }
+    });
+}
+
+void frmMain::Form_Resize()
+{
+    if (m_bResizeBusy || m_bUnloaded)
+        return;
+    m_bResizeBusy = true;
+    const Qt::WindowStates state = windowState();
+    const short w = state & Qt::WindowMinimized ? 1 : state & Qt::WindowMaximized ? 2 : 0;
+    try {
+        if (w == 1) {
+            // Folding into the notification area needs one; without it the window stays an
+            // ordinary minimised window with its taskbar button, so it can always be reached.
+            if (!oTray && pending::TrayAvailable() && CreateTray())
+                hide();
+        } else {
+            iLastWindowState = w;
+            UnloadTray();
+        }
+    } catch (...) {
+        // Resizing never reports.
+    }
+    m_bResizeBusy = false;
+}
+
+void frmMain::oTray_MenuClick(int, const QString &key)
+{
+    trapped(QStringLiteral("Tovrin - frmMain.oTray_MenuClick"), [&] {
+        if (key.compare(QStringLiteral("open"), Qt::CaseInsensitive) == 0) {
+            RestoreFromTray(iLastWindowState);
+        } else if (key.compare(QStringLiteral("exit"), Qt::CaseInsensitive) == 0) {
+            // The icon's window goes in the shutdown: leave its signal first.
+            RequestUnload();
+        }
+    });
+}
+
+void frmMain::oTray_SysTrayDoubleClick(int)
+{
+    trapped(QStringLiteral("Tovrin - frmMain.oTray_SysTrayDoubleClick"), [&] {
+        RestoreFromTray(iLastWindowState == 1 ? 2 : iLastWindowState);
+        activateWindow();
+    });
+}
+
+void frmMain::oTray_SysTrayMouseDown(int button)
+{
+    if (button == 2 && oTray)
+        ShowTrayMenu();
+}
+
+void frmMain::RestoreFromTray(short state)
+{
+    if (state == 2)
+        showMaximized();
+    else
+        showNormal();
+    raise();
+}
+
+void frmMain::RequestUnload()
+{
+    if (m_bUnloaded || m_bUnloadQueued)
+        return;
+    m_bUnloadQueued = true;
+    QMetaObject::invokeMethod(this, [this] { Unload(); }, Qt::QueuedConnection);
+}
+
+void frmMain::Unload()
+{
+    if (m_bUnloaded)
+        return;
+    Form_QueryUnload();
+    m_bUnloaded = true;
+    Form_Unload();
+    hide();
+    endProcess()();
+}
+
+void frmMain::Form_Unload()
+{
+    trapped(QStringLiteral("Tovrin - frmMain.Form_Unload"), [this] {
+        SetHourglassPointer();
+
+        // A file another program still holds, or one marked read-only, stays behind.
+        if (oTempFiles) {
+            FileSystemObject fs;
+            for (const QString &path : *oTempFiles) {
+                try {
+                    if (fs.FileExists(path))
+                        fs.DeleteFile(path, false);
+                } catch (const VbError &) {
+                }
+            }
+        }
+        oTempFiles.reset();
+
+        UnloadTray();
+        delete oVerticalSplit;
+        oVerticalSplit = nullptr;
+        delete oHorizontalSplit;
+        oHorizontalSplit = nullptr;
+        delete oMainVerticalSplit;
+        oMainVerticalSplit = nullptr;
+        pending::ReleaseToolTips(oToolTips);
+        DeleteReportImages();
+        SaveCategories();
+
+        g.settings.ResetSeed = g.settings.CompactDatabaseOnExit || g.bCompactAtNextExit;
+        SaveApplicationSettings();
+        if (g.settings.RunOnStartUp)
+            AddToStartUp();
+        else
+            cmdRemove_Click();
+
+        pending::CloseConnection();
+        if (g.bCompactAtNextExit || g.settings.CompactDatabaseOnExit) {
+            if (!pending::CompactDatabase(g.settings.Database, QString()))
+                MsgBox(QStringLiteral("An error occurred attempting to compact the database."), vb::vbCritical,
+                       QStringLiteral("Compact Database"));
+        }
+        pending::BackupDatabase(true, QString());
+        pending::FreeResources();
+    });
+}
+
+// ---- Qt events mapped onto the window's events ----
+
+bool frmMain::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate && !m_bUnloaded) {
+        const bool handled = QMainWindow::event(e);
+        Form_Activate();
+        return handled;
+    }
+    return QMainWindow::event(e);
+}
+
+void frmMain::changeEvent(QEvent *e)
+{
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange)
+        Form_Resize();
+}
+
+void frmMain::resizeEvent(QResizeEvent *e)
+{
+    QMainWindow::resizeEvent(e);
+    Form_Resize();
+}
+
+void frmMain::closeEvent(QCloseEvent *e)
+{
+    // Closing is never refused; the shutdown runs once, however the close came.
+    e->accept();
+    if (!m_bUnloaded)
+        Unload();
+}
+
+bool frmMain::eventFilter(QObject *watched, QEvent *e)
+{
+    if (e->type() == QEvent::Resize) {
+        if (watched == picSplitMain)
+            picSplitMain_Resize();
+        else if (watched == picSplitVertical)
+            picSplitVertical_Resize();
+        return false;
+    }
+    if (e->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return false;
+    // Key preview: the window sees a keystroke before the focused control, once.
+    auto *widget = static_cast<QWidget *>(watched);
+    if (widget->window() != this)
+        return false;
+    QWidget *focus = QApplication::focusWidget();
+    if (focus ? widget != focus : widget != this)
+        return false;
+    auto *key = static_cast<QKeyEvent *>(e);
+    int shift = 0;
+    if (key->modifiers() & Qt::ShiftModifier)
+        shift |= 1;
+    if (key->modifiers() & Qt::ControlModifier)
+        shift |= 2;
+    if (key->modifiers() & Qt::AltModifier)
+        shift |= 4;
+    if (key->key() == Qt::Key_F1)
+        Form_KeyDown(112, shift);
+    if (key->key() == Qt::Key_Escape)
+        return Form_KeyPress(27) == 0;
+    return false;
+}

@@ -1,0 +1,34 @@
+// The main window's error traps: a handler's body runs under one; a failure is reported with the
+// handler's location text and the rest of the body is skipped.
+#pragma once
+#include "core/basError.h"
+#include "platform/vberror.h"
+
+#include <QString>
+#include <exception>
+
+template <typename F>
+void trapped(const QString &location, F &&body)
+{
+    try {
+        body();
+    } catch (const VbError &e) {
+        ReportError(e, location);
+    } catch (const std::exception &e) {
+        ReportError(0, 0, QString::fromLocal8Bit(e.what()), location);
+    }
+}
+
+// The same for the file commands: a cancelled file dialog (error 32755) ends them silently.
+template <typename F>
+void trappedFileCommand(const QString &location, F &&body)
+{
+    try {
+        body();
+    } catch (const VbError &e) {
+        if (e.number() != vberr::CancelSelected)
+            ReportError(e, location);
+    } catch (const std::exception &e) {
+        ReportError(0, 0, QString::fromLocal8Bit(e.what()), location);
+    }
+}

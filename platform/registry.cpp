@@ -1,0 +1,333 @@
+#include "platform/registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSaveFile>
+#include <QTextStream>
+#include <QVariant>
+
+namespace registry {
+
+namespace {
+
+struct Value {
+    QString name;
+    bool isDword = false;
+    QString text;
+    quint32 dword = 0;
+};
+
+struct Key {
+    QString path; // root name, backslash, sub-key path, as first written
+    QList<Value> values;
+};
+
+// All keys, in creation order; looked up by their folded path.
+struct Store {
+    QList<Key> keys;
+
+    int indexOf(const QString &path) const
+    {
+        for (int i = 0; i < keys.size(); ++i)
+            if (keys[i].path.compare(path, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }
+    Key &ensure(const QString &path)
+    {
+        const int i = indexOf(path);
+        if (i >= 0)
+            return keys[i];
+        const int cut = path.lastIndexOf(QLatin1Char('\\'));
+        if (cut > 0)
+            ensure(path.left(cut));
+        keys.append(Key{path, {}});
+        return keys.last();
+    }
+};
+
+QString rootName(HKEY root)
+{
+    switch (root) {
+    case HKEY_CLASSES_ROOT: return QStringLiteral("HKEY_CLASSES_ROOT");
+    case HKEY_CURRENT_USER: return QStringLiteral("HKEY_CURRENT_USER");
+    case HKEY_LOCAL_MACHINE: return QStringLiteral("HKEY_LOCAL_MACHINE");
+    case HKEY_USERS: return QStringLiteral("HKEY_USERS");
+    default: return QString();
+    }
+}
+
+// "ROOT\a\b" with empty segments dropped; empty when the root is unknown.
+QString fullPath(HKEY root, const QString &subKey)
+{
+    const QString r = rootName(root);
+    if (r.isEmpty())
+        return QString();
+    QStringList parts{r};
+    for (const QString &p : subKey.split(QLatin1Char('\\'), Qt::SkipEmptyParts))
+        parts.append(p);
+    return parts.join(QLatin1Char('\\'));
+}
+
+QString escape(const QString &s)
+{
+    QString out;
+    for (QChar c : s) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('"'))
+            out += QLatin1Char('\\') + QString(c);
+        else if (c == QLatin1Char('\n'))
+            out += QStringLiteral("\\n");
+        else if (c == QLatin1Char('\r'))
+            out += QStringLiteral("\\r");
+        else
+            out += c;
+    }
+    return out;
+}
+
+// Reads a quoted text starting at s[pos] == '"'; pos ends after the closing quote.
+bool unquote(const QString &s, int &pos, QString *out)
+{
+    if (pos >= s.size() || s[pos] != QLatin1Char('"'))
+        return false;
+    ++pos;
+    out->clear();
+    while (pos < s.size()) {
+        const QChar c = s[pos++];
+        if (c == QLatin1Char('"'))
+            return true;
+        if (c == QLatin1Char('\\') && pos < s.size()) {
+            const QChar e = s[pos++];
+            *out += e == QLatin1Char('n') ? QChar(QLatin1Char('\n')) : e == QLatin1Char('r') ? QChar(QLatin1Char('\r')) : e;
+        } else {
+            *out += c;
+        }
+    }
+    return false;
+}
+
+Store load()
+{
+    Store store;
+    QFile f(storePath());
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return store;
+    QTextStream in(&f);
+    in.setEncoding(QStringConverter::Utf8);
+    Key *current = nullptr;
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            current = &store.ensure(line.mid(1, line.size() - 2));
+            continue;
+        }
+        if (!current || line.isEmpty())
+            continue;
+        Value v;
+        int pos = 0;
+        if (line.startsWith(QLatin1Char('@'))) {
+            pos = 1;
+        } else if (!unquote(line, pos, &v.name)) {
+            continue;
+        }
+        if (pos >= line.size() || line[pos] != QLatin1Char('='))
+            continue;
+        ++pos;
+        if (line.mid(pos).startsWith(QLatin1String("dword:"))) {
+            bool ok = false;
+            v.isDword = true;
+            v.dword = line.mid(pos + 6).toUInt(&ok, 16);
+            if (!ok)
+                continue;
+        } else if (!unquote(line, pos, &v.text)) {
+            continue;
+        }
+        current->values.append(v);
+    }
+    return store;
+}
+
+bool save(const Store &store)
+{
+    const QString path = storePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    QString out = QStringLiteral("REGEDIT4\n");
+    for (const Key &k : store.keys) {
+        out += QStringLiteral("\n[") + k.path + QStringLiteral("]\n");
+        for (const Value &v : k.values) {
+            out += v.name.isEmpty() ? QStringLiteral("@") : QLatin1Char('"') + escape(v.name) + QLatin1Char('"');
+            out += QLatin1Char('=');
+            if (v.isDword)
+                out += QStringLiteral("dword:%1").arg(v.dword, 8, 16, QLatin1Char('0'));
+            else
+                out += QLatin1Char('"') + escape(v.text) + QLatin1Char('"');
+            out += QLatin1Char('\n');
+        }
+    }
+    f.write(out.toUtf8());
+    return f.commit();
+}
+
+// Runs one change of the store under the store's lock; writes only when the change says so.
+template <class F>
+bool change(F &&f)
+{
+    const QString path = storePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QLockFile lock(path + QStringLiteral(".lock"));
+    lock.setStaleLockTime(10000);
+    if (!lock.lock())
+        return false;
+    Store store = load();
+    if (!f(store))
+        return false;
+    return save(store);
+}
+
+int valueIndex(const Key &k, const QString &name)
+{
+    for (int i = 0; i < k.values.size(); ++i)
+        if (k.values[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+bool setValue(HKEY root, const QString &subKey, const Value &value)
+{
+    const QString path = fullPath(root, subKey);
+    if (path.isEmpty())
+        return false;
+    return change([&](Store &s) {
+        Key &k = s.ensure(path);
+        const int i = valueIndex(k, value.name);
+        if (i >= 0)
+            k.values[i] = value;
+        else
+            k.values.append(value);
+        return true;
+    });
+}
+
+bool isBelow(const QString &path, const QString &parent)
+{
+    return path.size() > parent.size() && path[parent.size()] == QLatin1Char('\\') &&
+           path.startsWith(parent, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+QString storePath()
+{
+    // The XDG base directory rule: a relative or empty value is ignored.
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty() || QDir::isRelativePath(base))
+        base = QDir::homePath() + QStringLiteral("/.config");
+    return base + QStringLiteral("/kalvet/registry.reg");
+}
+
+bool createKey(HKEY root, const QString &subKey)
+{
+    const QString path = fullPath(root, subKey);
+    if (path.isEmpty())
+        return false;
+    return change([&](Store &s) {
+        s.ensure(path);
+        return true;
+    });
+}
+
+bool setString(HKEY root, const QString &subKey, const QString &name, const QString &data)
+{
+    Value v;
+    v.name = name;
+    v.text = data;
+    return setValue(root, subKey, v);
+}
+
+bool setDword(HKEY root, const QString &subKey, const QString &name, quint32 data)
+{
+    Value v;
+    v.name = name;
+    v.isDword = true;
+    v.dword = data;
+    return setValue(root, subKey, v);
+}
+
+std::optional<QString> getString(HKEY root, const QString &subKey, const QString &name)
+{
+    const Store s = load();
+    const int i = s.indexOf(fullPath(root, subKey));
+    if (i < 0)
+        return std::nullopt;
+    const int j = valueIndex(s.keys[i], name);
+    if (j < 0)
+        return std::nullopt;
+    const Value &v = s.keys[i].values[j];
+    return v.isDword ? QString::number(v.dword) : v.text;
+}
+
+bool keyExists(HKEY root, const QString &subKey)
+{
+    const QString path = fullPath(root, subKey);
+    return !path.isEmpty() && load().indexOf(path) >= 0;
+}
+
+bool deleteValue(HKEY root, const QString &subKey, const QString &name)
+{
+    const QString path = fullPath(root, subKey);
+    return change([&](Store &s) {
+        const int i = s.indexOf(path);
+        if (i < 0)
+            return false;
+        const int j = valueIndex(s.keys[i], name);
+        if (j < 0)
+            return false;
+        s.keys[i].values.removeAt(j);
+        return true;
+    });
+}
+
+bool deleteTree(HKEY root, const QString &subKey)
+{
+    const QString path = fullPath(root, subKey);
+    // A root key itself is never removed.
+    if (path.isEmpty() || !path.contains(QLatin1Char('\\')))
+        return false;
+    return change([&](Store &s) {
+        const int before = int(s.keys.size());
+        s.keys.removeIf([&](const Key &k) {
+            return k.path.compare(path, Qt::CaseInsensitive) == 0 || isBelow(k.path, path);
+        });
+        return s.keys.size() != before;
+    });
+}
+
+QStringList subKeys(HKEY root, const QString &subKey)
+{
+    const QString path = fullPath(root, subKey);
+    QStringList out;
+    if (path.isEmpty())
+        return out;
+    for (const Key &k : load().keys)
+        if (isBelow(k.path, path) && !k.path.mid(path.size() + 1).contains(QLatin1Char('\\')))
+            out.append(k.path.mid(path.size() + 1));
+    return out;
+}
+
+QStringList valueNames(HKEY root, const QString &subKey)
+{
+    const Store s = load();
+    const int i = s.indexOf(fullPath(root, subKey));
+    QStringList out;
+    if (i >= 0)
+        for (const Value &v : s.keys[i].values)
+            out.append(v.name);
+    return out;
+}
+
+} // namespace registry

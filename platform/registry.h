@@ -1,0 +1,38 @@
+// The registry: keys, sub-keys and named text or number values under the root keys the program
+// names. Kept per user in one store file, "$XDG_CONFIG_HOME/kalvet/registry.reg" (~/.config when
+// the variable is unset), written whole and atomically under a lock, so several processes may
+// share it. Key and value names compare without regard to case and keep the case they were
+// written with; the empty value name is the key's default value.
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace registry {
+
+using HKEY = quint32;
+constexpr HKEY HKEY_CLASSES_ROOT = 0x80000000u;
+constexpr HKEY HKEY_CURRENT_USER = 0x80000001u;
+constexpr HKEY HKEY_LOCAL_MACHINE = 0x80000002u;
+constexpr HKEY HKEY_USERS = 0x80000003u;
+
+// The store file of this user.
+QString storePath();
+
+// Creates the key (and every key above it) when missing.
+bool createKey(HKEY root, const QString &subKey);
+// Creates the key when missing and sets the value as text.
+bool setString(HKEY root, const QString &subKey, const QString &name, const QString &data);
+bool setDword(HKEY root, const QString &subKey, const QString &name, quint32 data);
+// The value as text (a number as decimal text); nothing when the key or value is missing.
+std::optional<QString> getString(HKEY root, const QString &subKey, const QString &name);
+bool keyExists(HKEY root, const QString &subKey);
+// Removes one value; false when it was not there.
+bool deleteValue(HKEY root, const QString &subKey, const QString &name);
+// Removes the key with everything below it; false when it was not there.
+bool deleteTree(HKEY root, const QString &subKey);
+// Direct sub-key names and value names of a key, in the order they were created.
+QStringList subKeys(HKEY root, const QString &subKey);
+QStringList valueNames(HKEY root, const QString &subKey);
+
+} // namespace registry

@@ -1,0 +1,70 @@
+#include "platform/sound.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#ifdef KALVET_HAVE_CANBERRA
+#include <canberra.h>
+#endif
+
+namespace {
+bool s_recording = false;
+QStringList s_recorded;
+
+#ifdef KALVET_HAVE_CANBERRA
+// One context for the process; made on first use, kept for the run.
+ca_context *context()
+{
+    static ca_context *ctx = [] {
+        ca_context *c = nullptr;
+        if (ca_context_create(&c) != CA_SUCCESS)
+            return static_cast<ca_context *>(nullptr);
+        ca_context_change_props(c, CA_PROP_APPLICATION_NAME, "Kalvet", nullptr);
+        return c;
+    }();
+    return ctx;
+}
+#endif
+} // namespace
+
+bool PlaySoundFile(const QString &path)
+{
+    if (s_recording) {
+        s_recorded.append(QStringLiteral("file:") + path);
+        return true;
+    }
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return false;
+#ifdef KALVET_HAVE_CANBERRA
+    ca_context *c = context();
+    if (!c)
+        return false;
+    const QByteArray file = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    return ca_context_play(c, 0, CA_PROP_MEDIA_FILENAME, file.constData(), nullptr) == CA_SUCCESS;
+#else
+    return false;
+#endif
+}
+
+bool PlayEventSound(const QString &eventId)
+{
+    if (s_recording) {
+        s_recorded.append(QStringLiteral("event:") + eventId);
+        return true;
+    }
+    if (eventId.isEmpty())
+        return false;
+#ifdef KALVET_HAVE_CANBERRA
+    ca_context *c = context();
+    if (!c)
+        return false;
+    const QByteArray id = eventId.toUtf8();
+    return ca_context_play(c, 0, CA_PROP_EVENT_ID, id.constData(), nullptr) == CA_SUCCESS;
+#else
+    return false;
+#endif
+}
+
+void SetSoundRecordingForTesting(bool on) { s_recording = on; }
+QStringList RecordedSounds() { return s_recorded; }
+void ClearRecordedSounds() { s_recorded.clear(); }
