@@ -237,7 +237,7 @@ int detailsLarge(const QStringList &)
     if (!cat.ok)
         return 1;
     const QByteArray icon = jpegBytes(160, 120, 80);
-    constexpr qint64 kLarge = 1000000000; // the engine's largest value
+    constexpr qint64 kLarge = 999000000; // just under the engine's largest row
     cat.add(QStringLiteral("<ID>LARGE"), QStringLiteral("A large file"), QStringLiteral("pdf"), db::Value::zeroBlob(kLarge),
             icon, kLarge, 0, 0);
     cat.add(QStringLiteral("<ID>NONE"), QStringLiteral("B no file"), QString(), db::Value(), icon, 0, 0, 0);

@@ -9,7 +9,9 @@
 #include "mainwindow/CategoryTreeDocument.h"
 #include "mainwindow/EventHook.h"
 #include "mainwindow/ItemRowFormat.h"
+#include "platform/com/hostcontrol.h"
 #include "platform/fs.h"
+#include "tooltips/Hoverly.h"
 #include "platform/imagelist.h"
 #include "platform/listview.h"
 #include "platform/msgbox.h"
@@ -647,5 +649,17 @@ void frmMain::SetListToolTipText(const QString &text)
     // Without the tooltip library (it could not be created at load) the list shows no balloon.
     if (!oToolTips)
         return;
-    Q_UNUSED(text);
+    IDispatch *control = ControlDispatch(lstItemViewer);
+    VARIANT index = MakeVariantDispatch(control);
+    if (control)
+        control->Release();
+    _ToolTip *tip = nullptr;
+    const HRESULT found = oToolTips->get_Item(&index, &tip);
+    VariantClear(&index);
+    if (FAILED(found) || !tip)
+        raiseError(IsVbErrorHResult(found) ? VbErrorNumberOf(found) : vberr::ObjectDoesNotSupport);
+    BSTR value = ToBSTR(text);
+    tip->put_Text(value);
+    SysFreeString(value);
+    tip->Release();
 }
