@@ -311,6 +311,9 @@ public:
     void picSplitMain_Resize();
     void picSplitVertical_Resize();
 
+    // A window folded into the notification area stays hidden until it is restored.
+    void setVisible(bool visible) override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool event(QEvent *event) override;
@@ -341,5 +344,6 @@ private:
     bool m_bResizeBusy = false;   // makes a nested resize return at once
     long m_lUpdateTimerTicks = 0; // the update timer's tick counter
     bool m_bUnloaded = false;
+    const QEvent *m_lastKeyPress = nullptr; // the keystroke the key preview saw last
     bool m_bUnloadQueued = false;
 };
