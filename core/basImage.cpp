@@ -71,10 +71,11 @@ void drawInto(QImage &bitmap, const QImage &picture, const QRect &target)
         painter.drawImage(target, ScalePictureSmooth(picture, target.size()));
 }
 
-// Decodes the picture straight at the size it will be drawn (the decoder skips what it can), and lays it
-// on the background. Raises error 999 when the picture cannot be decoded.
-QImage renderPicture(PictureSource &source, const QString &name, int &width, int &height, quint32 backColor,
-                     bool keepAspect)
+// Steps 1 and 2: reads the header, settles the size (-1 = the picture's own) and decodes the picture
+// straight at the size it will be drawn, so the decoder skips what it can. Raises error 999 when the
+// picture cannot be loaded.
+QImage decodeForBox(PictureSource &source, const QString &name, int &width, int &height, bool keepAspect,
+                    QRect &target)
 {
     const QString loadError = QStringLiteral("Error loading picture ") + name;
     if (!source.readHeader())
@@ -83,11 +84,21 @@ QImage renderPicture(PictureSource &source, const QString &name, int &width, int
         width = source.size().width();
         height = source.size().height();
     }
-    QImage bitmap = makeCanvas(width, height, backColor);
-    const QRect target = targetRect(source.size(), width, height, keepAspect);
-    const QImage picture = source.decode(target.size());
+    if (width <= 0 || height <= 0)
+        raiseError(vberr::InvalidProcedureCall);
+    target = targetRect(source.size(), width, height, keepAspect);
+    QImage picture = source.decode(target.size());
     if (picture.isNull())
         raiseError(kErrLoadPicture, loadError);
+    return picture;
+}
+
+QImage renderPicture(PictureSource &source, const QString &name, int &width, int &height, quint32 backColor,
+                     bool keepAspect)
+{
+    QRect target;
+    const QImage picture = decodeForBox(source, name, width, height, keepAspect, target);
+    QImage bitmap = makeCanvas(width, height, backColor);
     drawInto(bitmap, picture, target);
     return bitmap;
 }
@@ -159,20 +170,9 @@ void ShutdownGDIPlus(qint32) {}
 QImage LoadPictureGDIPlus(QString &path, int &width, int &height, quint32 backColor, bool &keepAspect)
 {
     try {
-        // 1. Load: the header gives the size, the decoder then works at the size the picture is drawn.
-        const QString loadError = QStringLiteral("Error loading picture ") + path;
         PictureSource source(path);
-        if (!source.readHeader())
-            raiseError(kErrLoadPicture, loadError);
-        // 2. Native-size mode.
-        if (width == -1 || height == -1) {
-            width = source.size().width();
-            height = source.size().height();
-        }
-        const QRect target = targetRect(source.size(), width, height, keepAspect);
-        const QImage picture = source.decode(target.size());
-        if (picture.isNull())
-            raiseError(kErrLoadPicture, loadError);
+        QRect target;
+        const QImage picture = decodeForBox(source, path, width, height, keepAspect, target);
         // 3.-6.
         QImage bitmap = InitDC(width, height, backColor);
         if (bitmap.isNull() || !GDIPlusResize(bitmap, picture, target))
