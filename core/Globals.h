@@ -2,6 +2,7 @@
 #pragma once
 #include "platform/collection.h"
 #include "platform/db.h"
+#include "platform/fs.h"
 
 #include <QString>
 #include <functional>
@@ -35,6 +36,10 @@ struct Globals {
     Settings settings;
     bool bFirstRun = false;
     QString sConfigFile;
+    // The one file-system service, from start-up to FreeResources.
+    std::unique_ptr<FileSystemObject> oFileSystem;
+    // The program's help file (program folder + "Help/Main.htm").
+    QString sHelpFile;
 
     // The one catalogue connection: null until OpenDatabase succeeds, replaced by each later
     // OpenDatabase, closed and released at exit (CloseRecordsetOrConnection in basDatabase).
@@ -66,6 +71,8 @@ struct Globals {
 
     // Set by the main window while it exists: clears panel 1 of its status bar.
     std::function<void()> clearMainStatusText;
+    // Set by the main window while it exists: whether its category tree has a node of that key.
+    std::function<bool(const QString &)> treeNodeExists;
 };
 
 extern Globals g;

@@ -1,15 +1,210 @@
 #include "core/basMain.h"
 
 #include "core/Globals.h"
+#include "core/basDatabase.h"
+#include "core/basError.h"
+#include "core/basImage.h"
+#include "core/basSettings.h"
+#include "dialogs/frmSplash.h"
 #include "mainwindow/frmMain.h"
+#include "platform/apppath.h"
+#include "platform/fonts.h"
+#include "platform/fs.h"
+#include "platform/msgbox.h"
+#include "platform/pointer.h"
+#include "platform/singleinstance.h"
+#include "platform/testanswerer.h"
+#include "platform/vberror.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QIcon>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <memory>
+
+namespace {
+// Held for the whole run once this process is the running instance.
+std::unique_ptr<SingleInstance> s_instance;
+
+const char *const kImageExtensions[] = {"gif", "jpg", "jpeg", "bmp", "tif", "tiff", "pcx"};
+const char *const kDocumentExtensions[] = {"doc", "docx", "xls", "xlsx", "txt", "rtf", "pdf", "html"};
+const char *const kVideoExtensions[] = {"avi", "mpg", "mpeg", "wmv", "mov"};
+
+template <size_t N>
+void fillExtensions(Dictionary<QString> &set, const char *const (&list)[N])
+{
+    for (const char *ext : list) {
+        const QString e = QString::fromLatin1(ext);
+        set.Add(e, e);
+    }
+}
+
+void setStatus(frmSplash *splash, const QString &text)
+{
+    if (splash && splash->lblStatus) {
+        splash->lblStatus->setText(text);
+        splash->lblStatus->repaint();
+    }
+}
+
+// Waits, handling window events, until the splash's timer has switched itself off.
+void waitForSplashTimer(frmSplash *splash)
+{
+    QPointer<frmSplash> alive(splash);
+    if (!alive || !alive->tmrSplash || !alive->tmrSplash->isActive())
+        return;
+    QEventLoop loop;
+    QTimer *timer = alive->tmrSplash;
+    // Queued, so the splash's own tick handler has run (and maybe stopped the timer) first.
+    QObject::connect(timer, &QTimer::timeout, &loop, [&loop, timer] {
+        if (!timer->isActive())
+            loop.quit();
+    }, Qt::QueuedConnection);
+    QObject::connect(timer, &QObject::destroyed, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+} // namespace
+
+bool InitializeCommonControls() { return true; }
+
+bool ActivateMainWindow()
+{
+    QWidget *found = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->windowTitle() == kProductName && !qobject_cast<QMessageBox *>(w)) {
+            found = w;
+            if (w->isVisible())
+                break;
+        }
+    }
+    if (!found)
+        return false;
+    if (found->isMinimized())
+        found->showNormal();
+    else
+        found->show();
+    found->raise();
+    found->activateWindow();
+    return true;
+}
+
+void Main()
+{
+    int line = 0;
+    frmSplash *splash = nullptr;
+    try {
+        line = 1;
+        SetHourglassPointer();
+
+        line = 2;
+        auto instance = std::make_unique<SingleInstance>(AppPath());
+        if (!instance->tryLock()) {
+            MsgBox(kProductName + QStringLiteral(" is already running."), vb::vbOKOnly | vb::vbInformation,
+                   QStringLiteral("Already Running"));
+            if (!instance->askRunningToActivate())
+                raiseError(vberr::InvalidProcedureCall);
+            SetDefaultPointer();
+            return;
+        }
+        instance->listen(ActivateMainWindow);
+        s_instance = std::move(instance);
+
+        line = 3;
+        InitializeCommonControls();
+
+        line = 4;
+        g.oFileSystem = std::make_unique<FileSystemObject>();
+
+        line = 5;
+        g.sHelpFile = g.oFileSystem->BuildPath(AppPath(), QStringLiteral("Help/Main.htm"));
+
+        line = 6;
+        splash = new frmSplash;
+        splash->show();
+
+        line = 7;
+        g.sConfigFile = g.oFileSystem->BuildPath(AppPath(), QStringLiteral("config.ini"));
+
+        line = 8;
+        setStatus(splash, QStringLiteral("Loading application settings, please wait..."));
+
+        line = 9;
+        fillExtensions(g.oImageExtensions, kImageExtensions);
+        fillExtensions(g.oDocumentExtensions, kDocumentExtensions);
+        fillExtensions(g.oVideoExtensions, kVideoExtensions);
+
+        line = 10;
+        LoadApplicationSettings(splash->lblStatus);
+
+        line = 11;
+        if (g.oFileSystem->FileExists(g.settings.Database)) {
+            setStatus(splash, QStringLiteral("Connecting to database, please wait..."));
+            OpenDatabase(g.settings.Database);
+        }
+
+        line = 12;
+        setStatus(splash, QStringLiteral("Initializing image engine, please wait..."));
+        InitializeCRC32();
+
+        line = 13;
+        setStatus(splash, QStringLiteral("Initializing interface, please wait..."));
+
+        line = 14;
+        waitForSplashTimer(splash);
+
+        line = 15;
+        UnloadForm(splash);
+
+        line = 16;
+        auto *main = new frmMain;
+        main->setAttribute(Qt::WA_DeleteOnClose);
+        main->show();
+
+        line = 17;
+        SetDefaultPointer();
+    } catch (const VbError &e) {
+        ReportError(line, QVariant::fromValue(qlonglong(e.number())), e.description(),
+                    QStringLiteral("Tovrin - basMain.Main"));
+        UnloadForm(splash);
+    }
+}
+
+void FreeResources()
+{
+    try {
+        g.oFileSystem.reset();
+        g.oImageExtensions.RemoveAll();
+        g.oDocumentExtensions.RemoveAll();
+        g.oVideoExtensions.RemoveAll();
+        g.oPublishers.RemoveAll();
+        g.oConditions.RemoveAll();
+        g.oSources.RemoveAll();
+    } catch (const VbError &e) {
+        ReportError(e, QStringLiteral("Tovrin - basMain.FreeResources"));
+    }
+}
 
 int KalvetMain(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(kProductName);
-    auto *w = new frmMain;
-    w->show();
-    return app.exec();
+    QApplication::setApplicationVersion(QStringLiteral(KALVET_VERSION));
+    QIcon::setFallbackThemeName(QStringLiteral("breeze"));
+    RegisterProgramFonts();
+    // A program started by a test records its boxes instead of waiting for a user.
+    TestAnswerer::installFromEnvironment();
+    bool ok = false;
+    const int splashMs = qEnvironmentVariableIntValue("KALVET_SPLASH_MS", &ok);
+    if (ok && splashMs > 0)
+        frmSplash::SetSplashInterval(splashMs);
+
+    Main();
+    if (!frmMain::instance())
+        return 0;   // refused or failed: the program ends without its window
+    const int code = app.exec();
+    s_instance.reset();
+    return code;
 }

@@ -1,5 +1,85 @@
-// The main program's start-up sequence.
+// The main program's start-up and shutdown core, and the small procedures many windows share.
 #pragma once
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
+#include <QVariant>
+
+class QFrame;
+class QLineEdit;
+class QScrollBar;
+class QWidget;
+
+// ---- Start-up and shutdown ----
 
 // Runs the program: start-up, the main window's event loop, and the exit code.
 int KalvetMain(int argc, char **argv);
+
+// The start-up sequence: refuses a second instance, prepares the process-wide services under
+// the splash window and shows the main window. Needs a running QApplication.
+void Main();
+
+// Always True here: the desktop's widgets need no registration.
+bool InitializeCommonControls();
+
+// Releases the file-system service and the six process-wide keyed collections.
+void FreeResources();
+
+// Brings the top-level window captioned with the product name to the front; false when none.
+bool ActivateMainWindow();
+
+// Closes a window (running its unload handling) under the hourglass and drops the reference.
+void UnloadFormImpl(QWidget *form);
+template <typename T>
+void UnloadForm(T *&form)
+{
+    UnloadFormImpl(form);
+    form = nullptr;
+}
+
+// Opens a link or file with its default application; a failure is explained in a box.
+void OpenHyperlinkInBrowser(const QString &link, QWidget *owner = nullptr);
+
+// ---- Field values and text ----
+
+QString NullToString(const QVariant &value);
+QString SqlQuote(const QVariant &value);
+QString DoubleQuote(const QVariant &value);
+QVariant NullToCurrency(const QVariant &value); // holds a Currency
+QString RemoveTrailingDelimiter(const QString &text, const QString &delimiter);
+
+// A new, unused full path in `folder` (the private temporary folder when empty) ending in
+// `extension` (with its dot) unless noExtension. The file is created empty, so the name stays
+// ours; callers write over it. Empty text on failure (reported).
+QString GetUniqueFileName(const QString &extension, bool noExtension, const QString &folder = QString());
+bool FileIsPresent(const QString &path);
+
+// ---- Windows, shell and pictures ----
+
+void ShellOpen(const QString &target);
+void DragForm(QWidget *window);
+enum TypeIconSize { SHGFI_LARGEICON = 0, SHGFI_SMALLICON = 1 };
+// The desktop's icon for the path's file type (the file need not exist).
+QPixmap GetTypeIcon(const QString &path, int sizeFlags);
+QPixmap IconToPicture(const QIcon &icon, int size = 32);
+bool TreeNodeExists(const QString &key);
+void PlaceSeparatorLine(QFrame *line, int topTwips, int widthTwips);
+
+// ---- Keyboard ----
+
+QString GetDecimalSeparator();
+// Virtual-key codes: 16 Shift, 17 Ctrl, 18 Alt.
+bool IsKeyDown(int virtualKey);
+// The numeric key filter: the key code to use, 0 when refused (with a beep).
+int KeyPressNumeric(int keyAscii, QWidget *control, bool allowDecimal, bool allowNegative);
+void HandleNumericOnly(int &keyAscii, QWidget *control, bool allowDecimal, bool allowNegative);
+// Clamps a spin box's number into its scroll bar's range (minimum is the lower bound), with a
+// beep when it had to, and sets the scroll bar unless textOnly.
+void ValidateSpinControl(QLineEdit *&text, QScrollBar *&scroll, bool textOnly);
+
+// Installs the numeric filter on a text box (or an editable combo box): every typed
+// character passes through KeyPressNumeric.
+void InstallNumericKeyFilter(QWidget *box, bool allowDecimal, bool allowNegative);
+// The key code a key event stands for (8 Backspace, 13 Enter, 1-26 Ctrl+letter, else its
+// character), or -1 for keys that type nothing (arrows, Delete, Escape, Tab, ...).
+int KeyAsciiOf(const class QKeyEvent &event);

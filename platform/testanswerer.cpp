@@ -1,7 +1,9 @@
 #include "platform/testanswerer.h"
 
 #include "platform/msgbox.h"
+#include "platform/shell.h"
 
+#include <QFile>
 #include <QQueue>
 
 namespace {
@@ -11,6 +13,7 @@ struct AnswererState {
     QQueue<QString> fileAnswers;
     QList<RecordedBox> boxes;
     QList<RecordedFileDialog> fileDialogs;
+    QString logFile;
 };
 AnswererState &state()
 {
@@ -42,6 +45,16 @@ void TestAnswerer::install()
     reset();
 }
 
+bool TestAnswerer::installFromEnvironment()
+{
+    const QString log = qEnvironmentVariable("KALVET_BOX_LOG");
+    if (log.isEmpty())
+        return false;
+    install();
+    state().logFile = log;
+    return true;
+}
+
 void TestAnswerer::uninstall()
 {
     reset();
@@ -56,6 +69,7 @@ void TestAnswerer::reset()
     state().fileAnswers.clear();
     state().boxes.clear();
     state().fileDialogs.clear();
+    ShellRecorder::reset();
 }
 
 void TestAnswerer::queueBoxAnswer(int answer) { state().boxAnswers.enqueue(answer); }
@@ -67,6 +81,14 @@ int TestAnswerer::answerBox(const QString &prompt, int style, const QString &tit
 {
     const int answer = state().boxAnswers.isEmpty() ? defaultAnswer(style) : state().boxAnswers.dequeue();
     state().boxes.append(RecordedBox{prompt, title, style, answer});
+    if (!state().logFile.isEmpty()) {
+        QFile f(state().logFile);
+        if (f.open(QIODevice::Append)) {
+            QString text = prompt;
+            text.replace(QLatin1String("\r"), QLatin1String("\\r")).replace(QLatin1String("\n"), QLatin1String("\\n"));
+            f.write((title + QLatin1Char('\t') + QString::number(style) + QLatin1Char('\t') + text + QLatin1Char('\n')).toUtf8());
+        }
+    }
     return answer;
 }
 

@@ -59,12 +59,24 @@ bool parseLocaleNumber(QString s, double *out)
     }
     if (s.startsWith(QLatin1Char('+')))
         s = s.mid(1);
+    const QLocale loc;
+    // The locale's currency symbol may stand before or after the amount ("$12.50", "12,50 €").
+    const QString symbol = loc.currencySymbol();
+    if (!symbol.isEmpty()) {
+        if (s.startsWith(symbol))
+            s = s.mid(symbol.size()).trimmed();
+        else if (s.endsWith(symbol))
+            s = s.left(s.size() - symbol.size()).trimmed();
+        if (!negative && s.startsWith(QLatin1Char('-'))) {
+            negative = true;
+            s = s.mid(1);
+        }
+    }
     if (s.isEmpty())
         return false;
-    const QLocale loc;
     bool ok = false;
-    double v = loc.toDouble(s, &ok);
-    if (!ok)
+    const double v = loc.toDouble(s, &ok);
+    if (!ok || (v < 0 && negative))
         return false;
     if (!std::isfinite(v))
         return false;

@@ -1,0 +1,54 @@
+// Opening a file, a folder or a link with the desktop's default application. Only http, https,
+// ftp and mailto links and real file paths are opened; nothing is ever run as a command line.
+// Results follow the original shell call: above 32 means success, 0 to 32 name the failure.
+// Under the test answerer nothing is launched: every request is recorded instead.
+#pragma once
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+namespace shell {
+constexpr int ERROR_OUT_OF_MEMORY = 0;
+constexpr int ERROR_FILE_NOT_FOUND = 2;
+constexpr int ERROR_PATH_NOT_FOUND = 3;
+constexpr int SE_ERR_ACCESSDENIED = 5;
+constexpr int SE_ERR_OOM = 8;
+constexpr int ERROR_BAD_FORMAT = 11;
+constexpr int SE_ERR_SHARE = 26;
+constexpr int SE_ERR_ASSOCINCOMPLETE = 27;
+constexpr int SE_ERR_DDETIMEOUT = 28;
+constexpr int SE_ERR_DDEFAIL = 29;
+constexpr int SE_ERR_DDEBUSY = 30;
+constexpr int SE_ERR_NOASSOC = 31;
+constexpr int SE_ERR_DLLNOTFOUND = 32;
+constexpr int kSuccess = 42;
+
+constexpr int SW_SHOWNOACTIVATE = 4;
+constexpr int SW_SHOWDEFAULT = 10;
+} // namespace shell
+
+// Opens `target` (a link or a file or folder path) with its default action; returns the
+// result code. `showMode` is kept for the record; the desktop decides how the window shows.
+int ShellExecuteOpen(const QString &target, int showMode = shell::SW_SHOWDEFAULT);
+
+// The link that `target` stands for, or an invalid URL when it is neither an allowed link nor a
+// path. Bare "www." names are read as http links, as the original shell did.
+QUrl ShellTargetUrl(const QString &target);
+
+struct RecordedShellOpen {
+    QString target;
+    QUrl url;
+    int showMode = 0;
+    int result = 0;
+};
+
+// Stands in for the desktop in tests (active while the test answerer is).
+class ShellRecorder {
+public:
+    // The next launch results (true: the desktop opened it; false: no application for it).
+    static void queueLaunchResult(bool launched);
+    static const QList<RecordedShellOpen> &opened();
+    static void reset();
+    static void record(const RecordedShellOpen &open);
+    static bool nextLaunchResult();
+};
