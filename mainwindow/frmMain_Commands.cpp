@@ -33,7 +33,6 @@
 
 namespace {
 
-const QString kProductName = QStringLiteral("Kalvet - Model Railroading Documentation Database System");
 const QChar kCopySeparator(0x000B);
 
 bool sameKey(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
