@@ -72,12 +72,16 @@ bool InitializeCommonControls() { return true; }
 
 bool ActivateMainWindow()
 {
-    QWidget *found = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w->windowTitle() == kProductName && !qobject_cast<QMessageBox *>(w)) {
-            found = w;
-            if (w->isVisible())
-                break;
+    // The main window's caption starts with the product name and may carry a suffix (no
+    // connection): the window itself is the one to find, whatever its caption says now.
+    QWidget *found = frmMain::instance();
+    if (!found) {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->windowTitle().startsWith(kProductName) && !qobject_cast<QMessageBox *>(w)) {
+                found = w;
+                if (w->isVisible())
+                    break;
+            }
         }
     }
     if (!found)
@@ -159,8 +163,8 @@ void Main()
         UnloadForm(splash);
 
         line = 16;
+        // The window's unload ends the process (FreeResources is its last core step).
         auto *main = new frmMain;
-        main->setAttribute(Qt::WA_DeleteOnClose);
         main->show();
 
         line = 17;

@@ -25,7 +25,8 @@ bool InitializeCommonControls();
 // Releases the file-system service and the six process-wide keyed collections.
 void FreeResources();
 
-// Brings the top-level window captioned with the product name to the front; false when none.
+// Brings the main window (the top-level window whose caption starts with the product name) to
+// the front; false when there is none.
 bool ActivateMainWindow();
 
 // Closes a window (running its unload handling) under the hourglass and drops the reference.

@@ -3,6 +3,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "core/Globals.h"
+#include "core/basDatabase.h"
 #include "core/basError.h"
 #include "core/basSettings.h"
 #include "core/basStartUp.h"
@@ -68,7 +69,7 @@ void frmMain::Form_Load()
         tvwMain->setIndentation(19);
         ChangeView(g.settings.ListViewType);
 
-        if (pending::ConnectionIsSet()) {
+        if (g.oConnection != nullptr) {
             setWindowTitle(kProductName);
             stbMain->Panels(QStringLiteral("DATABASE"))->setText(QFileInfo(g.settings.Database).completeBaseName());
         } else {
@@ -170,6 +171,8 @@ void frmMain::Form_QueryUnload()
             QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
             if (QApplication::focusWidget() == focus)
                 QApplication::sendEvent(focus, &release);
+            // The views commit an edit from the event loop; let that happen before the unload.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
     });
 }
@@ -185,7 +188,7 @@ void frmMain::Form_Resize()
         if (w == 1) {
             // Folding into the notification area needs one; without it the window stays an
             // ordinary minimised window with its taskbar button, so it can always be reached.
-            if (!oTray && pending::TrayAvailable() && CreateTray())
+            if (!oTray && CreateTray())
                 hide();
         } else {
             iLastWindowState = w;
@@ -287,13 +290,13 @@ void frmMain::Form_Unload()
         else
             cmdRemove_Click();
 
-        pending::CloseConnection();
+        CloseRecordsetOrConnection(g.oConnection);
         if (g.bCompactAtNextExit || g.settings.CompactDatabaseOnExit) {
-            if (!pending::CompactDatabase(g.settings.Database, QString()))
+            if (!CompactDatabase(g.settings.Database, QString()))
                 MsgBox(QStringLiteral("An error occurred attempting to compact the database."), vb::vbCritical,
                        QStringLiteral("Compact Database"));
         }
-        pending::BackupDatabase(true, QString());
+        BackupDatabase(true, QString());
         pending::FreeResources();
     });
 }
@@ -323,6 +326,13 @@ void frmMain::resizeEvent(QResizeEvent *e)
     Form_Resize();
 }
 
+void frmMain::setVisible(bool visible)
+{
+    if (visible && oTray && (windowState() & Qt::WindowMinimized))
+        return;
+    QMainWindow::setVisible(visible);
+}
+
 void frmMain::closeEvent(QCloseEvent *e)
 {
     // Closing is never refused; the shutdown runs once, however the close came.
@@ -340,15 +350,18 @@ bool frmMain::eventFilter(QObject *watched, QEvent *e)
             picSplitVertical_Resize();
         return false;
     }
+    if (e->type() == QEvent::KeyRelease) {
+        m_lastKeyPress = nullptr;
+        return false;
+    }
     if (e->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
-    // Key preview: the window sees a keystroke before the focused control, once.
+    // Key preview: the window sees a keystroke once, before the control it was sent to (a key a
+    // control ignores travels on to its parents as the same event).
     auto *widget = static_cast<QWidget *>(watched);
-    if (widget->window() != this)
+    if (widget->window() != this || e == m_lastKeyPress)
         return false;
-    QWidget *focus = QApplication::focusWidget();
-    if (focus ? widget != focus : widget != this)
-        return false;
+    m_lastKeyPress = e;
     auto *key = static_cast<QKeyEvent *>(e);
     int shift = 0;
     if (key->modifiers() & Qt::ShiftModifier)

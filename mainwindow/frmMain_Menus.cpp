@@ -339,7 +339,7 @@ void frmMain::mnuFileNew_Click()
                    vb::vbYesNo | vb::vbQuestion, QStringLiteral("New Database")) == vb::vbNo)
             return;
 
-        const bool connected = pending::ConnectionIsSet();
+        const bool connected = g.oConnection != nullptr;
         cdgMain->DialogTitle = QStringLiteral("Create Database");
         cdgMain->Flags = cdl::OFNOverwritePrompt | cdl::OFNHideReadOnly | cdl::OFNLongNames;
         cdgMain->Filter = kDatabaseFilter;
@@ -361,7 +361,7 @@ void frmMain::mnuFileNew_Click()
         if (connected) {
             SaveCategories();
             SaveApplicationSettings();
-            pending::CloseConnection();
+            CloseRecordsetOrConnection(g.oConnection);
         }
         if (!CreateDatabase(path, true)) {
             // The program goes back to the catalogue it had open.
@@ -381,7 +381,7 @@ void frmMain::mnuFileConnect_Click()
                          | cdl::OFNHideReadOnly;
         cdgMain->Filter = kDatabaseFilter;
         cdgMain->DefaultExt.clear();
-        if (pending::ConnectionIsSet()) {
+        if (g.oConnection != nullptr) {
             const QFileInfo current(g.settings.Database);
             cdgMain->InitDir = current.absolutePath();
             cdgMain->FileName = current.fileName();
@@ -526,9 +526,8 @@ void frmMain::mnuToolsBackup_Click()
                    vb::vbExclamation, QStringLiteral("Database Backup"));
             return;
         }
-        if (!pending::BackupDatabase(false, path))
-            MsgBox(QStringLiteral("An error occurred attempting to back up the database."), vb::vbCritical,
-                   QStringLiteral("Database Backup"));
+        // A failed copy says so itself.
+        BackupDatabase(false, path);
     });
 }
 

@@ -1,25 +1,27 @@
 #include "mainwindow/frmMain_Pending.h"
 
+#include "core/Globals.h"
 #include "platform/vberror.h"
 
 #include <QDesktopServices>
-#include <QSystemTrayIcon>
 #include <QUrl>
 
 namespace pending {
-bool ConnectionIsSet() { return false; }
-void CloseConnection() {}
-bool CompactDatabase(const QString &, const QString &) { return true; }
-bool BackupDatabase(bool, const QString &) { return true; }
-void FreeResources() {}
+void FreeResources()
+{
+    g.oImageExtensions.RemoveAll();
+    g.oDocumentExtensions.RemoveAll();
+    g.oVideoExtensions.RemoveAll();
+    g.oPublishers.RemoveAll();
+    g.oConditions.RemoveAll();
+    g.oSources.RemoveAll();
+}
 
 _ToolTips *CreateToolTips()
 {
     raiseError(429, QStringLiteral("ActiveX component can't create object"));
 }
 void ReleaseToolTips(_ToolTips *&tips) { tips = nullptr; }
-
-bool TrayAvailable() { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
 void ShellOpen(const QUrl &target)
 {

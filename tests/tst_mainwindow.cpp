@@ -1,0 +1,408 @@
+// The main window's life cycle: caption and connection panel, the shutdown on a temporary program
+// folder, folding into a (fake) notification area and back, the first-run welcome, Escape.
+#include "core/Globals.h"
+#include "core/basDatabase.h"
+#include "dialogs/StandInDialog.h"
+#include "mainwindow/frmMain.h"
+#include "mainwindow/frmSystemTray.h"
+#include "platform/apppath.h"
+#include "platform/autostart.h"
+#include "platform/msgbox.h"
+#include "platform/statusbar.h"
+#include "platform/tray.h"
+#include "support/browsefixture.h"
+#include "support/testmain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+namespace {
+int countBoxes(const QString &title)
+{
+    int n = 0;
+    for (const RecordedBox &b : TestAnswerer::boxes())
+        n += b.title == title;
+    return n;
+}
+
+QString iniValue(const QString &file, const QString &key)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("<no file>");
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        const QString text = QString::fromLatin1(line).trimmed();
+        if (text.startsWith(key + QLatin1Char('=')))
+            return text.mid(key.size() + 1);
+    }
+    return QStringLiteral("<no key>");
+}
+
+// Leaves free pages behind in the catalogue so that a compaction visibly shrinks the file.
+void addSlack(const QString &path)
+{
+    auto c = db::Connection::open(path);
+    c->execute(QStringLiteral("CREATE TABLE slack (x BLOB);"));
+    c->execute(QStringLiteral("INSERT INTO slack VALUES (zeroblob(2000000));"));
+    c->execute(QStringLiteral("DROP TABLE slack;"));
+    c->close();
+}
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+    QTemporaryDir *m_dir = nullptr;
+    int m_ends = 0;
+    FakeTrayArea m_tray;
+
+    QString folder() const { return m_dir->path(); }
+    QString catalogue() const { return QDir(folder()).filePath(QStringLiteral("data.mdb")); }
+
+    void openCatalogue()
+    {
+        QVERIFY(CreateDatabase(catalogue(), false));
+        QVERIFY(OpenDatabase(catalogue()));
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = new QTemporaryDir;
+        TestAnswerer::reset();
+        StandInDialog::shownForTesting().clear();
+        SetAppPathForTesting(folder());
+        qputenv("XDG_CONFIG_HOME", QDir(folder()).filePath(QStringLiteral("xdg")).toLocal8Bit());
+        g.settings = Settings();
+        g.settings.Database = catalogue();
+        g.sConfigFile = QDir(folder()).filePath(QStringLiteral("config.ini"));
+        g.bFirstRun = false;
+        g.bCompactAtNextExit = false;
+        g.oConnection.reset();
+        m_ends = 0;
+        frmMain::SetEndProcess([this] { ++m_ends; });
+        m_tray = FakeTrayArea();
+        tray::setAreaForTesting(&m_tray);
+    }
+    void cleanup()
+    {
+        g.oConnection.reset();
+        tray::setAreaForTesting(nullptr);
+        frmMain::SetEndProcess(nullptr);
+        delete m_dir;
+    }
+
+    void captionAndDatabasePanel_data()
+    {
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("panel");
+        QTest::newRow("connected") << true << kProductName << "data";
+        QTest::newRow("no connection") << false << kProductName + " - No Connection Established"
+                                       << "No Connection Established";
+    }
+    void captionAndDatabasePanel()
+    {
+        QFETCH(bool, connected);
+        QFETCH(QString, caption);
+        QFETCH(QString, panel);
+        if (connected)
+            openCatalogue();
+        frmMain w;
+        QCOMPARE(w.windowTitle(), caption);
+        QCOMPARE(w.stbMain->Panels(QStringLiteral("DATABASE"))->text(), panel);
+        QCOMPARE(w.stbMain->Panels(QStringLiteral("DATABASE"))->toolTip(), QStringLiteral("Database Connection"));
+        QCOMPARE(w.stbMain->Panels(QStringLiteral("IMAGECOUNT"))->toolTip(),
+                 QStringLiteral("Number of Images in Category"));
+        QCOMPARE(frmMain::instance(), &w);
+    }
+
+    // Without the tooltip library the load reports it once and still builds the whole window.
+    void loadGoesOnWithoutTooltips()
+    {
+        openCatalogue();
+        frmMain w;
+        QCOMPARE(countBoxes(QStringLiteral("Application Error")), 1);
+        QVERIFY(TestAnswerer::boxes().first().prompt.contains(QStringLiteral("Tovrin - frmMain.Form_Load")));
+        QVERIFY(w.tvwMain->topLevelItemCount() > 0);
+        QCOMPARE(w.tvwMain->indentation(), 19);
+        QVERIFY(w.oReportImages);
+        QCOMPARE(w.iLastWindowState, short(2));
+        QVERIFY(w.mnuViewDetails->isChecked());
+    }
+
+    void shutdown_data()
+    {
+        QTest::addColumn<bool>("compactOnExit");
+        QTest::addColumn<bool>("compactNext");
+        QTest::addColumn<bool>("runOnStartUp");
+        QTest::addColumn<bool>("compacts");
+        QTest::addColumn<QString>("resetSeed");
+        QTest::newRow("no compaction") << false << false << false << false << "False";
+        QTest::newRow("compact on exit") << true << false << true << true << "True";
+        QTest::newRow("compact once") << false << true << false << true << "True";
+        QTest::newRow("both") << true << true << true << true << "True";
+    }
+    void shutdown()
+    {
+        QFETCH(bool, compactOnExit);
+        QFETCH(bool, compactNext);
+        QFETCH(bool, runOnStartUp);
+        QFETCH(bool, compacts);
+        QFETCH(QString, resetSeed);
+
+        QVERIFY(CreateDatabase(catalogue(), false));
+        addSlack(catalogue());
+        QVERIFY(OpenDatabase(catalogue()));
+        const qint64 sizeBefore = QFileInfo(catalogue()).size();
+        QFile exe(AppExecutablePath());
+        QVERIFY(exe.open(QIODevice::WriteOnly));
+        exe.close();
+        autostart::add(kProductName, AppExecutablePath()); // must go when RunOnStartUp is off
+
+        auto *w = new frmMain;
+        g.settings.CompactDatabaseOnExit = compactOnExit;
+        g.settings.RunOnStartUp = runOnStartUp;
+        g.bCompactAtNextExit = compactNext;
+
+        // One temporary file goes; a read-only one stays and does not stop the shutdown.
+        const QString temp = QDir(folder()).filePath(QStringLiteral("copy.pdf"));
+        const QString held = QDir(folder()).filePath(QStringLiteral("held.pdf"));
+        for (const QString &path : {temp, held}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("x");
+        }
+        QFile::setPermissions(held, QFile::ReadOwner);
+        w->oTempFiles = std::make_unique<QStringList>(QStringList{held, temp});
+
+        w->RequestUnload();
+        w->RequestUnload();
+        QTRY_COMPARE(m_ends, 1);
+        w->close();
+        QCoreApplication::processEvents();
+        QCOMPARE(m_ends, 1);
+        QVERIFY(w->IsUnloaded());
+
+        QVERIFY(!QFile::exists(temp));
+        QVERIFY(QFile::exists(held));
+        QVERIFY(!g.oConnection);
+        QCOMPARE(iniValue(g.sConfigFile, QStringLiteral("ResetSeed")), resetSeed);
+        QCOMPARE(autostart::executable(kProductName).isEmpty(), !runOnStartUp);
+        const QString backup = QDir(folder()).filePath(QStringLiteral("Backup/data.mdb.bak"));
+        QVERIFY(QFile::exists(backup));
+        QCOMPARE(QFileInfo(backup).size(), QFileInfo(catalogue()).size());
+        QCOMPARE(QFileInfo(catalogue()).size() < sizeBefore, compacts);
+        QCOMPARE(countBoxes(QStringLiteral("Compact Database")), 0);
+        delete w;
+    }
+
+    // A compaction that fails says so in its own box; the backup and the end follow anyway.
+    void failedCompactionIsReportedAndTheShutdownGoesOn()
+    {
+        QFile junk(catalogue());
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write(QByteArray(4096, 'x'));
+        junk.close();
+        auto *w = new frmMain;
+        g.settings.CompactDatabaseOnExit = true;
+        w->RequestUnload();
+        QTRY_COMPARE(m_ends, 1);
+        QCOMPARE(countBoxes(QStringLiteral("Compact Database")), 1);
+        QCOMPARE(TestAnswerer::boxes().last().prompt,
+                 QStringLiteral("An error occurred attempting to compact the database."));
+        QVERIFY(QFile::exists(QDir(folder()).filePath(QStringLiteral("Backup"))));
+        delete w;
+    }
+
+    void minimiseFoldsIntoTheIconAndOpenRestores_data()
+    {
+        QTest::addColumn<bool>("maximised");
+        QTest::newRow("normal") << false;
+        QTest::newRow("maximised") << true;
+    }
+    void minimiseFoldsIntoTheIconAndOpenRestores()
+    {
+        QFETCH(bool, maximised);
+        auto *w = new frmMain;
+        if (maximised)
+            w->showMaximized();
+        else
+            w->showNormal();
+        QCOMPARE(w->iLastWindowState, short(maximised ? 2 : 0));
+        w->setWindowState(Qt::WindowMinimized);
+
+        QVERIFY(w->oTray);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(m_tray.shownIcons().size(), 1);
+        TrayIcon *icon = m_tray.shownIcons().first();
+        QCOMPARE(m_tray.tipOf(icon), kProductName);
+
+        m_tray.queueMenuChoice(0);
+        m_tray.send(icon, tray::RightButtonDown);
+        QCOMPARE(m_tray.menus.size(), 1);
+        QCOMPARE(m_tray.menus[0].captions,
+                 (QStringList{QStringLiteral("&Open ") + kProductName, QStringLiteral("-"), QStringLiteral("&Exit")}));
+        QCOMPARE(m_tray.menus[0].defaultIndex, 0);
+
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->isMaximized(), maximised);
+        QVERIFY(!w->oTray);
+        QVERIFY(m_tray.shownIcons().isEmpty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(m_ends, 0);
+        delete w;
+    }
+
+    void doubleClickRestoresAndLeftPressDoesNothing()
+    {
+        auto *w = new frmMain;
+        w->showNormal();
+        w->setWindowState(Qt::WindowMinimized);
+        TrayIcon *icon = m_tray.shownIcons().value(0);
+        QVERIFY(icon);
+        m_tray.send(icon, tray::LeftButtonDown);
+        QVERIFY(m_tray.menus.isEmpty());
+        QVERIFY(!w->isVisible());
+        m_tray.send(icon, tray::LeftDoubleClick);
+        QVERIFY(w->isVisible());
+        QVERIFY(!w->isMinimized());
+        QVERIFY(m_tray.shownIcons().isEmpty());
+        delete w;
+    }
+
+    void exitFromTheIconShutsDownOnce()
+    {
+        openCatalogue();
+        auto *w = new frmMain;
+        w->showNormal();
+        w->setWindowState(Qt::WindowMinimized);
+        TrayIcon *icon = m_tray.shownIcons().value(0);
+        QVERIFY(icon);
+        m_tray.queueMenuChoice(2);
+        m_tray.send(icon, tray::RightButtonDown);
+        QCOMPARE(m_ends, 0); // not from inside the icon's own event
+        QTRY_COMPARE(m_ends, 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(m_tray.shownIcons().isEmpty());
+        QVERIFY(!w->oTray);
+        QVERIFY(QFile::exists(g.sConfigFile));
+        w->close();
+        QCOMPARE(m_ends, 1);
+        delete w;
+    }
+
+    void withoutNotificationAreaTheWindowStaysReachable()
+    {
+        m_tray.available = false;
+        auto *w = new frmMain;
+        w->showNormal();
+        w->setWindowState(Qt::WindowMinimized);
+        QVERIFY(!w->oTray);
+        QVERIFY(w->isVisible());
+        QVERIFY(w->isMinimized());
+        QCOMPARE(m_tray.addedCount(), 0);
+        w->showNormal();
+        QVERIFY(!w->isMinimized());
+        delete w;
+    }
+
+    void startsFoldedWhenAskedButNotOnFirstRun_data()
+    {
+        QTest::addColumn<bool>("firstRun");
+        QTest::newRow("later run") << false;
+        QTest::newRow("first run") << true;
+    }
+    void startsFoldedWhenAskedButNotOnFirstRun()
+    {
+        QFETCH(bool, firstRun);
+        g.bFirstRun = firstRun;
+        g.settings.MinimizeOnStartUp = true;
+        auto *w = new frmMain;
+        w->show();
+        QCOMPARE(w->oTray != nullptr, !firstRun);
+        QCOMPARE(w->isVisible(), firstRun);
+        if (!firstRun) {
+            // Restored from the icon, a window that started folded comes back maximised.
+            m_tray.send(m_tray.shownIcons().value(0), tray::LeftDoubleClick);
+            QVERIFY(w->isMaximized());
+        }
+        delete w;
+    }
+
+    void firstRunWelcomeShowsOnce_data()
+    {
+        QTest::addColumn<bool>("firstRun");
+        QTest::newRow("first run") << true;
+        QTest::newRow("later run") << false;
+    }
+    void firstRunWelcomeShowsOnce()
+    {
+        QFETCH(bool, firstRun);
+        g.bFirstRun = firstRun;
+        frmMain w;
+        w.Form_Activate();
+        w.Form_Activate();
+        QCOMPARE(countBoxes(QStringLiteral("Preferences")), firstRun ? 1 : 0);
+        QCOMPARE(StandInDialog::shownForTesting().count(QStringLiteral("frmPreferences")), firstRun ? 1 : 0);
+        if (firstRun) {
+            const RecordedBox &box = TestAnswerer::boxes().last();
+            QCOMPARE(box.prompt, QStringLiteral("Welcome to ") + kProductName
+                                     + QStringLiteral(", please setup your application preferences."));
+            QCOMPARE(box.style, int(vb::vbInformation));
+        }
+    }
+
+    void escapeCancelsOnlyWhileLoading_data()
+    {
+        QTest::addColumn<bool>("loading");
+        QTest::newRow("loading") << true;
+        QTest::newRow("idle") << false;
+    }
+    void escapeCancelsOnlyWhileLoading()
+    {
+        QFETCH(bool, loading);
+        frmMain w;
+        w.show();
+        w.bLoading = loading;
+        QTest::keyClick(w.tvwMain, Qt::Key_Escape);
+        QCOMPARE(w.bCancelLoad, loading);
+        QCOMPARE(w.Form_KeyPress('a'), int('a'));
+    }
+
+    // Closing while a label is being edited commits the typed name.
+    void closingCommitsALabelEdit()
+    {
+        // Category names can be edited only with a catalogue open, and never the root's.
+        BrowseFixture catalogue;
+        QVERIFY(catalogue.isValid());
+        frmMain w;
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTreeWidgetItem *root = w.tvwMain->topLevelItem(0)->child(0);
+        QVERIFY(root);
+        w.tvwMain->setFocus();
+        w.tvwMain->setCurrentItem(root);
+        w.tvwMain->editItem(root);
+        QWidget *editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != w.tvwMain);
+        QTest::keyClicks(editor, QStringLiteral("Layout"));
+        w.bLabelEditing = true;
+        w.Form_QueryUnload();
+        QCOMPARE(root->text(0), QStringLiteral("Layout"));
+    }
+
+    void f1OpensNothingWithoutTheWelcomePage()
+    {
+        frmMain w;
+        w.Form_KeyDown(112, 0);
+        QCOMPARE(TestAnswerer::boxes().size(), 1); // only the load's tooltip report
+    }
+};
+
+KALVET_TEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
