@@ -5,6 +5,7 @@
 #include "core/Globals.h"
 #include "core/basDatabase.h"
 #include "core/basDatabaseItems.h"
+#include "mainwindow/CategoryTree.h"
 #include "mainwindow/frmMain_Trap.h"
 #include "platform/commondialog.h"
 #include "platform/db.h"
@@ -29,7 +30,6 @@
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 
 namespace {
 
@@ -44,15 +44,9 @@ QString storedCategory(const QString &key)
                                                                                               : key;
 }
 
-QString nodeKey(const QTreeWidgetItem *node) { return node ? node->data(0, Qt::UserRole).toString() : QString(); }
+QString nodeKey(const QTreeWidgetItem *node) { return CategoryTree::NodeKey(node); }
 
-QTreeWidgetItem *findNode(const QTreeWidget *tree, const QString &key)
-{
-    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget *>(tree)); *it; ++it)
-        if (sameKey(nodeKey(*it), key))
-            return *it;
-    return nullptr;
-}
+QTreeWidgetItem *findNode(const QTreeWidget *tree, const QString &key) { return CategoryTree::FindNode(tree, key); }
 
 QString nodeText(const QTreeWidget *tree, const QString &key)
 {
