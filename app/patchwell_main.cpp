@@ -1,11 +1,12 @@
+#include "updater/Form1.h"
+
 #include <QApplication>
-#include <QWidget>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QWidget w;
-    w.setWindowTitle(QStringLiteral("KalvetPatchwell"));
-    w.show();
+    QApplication::setApplicationName(QStringLiteral("KalvetPatchwell"));
+    Form1 window;
+    window.show();
     return app.exec();
 }

@@ -282,6 +282,9 @@ bool CreateDatabaseTables(const QString &connectionText)
 {
     try {
         std::unique_ptr<db::Connection> c = db::Connection::open(connectionText);
+        // Pointer-map pages (set before the first table) let a reader reach IconData, stored after
+        // a large FileData, without walking every overflow page of the file.
+        c->execute(QStringLiteral("PRAGMA auto_vacuum=INCREMENTAL;"));
         // Both tables or neither: a half-made catalogue is never left behind.
         db::Transaction t(*c);
         c->execute(createTable("Documents", kDocuments));

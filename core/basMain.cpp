@@ -64,6 +64,13 @@ void waitForSplashTimer(frmSplash *splash)
             loop.quit();
     }, Qt::QueuedConnection);
     QObject::connect(timer, &QObject::destroyed, &loop, &QEventLoop::quit);
+    // A timer switched off outside its own tick is noticed too.
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, &loop, [&loop, alive] {
+        if (!alive || !alive->tmrSplash || !alive->tmrSplash->isActive())
+            loop.quit();
+    });
+    guard.start(100);
     loop.exec();
 }
 } // namespace

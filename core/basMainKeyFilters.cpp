@@ -130,6 +130,8 @@ int KeyAsciiOf(const QKeyEvent &event)
 bool IsKeyDown(int virtualKey)
 {
     try {
+        if (!s_currentKey && !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            return false;
         const Qt::KeyboardModifiers mods = s_currentKey ? s_currentKey->modifiers()
                                                         : QGuiApplication::queryKeyboardModifiers();
         switch (virtualKey) {

@@ -41,6 +41,9 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 
 frmMain::~frmMain()
 {
+    // A label still being edited is finished while the window is whole, not from its teardown.
+    if (QWidget *focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+        focused->clearFocus();
     if (qApp)
         qApp->removeEventFilter(this);
     delete cdgMain;

@@ -9,7 +9,9 @@
 #include "mainwindow/CategoryTreeDocument.h"
 #include "mainwindow/EventHook.h"
 #include "mainwindow/ItemRowFormat.h"
+#include "platform/com/hostcontrol.h"
 #include "platform/fs.h"
+#include "tooltips/Hoverly.h"
 #include "platform/imagelist.h"
 #include "platform/listview.h"
 #include "platform/msgbox.h"
@@ -26,6 +28,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMimeDatabase>
+#include <QSet>
 #include <QMouseEvent>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
@@ -265,16 +268,24 @@ void frmMain::RunItemLoad(QString K, const QString &S)
         const int thumbW = clampThumbnailSide(g.settings.ThumbnailWidth);
         const int thumbH = clampThumbnailSide(g.settings.ThumbnailHeight);
 
+        // Only what the list shows; the stored files stay where they are. The rows arrive whole, so
+        // the icon pass takes its file types from them instead of scanning the table twice.
+        auto rs = c.query(QStringLiteral("SELECT rowid AS [RowID], [ID], [Title], [Size], [FileType], [FileLocation], "
+                                         "[Width], [Height], [Type], length([FileData])>0 AS [HasFileData] "
+                                         "FROM [Documents]")
+                              + q.where + q.order + QLatin1Char(';'),
+                          q.params);
+
         // Icon pass: the shell pictures of the file types in this category, once per type.
         while (imlThumbnails->Count() > 5)
             imlThumbnails->Remove(imlThumbnails->Count());
         {
-            auto types = c.query(QStringLiteral("SELECT DISTINCT [FileType] FROM [Documents]")
-                                     + (q.where.isEmpty() ? QStringLiteral(" WHERE") : q.where + QStringLiteral(" AND"))
-                                     + QStringLiteral(" [FileType]<>'';"),
-                                 q.params);
-            for (types->moveFirst(); !types->isEOF(); types->moveNext()) {
-                const QString type = types->field(0).toString();
+            QSet<QString> seen;
+            for (rs->moveFirst(); !rs->isEOF(); rs->moveNext()) {
+                const QString type = rs->field(4).toString();
+                if (type.isEmpty() || seen.contains(type.toCaseFolded()))
+                    continue;
+                seen.insert(type.toCaseFolded());
                 // The first picture added for a type stays; a type without one shows its type picture.
                 const QIcon icon = typeIcon(type);
                 if (icon.isNull())
@@ -288,12 +299,6 @@ void frmMain::RunItemLoad(QString K, const QString &S)
         if (thumbnails)
             lstItemViewer->SetLargeIconSize(QSize(thumbW, thumbH));
 
-        // Item pass: only what the list shows; the stored files stay where they are.
-        auto rs = c.query(QStringLiteral("SELECT rowid AS [RowID], [ID], [Title], [Size], [FileType], [FileLocation], "
-                                         "[Width], [Height], [Type], length([FileData])>0 AS [HasFileData] "
-                                         "FROM [Documents]")
-                              + q.where + q.order + QLatin1Char(';'),
-                          q.params);
         const int N = rs->recordCount();
         int n = 0;
         if (N > 0) {
@@ -644,5 +649,17 @@ void frmMain::SetListToolTipText(const QString &text)
     // Without the tooltip library (it could not be created at load) the list shows no balloon.
     if (!oToolTips)
         return;
-    Q_UNUSED(text);
+    IDispatch *control = ControlDispatch(lstItemViewer);
+    VARIANT index = MakeVariantDispatch(control);
+    if (control)
+        control->Release();
+    _ToolTip *tip = nullptr;
+    const HRESULT found = oToolTips->get_Item(&index, &tip);
+    VariantClear(&index);
+    if (FAILED(found) || !tip)
+        raiseError(IsVbErrorHResult(found) ? VbErrorNumberOf(found) : vberr::ObjectDoesNotSupport);
+    BSTR value = ToBSTR(text);
+    tip->put_Text(value);
+    SysFreeString(value);
+    tip->Release();
 }

@@ -16,16 +16,6 @@ void frmMain::AlertWindow() {}
 void frmMain::ShowStartInfo() {}
 void frmMain::mnuPatchwell_Click() {}
 
-// Item commands and command state.
-void frmMain::UpdateMenusAndTools() {}
-void frmMain::DeleteItem() {}
-void frmMain::DeleteImages() {}
-void frmMain::CopyFilesIntoCategory(const QString &) {}
-void frmMain::LaunchFile(int) {}
-void frmMain::PasteImages(const QString &) {}
-void frmMain::SelectAll(int) {}
-void frmMain::AttemptExport() {}
-
 // Tree context menu and report.
 void frmMain::PopupTreeMenu() {}
 void frmMain::RunReports(bool) {}

@@ -8,6 +8,7 @@
 #include "dialogs/frmDelete.h"
 #include "mainwindow/CategoryTree.h"
 #include "mainwindow/CategoryTreeDocument.h"
+#include "mainwindow/EventHook.h"
 #include "platform/apppath.h"
 #include "platform/imagelist.h"
 #include "platform/listview.h"
@@ -22,6 +23,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QSaveFile>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -97,7 +99,19 @@ void frmMain::WireCategoryTree()
     connect(tvwMain, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *node) { tvwMain_Collapse(node); });
     connect(tvwMain, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *node) { tvwMain_Expand(node); });
     connect(tvwMain, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { tvwMain_NodeClick(node); });
-    tvwMain->viewport()->installEventFilter(this);
+    // The shared node test (TreeNodeExists) asks this window's tree while it exists.
+    g.treeNodeExists = [tree = QPointer<QTreeWidget>(tvwMain)](const QString &key) {
+        return tree && FindNode(tree, key) != nullptr;
+    };
+    auto *mouse = new EventHook(tvwMain->viewport(), [this](QObject *, QEvent *event) {
+        if (event->type() == QEvent::MouseButtonPress)
+            tvwMain_MouseDown(static_cast<QMouseEvent *>(event)->button() == Qt::RightButton ? 2 : 1);
+        else if (event->type() == QEvent::MouseButtonRelease)
+            // After the click the release raises, which still needs to know the button.
+            QMetaObject::invokeMethod(this, [this] { tvwMain_MouseUp(); }, Qt::QueuedConnection);
+        return false;
+    });
+    tvwMain->viewport()->installEventFilter(mouse);
 }
 
 // Called by the window's event filter for the tree's viewport.

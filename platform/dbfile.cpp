@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace db {
@@ -60,8 +61,17 @@ void copyMode(const QString &from, const QString &to)
 
 void renameOver(const QString &from, const QString &to)
 {
-    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        throw Error(QStringLiteral("Could not replace '%1': %2").arg(to, QString::fromLocal8Bit(std::strerror(errno))));
+    // Freeing the replaced file's blocks can take a noticeable time for a large file. Holding it
+    // open across the rename and letting it go on another thread keeps that off the caller's path.
+    const int old = ::open(QFile::encodeName(to).constData(), O_RDONLY | O_CLOEXEC);
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        const int err = errno;
+        if (old >= 0)
+            ::close(old);
+        throw Error(QStringLiteral("Could not replace '%1': %2").arg(to, QString::fromLocal8Bit(std::strerror(err))));
+    }
+    if (old >= 0)
+        std::thread([old] { ::close(old); }).detach();
     detail::syncToDisk(QFileInfo(to).absolutePath(), true);
 }
 
@@ -81,6 +91,9 @@ void compactFile(const QString &path)
 {
     std::unique_ptr<Connection> source = Connection::open(path);
     MadeFile target{reserveBeside(path, ".compact")};
+    // The new file inherits this connection's sync setting. It is synced once, whole, below,
+    // before it can replace anything, so syncing it along the way would only cost time.
+    source->execute(QStringLiteral("PRAGMA synchronous=OFF;"));
     source->execute(QStringLiteral("VACUUM INTO ?;"), {target.path});
     source->close();
     detail::syncToDisk(target.path);
@@ -99,7 +112,9 @@ void backupFile(const QString &sourcePath, const QString &destinationPath)
         sqlite3_close_v2(dest);
         throw Error(QStringLiteral("Could not create the backup '%1': %2").arg(target.path, why));
     }
-    sqlite3_exec(dest, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+    // The new file is nobody's database until the rename: it needs no journal, and it is synced
+    // once, whole, before the rename.
+    sqlite3_exec(dest, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
     sqlite3_backup *backup = sqlite3_backup_init(dest, "main", source->handle(), "main");
     if (!backup) {
         const QString why = QString::fromUtf8(sqlite3_errmsg(dest));

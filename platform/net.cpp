@@ -164,7 +164,10 @@ void InetTransfer::Cancel()
         QNetworkReply *reply = m_reply;
         m_reply = nullptr;
         reply->disconnect(this);
-        reply->abort();
+        // A reply that already carries an error (an HTTP error status) is ending by itself;
+        // aborting it as well would report a second error.
+        if (!reply->isFinished() && reply->error() == QNetworkReply::NoError)
+            reply->abort();
         reply->deleteLater();
     }
     quitWait();

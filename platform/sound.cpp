@@ -46,8 +46,24 @@ bool PlaySoundFile(const QString &path)
 #endif
 }
 
-bool PlayEventSound(const QString &eventId)
+QString FreedesktopSoundName(const QString &eventId)
 {
+    static const struct {
+        const char *system;
+        const char *freedesktop;
+    } names[] = {{"SystemStart", "desktop-login"},          {"SystemExit", "desktop-logout"},
+                 {"SystemAsterisk", "dialog-information"},  {"SystemExclamation", "dialog-warning"},
+                 {"SystemHand", "dialog-error"},            {"SystemQuestion", "dialog-question"},
+                 {"SystemDefault", "bell"}};
+    for (const auto &n : names)
+        if (eventId.compare(QLatin1String(n.system), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(n.freedesktop);
+    return eventId;
+}
+
+bool PlayEventSound(const QString &name)
+{
+    const QString eventId = FreedesktopSoundName(name);
     if (s_recording) {
         s_recorded.append(QStringLiteral("event:") + eventId);
         return true;

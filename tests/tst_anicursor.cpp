@@ -37,7 +37,7 @@ QByteArray iconFrame(const QColor &colour)
     return out;
 }
 
-struct AniSpec {
+struct AniLayout {
     QList<QColor> frames;
     QList<quint32> seq;
     QList<quint32> rates;
@@ -45,7 +45,7 @@ struct AniSpec {
     quint32 steps = 0; // 0: one step per frame
 };
 
-QByteArray makeAni(const AniSpec &s)
+QByteArray makeAni(const AniLayout &s)
 {
     const quint32 steps = s.steps ? s.steps : quint32(s.frames.size());
     QByteArray anih;
@@ -77,13 +77,13 @@ class TestAniCursor : public QObject {
 private slots:
     void madeFile()
     {
-        AniSpec spec;
-        spec.frames = {Qt::red, Qt::green, Qt::blue};
-        spec.seq = {0, 2, 1, 2};
-        spec.rates = {6, 12, 30, 1};
-        spec.steps = 4;
+        AniLayout layout;
+        layout.frames = {Qt::red, Qt::green, Qt::blue};
+        layout.seq = {0, 2, 1, 2};
+        layout.rates = {6, 12, 30, 1};
+        layout.steps = 4;
         AniCursor c;
-        QVERIFY2(c.loadData(makeAni(spec)), qPrintable(c.errorString()));
+        QVERIFY2(c.loadData(makeAni(layout)), qPrintable(c.errorString()));
         QCOMPARE(c.frames().size(), 3);
         QCOMPARE(c.frames()[1].image.size(), QSize(32, 32));
         QCOMPARE(c.frames()[2].image.pixelColor(10, 10), QColor(Qt::blue));
@@ -93,7 +93,7 @@ private slots:
 
     void damagedFiles_data()
     {
-        AniSpec good;
+        AniLayout good;
         good.frames = {Qt::red, Qt::green};
         const QByteArray ok = makeAni(good);
         QTest::addColumn<QByteArray>("data");
@@ -113,7 +113,7 @@ private slots:
         QByteArray lyingCount = ok;
         qToLittleEndian(9u, lyingCount.data() + anih + 8 + 4);
         QTest::newRow("frame count does not match") << lyingCount;
-        AniSpec badSeq = good;
+        AniLayout badSeq = good;
         badSeq.seq = {0, 7};
         QTest::newRow("sequence names a missing frame") << makeAni(badSeq);
         QByteArray noise(4096, '\0');
@@ -150,13 +150,13 @@ private slots:
 
     void widgetPlays()
     {
-        AniSpec spec;
-        spec.frames = {Qt::red, Qt::green, Qt::blue};
-        spec.jiffies = 1;
+        AniLayout layout;
+        layout.frames = {Qt::red, Qt::green, Qt::blue};
+        layout.jiffies = 1;
         const QString path = QDir::temp().filePath(QStringLiteral("kalvet-test-%1.ani").arg(QCoreApplication::applicationPid()));
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(makeAni(spec));
+        f.write(makeAni(layout));
         f.close();
         AnimatedCursorWidget w;
         QVERIFY(w.load(path));

@@ -192,6 +192,12 @@ private slots:
         QVERIFY(TakeComErrorInfo(&info));
         QVERIFY2(info.description.contains(QStringLiteral("gone/libHoverly.so")), qPrintable(info.description));
 
+        // A bare name is never searched for.
+        registry::setString(registry::HKEY_CLASSES_ROOT,
+                            QStringLiteral("CLSID\\{F254FFDB-042D-48B3-AB80-61A7FE15E0FB}\\InprocServer32"), QString(),
+                            QStringLiteral("libHoverly.so"));
+        QCOMPARE(CoCreateInstance(hoverly::CLSID_ToolTips, &tips), CO_E_DLLNOTFOUND);
+
         // A file that is no library.
         const QString bogus = m_dir.filePath(QStringLiteral("bogus.so"));
         QFile f(bogus);

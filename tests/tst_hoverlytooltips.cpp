@@ -93,7 +93,7 @@ private slots:
         QPalette p = m_saved;
         p.setColor(QPalette::ToolTipBase, plain(kInfoBk));
         p.setColor(QPalette::ToolTipText, plain(kInfoText));
-        p.setColor(QPalette::Dark, plain(kBtnShadow));
+        p.setColor(QPalette::Mid, plain(kBtnShadow));
         QApplication::setPalette(p);
     }
     void cleanupTestCase() { QApplication::setPalette(m_saved); }
@@ -167,7 +167,7 @@ private slots:
             QPalette p = QApplication::palette();
             p.setColor(QPalette::ToolTipBase, Qt::red);
             p.setColor(QPalette::ToolTipText, Qt::red);
-            p.setColor(QPalette::Dark, Qt::red);
+            p.setColor(QPalette::Mid, Qt::red);
             const QPalette before = QApplication::palette();
             QApplication::setPalette(p);
             QCOMPARE(dispGet(target.get(), property, &v), S_OK);
@@ -198,7 +198,6 @@ private slots:
         QVERIFY(target);
         VARIANT in = value.typeId() == QMetaType::Int ? MakeVariantLong(value.toInt()) : vstr(value.toString());
         QCOMPARE(dispInvoke(target.get(), property, DISPATCH_PROPERTYPUT, {in}), S_OK);
-        VariantClear(&in);
         VARIANT out;
         QCOMPARE(dispGet(target.get(), property, &out), S_OK);
         QCOMPARE(toQVariant(out), value.typeId() == QMetaType::Int ? value : QVariant(value.toString()));
@@ -340,6 +339,49 @@ private slots:
         QCOMPARE(dispInvoke(tips.get(), QStringLiteral("Exists"), DISPATCH_METHOD, {vstr(QStringLiteral("x"))}, &r), S_OK);
         QCOMPARE(r.vt, VT_BOOL);
         QCOMPARE(r.boolVal, VARIANT_FALSE);
+    }
+
+    // Every member of the collection and of a tooltip answers late binding too.
+    void lateBoundMembers()
+    {
+        QWidget form;
+        auto *list = new QWidget(&form);
+        list->setObjectName(QStringLiteral("lstItemViewer"));
+        ComPtr<IDispatch> tips = create<IDispatch>(hoverly::CLSID_ToolTips);
+        ComPtr<IDispatch> style = create<IDispatch>(hoverly::CLSID_ToolTipStyle);
+        VARIANT r;
+        QCOMPARE(dispInvoke(tips.get(), QStringLiteral("FormhWnd"), DISPATCH_PROPERTYPUT, {MakeVariantLong(77)}), S_OK);
+        QCOMPARE(dispInvoke(tips.get(), QStringLiteral("Add"), DISPATCH_METHOD,
+                            {MakeVariantDispatch(ControlObject(list).get()), vstr(QStringLiteral("hello")),
+                             MakeVariantDispatch(style.get())},
+                            &r),
+                 S_OK);
+        ComPtr<IDispatch> tip = ComPtr<IDispatch>::adopt(r.pdispVal);
+        QCOMPARE(dispInvoke(tip.get(), QStringLiteral("Style"), DISPATCH_PROPERTYGET, {}, &r), S_OK);
+        QCOMPARE(identity(r.pdispVal).get(), identity(style.get()).get());
+        VariantClear(&r);
+        QCOMPARE(dispInvoke(tip.get(), QStringLiteral("Style"), DISPATCH_PROPERTYPUTREF, {MakeVariantDispatch(nullptr)}),
+                 S_OK);
+        QCOMPARE(dispInvoke(tip.get(), QStringLiteral("Style"), DISPATCH_PROPERTYGET, {}, &r), S_OK);
+        QCOMPARE(toQVariant(r), QVariant(QStringLiteral("Nothing")));
+        QCOMPARE(dispInvoke(tip.get(), QStringLiteral("Text"), DISPATCH_PROPERTYPUT, {vstr(QStringLiteral("again"))}), S_OK);
+        QCOMPARE(dispInvoke(tips.get(), QStringLiteral("Item"), DISPATCH_PROPERTYGET, {MakeVariantLong(1)}, &r), S_OK);
+        ComPtr<_ToolTip> first;
+        r.pdispVal->QueryInterface(_ToolTip::iid, first.putVoid());
+        VariantClear(&r);
+        QCOMPARE(text(first.get()), QStringLiteral("again"));
+        // The default member answers DISPID 0.
+        QCOMPARE(dispIdOf(tips.get(), QStringLiteral("Item")), DISPID_VALUE);
+        QCOMPARE(dispInvoke(tips.get(), QStringLiteral("_NewEnum"), DISPATCH_METHOD, {}, &r), S_OK);
+        QCOMPARE(r.vt, VT_UNKNOWN);
+        VariantClear(&r);
+        QCOMPARE(dispInvoke(tips.get(), QStringLiteral("Remove"), DISPATCH_METHOD, {vstr(QStringLiteral("LSTITEMVIEWER"))}),
+                 S_OK);
+        QCOMPARE(dispInvoke(tips.get(), QStringLiteral("Count"), DISPATCH_PROPERTYGET, {}, &r), S_OK);
+        QCOMPARE(r.lVal, 0);
+        QCOMPARE(dispInvoke(tips.get(), QStringLiteral("FormhWnd"), DISPATCH_PROPERTYGET, {}, &r), S_OK);
+        QCOMPARE(r.lVal, 77);
+        QCOMPARE(dispIdOf(tips.get(), QStringLiteral("Caption")), DISPID_UNKNOWN);
     }
 
     void lookups()

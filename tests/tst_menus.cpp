@@ -88,6 +88,9 @@ private slots:
         m_w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_w));
         m_w->setFocus();
+        // Which entries the catalogue's state allows is the command-state test's business.
+        for (QAction *a : m_w->findChildren<QAction *>())
+            a->setEnabled(true);
         QTest::keySequence(m_w, keys);
         QCOMPARE(m_triggered, entry.isEmpty() ? QStringList() : QStringList{entry});
         QVERIFY(!StandInDialog::shownForTesting().contains(QStringLiteral("frmSlideShow")));

@@ -48,13 +48,16 @@ VARIANT ReadControlProperty(IDispatch *control, const QString &name)
 
 void ToolTip::Attach(HWND formhWnd, IDispatch *control, const QString &text)
 {
-    VARIANT name = ReadControlProperty(control, QStringLiteral("Name"));
-    VARIANT hwnd = ReadControlProperty(control, QStringLiteral("hWnd"));
     QString controlName;
     int32_t controlHwnd = 0;
-    const bool ok = SUCCEEDED(VariantToString(name, &controlName)) && SUCCEEDED(VariantToLong(hwnd, &controlHwnd));
+    VARIANT name = ReadControlProperty(control, QStringLiteral("Name"));
+    bool ok = SUCCEEDED(VariantToString(name, &controlName));
     VariantClear(&name);
-    VariantClear(&hwnd);
+    if (ok) {
+        VARIANT hwnd = ReadControlProperty(control, QStringLiteral("hWnd"));
+        ok = SUCCEEDED(VariantToLong(hwnd, &controlHwnd));
+        VariantClear(&hwnd);
+    }
     if (!ok)
         raiseError(vberr::ObjectDoesNotSupport);
     DestroyTipWindow(this);

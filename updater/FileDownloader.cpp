@@ -142,7 +142,9 @@ void FileDownloader::removeTransferFile()
 
 void FileDownloader::DiscardTransferFile()
 {
-    removeTransferFile();
+    // The open file stays with the running call, which may still write to it: only its name goes.
+    if (!m_transferPath.isEmpty())
+        QFile::remove(m_transferPath);
 }
 
 bool FileDownloader::DownloadFile(const QString &strURL, const QString &strDestination, const QString &UserName,

@@ -40,7 +40,8 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown *outer, REFIID riid, void **ob
     if (!path || path->isEmpty())
         return fail(REGDB_E_CLASSNOTREG,
                     QStringLiteral("Class %1 is not registered (registry store %2)").arg(id, storePath()));
-    if (!QFileInfo(*path).isFile())
+    // Only an absolute path is loaded: a bare name would make dlopen search the library path.
+    if (!QFileInfo(*path).isAbsolute() || !QFileInfo(*path).isFile())
         return fail(CO_E_DLLNOTFOUND,
                     QStringLiteral("The library %1 registered for class %2 does not exist").arg(*path, id));
 

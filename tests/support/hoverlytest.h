@@ -115,7 +115,8 @@ inline DISPID dispIdOf(IDispatch *object, const QString &name)
     return id;
 }
 
-// Late-bound call: arguments in natural order; the exception record's code on failure.
+// Late-bound call: arguments in natural order (taken over and freed); the exception record's
+// code on failure.
 inline HRESULT dispInvoke(IDispatch *object, const QString &name, uint16_t flags, QList<VARIANT> args,
                           VARIANT *result = nullptr, HRESULT *scode = nullptr)
 {
@@ -136,6 +137,8 @@ inline HRESULT dispInvoke(IDispatch *object, const QString &name, uint16_t flags
         *scode = info.scode;
     ClearExcepInfo(&info);
     VariantClear(&discard);
+    for (VARIANT &v : rev)
+        VariantClear(&v);
     return h;
 }
 

@@ -1,0 +1,278 @@
+// The browser's speed: a large category in the details view, thumbnails of large pictures, and
+// the details of an item with a very large stored file.
+#include "bench.h"
+#include "bench_counting_vfs.h"
+
+#include "core/Globals.h"
+#include "core/basDatabase.h"
+#include "mainwindow/frmMain.h"
+#include "platform/apppath.h"
+#include "platform/listview.h"
+#include "platform/testanswerer.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImage>
+#include <QItemSelectionModel>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
+
+namespace {
+
+// One application object for the benchmark process; boxes are answered, never shown.
+void ensureApplication()
+{
+    static int argc = 1;
+    static char name[] = "kalvet_bench";
+    static char *argv[] = {name, nullptr};
+    static QApplication *app = nullptr;
+    if (!app) {
+        app = new QApplication(argc, argv);
+        TestAnswerer::install();
+    }
+}
+
+struct Catalogue {
+    QTemporaryDir dir;
+    QString path;
+    bool ok = false;
+    Catalogue()
+    {
+        SetAppPathForTesting(dir.path());
+        path = dir.filePath(QStringLiteral("data.mdb"));
+        ok = CreateDatabase(path, false) && OpenDatabase(path);
+        if (g.oImageExtensions.Count() == 0) {
+            for (const char *e : {"gif", "jpg", "jpeg", "bmp", "tif", "tiff", "pcx"})
+                g.oImageExtensions.Add(QLatin1String(e), QLatin1String(e));
+        }
+    }
+    ~Catalogue() { g.oConnection.reset(); }
+    void add(const QString &id, const QString &title, const QString &type, const db::Value &fileData, const QByteArray &icon,
+             qint64 size, int width, int height)
+    {
+        g.oConnection->execute(
+            QStringLiteral("INSERT INTO [Documents] ([ID],[Title],[Size],[FileType],[HEXID],[Category],[Publisher],"
+                           "[ISBNNumber],[Source],[Genre],[Rating],[Condition],[Width],[Height],[Type],[Sold],"
+                           "[PublishDate],[PurchaseDate],[Description],[FileLocation],[FileData],[IconData]) VALUES "
+                           "(?,?,?,?,'','','Walthers','','','','','Mint',?,?,0,0,'',?,'',?,?,?);"),
+            {id, title, QString::number(size), type, width, height, QDate(2010, 3, 14),
+             QStringLiteral("/home/user/") + title + QLatin1Char('.') + type, fileData,
+             icon.isEmpty() ? db::Value() : db::Value(icon)});
+    }
+    // Closes and opens the catalogue again, so the engine's page cache starts empty.
+    void reopen()
+    {
+        g.oConnection.reset();
+        OpenDatabase(path);
+    }
+};
+
+QByteArray jpegBytes(int width, int height, int quality)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient gradient(0, 0, width, height);
+    gradient.setColorAt(0, QColor(30, 60, 120));
+    gradient.setColorAt(1, QColor(230, 200, 90));
+    p.fillRect(image.rect(), gradient);
+    p.setPen(QPen(QColor(20, 20, 20), 3));
+    for (int x = 0; x < width; x += 37)
+        p.drawLine(x, 0, width - x, height);
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", quality);
+    return bytes;
+}
+
+template <typename F>
+double bestOf(int runs, F &&fn)
+{
+    double best = 1e9;
+    for (int i = 0; i < runs; ++i) {
+        const double t0 = bench::nowSeconds();
+        fn();
+        best = std::min(best, bench::nowSeconds() - t0);
+    }
+    return best;
+}
+
+int list10k(const QStringList &)
+{
+    ensureApplication();
+    bench::installCountingVfs();
+    Catalogue cat;
+    if (!cat.ok)
+        return 1;
+    constexpr int kItems = 10000;
+    QByteArray file(8192, 'f'), icon(2048, 'i');
+    {
+        db::Transaction t(*g.oConnection);
+        for (int i = 0; i < kItems; ++i) {
+            const bool picture = i % 2 == 0;
+            file[i % file.size()] = char(i);
+            cat.add(QStringLiteral("<ID>%1").arg(i, 8, 10, QLatin1Char('0')),
+                    QStringLiteral("Item %1 %2").arg((i * 7919) % kItems).arg(picture ? "photo" : "manual"),
+                    picture ? QStringLiteral("jpg") : QStringLiteral("pdf"), db::Value(file), icon, file.size(),
+                    picture ? 640 : 0, picture ? 480 : 0);
+        }
+        t.commit();
+    }
+    const qint64 storedBytes = qint64(kItems) * (file.size() + icon.size());
+    g.settings.ListViewType = 3;
+    cat.reopen();
+    frmMain w;
+    w.resize(1000, 700);
+    w.show();
+    QCoreApplication::processEvents();
+
+    // The first load after a fresh open: what it read from the file.
+    cat.reopen();
+    bench::resetDatabaseBytesRead();
+    const double t0 = bench::nowSeconds();
+    w.LoadCategoryItems(QStringLiteral("ROOT"), QString());
+    const double first = bench::nowSeconds() - t0;
+    const qint64 bytesRead = bench::databaseBytesRead();
+    const int rows = w.lstItemViewer->model()->rowCount();
+    const double ours = std::min(first, bestOf(3, [&] { w.LoadCategoryItems(QStringLiteral("ROOT"), QString()); }));
+
+    const double base = bestOf(3, [&] {
+        QProcess sqlite;
+        sqlite.setStandardOutputFile(QProcess::nullDevice());
+        sqlite.start(QStringLiteral("sqlite3"),
+                     {QStringLiteral("-separator"), QStringLiteral("|"), cat.path,
+                      QStringLiteral("SELECT [Title],[Size],[Width],[Height],[FileType] FROM [Documents] ORDER BY [Title];")});
+        sqlite.waitForFinished(-1);
+    });
+    const qint64 fileSize = QFileInfo(cat.path).size();
+    return bench::reportRatio(
+        QStringLiteral("list-10k"), ours / base, 5.0,
+        QStringLiteral("%1 rows in the details view in %2 ms (target 300 ms) against the sqlite3 command line's %3 ms; "
+                       "%4 bytes read from the %5-byte database file, whose stored files and pictures take %6 bytes")
+            .arg(rows)
+            .arg(ours * 1000, 0, 'f', 1)
+            .arg(base * 1000, 0, 'f', 1)
+            .arg(bytesRead)
+            .arg(fileSize)
+            .arg(storedBytes));
+}
+
+int thumbnails500(const QStringList &)
+{
+    ensureApplication();
+    Catalogue cat;
+    if (!cat.ok)
+        return 1;
+    constexpr int kItems = 500;
+    const QByteArray photo = jpegBytes(4000, 3000, 85); // 12 megapixels
+    {
+        db::Transaction t(*g.oConnection);
+        for (int i = 0; i < kItems; ++i)
+            cat.add(QStringLiteral("<ID>%1").arg(i, 8, 10, QLatin1Char('0')), QStringLiteral("Photo %1").arg(i, 4, 10, QLatin1Char('0')),
+                    QStringLiteral("jpg"), db::Value(photo), QByteArray(), photo.size(), 4000, 3000);
+        t.commit();
+    }
+    g.settings.ListViewType = 3;
+    cat.reopen();
+    frmMain w;
+    w.resize(1000, 700);
+    w.show();
+    w.ChangeView(0);
+    QStandardItemModel *model = w.lstItemViewer->model();
+
+    const int cores = QThread::idealThreadCount();
+    const int screenful = 24;
+    double firstScreen = 0;
+    const auto run = [&](int threads) {
+        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+        const double t0 = bench::nowSeconds();
+        double seen = 0;
+        QTimer poll;
+        poll.setInterval(2);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (seen > 0 || model->rowCount() < screenful)
+                return;
+            for (int r = 0; r < screenful; ++r)
+                if (model->item(r, 0)->data(ListView::IconIndexRole).toInt() <= 5)
+                    return;
+            seen = bench::nowSeconds() - t0;
+        });
+        poll.start();
+        w.LoadCategoryItems(QStringLiteral("ROOT"), QString());
+        const double total = bench::nowSeconds() - t0;
+        poll.stop();
+        if (threads > 1)
+            firstScreen = seen > 0 ? seen : total;
+        return total;
+    };
+    const double one = run(1);
+    const double all = run(cores);
+    int thumbnails = 0;
+    for (int r = 0; r < model->rowCount(); ++r)
+        thumbnails += model->item(r, 0)->data(ListView::IconIndexRole).toInt() > 5;
+    return bench::reportRatio(
+        QStringLiteral("thumbnails-500"), all / one, 0.25,
+        QStringLiteral("%1 thumbnails of %2-byte 12-megapixel JPEGs in %3 ms on %4 cores against %5 ms on one core; "
+                       "first screenful (%6) in %7 ms (target 1000 ms)")
+            .arg(thumbnails)
+            .arg(photo.size())
+            .arg(all * 1000, 0, 'f', 0)
+            .arg(cores)
+            .arg(one * 1000, 0, 'f', 0)
+            .arg(screenful)
+            .arg(firstScreen * 1000, 0, 'f', 0));
+}
+
+int detailsLarge(const QStringList &)
+{
+    ensureApplication();
+    Catalogue cat;
+    if (!cat.ok)
+        return 1;
+    const QByteArray icon = jpegBytes(160, 120, 80);
+    constexpr qint64 kLarge = 999000000; // just under the engine's largest row
+    cat.add(QStringLiteral("<ID>LARGE"), QStringLiteral("A large file"), QStringLiteral("pdf"), db::Value::zeroBlob(kLarge),
+            icon, kLarge, 0, 0);
+    cat.add(QStringLiteral("<ID>NONE"), QStringLiteral("B no file"), QString(), db::Value(), icon, 0, 0, 0);
+    g.settings.ListViewType = 3;
+    cat.reopen();
+    frmMain w;
+    w.resize(1000, 700);
+    w.show();
+    QStandardItemModel *model = w.lstItemViewer->model();
+    const auto click = [&](int row) {
+        w.lstItemViewer->selectionModel()->setCurrentIndex(model->index(row, 0),
+                                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        w.LoadItemDetails();
+    };
+    constexpr int kClicks = 30;
+    double large = 0, none = 0;
+    for (int i = 0; i < kClicks; ++i) {
+        double t0 = bench::nowSeconds();
+        click(0);
+        large += bench::nowSeconds() - t0;
+        t0 = bench::nowSeconds();
+        click(1);
+        none += bench::nowSeconds() - t0;
+    }
+    return bench::reportRatio(QStringLiteral("details-large"), large / none, 1.5,
+                              QStringLiteral("details of an item with a %1-byte stored file in %2 ms per click against "
+                                             "%3 ms for an item without one (%4 clicks each)")
+                                  .arg(kLarge)
+                                  .arg(large * 1000 / kClicks, 0, 'f', 2)
+                                  .arg(none * 1000 / kClicks, 0, 'f', 2)
+                                  .arg(kClicks));
+}
+
+} // namespace
+
+KALVET_BENCH("list-10k", list10k);
+KALVET_BENCH("thumbnails-500", thumbnails500);
+KALVET_BENCH("details-large", detailsLarge);

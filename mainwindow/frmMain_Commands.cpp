@@ -1,0 +1,469 @@
+// The commands on the listed items (delete, move by copy and paste or by a drop, open, edit,
+// copy, export, select) and the enabled state of the menus and toolbar buttons.
+#include "mainwindow/frmMain.h"
+
+#include "core/Globals.h"
+#include "core/basDatabase.h"
+#include "core/basDatabaseItems.h"
+#include "mainwindow/CategoryTree.h"
+#include "mainwindow/frmMain_Trap.h"
+#include "platform/commondialog.h"
+#include "platform/db.h"
+#include "platform/fs.h"
+#include "platform/listview.h"
+#include "platform/msgbox.h"
+#include "platform/pointer.h"
+#include "platform/shell.h"
+#include "platform/statusbar.h"
+#include "platform/toolbar.h"
+#include "platform/vbconv.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QStandardItemModel>
+#include <QTreeView>
+#include <QTreeWidget>
+
+namespace {
+
+const QChar kCopySeparator(0x000B);
+
+bool sameKey(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// "All Items" and "Uncategorized" both store an empty category.
+QString storedCategory(const QString &key)
+{
+    return sameKey(key, QStringLiteral("NOCATEGORY")) || sameKey(key, QStringLiteral("ROOT")) ? QString(QLatin1String(""))
+                                                                                              : key;
+}
+
+QString nodeKey(const QTreeWidgetItem *node) { return CategoryTree::NodeKey(node); }
+
+QTreeWidgetItem *findNode(const QTreeWidget *tree, const QString &key) { return CategoryTree::FindNode(tree, key); }
+
+QString nodeText(const QTreeWidget *tree, const QString &key)
+{
+    const QTreeWidgetItem *node = findNode(tree, key);
+    return node ? node->text(0) : QString();
+}
+
+// The list's rows, in their order: the Name cell and the sub-item cells.
+QStandardItem *cell(const ListView *list, int row, int column)
+{
+    QStandardItem *item = list->model()->item(row, column);
+    return item;
+}
+QString cellText(const ListView *list, int row, int column)
+{
+    const QStandardItem *item = cell(list, row, column);
+    return item ? item->text() : QString();
+}
+QString rowKey(const ListView *list, int row)
+{
+    const QStandardItem *item = cell(list, row, 0);
+    return item ? item->data(ListView::KeyRole).toString() : QString();
+}
+bool rowSelected(const ListView *list, int row)
+{
+    return list->selectionModel()->isRowSelected(row, QModelIndex());
+}
+int rowCount(const ListView *list) { return list->model()->rowCount(); }
+
+// The list's selected item: the current row when it is selected, else the first selected row; -1 for none.
+int selectedRow(const ListView *list)
+{
+    const QModelIndex current = list->selectionModel()->currentIndex();
+    if (current.isValid() && rowSelected(list, current.row()))
+        return current.row();
+    for (int r = 0; r < rowCount(list); ++r)
+        if (rowSelected(list, r))
+            return r;
+    return -1;
+}
+
+// Selects the one row (from 0) and makes it current.
+void selectOnly(ListView *list, int row)
+{
+    const QModelIndex index = list->model()->index(row, 0);
+    list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+// After rows were removed, the row at position `pos` (from 1) takes the selection, else the one
+// before it, else the first.
+void selectSuccessor(ListView *list, int pos)
+{
+    const int count = rowCount(list);
+    if (pos >= 1 && pos <= count)
+        selectOnly(list, pos - 1);
+    else if (pos - 1 >= 1 && pos - 1 <= count)
+        selectOnly(list, pos - 2);
+    else if (count > 0)
+        selectOnly(list, 0);
+}
+
+void setPanel1(StatusBar *bar, const QString &text)
+{
+    if (QLabel *panel = bar->Panels(1))
+        panel->setText(text);
+}
+
+// What the catalogue holds for an item's file.
+struct StoredFile {
+    bool found = false;      // the row exists
+    int type = 0;
+    qint64 storedLength = 0; // bytes in FileData
+    QString location;        // the referenced path
+};
+
+StoredFile storedFileOf(const QString &id)
+{
+    StoredFile f;
+    if (!g.oConnection)
+        return f;
+    std::unique_ptr<db::Recordset> rs = g.oConnection->query(
+        QStringLiteral("SELECT [Type],[FileLocation],length([FileData]) AS [StoredLength] FROM [Documents] WHERE [ID]=?;"),
+        {id});
+    if (!RecordsetContainsData(rs))
+        return f;
+    rs->moveFirst();
+    f.found = true;
+    f.type = rs->field(QStringLiteral("Type")).toInt();
+    f.storedLength = rs->field(QStringLiteral("StoredLength")).isNull() ? 0 : rs->field(QStringLiteral("StoredLength")).toInt64();
+    f.location = rs->field(QStringLiteral("FileLocation")).toString();
+    return f;
+}
+
+// Moves the rows into a category in one transaction; each row's statement stands on its own, so a
+// failing row is reported and left where it was while the others move. `onFailure` hears of each one.
+void moveRows(const QStringList &ids, const QString &stored, const std::function<void(int)> &beforeEach,
+              const std::function<void(int)> &onFailure)
+{
+    db::Transaction transaction(*g.oConnection);
+    for (int i = 0; i < ids.size(); ++i) {
+        if (beforeEach)
+            beforeEach(i);
+        if (!PerformTransaction(QStringLiteral("UPDATE [Documents] SET [Category]=? WHERE [ID]=?;"), g.oConnection,
+                                {stored, ids.at(i)}))
+            onFailure(i);
+    }
+    transaction.commit();
+}
+
+bool isPictureType(const QString &fileType) { return g.oImageExtensions.Exists(fileType.toLower()); }
+
+} // namespace
+
+void frmMain::UpdateMenusAndTools()
+{
+    trapped(QStringLiteral("Tovrin - frmMain.UpdateMenusAndTools"), [this] {
+        const bool C = g.oConnection != nullptr;
+        const QString K = nodeKey(tvwMain->currentItem());
+        const bool N = !K.isEmpty() && C;
+        const bool R = sameKey(K, QStringLiteral("ROOT"));
+        const bool U = sameKey(K, QStringLiteral("NOCATEGORY"));
+        const int row = selectedRow(lstItemViewer);
+        const bool I = row >= 0 && C;
+        const bool F = row >= 0 && !cell(lstItemViewer, row, 0)->data(ListView::TagRole).toString().isEmpty();
+        const bool P = !sCopiedItems.isEmpty();
+
+        mnuEditFileReference->menuAction()->setEnabled(F && I);
+        mnuEditFind->setEnabled(C);
+        mnuEditAddCategory->setEnabled(N && !R);
+        mnuEditAddSubCategory->setEnabled(N && !U);
+        mnuEditRename->setEnabled((N && !R && !U) || I);
+        mnuEditImportDocumentation->setEnabled(N);
+        mnuEditDeleteCategory->setEnabled(N || I);
+        mnuEditPreview->setEnabled(F && I);
+        mnuEditFileEdit->setEnabled(F && I);
+        mnuEditPaste->setEnabled(P && !R && N);
+        mnuEditCopy->setEnabled(I);
+        mnuEditProperties->setEnabled(I);
+        mnuFileNewItem->setEnabled(N);
+        mnuFileExport->setEnabled(F && I);
+        mnuViewSlideShow->setEnabled(rowCount(lstItemViewer) > 0);
+        mnuToolsRenameWizard->setEnabled(C);
+
+        const std::pair<const char *, QAction *> buttons[] = {
+            {"ADDCATEGORY", mnuEditAddCategory}, {"ADDSUBCATEGORY", mnuEditAddSubCategory},
+            {"DELETE", mnuEditDeleteCategory},   {"ADDIMAGE", mnuFileNewItem},
+            {"PREVIEWIMAGE", mnuEditPreview},    {"EDITIMAGE", mnuEditFileEdit},
+            {"SLIDESHOW", mnuViewSlideShow},     {"NAMEWIZARD", mnuToolsRenameWizard},
+            {"PASTE", mnuEditPaste},
+        };
+        for (const auto &[key, entry] : buttons)
+            if (QAction *button = tlbMain->Buttons(QString::fromLatin1(key)))
+                button->setEnabled(entry->isEnabled());
+    });
+}
+
+void frmMain::DeleteItem()
+{
+    trapped(QStringLiteral("Tovrin - frmMain.DeleteItem"), [this] {
+        QWidget *active = focusWidget();
+        if (active && (active == lstItemViewer || lstItemViewer->isAncestorOf(active)))
+            DeleteImages();
+        else
+            DeleteCategory();
+    });
+}
+
+void frmMain::DeleteImages()
+{
+    try {
+        if (selectedRow(lstItemViewer) < 0)
+            return;
+        if (MsgBox(QStringLiteral("Are you sure you want to delete the selected images from ") + kProductName
+                       + QStringLiteral("?"),
+                   vb::vbYesNo | vb::vbQuestion, QStringLiteral("Delete Image(s)"))
+            == vb::vbNo)
+            return;
+        SetHourglassPointer();
+        setPanel1(stbMain, QStringLiteral("Deleting images from database, please wait..."));
+        int removedAt = 0; // the smallest removed position, from 1
+        for (int i = rowCount(lstItemViewer); i >= 1; --i) {
+            if (!rowSelected(lstItemViewer, i - 1))
+                continue;
+            setPanel1(stbMain, QStringLiteral("Deleting ") + cellText(lstItemViewer, i - 1, 0)
+                                   + QStringLiteral(" image from database, please wait..."));
+            if (PerformTransaction(QStringLiteral("DELETE * FROM [Documents] WHERE [ID]=?;"), g.oConnection,
+                                   {rowKey(lstItemViewer, i - 1)})) {
+                lstItemViewer->model()->removeRow(i - 1);
+                removedAt = i;
+            }
+        }
+        if (removedAt > 0)
+            selectSuccessor(lstItemViewer, removedAt);
+        LoadItemDetails();
+        lstItemViewer->currentView()->viewport()->update();
+        setPanel1(stbMain, QString());
+        UpdateMenusAndTools();
+        SetDefaultPointer();
+    } catch (const VbError &e) {
+        ReportError(e, QStringLiteral("Tovrin - frmMain.DeleteImages"));
+        lstItemViewer->currentView()->viewport()->update();
+    }
+}
+
+void frmMain::CopyFilesIntoCategory(const QString &sCategoryKey)
+{
+    trapped(QStringLiteral("Tovrin - frmMain.CopyFilesIntoCategory"), [&] {
+        SetHourglassPointer();
+        const QString stored = storedCategory(sCategoryKey);
+        const QString category = nodeText(tvwMain, sCategoryKey);
+        QStringList ids, names;
+        for (int r = 0; r < rowCount(lstItemViewer); ++r) {
+            if (rowSelected(lstItemViewer, r)) {
+                ids << rowKey(lstItemViewer, r);
+                names << cellText(lstItemViewer, r, 0);
+            }
+        }
+        if (!ids.isEmpty())
+            moveRows(
+                ids, stored,
+                [&](int i) {
+                    setPanel1(stbMain, QStringLiteral("Moving ") + names.at(i) + QStringLiteral(" into ") + category
+                                           + QStringLiteral(", please wait..."));
+                },
+                [&](int i) {
+                    MsgBox(QStringLiteral("An error occurred attempting to move ") + names.at(i)
+                               + QStringLiteral(" into ") + category + QStringLiteral("."),
+                           vb::vbCritical, QStringLiteral("Move Error"));
+                });
+        setPanel1(stbMain, QString());
+        SetDefaultPointer();
+        LoadCategoryItems(sCategoryKey, QString());
+        UpdateMenusAndTools();
+    });
+}
+
+void frmMain::LaunchFile(int action)
+{
+    trapped(QStringLiteral("Tovrin - frmMain.LaunchFile"), [&] {
+        const int row = selectedRow(lstItemViewer);
+        if (row < 0)
+            return;
+        const QString id = rowKey(lstItemViewer, row);
+        const QString typeText = cellText(lstItemViewer, row, 3);
+        const bool hasFile = !(Val(cellText(lstItemViewer, row, 1)) == 0 && typeText != QLatin1String("WEB"));
+
+        if (action == 2) {
+            // Copy marks the selected items for the next paste whatever their files are; only a
+            // picture goes onto the clipboard as well, and a web link is never opened here.
+            QStringList keys;
+            for (int r = 0; r < rowCount(lstItemViewer); ++r)
+                if (rowSelected(lstItemViewer, r))
+                    keys << rowKey(lstItemViewer, r);
+            sCopiedItems = keys.join(kCopySeparator);
+            UpdateMenusAndTools();
+            if (!hasFile || typeText == QLatin1String("WEB") || !isPictureType(typeText))
+                return;
+        } else if (!hasFile) {
+            Beep();
+            return;
+        }
+
+        const StoredFile before = storedFileOf(id);
+        QString path;
+        int width = 0, height = 0;
+        bool isLink = false;
+        if (!ExportFile(id, path, width, height, isLink))
+            return;
+        if (isLink) {
+            if (action != 2)
+                ShellExecuteOpen(path, 1);
+            return;
+        }
+        // A copy extracted from the catalogue lives in the private temporary folder, readable and
+        // writable by the user alone, never executable, and goes at the window's unload. A file
+        // the item only references is opened where it is and never deleted.
+        const QString tempFolder = PrivateTempFolder() + QLatin1Char('/');
+        const bool temporary = before.storedLength > 0 && path.startsWith(tempFolder) && path != before.location;
+        if (temporary) {
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            if (!oTempFiles)
+                oTempFiles = std::make_unique<QStringList>();
+            oTempFiles->append(path);
+        }
+        if (!FileSystemObject().FileExists(path)) {
+            MsgBox(QStringLiteral("The referenced file could not be found on the system.\r\n\r\n") + path, vb::vbCritical,
+                   QStringLiteral("File Not Found"));
+            return;
+        }
+        switch (action) {
+        case 0:
+        case 1: // the desktop has one action per file type: editing opens it too
+            ShellExecuteOpen(path, 1);
+            break;
+        case 2: {
+            const QImage picture(path);
+            if (!picture.isNull())
+                QGuiApplication::clipboard()->setImage(picture);
+            break;
+        }
+        default:
+            break;
+        }
+    });
+}
+
+void frmMain::PasteImages(const QString &sCategoryKey)
+{
+    trapped(QStringLiteral("Tovrin - frmMain.PasteImages"), [&] {
+        QString key = sCategoryKey;
+        if (key.isEmpty() && tvwMain->currentItem())
+            key = nodeKey(tvwMain->currentItem());
+        if (!findNode(tvwMain, key)) {
+            Beep();
+            return;
+        }
+        const QString stored = storedCategory(key);
+        const QString category = nodeText(tvwMain, key);
+        const QStringList ids = sCopiedItems.isEmpty() ? QStringList() : sCopiedItems.split(kCopySeparator);
+        setPanel1(stbMain, QStringLiteral("Moving images into ") + category + QStringLiteral(", please wait..."));
+        bool failed = false;
+        if (!ids.isEmpty() && g.oConnection)
+            moveRows(ids, stored, {}, [&](int) { failed = true; });
+        else if (!ids.isEmpty())
+            failed = true;
+        if (failed)
+            MsgBox(QStringLiteral("An error occurred attempting to move one or more images into ") + category
+                       + QStringLiteral("."),
+                   vb::vbCritical, QStringLiteral("Move Error"));
+        sCopiedItems.clear();
+        setPanel1(stbMain, QString());
+        SetDefaultPointer();
+        LoadCategoryItems(key, QString());
+        UpdateMenusAndTools();
+    });
+}
+
+void frmMain::SelectAll(int mode)
+{
+    trapped(QStringLiteral("Tovrin - frmMain.SelectAll"), [&] {
+        if (lstItemViewer->isEnabled() && lstItemViewer->isVisible())
+            lstItemViewer->currentView()->setFocus();
+        QItemSelectionModel *selection = lstItemViewer->selectionModel();
+        QItemSelectionModel::SelectionFlags flags;
+        switch (mode) {
+        case 0: flags = QItemSelectionModel::Select; break;
+        case 1: flags = QItemSelectionModel::Deselect; break;
+        case 2: flags = QItemSelectionModel::Toggle; break;
+        default: return;
+        }
+        const int count = rowCount(lstItemViewer);
+        if (count == 0)
+            return;
+        const QItemSelection all(lstItemViewer->model()->index(0, 0), lstItemViewer->model()->index(count - 1, 0));
+        selection->select(all, flags | QItemSelectionModel::Rows);
+    });
+}
+
+void frmMain::AttemptExport()
+{
+    trappedFileCommand(QStringLiteral("Tovrin - frmMain.AttemptExport"), [this] {
+        struct Restore {
+            frmMain *w;
+            ~Restore()
+            {
+                SetDefaultPointer();
+                setPanel1(w->stbMain, QString());
+            }
+        };
+        const int row = selectedRow(lstItemViewer);
+        if (row < 0) {
+            Beep();
+            return;
+        }
+        Restore restore{this};
+        SetHourglassPointer();
+        setPanel1(stbMain, QStringLiteral("Exporting file, please wait..."));
+
+        const QString id = rowKey(lstItemViewer, row);
+        const QString typeText = cellText(lstItemViewer, row, 3);
+        const StoredFile file = storedFileOf(id);
+        // Only a stored file or a referenced file that is there can be exported; a web link has neither.
+        if (!file.found || file.type == dtWebLink
+            || (file.storedLength <= 0 && (file.location.isEmpty() || !QFileInfo(file.location).isFile()))) {
+            MsgBox(QStringLiteral("The referenced file could not be found on the system.\r\n\r\n") + file.location,
+                   vb::vbCritical, QStringLiteral("File Not Found"));
+            return;
+        }
+
+        cdgMain->DialogTitle = QStringLiteral("Export File");
+        cdgMain->Flags = cdl::OFNLongNames | cdl::OFNHideReadOnly | cdl::OFNOverwritePrompt;
+        cdgMain->DefaultExt = QStringLiteral(".") + typeText;
+        cdgMain->Filter = QStringLiteral("Target File (*.") + typeText + QStringLiteral(")|*.") + typeText;
+        cdgMain->InitDir = g.settings.ExportDirectory;
+        // A title may hold "/", which would name a folder here.
+        cdgMain->FileName = cellText(lstItemViewer, row, 0).replace(QLatin1Char('/'), QLatin1Char('_'));
+        cdgMain->ShowSave();
+
+        QString destination = cdgMain->FileName;
+        int width = 0, height = 0;
+        bool isLink = false;
+        if (!ExportFile(id, destination, width, height, isLink) || isLink) {
+            MsgBox(QStringLiteral("Operation cannot be completed. An error occurred attempting to export the selected file."),
+                   vb::vbCritical, QStringLiteral("Export"));
+            return;
+        }
+        // The row goes only when its stored file now lies whole at the chosen path.
+        if (g.settings.DeleteDatabaseFileAfterExport && file.storedLength > 0) {
+            const QFileInfo written(destination);
+            if (!written.isFile() || written.size() != file.storedLength)
+                return;
+            const int position = row + 1;
+            if (PerformTransaction(QStringLiteral("DELETE * FROM [Documents] WHERE [ID]=?;"), g.oConnection, {id})) {
+                lstItemViewer->model()->removeRow(position - 1);
+                selectSuccessor(lstItemViewer, position);
+                LoadItemDetails();
+            }
+        }
+    });
+}

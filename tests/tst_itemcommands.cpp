@@ -1,0 +1,629 @@
+#include "core/Globals.h"
+#include "core/basDatabase.h"
+#include "mainwindow/CategoryTree.h"
+#include "mainwindow/frmMain.h"
+#include "platform/fs.h"
+#include "platform/listview.h"
+#include "platform/msgbox.h"
+#include "platform/pointer.h"
+#include "platform/shell.h"
+#include "platform/toolbar.h"
+#include "support/browsefixture.h"
+#include "support/testmain.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+using CategoryTree::FindNode;
+
+namespace {
+
+const QChar kSep(0x000B);
+
+QByteArray pdfBytes()
+{
+    QByteArray b("%PDF-1.4\n");
+    for (int i = 0; i < 5000; ++i)
+        b.append(char(i * 7 % 251));
+    return b;
+}
+
+QByteArray pngBytes()
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(QColor(10, 200, 30));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+ItemSpec book(const QString &id, const QString &category)
+{
+    ItemSpec s;
+    s.id = id;
+    s.title = QStringLiteral("Book ") + id;
+    s.category = category;
+    return s;
+}
+
+ItemSpec storedPdf(const QString &id, const QString &category)
+{
+    ItemSpec s = book(id, category);
+    s.title = QStringLiteral("Manual ") + id;
+    s.fileType = QStringLiteral("pdf");
+    s.fileData = pdfBytes();
+    s.size = QString::number(s.fileData.size());
+    return s;
+}
+
+ItemSpec storedPicture(const QString &id, const QString &category)
+{
+    ItemSpec s = book(id, category);
+    s.title = QStringLiteral("Picture ") + id;
+    s.type = 1;
+    s.fileType = QStringLiteral("png");
+    s.fileData = pngBytes();
+    s.size = QString::number(s.fileData.size());
+    s.width = 40;
+    s.height = 30;
+    return s;
+}
+
+ItemSpec referenced(const QString &id, const QString &path, const QString &category = QString())
+{
+    ItemSpec s = book(id, category);
+    s.title = QStringLiteral("Video ") + id;
+    s.type = 3;
+    s.fileType = QFileInfo(path).suffix();
+    s.fileLocation = path;
+    s.size = QString::number(QFileInfo(path).size());
+    return s;
+}
+
+ItemSpec webLink(const QString &id, const QString &url)
+{
+    ItemSpec s = book(id, QString());
+    s.title = url;
+    s.type = 4;
+    return s;
+}
+
+int rowOf(frmMain &w, const QString &id)
+{
+    QStandardItemModel *m = w.lstItemViewer->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (m->item(r, 0)->data(ListView::KeyRole).toString() == id)
+            return r;
+    return -1;
+}
+
+QStringList listedIds(frmMain &w)
+{
+    QStringList ids;
+    QStandardItemModel *m = w.lstItemViewer->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        ids << m->item(r, 0)->data(ListView::KeyRole).toString();
+    return ids;
+}
+
+QStringList selectedIds(frmMain &w)
+{
+    QStringList ids;
+    QStandardItemModel *m = w.lstItemViewer->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (w.lstItemViewer->selectionModel()->isRowSelected(r, QModelIndex()))
+            ids << m->item(r, 0)->data(ListView::KeyRole).toString();
+    return ids;
+}
+
+void selectIds(frmMain &w, const QStringList &ids)
+{
+    QItemSelectionModel *sel = w.lstItemViewer->selectionModel();
+    sel->clear();
+    for (const QString &id : ids) {
+        const int r = rowOf(w, id);
+        QVERIFY2(r >= 0, qPrintable(id));
+        sel->setCurrentIndex(w.lstItemViewer->model()->index(r, 0),
+                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+}
+
+// Selects the node and lists its items.
+void showCategory(frmMain &w, const QString &key)
+{
+    w.tvwMain->setCurrentItem(FindNode(w.tvwMain, key));
+    w.LoadCategoryItems(key, QString());
+}
+
+QString addCategory(frmMain &w, const QString &name)
+{
+    QString parentKey = QStringLiteral("ROOT"), key;
+    if (!w.AddCategory(parentKey, true, key))
+        return QString();
+    FindNode(w.tvwMain, key)->setText(0, name);
+    return key;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestItemCommands : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_config;
+private slots:
+    void initTestCase()
+    {
+        // The unload writes the start-at-logon entry: keep it away from the real desktop.
+        qputenv("XDG_CONFIG_HOME", QDir(m_config.path()).filePath(QStringLiteral("xdg")).toLocal8Bit());
+    }
+
+    void init()
+    {
+        TestAnswerer::reset();
+        ShellRecorder::reset();
+        g.settings = Settings();
+        g.oImageExtensions.RemoveAll();
+        for (const char *ext : {"png", "jpg", "bmp", "gif"})
+            g.oImageExtensions.Add(QString::fromLatin1(ext), QString::fromLatin1(ext));
+    }
+
+    // The enabled state of every menu entry and button for each kind of node and item, with
+    // a copy list waiting.
+    void commandState_data()
+    {
+        QTest::addColumn<QString>("node");   // "none" = no database, else ROOT / NOCATEGORY / USER
+        QTest::addColumn<QString>("item");   // "", "BOOK" (no file) or "FILE"
+        QTest::addColumn<QStringList>("enabled");
+        const QStringList always{"SlideShow"};
+        const QStringList noDb = always;
+        const QStringList root = always + QStringList{"Find", "AddSubCategory", "ImportDocumentation", "DeleteCategory",
+                                                      "NewItem", "RenameWizard"};
+        const QStringList nocat = always + QStringList{"Find", "AddCategory", "ImportDocumentation", "DeleteCategory",
+                                                       "Paste", "NewItem", "RenameWizard"};
+        const QStringList user = nocat + QStringList{"AddSubCategory", "Rename"};
+        const QStringList item{"Copy", "Properties", "Rename"};
+        const QStringList file = item + QStringList{"FileReference", "Preview", "FileEdit", "Export"};
+        QTest::newRow("no database, no item") << "none" << "" << noDb;
+        QTest::newRow("no database, book") << "none" << "BOOK" << noDb;
+        QTest::newRow("no database, file") << "none" << "FILE" << noDb;
+        QTest::newRow("all items, no item") << "ROOT" << "" << root;
+        QTest::newRow("all items, book") << "ROOT" << "BOOK" << root + item;
+        QTest::newRow("all items, file") << "ROOT" << "FILE" << root + file;
+        QTest::newRow("uncategorized, no item") << "NOCATEGORY" << "" << nocat;
+        QTest::newRow("uncategorized, book") << "NOCATEGORY" << "BOOK" << nocat + item;
+        QTest::newRow("uncategorized, file") << "NOCATEGORY" << "FILE" << nocat + file;
+        QTest::newRow("user category, no item") << "USER" << "" << user;
+        QTest::newRow("user category, book") << "USER" << "BOOK" << user + item;
+        QTest::newRow("user category, file") << "USER" << "FILE" << user + file;
+    }
+
+    void commandState()
+    {
+        QFETCH(QString, node);
+        QFETCH(QString, item);
+        QFETCH(QStringList, enabled);
+        BrowseFixture fx;
+        QVERIFY(fx.isValid());
+        frmMain w;
+        TestAnswerer::reset(); // the load's own reports are not under test
+        const QString userKey = addCategory(w, QStringLiteral("Steam"));
+        const QString key = node == QLatin1String("USER") ? userKey : node == QLatin1String("none") ? "ROOT" : node;
+        const QString stored = node == QLatin1String("USER") ? userKey : QString();
+        fx.addItem(book(QStringLiteral("BOOK"), stored));
+        fx.addItem(storedPdf(QStringLiteral("FILE"), stored));
+        showCategory(w, key);
+        QCOMPARE(listedIds(w).size(), 2);
+        if (item.isEmpty())
+            w.lstItemViewer->selectionModel()->clear();
+        else
+            selectIds(w, {item});
+        if (node == QLatin1String("none"))
+            g.oConnection.reset();
+        w.sCopiedItems = QStringLiteral("X") + kSep + QStringLiteral("Y");
+        // The two entries the menus keep hidden hold their state all the same; shown here to read it.
+        w.mnuEditImportDocumentation->setVisible(true);
+        w.mnuViewSlideShow->setVisible(true);
+        w.tlbMain->Buttons(QStringLiteral("SLIDESHOW"))->setVisible(true);
+        // Buttons that follow no entry keep whatever state they had.
+        for (const char *k : {"COPY", "SEARCH", "REPORTS", "PREFS"})
+            w.tlbMain->Buttons(QString::fromLatin1(k))->setEnabled(false);
+
+        w.UpdateMenusAndTools();
+
+        const QList<std::pair<QString, QAction *>> entries{
+            {"FileReference", w.mnuEditFileReference->menuAction()},
+            {"Find", w.mnuEditFind},
+            {"AddCategory", w.mnuEditAddCategory},
+            {"AddSubCategory", w.mnuEditAddSubCategory},
+            {"Rename", w.mnuEditRename},
+            {"ImportDocumentation", w.mnuEditImportDocumentation},
+            {"DeleteCategory", w.mnuEditDeleteCategory},
+            {"Preview", w.mnuEditPreview},
+            {"FileEdit", w.mnuEditFileEdit},
+            {"Paste", w.mnuEditPaste},
+            {"Copy", w.mnuEditCopy},
+            {"Properties", w.mnuEditProperties},
+            {"NewItem", w.mnuFileNewItem},
+            {"Export", w.mnuFileExport},
+            {"SlideShow", w.mnuViewSlideShow},
+            {"RenameWizard", w.mnuToolsRenameWizard},
+        };
+        for (const auto &[name, action] : entries)
+            QVERIFY2(action->isEnabled() == enabled.contains(name), qPrintable(name));
+
+        const QList<std::pair<QString, QString>> buttons{
+            {"ADDCATEGORY", "AddCategory"}, {"ADDSUBCATEGORY", "AddSubCategory"}, {"DELETE", "DeleteCategory"},
+            {"ADDIMAGE", "NewItem"},        {"PREVIEWIMAGE", "Preview"},          {"EDITIMAGE", "FileEdit"},
+            {"SLIDESHOW", "SlideShow"},     {"NAMEWIZARD", "RenameWizard"},       {"PASTE", "Paste"},
+        };
+        for (const auto &[button, name] : buttons)
+            QVERIFY2(w.tlbMain->Buttons(button)->isEnabled() == enabled.contains(name), qPrintable(button));
+        for (const char *k : {"COPY", "SEARCH", "REPORTS", "PREFS"})
+            QVERIFY(!w.tlbMain->Buttons(QString::fromLatin1(k))->isEnabled());
+    }
+
+    void pasteNeedsACopyList()
+    {
+        BrowseFixture fx;
+        frmMain w;
+        TestAnswerer::reset(); // the load's own reports are not under test
+        showCategory(w, QStringLiteral("NOCATEGORY"));
+        w.sCopiedItems.clear();
+        w.UpdateMenusAndTools();
+        QVERIFY(!w.mnuEditPaste->isEnabled());
+        QVERIFY(!w.tlbMain->Buttons(QStringLiteral("PASTE"))->isEnabled());
+    }
+
+    void deleteSelectedItems_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QList<int>>("positions"); // from 1
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("remaining");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("3 and 5 of 6") << 6 << QList<int>{3, 5} << int(vb::vbYes)
+                                      << QStringList{"I1", "I2", "I4", "I6"} << "I4";
+        QTest::newRow("the last two") << 4 << QList<int>{3, 4} << int(vb::vbYes) << QStringList{"I1", "I2"} << "I2";
+        QTest::newRow("the only item") << 1 << QList<int>{1} << int(vb::vbYes) << QStringList{} << "";
+        QTest::newRow("answer No") << 3 << QList<int>{2} << int(vb::vbNo) << QStringList{"I1", "I2", "I3"} << "I2";
+    }
+
+    void deleteSelectedItems()
+    {
+        QFETCH(int, count);
+        QFETCH(QList<int>, positions);
+        QFETCH(int, answer);
+        QFETCH(QStringList, remaining);
+        QFETCH(QString, selected);
+        BrowseFixture fx;
+        frmMain w;
+        TestAnswerer::reset(); // the load's own reports are not under test
+        w.show();
+        for (int i = 1; i <= count; ++i)
+            fx.addItem(book(QStringLiteral("I%1").arg(i), QString()));
+        showCategory(w, QStringLiteral("ROOT"));
+        const QStringList ids = listedIds(w); // by title: I1 ... In
+        QStringList chosen;
+        for (int p : positions)
+            chosen << ids.at(p - 1);
+        selectIds(w, chosen);
+        w.lstItemViewer->currentView()->setFocus();
+        TestAnswerer::queueBoxAnswer(answer);
+
+        w.DeleteItem();
+
+        QCOMPARE(TestAnswerer::boxes().size(), 1);
+        QCOMPARE(TestAnswerer::boxes().at(0).prompt,
+                 QStringLiteral("Are you sure you want to delete the selected images from Kalvet - Model Railroading "
+                                "Documentation Database System?"));
+        QCOMPARE(TestAnswerer::boxes().at(0).title, QStringLiteral("Delete Image(s)"));
+        QCOMPARE(TestAnswerer::boxes().at(0).style, int(vb::vbYesNo | vb::vbQuestion));
+        QStringList expected;
+        for (const QString &r : remaining)
+            expected << ids.at(r.mid(1).toInt() - 1);
+        QCOMPARE(listedIds(w), expected);
+        QCOMPARE(fx.itemCount(), remaining.size());
+        for (const QString &id : expected)
+            QVERIFY(!fx.titleOf(id).isNull());
+        if (answer == vb::vbYes)
+            QCOMPARE(selectedIds(w), selected.isEmpty() ? QStringList() : QStringList{ids.at(selected.mid(1).toInt() - 1)});
+        else
+            QCOMPARE(selectedIds(w), chosen);
+    }
+
+    void copyAndPasteMoveRows()
+    {
+        BrowseFixture fx;
+        frmMain w;
+        TestAnswerer::reset(); // the load's own reports are not under test
+        const QString steam = addCategory(w, QStringLiteral("Steam"));
+        fx.addItem(storedPicture(QStringLiteral("P1"), steam));
+        fx.addItem(storedPicture(QStringLiteral("P2"), steam));
+        fx.addItem(book(QStringLiteral("B1"), steam));
+        fx.addItem(book(QStringLiteral("B2"), QString()));
+        showCategory(w, steam);
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+
+        // A second copy replaces the first.
+        selectIds(w, {QStringLiteral("B1")});
+        w.LaunchFile(2);
+        QCOMPARE(w.sCopiedItems, QStringLiteral("B1"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before")); // a book puts nothing there
+        selectIds(w, {QStringLiteral("B1"), QStringLiteral("P1")}); // the picture is the current item
+        w.LaunchFile(2);
+        QCOMPARE(w.sCopiedItems, listedIds(w).indexOf("P1") < listedIds(w).indexOf("B1")
+                                     ? QStringLiteral("P1") + kSep + QStringLiteral("B1")
+                                     : QStringLiteral("B1") + kSep + QStringLiteral("P1"));
+        QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(40, 30));
+        QVERIFY(w.mnuEditCopy->isEnabled());
+
+        showCategory(w, QStringLiteral("NOCATEGORY"));
+        w.UpdateMenusAndTools();
+        QVERIFY(w.mnuEditPaste->isEnabled());
+        w.PasteImages(QString());
+
+        QVERIFY(TestAnswerer::boxes().isEmpty());
+        QCOMPARE(fx.categoryOf(QStringLiteral("P1")), QString(""));
+        QCOMPARE(fx.categoryOf(QStringLiteral("B1")), QString(""));
+        QCOMPARE(fx.categoryOf(QStringLiteral("P2")), steam);
+        QCOMPARE(fx.itemCount(), 4); // moved, never duplicated
+        QVERIFY(w.sCopiedItems.isEmpty());
+        QStringList shown = listedIds(w);
+        shown.sort();
+        QCOMPARE(shown, QStringList({"B1", "B2", "P1"}));
+        QVERIFY(!w.mnuEditPaste->isEnabled());
+        QVERIFY(!w.tlbMain->Buttons(QStringLiteral("PASTE"))->isEnabled());
+    }
+
+    void dropMovesSelectedItems_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("user category") << "USER";
+        QTest::newRow("all items") << "ROOT";
+    }
+
+    void dropMovesSelectedItems()
+    {
+        QFETCH(QString, target);
+        BrowseFixture fx;
+        frmMain w;
+        TestAnswerer::reset(); // the load's own reports are not under test
+        const QString steam = addCategory(w, QStringLiteral("Steam"));
+        const QString diesel = addCategory(w, QStringLiteral("Diesel"));
+        fx.addItem(book(QStringLiteral("B1"), diesel));
+        fx.addItem(book(QStringLiteral("B2"), diesel));
+        fx.addItem(book(QStringLiteral("B3"), diesel));
+        showCategory(w, diesel);
+        selectIds(w, {QStringLiteral("B1"), QStringLiteral("B3")});
+        const QString key = target == QLatin1String("USER") ? steam : target;
+
+        w.CopyFilesIntoCategory(key);
+
+        const QString stored = target == QLatin1String("USER") ? steam : QString("");
+        QCOMPARE(fx.categoryOf(QStringLiteral("B1")), stored);
+        QCOMPARE(fx.categoryOf(QStringLiteral("B3")), stored);
+        QCOMPARE(fx.categoryOf(QStringLiteral("B2")), diesel);
+        QStringList shown = listedIds(w);
+        shown.sort();
+        QCOMPARE(shown, target == QLatin1String("USER") ? QStringList({"B1", "B3"}) : QStringList({"B1", "B2", "B3"}));
+    }
+
+    void exportFile_data()
+    {
+        QTest::addColumn<QString>("kind");          // STORED, REFERENCED, MISSING, NOTHING
+        QTest::addColumn<bool>("deleteAfter");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<bool>("rowKept");
+        QTest::addColumn<QString>("box");           // title of the one message, "" for none
+        QTest::newRow("stored") << "STORED" << false << false << true << true << "";
+        QTest::newRow("stored, delete after") << "STORED" << true << false << true << false << "";
+        QTest::newRow("cancel") << "STORED" << true << true << false << true << "";
+        QTest::newRow("referenced, delete after") << "REFERENCED" << true << false << true << true << "";
+        QTest::newRow("referenced file gone") << "MISSING" << true << false << false << true << "File Not Found";
+        QTest::newRow("no file at all") << "NOTHING" << false << false << false << true << "File Not Found";
+    }
+
+    void exportFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, deleteAfter);
+        QFETCH(bool, cancel);
+        QFETCH(bool, written);
+        QFETCH(bool, rowKept);
+        QFETCH(QString, box);
+        BrowseFixture fx;
+        const QString source = QDir(fx.folder()).filePath(QStringLiteral("clip.mpg"));
+        QByteArray expected = pdfBytes();
+        if (kind == QLatin1String("STORED")) {
+            ItemSpec s = storedPdf(QStringLiteral("X1"), QString());
+            s.title = QStringLiteral("Track/Plan");
+            fx.addItem(s);
+        } else if (kind == QLatin1String("NOTHING")) {
+            fx.addItem(book(QStringLiteral("X1"), QString()));
+        } else {
+            expected = QByteArray(3000, 'v');
+            QFile f(source);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(expected);
+            f.close();
+            fx.addItem(referenced(QStringLiteral("X1"), source));
+        }
+        fx.addItem(book(QStringLiteral("X2"), QString()));
+        fx.addItem(book(QStringLiteral("X0"), QString()));
+        g.settings.DeleteDatabaseFileAfterExport = deleteAfter;
+        g.settings.ExportDirectory = fx.folder();
+        frmMain w;
+        TestAnswerer::reset(); // the load's own reports are not under test
+        showCategory(w, QStringLiteral("ROOT"));
+        if (kind == QLatin1String("MISSING"))
+            QFile::remove(source);
+        selectIds(w, {QStringLiteral("X1")});
+        const int position = rowOf(w, QStringLiteral("X1"));
+        const QStringList before = listedIds(w);
+        const QString target = QDir(fx.folder()).filePath(QStringLiteral("out/exported.bin"));
+        QDir(fx.folder()).mkdir(QStringLiteral("out"));
+        TestAnswerer::queueFileAnswer(cancel ? QString() : target);
+
+        w.AttemptExport();
+
+        if (kind == QLatin1String("STORED")) {
+            QCOMPARE(TestAnswerer::fileDialogs().size(), 1);
+            const RecordedFileDialog d = TestAnswerer::fileDialogs().at(0);
+            QVERIFY(d.save);
+            QCOMPARE(d.title, QStringLiteral("Export File"));
+            QCOMPARE(d.filter, QStringLiteral("Target File (*.PDF)|*.PDF"));
+            QCOMPARE(d.initialDir, fx.folder());
+            QCOMPARE(d.fileName, QStringLiteral("Track_Plan"));
+            QCOMPARE(d.flags, 0x200006L);
+        }
+        QCOMPARE(QFile::exists(target), written);
+        if (written)
+            QCOMPARE(readAll(target), expected);
+        if (kind == QLatin1String("REFERENCED"))
+            QCOMPARE(readAll(source), expected); // the referenced file stays
+        QCOMPARE(!fx.titleOf(QStringLiteral("X1")).isNull(), rowKept);
+        if (box.isEmpty()) {
+            QVERIFY(TestAnswerer::boxes().isEmpty());
+        } else {
+            QCOMPARE(TestAnswerer::boxes().size(), 1);
+            QCOMPARE(TestAnswerer::boxes().at(0).title, box);
+            QVERIFY(TestAnswerer::boxes().at(0).prompt.startsWith(
+                QStringLiteral("The referenced file could not be found on the system.\r\n\r\n")));
+        }
+        if (rowKept) {
+            QCOMPARE(listedIds(w), before);
+        } else {
+            QStringList rest = before;
+            rest.removeAt(position);
+            QCOMPARE(listedIds(w), rest);
+            QCOMPARE(selectedIds(w), QStringList{rest.at(qMin(position, int(rest.size()) - 1))});
+        }
+        QVERIFY(!IsHourglassPointer());
+    }
+
+    void openStoredAndReferencedFiles()
+    {
+        BrowseFixture fx;
+        const QString video = QDir(fx.folder()).filePath(QStringLiteral("run.mpg"));
+        {
+            QFile f(video);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(100, 'm'));
+        }
+        fx.addItem(storedPdf(QStringLiteral("S1"), QString()));
+        fx.addItem(referenced(QStringLiteral("R1"), video));
+        fx.addItem(book(QStringLiteral("B1"), QString()));
+        frmMain w;
+        TestAnswerer::reset(); // the load's own reports are not under test
+        showCategory(w, QStringLiteral("ROOT"));
+
+        selectIds(w, {QStringLiteral("S1")});
+        w.LaunchFile(0);
+        w.LaunchFile(1);
+        QCOMPARE(ShellRecorder::opened().size(), 2);
+        const QString copy = ShellRecorder::opened().at(0).target;
+        QVERIFY(copy.startsWith(PrivateTempFolder() + QLatin1Char('/')));
+        QVERIFY(ShellRecorder::opened().at(1).target != copy); // each open makes its own copy
+        QCOMPARE(readAll(copy), pdfBytes());
+        QCOMPARE(QFile::permissions(copy) & (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                             | QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeGroup
+                                             | QFileDevice::ExeOther),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QVERIFY(w.oTempFiles);
+        QCOMPARE(w.oTempFiles->size(), 2);
+
+        selectIds(w, {QStringLiteral("R1")});
+        w.LaunchFile(0);
+        QCOMPARE(ShellRecorder::opened().size(), 3);
+        QCOMPARE(ShellRecorder::opened().at(2).target, video);
+        QCOMPARE(w.oTempFiles->size(), 2);
+
+        // An item without a file beeps and opens nothing.
+        selectIds(w, {QStringLiteral("B1")});
+        const int beeps = BeepCount();
+        w.LaunchFile(0);
+        QCOMPARE(BeepCount(), beeps + 1);
+        QCOMPARE(ShellRecorder::opened().size(), 3);
+
+        const QString second = ShellRecorder::opened().at(1).target;
+        w.Form_Unload();
+        QVERIFY(!QFile::exists(copy));
+        QVERIFY(!QFile::exists(second));
+        QVERIFY(QFile::exists(video));
+    }
+
+    void webLinks_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("https") << "https://example.org/trains" << true;
+        QTest::newRow("javascript") << "javascript:alert(1)" << false;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+    }
+
+    void webLinks()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, opened);
+        BrowseFixture fx;
+        fx.addItem(webLink(QStringLiteral("W1"), url));
+        frmMain w;
+        TestAnswerer::reset(); // the load's own reports are not under test
+        showCategory(w, QStringLiteral("ROOT"));
+        selectIds(w, {QStringLiteral("W1")});
+
+        w.LaunchFile(0);
+        QCOMPARE(ShellRecorder::opened().size(), opened ? 1 : 0);
+        if (opened)
+            QCOMPARE(ShellRecorder::opened().at(0).url, QUrl(url));
+
+        // Copy marks the link for pasting and opens nothing.
+        w.LaunchFile(2);
+        QCOMPARE(w.sCopiedItems, QStringLiteral("W1"));
+        QCOMPARE(ShellRecorder::opened().size(), opened ? 1 : 0);
+        QVERIFY(!w.oTempFiles || w.oTempFiles->isEmpty());
+    }
+
+    void selectAllModes()
+    {
+        BrowseFixture fx;
+        for (int i = 1; i <= 4; ++i)
+            fx.addItem(book(QStringLiteral("I%1").arg(i), QString()));
+        frmMain w;
+        TestAnswerer::reset(); // the load's own reports are not under test
+        w.show();
+        showCategory(w, QStringLiteral("ROOT"));
+        selectIds(w, {QStringLiteral("I2")});
+        w.SelectAll(2);
+        QCOMPARE(selectedIds(w).size(), 3);
+        QVERIFY(!selectedIds(w).contains(QStringLiteral("I2")));
+        w.SelectAll(0);
+        QCOMPARE(selectedIds(w).size(), 4);
+        w.SelectAll(7);
+        QCOMPARE(selectedIds(w).size(), 4);
+        w.SelectAll(1);
+        QVERIFY(selectedIds(w).isEmpty());
+        QCOMPARE(w.focusWidget(), w.lstItemViewer->currentView());
+    }
+};
+
+KALVET_TEST_MAIN(TestItemCommands)
+#include "tst_itemcommands.moc"

@@ -1,0 +1,81 @@
+// The update window: the whole user interface of KalvetPatchwell. One button downloads the new
+// main program into the utility's folder, cancels a running download, and closes the window
+// when it is done. The download is installed only when its SHA-256 digest is the one the update
+// server lists for it.
+#pragma once
+#include "platform/color.h"
+#include "updater/FileDownloader.h"
+#include "updater/ProgressBar.h"
+
+#include <QWidget>
+#include <functional>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class Form1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form1(QWidget *parent = nullptr);
+
+    // Closing the window ends the process at once; tests put a recorder in its place.
+    static void setProcessEnder(std::function<void(int)> ender);
+
+    // The captions that are the window's state (blanks included).
+    static const QString kIdleCaption;
+    static const QString kCancelCaption;
+    static const QString kDoneCaption;
+
+    QLabel *infoPanel = nullptr;
+    QGroupBox *Frame = nullptr;
+    QPushButton *cmdUpdate = nullptr;
+    ::ProgressBar *ProgressBar = nullptr;
+    QLabel *infoPanel1 = nullptr;
+    ::FileDownloader *FileDownloader = nullptr;
+    QLabel *Label = nullptr;
+    QLineEdit *Text = nullptr;
+
+    // Appearance by the numbers the window sets: a 3-D style (3 inset, 0 flat) and, for the
+    // button, an emphasis flag. Text colours are 0x00BBGGRR values.
+    OleColor StatusForeColor() const { return m_statusColor; }
+    int StatusStyle() const { return m_statusStyle; }
+    OleColor ButtonForeColor() const { return m_buttonColor; }
+    bool ButtonEmphasis() const { return m_buttonEmphasis; }
+    int ButtonStyle() const { return m_buttonStyle; }
+
+    void cmdUpdate_Click();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void FileDownloader_DowloadComplete();
+    void FileDownloader_DownloadErrors(const QString &strError);
+    void FileDownloader_DownloadProgress(const QString &intPercent);
+    void Form_QueryUnload();
+    void Form_Unload();
+
+    // The download, the digest check and the installation, after the button went to Cancel.
+    void RunUpdate(const QString &url);
+    void ShowUpdateComplete();
+    void ShowUpdateRefused(const QString &reason);
+    void ShowIdle();
+    bool Downloading() const;
+    QString StagingPath() const;
+
+    void setStatus(const QString &caption, OleColor color, int style);
+    void setButton(const QString &caption, OleColor color, bool emphasis);
+    void setButtonStyle(int style);
+
+    OleColor m_statusColor = 0;
+    int m_statusStyle = 0;
+    OleColor m_buttonColor = 0;
+    bool m_buttonEmphasis = false;
+    int m_buttonStyle = 0;
+    bool m_listPhase = false;
+    bool m_unloaded = false;
+    bool m_centred = false;
+};
