@@ -62,6 +62,21 @@ QStringList readLog(const QString &path)
     return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+class StatusRecorder : public QObject {
+public:
+    QStringList statuses;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            auto *label = qobject_cast<QLabel *>(o);
+            auto *splash = label ? qobject_cast<frmSplash *>(label->window()) : nullptr;
+            if (splash && label == splash->lblStatus && (statuses.isEmpty() || statuses.last() != label->text()))
+                statuses << label->text();
+        }
+        return false;
+    }
+};
+
 const QString kRefusal = QStringLiteral("Already Running\t64\t") + kProductName + QStringLiteral(" is already running.");
 } // namespace
 
@@ -203,37 +218,46 @@ private slots:
         QVERIFY(w.isVisible());
     }
 
-    // Last: Main runs once per process (this process then is the running instance).
-    void mainInProcess()
+    // Runs Main with `folder` as program folder; returns the splash's status texts in order.
+    QStringList runMain(const QString &folder, qint64 *elapsed = nullptr, bool *tickedInside = nullptr)
     {
-        QTemporaryDir folder;
-        SetAppPathForTesting(folder.path());
+        SetAppPathForTesting(folder);
         frmSplash::SetSplashInterval(150);
-        // The splash wait handles events: a timer queued before Main fires during it.
-        bool tickedInsideMain = false;
+        bool ticked = false;
         bool mainReturned = false;
-        QTimer::singleShot(20, this, [&] { tickedInsideMain = !mainReturned; });
-        QStringList statuses;
-        QTimer watch;
-        connect(&watch, &QTimer::timeout, this, [&] {
-            for (QWidget *w : QApplication::topLevelWidgets()) {
-                if (auto *s = qobject_cast<frmSplash *>(w)) {
-                    if (statuses.isEmpty() || statuses.last() != s->lblStatus->text())
-                        statuses << s->lblStatus->text();
-                }
-            }
-        });
-        watch.start(5);
+        QTimer::singleShot(20, this, [&] { ticked = !mainReturned; });
+        // Each status text is painted at once when set: record the splash label's paints.
+        StatusRecorder recorder;
+        qApp->installEventFilter(&recorder);
         QElapsedTimer clock;
         clock.start();
         Main();
         mainReturned = true;
-        const qint64 elapsed = clock.elapsed();
-        watch.stop();
+        if (elapsed)
+            *elapsed = clock.elapsed();
+        if (tickedInside)
+            *tickedInside = ticked;
+        qApp->removeEventFilter(&recorder);
+        return recorder.statuses;
+    }
 
+    void mainInProcess()
+    {
+        QTemporaryDir folder;
+        qint64 elapsed = 0;
+        bool tickedInsideMain = false;
+        const QStringList statuses = runMain(folder.path(), &elapsed, &tickedInsideMain);
+
+        // The splash wait handles events: a timer queued before Main fires during it.
         QVERIFY(tickedInsideMain);
         QVERIFY2(elapsed >= 290, qPrintable(QString::number(elapsed))); // two ticks of the splash
-        QVERIFY(statuses.contains(QStringLiteral("Initializing interface, please wait...")));
+        // A first start: the new data.mdb is created, then opened.
+        QCOMPARE(statuses.mid(statuses.indexOf(QStringLiteral("Loading application settings, please wait..."))),
+                 (QStringList{QStringLiteral("Loading application settings, please wait..."),
+                              QStringLiteral("Creating database, please wait..."),
+                              QStringLiteral("Connecting to database, please wait..."),
+                              QStringLiteral("Initializing image engine, please wait..."),
+                              QStringLiteral("Initializing interface, please wait...")}));
         for (QWidget *w : QApplication::topLevelWidgets())
             QVERIFY(!qobject_cast<frmSplash *>(w));
         QVERIFY(frmMain::instance());
@@ -257,6 +281,27 @@ private slots:
         QVERIFY(!g.oFileSystem);
         QCOMPARE(g.oImageExtensions.Count() + g.oDocumentExtensions.Count() + g.oVideoExtensions.Count(), 0);
         QCOMPARE(g.oPublishers.Count() + g.oSources.Count() + g.oConditions.Count(), 0);
+        delete frmMain::instance();
+    }
+
+    void missingDatabaseIsNotConnected()
+    {
+        QTemporaryDir folder;
+        QFile ini(QDir(folder.path()).filePath(QStringLiteral("config.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Settings]\r\nDatabase=" + QFile::encodeName(folder.filePath("gone/trains.mdb")) + "\r\n");
+        ini.close();
+        QFile existing(QDir(folder.path()).filePath(QStringLiteral("data.mdb"))); // is not adopted
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.close();
+        g.settings = Settings();
+
+        const QStringList statuses = runMain(folder.path());
+        QVERIFY(!statuses.contains(QStringLiteral("Connecting to database, please wait...")));
+        QVERIFY(!statuses.contains(QStringLiteral("Creating database, please wait...")));
+        QVERIFY(statuses.contains(QStringLiteral("Initializing image engine, please wait...")));
+        QVERIFY(frmMain::instance());
+        FreeResources();
         delete frmMain::instance();
     }
 };
