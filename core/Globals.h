@@ -45,6 +45,9 @@ struct Globals {
     // OpenDatabase, closed and released at exit (CloseRecordsetOrConnection in basDatabase).
     std::unique_ptr<db::Connection> oConnection;
 
+    // The category tree's stored text as last read from or written to the catalogue.
+    QString g_TreeXml;
+
     // Lower-case extensions, filled at start-up in their fixed order.
     Dictionary<QString> oImageExtensions;
     Dictionary<QString> oDocumentExtensions;

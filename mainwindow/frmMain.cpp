@@ -35,6 +35,9 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     // and must not count as the last one closed.
     QApplication::setQuitOnLastWindowClosed(false);
     BuildControls();
+    WireCategoryTree();
+    WireItemList();
+    WireDetailsPanel();
     Form_Load();
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -24,6 +25,14 @@ class QProgressBar;
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
+// Category tree, item list and details panel.
+class QAbstractItemView;
+class QImage;
+class QPersistentModelIndex;
+class QStandardItem;
+namespace db {
+class Connection;
+}
 class CommonDialog;
 class FileDownloader;
 // The downloader control's class, under a second name: the window's control carries the class's own.
@@ -347,4 +356,73 @@ private:
     bool m_bUnloaded = false;
     const QEvent *m_lastKeyPress = nullptr; // the keystroke the key preview saw last
     bool m_bUnloadQueued = false;
+
+    // ---- Category tree (frmMain_Tree.cpp) ----
+public:
+    void tvwMain_BeforeLabelEdit(bool &cancel);
+    void tvwMain_AfterLabelEdit(bool &cancel, const QString &newText);
+    void tvwMain_Collapse(QTreeWidgetItem *node);
+    void tvwMain_Expand(QTreeWidgetItem *node);
+    void tvwMain_MouseDown(int button);
+    void tvwMain_MouseUp();
+    void tvwMain_NodeClick(QTreeWidgetItem *node);
+    bool AddCategory(QString &sParentKey, bool bAsChild, QString &sNewKey);
+
+private:
+    void WireCategoryTree();
+    void SetNodePicture(QTreeWidgetItem *node, const QString &pictureKey);
+    QTreeWidgetItem *AddDefaultTree();
+    void SaveCategoriesTo(db::Connection &connection);
+    QString TreeTextToStore();
+    void KeepStoredTreeText();
+    QString m_sTreeXmlAtLoad;      // the tree's text right after the last load or save
+    QString m_sTreeXmlToKeep;      // a stored text that could not be read whole: kept before it is replaced
+    bool m_bTreeXmlUnreadable = false;
+
+    // ---- Item list (frmMain_List.cpp) ----
+public:
+    void lstItemViewer_BeforeLabelEdit(bool &cancel);
+    void lstItemViewer_AfterLabelEdit(bool &cancel, const QString &newText);
+    void lstItemViewer_ColumnClick(int column);
+    void lstItemViewer_ItemClick();
+    void lstItemViewer_DblClick();
+    void lstItemViewer_MouseMove(QAbstractItemView *view, const QPoint &point);
+    void lstItemViewer_MouseUp(QAbstractItemView *view, const QPoint &point);
+    void lstItemViewer_OLEStartDrag();
+    void tmrSort_Timer();
+    // The selected item of the list (its Name cell), or null.
+    QStandardItem *SelectedListItem() const;
+    // The tooltip text over a point of the list; what the mouse move sets.
+    QString ListToolTipTextAt(QAbstractItemView *view, const QPoint &point) const;
+
+private:
+    void WireItemList();
+    void RunItemLoad(QString K, const QString &S);
+    void lstItemViewer_Clear();
+    void lstItemViewer_StartRename();
+    void ApplyThumbnail(const QPersistentModelIndex &row, const QImage &image);
+    void SetItemCountText(const QString &text);
+    void SetListToolTipText(const QString &text);
+    QLabel *StatusPanel1() const;
+    bool m_bListBusy = false;      // LoadCategoryItems' own busy flag
+    bool m_bPendingLoad = false;   // a load asked for while one ran: runs when it stops
+    QString m_sPendingLoadKey;
+    QString m_sPendingLoadID;
+    std::shared_ptr<std::atomic<int>> m_thumbnailGeneration;
+    std::shared_ptr<bool> m_listLoadAlive = std::make_shared<bool>(true);
+    bool m_bListSorted = false;
+    int m_iListSortKey = 0;
+    Qt::SortOrder m_listSortOrder = Qt::AscendingOrder;
+    QString m_sListToolTipText;
+    QPoint m_dragStart;
+
+    // ---- Details panel (frmMain_Details.cpp) ----
+public:
+    void lblTitle_Click();
+
+private:
+    void WireDetailsPanel();
+    void ShowDetailsPicture(const QByteArray &bytes);
+    void ClearDetailsPicture();
+    bool m_bTitleIsLink = false;
 };

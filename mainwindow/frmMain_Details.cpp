@@ -1,7 +1,283 @@
 // The item details panel and the detail value dictionaries.
 #include "mainwindow/frmMain.h"
 
-// Stand-ins until the panel reads the selected item.
-void frmMain::LoadItemDetails() { UpdateMenusAndTools(); }
-void frmMain::LoadDetailCollections() {}
-void frmMain::SetRating(short) {}
+#include "core/Globals.h"
+#include "core/basDatabase.h"
+#include "core/basError.h"
+#include "core/basPublic.h"
+#include "mainwindow/DetailsLayout.h"
+#include "mainwindow/EventHook.h"
+#include "mainwindow/frmMain_Pending.h"
+#include "mainwindow/StarRating.h"
+#include "platform/fs.h"
+#include "platform/imagelist.h"
+#include "platform/listview.h"
+#include "platform/picture.h"
+#include "platform/pointer.h"
+#include "platform/units.h"
+#include "platform/vbconv.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QStandardItemModel>
+#include <QUrl>
+
+namespace {
+
+// The picture area: 1575 x 1155 twips.
+QSize pictureArea() { return TwipsToPixelsSize(1575, 1155); }
+
+// Dates in the system's general date format; a missing date shows nothing.
+QString dateText(const db::Value &value)
+{
+    if (value.isNull())
+        return QString();
+    const QDateTime moment = value.toDateTime();
+    if (!moment.isValid())
+        return value.toString();
+    return FormatGeneralDate(moment);
+}
+
+void placeAfter(QLabel *value, const QLabel *caption)
+{
+    caption->parentWidget(); // captions size themselves to their text
+    value->move(caption->x() + caption->width() + TwipsToPixels(60), value->y());
+}
+
+void setCaption(QLabel *label, const QString &text)
+{
+    label->setText(text);
+    label->adjustSize();
+}
+
+void setValue(QLabel *label, const QString &text, bool sizeToText = true)
+{
+    label->setText(text);
+    if (sizeToText)
+        label->adjustSize();
+}
+
+} // namespace
+
+void frmMain::WireDetailsPanel()
+{
+    auto *hook = new EventHook(lblTitle, [this](QObject *, QEvent *event) {
+        if (event->type() == QEvent::MouseButtonRelease
+            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            lblTitle_Click();
+        return false;
+    });
+    lblTitle->installEventFilter(hook);
+}
+
+void frmMain::ClearDetailsPicture()
+{
+    imgMetaIcon->clear();
+    imgMetaIcon->setPixmap(QPixmap());
+}
+
+// Stored picture bytes, decoded in memory: stretched over the picture area when larger than it,
+// otherwise at their own size with the area taking that size.
+void frmMain::ShowDetailsPicture(const QByteArray &bytes)
+{
+    PictureSource source(bytes);
+    if (!source.readHeader()) {
+        ClearDetailsPicture();
+        return;
+    }
+    const QSize area = pictureArea();
+    const QSize natural = source.size();
+    const bool stretched = natural.width() > area.width() || natural.height() > area.height();
+    const QImage image = source.decode(stretched ? area : QSize());
+    if (image.isNull()) {
+        ClearDetailsPicture();
+        return;
+    }
+    imgMetaIcon->setScaledContents(stretched);
+    imgMetaIcon->resize(stretched ? area : image.size());
+    imgMetaIcon->setPixmap(QPixmap::fromImage(image));
+}
+
+void frmMain::LoadItemDetails()
+{
+    try {
+        SetHourglassPointer();
+        QCoreApplication::processEvents();
+
+        std::unique_ptr<db::Recordset> rs;
+        QStandardItem *item = SelectedListItem();
+        if (item && g.oConnection) {
+            // Every column but the stored file: a picture may be read, the file never.
+            rs = g.oConnection->query(
+                QStringLiteral("SELECT [ID], [Title], [Type], [Publisher], [PublishDate], [Source], [ISBNNumber], "
+                               "[Description], [Condition], [Rating], [Genre], [RunningTime], [Stars], [PurchaseDate], "
+                               "[PurchasePrice], [Sold], [SellDate], [SellPrice], [FileLocation], [IconData] "
+                               "FROM [Documents] WHERE [ID]=?;"),
+                {item->data(ListView::KeyRole).toString()});
+        }
+
+        if (RecordsetContainsData(rs)) {
+            rs->moveFirst();
+            const auto text = [&](const char *column) { return rs->field(QString::fromLatin1(column)).toString(); };
+            setValue(lblPurchaseDate, dateText(rs->field(QStringLiteral("PurchaseDate"))));
+            setValue(lblPurchasePrice, FormatMoney(text("PurchasePrice")));
+            setValue(lblSource, text("Source"));
+            setValue(lblTitle, text("Title"), false);
+            setValue(lblPublisher, text("Publisher"));
+            setValue(lblPublishDate, dateText(rs->field(QStringLiteral("PublishDate"))));
+            setValue(lblDescription, text("Description"), false);
+            setValue(lblCondition, text("Condition"));
+            setValue(lblRating, text("Rating"));
+            setValue(lblGenre, text("Genre"));
+            setValue(lblRunningTime, text("RunningTime") + QStringLiteral(" Mins."));
+            setValue(lblISBN, text("ISBNNumber"), false);
+
+            // A sold item shows its sale; any other item shows no sale rows and no old values.
+            const bool sold = rs->field(QStringLiteral("Sold")).toBool();
+            setValue(lblSellDate, sold ? dateText(rs->field(QStringLiteral("SellDate"))) : QString());
+            setValue(lblSellPrice, sold ? FormatMoney(text("SellPrice")) : QString());
+
+            const int type = int(RoundHalfEven(Val(text("Type"))));
+            const QString typeText = DetailsLayout::TypeText(type);
+            if (!typeText.isEmpty())
+                setValue(lblType, typeText);
+            // Stars for every item, so that no other item's stars stay behind.
+            const QString stars = text("Stars");
+            SetRating(type == 3 && !stars.isEmpty() ? CInt(RoundHalfEven(Val(stars))) : 0);
+
+            const DetailsLayout::Captions captions = DetailsLayout::CaptionsFor(type);
+            setCaption(lblPublishDateLabel, captions.publishDate);
+            setCaption(lblPublisherLabel, captions.publisher);
+            setCaption(lblTitleLabel, captions.title);
+            QFont titleFont = lblTitle->font();
+            titleFont.setUnderline(captions.titleIsLink);
+            lblTitle->setFont(titleFont);
+            QPalette pal = lblTitle->palette();
+            pal.setColor(QPalette::WindowText, captions.titleIsLink ? QColor(0x00, 0x49, 0xDC) : QColor(Qt::black));
+            lblTitle->setPalette(pal);
+            if (captions.titleIsLink)
+                lblTitle->setCursor(Qt::PointingHandCursor);
+            else
+                lblTitle->unsetCursor();
+            m_bTitleIsLink = captions.titleIsLink;
+            placeAfter(lblPublisher, lblPublisherLabel);
+            placeAfter(lblPublishDate, lblPublishDateLabel);
+            placeAfter(lblTitle, lblTitleLabel);
+
+            const DetailsLayout::Rows rows = DetailsLayout::RowsFor(type, sold);
+            for (QWidget *w : {static_cast<QWidget *>(lblSellDate), static_cast<QWidget *>(lblSellPrice),
+                               static_cast<QWidget *>(lblSellDateLabel), static_cast<QWidget *>(lblSellPriceLabel)})
+                w->setVisible(rows.sold);
+            for (QWidget *w : {static_cast<QWidget *>(lblGenre), static_cast<QWidget *>(lblGenreLabel),
+                               static_cast<QWidget *>(lblRating), static_cast<QWidget *>(lblRatingLabel),
+                               static_cast<QWidget *>(lblRunningTime), static_cast<QWidget *>(lblRunningTimeLabel),
+                               static_cast<QWidget *>(fraStars)})
+                w->setVisible(rows.video);
+            lblIcon->setVisible(rows.picture);
+            lblCondition->setVisible(rows.condition);
+            lblConditionLabel->setVisible(rows.condition);
+            lblPublishDate->setVisible(rows.publishDate);
+            lblPublishDateLabel->setVisible(rows.publishDate);
+            lblPurchasePrice->setVisible(rows.purchasePrice);
+            lblPurchasePriceLabel->setVisible(rows.purchasePrice);
+            lblPurchaseDate->setVisible(rows.purchaseDate);
+            lblPurchaseDateLabel->setVisible(rows.purchaseDate);
+            lblPublisher->setVisible(rows.publisher);
+            lblPublisherLabel->setVisible(rows.publisher);
+            lblSource->setVisible(rows.source);
+            lblSourceLabel->setVisible(rows.source);
+            lblISBN->setVisible(rows.isbn);
+            lblISBNLabel->setVisible(rows.isbn);
+
+            const db::Value &icon = rs->field(QStringLiteral("IconData"));
+            if (!icon.isNull() && !icon.toBytes().isEmpty())
+                ShowDetailsPicture(icon.toBytes());
+            else
+                ClearDetailsPicture();
+
+            // The header and its tooltip always describe this item.
+            const QString location = text("FileLocation");
+            const bool exists = !location.isEmpty() && FileSystemObject().FileExists(location);
+            lblDetailsHeader->setText(DetailsLayout::HeaderText(location, exists));
+            lblDetailsHeader->adjustSize();
+            lblDetailsHeader->setToolTip(location);
+        } else {
+            ClearDetailsPicture();
+            setCaption(lblPublishDateLabel, QStringLiteral("Published:"));
+            setCaption(lblPublisherLabel, QStringLiteral("Publisher:"));
+            for (QWidget *w : {static_cast<QWidget *>(lblGenre), static_cast<QWidget *>(lblGenreLabel),
+                               static_cast<QWidget *>(lblRating), static_cast<QWidget *>(lblRatingLabel),
+                               static_cast<QWidget *>(lblRunningTime), static_cast<QWidget *>(lblRunningTimeLabel),
+                               static_cast<QWidget *>(fraStars)})
+                w->setVisible(false);
+            for (QLabel *l : {lblPurchaseDate, lblPurchasePrice, lblSource, lblTitle, lblPublisher, lblPublishDate,
+                              lblDescription, lblCondition, lblRating, lblGenre, lblRunningTime, lblISBN, lblSellDate,
+                              lblSellPrice, lblType})
+                l->clear();
+            // No item shown: the header and its tooltip say nothing of the last one.
+            lblDetailsHeader->setText(QStringLiteral("Document Details"));
+            lblDetailsHeader->adjustSize();
+            lblDetailsHeader->setToolTip(QString());
+        }
+        UpdateMenusAndTools();
+        SetDefaultPointer();
+    } catch (const VbError &e) {
+        ReportError(e, QStringLiteral("Tovrin - frmMain.LoadItemDetails"));
+    }
+}
+
+void frmMain::SetRating(short stars)
+{
+    try {
+        const QPixmap on = imlMain->Item(QStringLiteral("STARON")).pixmap(imgStars[0]->size());
+        const QPixmap off = imlMain->Item(QStringLiteral("STAROFF")).pixmap(imgStars[0]->size());
+        StarRating::ShowRating(imgStars, on, off, stars);
+    } catch (const VbError &e) {
+        ReportError(e, QStringLiteral("Tovrin - frmMain.SetRating"));
+    }
+}
+
+void frmMain::LoadDetailCollections()
+{
+    try {
+        g.oPublishers.RemoveAll();
+        g.oSources.RemoveAll();
+        g.oConditions.RemoveAll();
+        if (!g.oConnection)
+            return;
+        const struct {
+            const char *column;
+            Dictionary<QString> *values;
+        } lists[] = {{"Publisher", &g.oPublishers}, {"Source", &g.oSources}, {"Condition", &g.oConditions}};
+        for (const auto &list : lists) {
+            const QString column = QString::fromLatin1(list.column);
+            auto rs = g.oConnection->query(QStringLiteral("SELECT [%1] FROM [Documents] WHERE [%1]<>'' ORDER BY [%1];").arg(column));
+            for (rs->moveFirst(); !rs->isEOF(); rs->moveNext()) {
+                const QString value = rs->field(0).toString();
+                if (!list.values->Exists(value))
+                    list.values->Add(value, value);
+            }
+        }
+    } catch (const VbError &e) {
+        ReportError(e, QStringLiteral("Tovrin - frmMain.LoadDetailCollections"));
+    }
+}
+
+void frmMain::lblTitle_Click()
+{
+    try {
+        if (!m_bTitleIsLink)
+            return;
+        // Only web and mail links leave the program; a link without a scheme is a web address.
+        QUrl url = QUrl::fromUserInput(lblTitle->text().trimmed());
+        static const QStringList allowed{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("ftp"),
+                                         QStringLiteral("mailto")};
+        if (url.isValid() && allowed.contains(url.scheme(), Qt::CaseInsensitive))
+            pending::ShellOpen(url);
+    } catch (const VbError &e) {
+        ReportError(e, QStringLiteral("Tovrin - frmMain.lblTitle_Click"));
+    }
+}

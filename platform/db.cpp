@@ -280,6 +280,9 @@ std::unique_ptr<Connection> Connection::create(const QString &path)
     sqlite3 *db = nullptr;
     openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &db);
     std::unique_ptr<Connection> c(new Connection(db, path));
+    // Pointer-map pages (set before the first table) let a reader reach IconData, stored after a
+    // large FileData, without walking every overflow page of the file.
+    c->execute(QStringLiteral("PRAGMA auto_vacuum=INCREMENTAL;"));
     c->execute(QStringLiteral("PRAGMA journal_mode=DELETE;"));
     c->execute(QStringLiteral("PRAGMA synchronous=FULL;"));
     return c;

@@ -1,0 +1,16 @@
+// An event filter made of a function, for the window's handlers of its child controls' events.
+#pragma once
+#include <QObject>
+#include <functional>
+
+class EventHook : public QObject {
+public:
+    using Fn = std::function<bool(QObject *, QEvent *)>;
+    EventHook(QObject *parent, Fn fn) : QObject(parent), m_fn(std::move(fn)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override { return m_fn(watched, event); }
+
+private:
+    Fn m_fn;
+};

@@ -1,0 +1,384 @@
+#include "core/Globals.h"
+#include "core/basDatabase.h"
+#include "mainwindow/CategoryTree.h"
+#include "mainwindow/frmMain.h"
+#include "platform/listview.h"
+#include "platform/msgbox.h"
+#include "platform/statusbar.h"
+#include "support/browsefixture.h"
+#include "support/testmain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QStandardItemModel>
+#include <QTreeWidget>
+
+using CategoryTree::FindNode;
+using CategoryTree::NodeKey;
+
+namespace {
+
+// Every node as "key<parent:text", in tree order.
+QStringList treeShape(QTreeWidget *tree)
+{
+    QStringList out;
+    std::function<void(QTreeWidgetItem *)> walk = [&](QTreeWidgetItem *n) {
+        out << NodeKey(n) + QLatin1Char('<') + NodeKey(n->parent()) + QLatin1Char(':') + n->text(0);
+        for (int i = 0; i < n->childCount(); ++i)
+            walk(n->child(i));
+    };
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        walk(tree->topLevelItem(i));
+    return out;
+}
+
+QStringList listedIds(frmMain &w)
+{
+    QStringList ids;
+    QStandardItemModel *m = w.lstItemViewer->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        ids << m->item(r, 0)->data(ListView::KeyRole).toString();
+    return ids;
+}
+
+QString addCategory(frmMain &w, const QString &parent, const QString &name)
+{
+    QString parentKey = parent, key;
+    if (!w.AddCategory(parentKey, true, key))
+        return QString();
+    FindNode(w.tvwMain, key)->setText(0, name);
+    return key;
+}
+
+ItemSpec item(const QString &id, const QString &category)
+{
+    ItemSpec s;
+    s.id = id;
+    s.title = QStringLiteral("Title ") + id;
+    s.category = category;
+    return s;
+}
+
+} // namespace
+
+class TestCategoryTree : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        TestAnswerer::reset();
+        g.settings = Settings();
+    }
+
+    void freshCatalogueShowsTheFixedCategoriesAndSavesOneRow()
+    {
+        BrowseFixture fx;
+        QVERIFY(fx.isValid());
+        frmMain w;
+        QCOMPARE(treeShape(w.tvwMain), QStringList({"ROOT<:All Items", "NOCATEGORY<ROOT:Uncategorized"}));
+        QCOMPARE(NodeKey(w.tvwMain->currentItem()), QStringLiteral("ROOT"));
+        QCOMPARE(fx.treeRows(), 0);
+        w.SaveCategories();
+        w.SaveCategories();
+        QCOMPARE(fx.treeRows(), 1);
+        QCOMPARE(fx.storedTree(),
+                 QStringLiteral("<NODES><NODE Text=\"All Items\" Key=\"ROOT\" Tag=\"SELECT * FROM [Documents] ORDER BY "
+                                "[Title];\" ParentKey=\"\"><NODE Text=\"Uncategorized\" Key=\"NOCATEGORY\" Tag=\"SELECT "
+                                "* FROM [Documents] WHERE [Category]='' ORDER BY [Title];\" ParentKey=\"ROOT\"/></NODE>"
+                                "</NODES>\r\n"));
+    }
+
+    void saveAndReloadKeepsEverything()
+    {
+        BrowseFixture fx;
+        frmMain w;
+        const QString trains = addCategory(w, "ROOT", "Trains & <Track> \"HO\" O'Brien's");
+        const QString steam = addCategory(w, trains, "steam");
+        const QString diesel = addCategory(w, trains, "Diesel");
+        QCOMPARE(trains.size(), 25);
+        QVERIFY(QRegularExpression("^[0-9A-F]{25}$").match(steam).hasMatch());
+        w.SortTree();
+        w.SaveCategories();
+        const QStringList before = treeShape(w.tvwMain);
+
+        w.LoadCategories(true, trains, false);
+        QCOMPARE(treeShape(w.tvwMain), before);
+        QCOMPARE(NodeKey(w.tvwMain->currentItem()), trains);
+        // Sorted without regard to case: Diesel before steam.
+        QCOMPARE(FindNode(w.tvwMain, trains)->child(0)->text(0), QStringLiteral("Diesel"));
+        QCOMPARE(NodeKey(FindNode(w.tvwMain, diesel)->parent()), trains);
+        // Every node is written with its four attributes in order.
+        const QString xml = fx.storedTree();
+        QCOMPARE(xml.count(QRegularExpression("<NODE Text=\"[^\"]*\" Key=\"[^\"]*\" Tag=\"[^\"]*\" ParentKey=\"[^\"]*\"")),
+                 5);
+        QVERIFY(xml.contains(QStringLiteral("Tag=\"SELECT * FROM [Documents] WHERE [Category]='%1';\"").arg(steam)));
+        w.SaveCategories();
+        QCOMPARE(fx.treeRows(), 1);
+        QCOMPARE(fx.storedTree(), xml);
+    }
+
+    void damagedDocumentsKeepEveryCategory_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("shape");
+        const QString head = QStringLiteral("<NODES><NODE Text=\"All Items\" Key=\"ROOT\" Tag=\"x\" ParentKey=\"\">"
+                                            "<NODE Text=\"Uncategorized\" Key=\"NOCATEGORY\" Tag=\"x\" ParentKey=\"ROOT\"/>");
+        QTest::newRow("orphan") << head + "<NODE Text=\"Lost\" Key=\"K1\" Tag=\"x\" ParentKey=\"GONE\"/></NODE></NODES>"
+                                << QStringList({"ROOT<:All Items", "K1<ROOT:Lost", "NOCATEGORY<ROOT:Uncategorized"});
+        QTest::newRow("duplicate")
+            << head + "<NODE Text=\"A\" Key=\"K1\" Tag=\"x\" ParentKey=\"ROOT\"/><NODE Text=\"B\" Key=\"k1\" Tag=\"x\" "
+                      "ParentKey=\"ROOT\"/><NODE Text=\"C\" Key=\"K2\" Tag=\"x\" ParentKey=\"ROOT\"/></NODE></NODES>"
+            << QStringList({"ROOT<:All Items", "K1<ROOT:A", "K2<ROOT:C", "NOCATEGORY<ROOT:Uncategorized"});
+    }
+    void damagedDocumentsKeepEveryCategory()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QStringList, shape);
+        BrowseFixture fx;
+        fx.setStoredTree(stored);
+        frmMain w;
+        QCOMPARE(treeShape(w.tvwMain), shape);
+        QCOMPARE(TestAnswerer::boxes().size(), 1); // only the tooltip library's absence
+        // The first save keeps the stored text beside the new one.
+        w.SaveCategories();
+        const QStringList kept = QDir(fx.folder() + "/Backup").entryList({"Tree-*.xml"}, QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        QFile file(fx.folder() + "/Backup/" + kept.first());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()), stored);
+        w.LoadCategories(true, "ROOT", false);
+        QCOMPARE(treeShape(w.tvwMain), shape);
+    }
+
+    void unreadableDocumentIsNotOverwrittenUnchanged()
+    {
+        BrowseFixture fx;
+        const QString broken = QStringLiteral("<NODES><NODE Text=\"Trains\" Key=\"K1\"");
+        fx.setStoredTree(broken);
+        frmMain w;
+        QCOMPARE(treeShape(w.tvwMain), QStringList({"ROOT<:All Items", "NOCATEGORY<ROOT:Uncategorized"}));
+        w.SaveCategories(); // the exit's save
+        QCOMPARE(fx.storedTree(), broken);
+        QVERIFY(!QDir(fx.folder() + "/Backup").exists());
+
+        // Once the user changes the tree, the new tree is stored and the old text kept beside it.
+        addCategory(w, "ROOT", "Fresh");
+        w.SaveCategories();
+        QVERIFY(fx.storedTree().contains("Fresh"));
+        const QStringList kept = QDir(fx.folder() + "/Backup").entryList({"Tree-*.xml"}, QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        QFile file(fx.folder() + "/Backup/" + kept.first());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()), broken);
+    }
+
+    void plantedTagIsNeverRun()
+    {
+        BrowseFixture fx;
+        fx.addItem(item("A1", "K1"));
+        fx.addItem(item("B1", ""));
+        fx.setStoredTree(QStringLiteral(
+            "<NODES><NODE Text=\"All Items\" Key=\"ROOT\" Tag=\"DELETE FROM [Documents];\" ParentKey=\"\">"
+            "<NODE Text=\"Trains\" Key=\"K1\" Tag=\"DROP TABLE [Documents];\" ParentKey=\"ROOT\"/>"
+            "<NODE Text=\"Uncategorized\" Key=\"NOCATEGORY\" Tag=\"UPDATE [Documents] SET [Title]='x';\" "
+            "ParentKey=\"ROOT\"/></NODE></NODES>"));
+        frmMain w;
+        QCOMPARE(listedIds(w), QStringList({"A1", "B1"}));
+        w.tvwMain_NodeClick(FindNode(w.tvwMain, "K1"));
+        QCOMPARE(listedIds(w), QStringList({"A1"}));
+        w.tvwMain_NodeClick(FindNode(w.tvwMain, "NOCATEGORY"));
+        QCOMPARE(listedIds(w), QStringList({"B1"}));
+        QCOMPARE(fx.itemCount(), 2);
+        QCOMPARE(fx.titleOf("B1"), QStringLiteral("Title B1"));
+    }
+
+    void addAndRenameRules()
+    {
+        BrowseFixture fx;
+        frmMain w;
+        w.tvwMain->setCurrentItem(FindNode(w.tvwMain, "ROOT"));
+        w.AddSingleCategory(false);
+        QCOMPARE(TestAnswerer::boxes().last().prompt,
+                 QStringLiteral("Operation cannot be completed. Only sub-categories may be added to the root images directory."));
+        QCOMPARE(TestAnswerer::boxes().last().title, QStringLiteral("Add Category"));
+        w.AddSingleCategory(true);
+        QTreeWidgetItem *added = w.tvwMain->currentItem();
+        QCOMPARE(added->text(0), QStringLiteral("New Category"));
+        QCOMPARE(NodeKey(added->parent()), QStringLiteral("ROOT"));
+
+        bool cancel = false;
+        w.tvwMain_AfterLabelEdit(cancel, QStringLiteral("   "));
+        QVERIFY(cancel);
+        QCOMPARE(TestAnswerer::boxes().last().prompt, QStringLiteral("Category names may not be blank."));
+        QCOMPARE(added->text(0), QStringLiteral("New Category"));
+
+        w.tvwMain->setCurrentItem(FindNode(w.tvwMain, "ROOT"));
+        cancel = false;
+        w.tvwMain_BeforeLabelEdit(cancel);
+        QVERIFY(cancel);
+        w.tvwMain->setCurrentItem(FindNode(w.tvwMain, "nocategory"));
+        cancel = false;
+        w.tvwMain_BeforeLabelEdit(cancel);
+        QVERIFY(!cancel);
+        QVERIFY(w.bLabelEditing);
+    }
+
+    void deleteCategory_data()
+    {
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<bool>("deleteItems");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("remainingItems"); // id=category
+        QTest::addColumn<QStringList>("remainingNodes");
+        const QStringList all{"R1=", "T1=T", "S1=S", "D1=D", "O1=O"};
+        const QStringList allNodes{"ROOT", "NOCATEGORY", "O", "T", "D", "S"};
+        QTest::newRow("All Items, No") << "ROOT" << true << int(vb::vbNo) << all << allNodes;
+        QTest::newRow("All Items, Yes") << "ROOT" << false << int(vb::vbYes) << QStringList() << allNodes;
+        QTest::newRow("Uncategorized, Yes") << "NOCATEGORY" << true << int(vb::vbYes)
+                                            << QStringList({"T1=T", "S1=S", "D1=D", "O1=O"}) << allNodes;
+        QTest::newRow("subtree, No") << "T" << true << int(vb::vbNo) << all << allNodes;
+        QTest::newRow("subtree, items deleted") << "T" << true << int(vb::vbYes) << QStringList({"R1=", "O1=O"})
+                                                << QStringList({"ROOT", "NOCATEGORY", "O"});
+        QTest::newRow("subtree, items kept") << "T" << false << int(vb::vbYes)
+                                             << QStringList({"R1=", "T1=", "S1=", "D1=", "O1=O"})
+                                             << QStringList({"ROOT", "NOCATEGORY", "O"});
+        QTest::newRow("leaf, items deleted") << "D" << true << int(vb::vbYes)
+                                             << QStringList({"R1=", "T1=T", "S1=S", "O1=O"})
+                                             << QStringList({"ROOT", "NOCATEGORY", "O", "T", "S"});
+    }
+    void deleteCategory()
+    {
+        QFETCH(QString, selected);
+        QFETCH(bool, deleteItems);
+        QFETCH(int, answer);
+        QFETCH(QStringList, remainingItems);
+        QFETCH(QStringList, remainingNodes);
+        BrowseFixture fx;
+        fx.setStoredTree(QStringLiteral(
+            "<NODES><NODE Text=\"All Items\" Key=\"ROOT\" Tag=\"a\" ParentKey=\"\">"
+            "<NODE Text=\"Uncategorized\" Key=\"NOCATEGORY\" Tag=\"b\" ParentKey=\"ROOT\"/>"
+            "<NODE Text=\"Other\" Key=\"O\" Tag=\"c\" ParentKey=\"ROOT\"/>"
+            "<NODE Text=\"Trains\" Key=\"T\" Tag=\"d\" ParentKey=\"ROOT\"><NODE Text=\"Steam\" Key=\"S\" Tag=\"e\" "
+            "ParentKey=\"T\"><NODE Text=\"Deep\" Key=\"D\" Tag=\"f\" ParentKey=\"S\"/></NODE></NODE></NODE></NODES>"));
+        for (const char *spec : {"R1=", "T1=T", "S1=S", "D1=D", "O1=O"}) {
+            const QStringList p = QString::fromLatin1(spec).split('=');
+            fx.addItem(item(p[0], p[1]));
+        }
+        frmMain w;
+        g.settings.DeleteCategoryImages = deleteItems;
+        w.tvwMain->setCurrentItem(FindNode(w.tvwMain, selected));
+        TestAnswerer::queueBoxAnswer(answer);
+        w.DeleteCategory();
+        QCOMPARE(TestAnswerer::boxes().last().title, QStringLiteral("Delete Confirmation"));
+
+        QStringList items;
+        auto rs = g.oConnection->query("SELECT [ID], [Category] FROM [Documents] ORDER BY rowid;");
+        for (rs->moveFirst(); !rs->isEOF(); rs->moveNext())
+            items << rs->field(0).toString() + '=' + rs->field(1).toString();
+        QCOMPARE(items, remainingItems);
+        QStringList nodes;
+        for (const QString &s : treeShape(w.tvwMain))
+            nodes << s.section('<', 0, 0);
+        std::sort(nodes.begin(), nodes.end());
+        std::sort(remainingNodes.begin(), remainingNodes.end());
+        QCOMPARE(nodes, remainingNodes);
+        // The stored tree says the same once the delete went through.
+        if (answer == vb::vbYes) {
+            w.LoadCategories(true, "ROOT", false);
+            QStringList stored;
+            for (const QString &s : treeShape(w.tvwMain))
+                stored << s.section('<', 0, 0);
+            std::sort(stored.begin(), stored.end());
+            QCOMPARE(stored, remainingNodes);
+        }
+    }
+
+    void deleteOverManyCategoriesIsOneStatement()
+    {
+        BrowseFixture fx;
+        frmMain w;
+        const QString top = addCategory(w, "ROOT", "Top");
+        QString parent = top;
+        for (int i = 0; i < 1500; ++i)
+            parent = addCategory(w, i % 2 ? parent : top, QStringLiteral("c%1").arg(i));
+        g.oConnection->execute("BEGIN;");
+        int n = 0;
+        std::function<void(QTreeWidgetItem *)> fill = [&](QTreeWidgetItem *node) {
+            fx.addItem(item(QStringLiteral("I%1").arg(++n), NodeKey(node)));
+            for (int i = 0; i < node->childCount(); ++i)
+                fill(node->child(i));
+        };
+        fill(FindNode(w.tvwMain, top));
+        fx.addItem(item("KEEP", ""));
+        g.oConnection->execute("COMMIT;");
+        QCOMPARE(fx.itemCount(), 1502);
+        w.tvwMain->setCurrentItem(FindNode(w.tvwMain, top));
+        g.settings.DeleteCategoryImages = true;
+        TestAnswerer::queueBoxAnswer(vb::vbYes);
+        const int boxes = TestAnswerer::boxes().size();
+        w.DeleteCategory();
+        QCOMPARE(TestAnswerer::boxes().size(), boxes + 1); // the question only, no error
+        QCOMPARE(fx.itemCount(), 1);
+        QCOMPARE(fx.titleOf("KEEP"), QStringLiteral("Title KEEP"));
+        QVERIFY(!FindNode(w.tvwMain, top));
+        QVERIFY(!fx.storedTree().contains("Top"));
+    }
+
+    void databaseSwitch_data()
+    {
+        QTest::addColumn<QString>("target"); // good, bad, no
+        QTest::newRow("another catalogue") << "good";
+        QTest::newRow("a file that is no catalogue") << "bad";
+        QTest::newRow("answered No") << "no";
+    }
+    void databaseSwitch()
+    {
+        QFETCH(QString, target);
+        BrowseFixture fx;
+        fx.addItem(item("OLD1", ""));
+        frmMain w;
+        const QString mine = addCategory(w, "ROOT", "Mine");
+        const QString other = fx.folder() + "/other.mdb";
+        if (target == "bad") {
+            QFile f(other);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("this is not a catalogue at all, just text");
+        } else {
+            // A second catalogue with one item, made beside the first.
+            auto keep = std::move(g.oConnection);
+            QVERIFY(CreateDatabase(other, false));
+            QVERIFY(OpenDatabase(other));
+            fx.addItem(item("NEW1", ""));
+            g.oConnection = std::move(keep);
+            g.settings.Database = fx.databasePath();
+        }
+        TestAnswerer::reset();
+        TestAnswerer::queueBoxAnswer(target == "no" ? vb::vbNo : vb::vbYes);
+        w.EstablishNewConnection(other);
+        QCOMPARE(TestAnswerer::boxes().first().prompt, QStringLiteral("Are you sure you want to close the current database?"));
+        QCOMPARE(TestAnswerer::boxes().first().title, QStringLiteral("Database Connect"));
+        QVERIFY(g.oConnection);
+        if (target == "good") {
+            QCOMPARE(g.oConnection->path(), other);
+            QCOMPARE(listedIds(w), QStringList({"NEW1"}));
+            QVERIFY(!FindNode(w.tvwMain, mine));
+            QCOMPARE(w.stbMain->Panels("DATABASE")->text(), QStringLiteral("other"));
+            // The old catalogue got its tree before it was closed.
+            auto back = db::Connection::open(fx.databasePath());
+            QVERIFY(back->scalar("SELECT [XML] FROM [Tree];").toString().contains("Mine"));
+        } else {
+            QCOMPARE(g.oConnection->path(), fx.databasePath());
+            QVERIFY(FindNode(w.tvwMain, mine));
+            QCOMPARE(fx.itemCount(), 1);
+            QCOMPARE(fx.treeRows(), 0); // nothing was saved on the way
+            w.LoadCategoryItems("ROOT", "");
+            QCOMPARE(listedIds(w), QStringList({"OLD1"}));
+        }
+        QCOMPARE(w.stbMain->Panels(1)->text(), QString());
+    }
+};
+
+KALVET_TEST_MAIN(TestCategoryTree)
+#include "tst_categorytree.moc"
