@@ -10,6 +10,7 @@
 #include "platform/msgbox.h"
 #include "platform/statusbar.h"
 #include "platform/tray.h"
+#include "support/browsefixture.h"
 #include "support/testmain.h"
 
 #include <QDir>
@@ -375,14 +376,17 @@ private slots:
     // Closing while a label is being edited commits the typed name.
     void closingCommitsALabelEdit()
     {
+        // Category names can be edited only with a catalogue open, and never the root's.
+        BrowseFixture catalogue;
+        QVERIFY(catalogue.isValid());
         frmMain w;
         w.show();
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        QTreeWidgetItem *root = w.tvwMain->topLevelItem(0);
+        QTreeWidgetItem *root = w.tvwMain->topLevelItem(0)->child(0);
         QVERIFY(root);
-        root->setFlags(root->flags() | Qt::ItemIsEditable);
         w.tvwMain->setFocus();
+        w.tvwMain->setCurrentItem(root);
         w.tvwMain->editItem(root);
         QWidget *editor = QApplication::focusWidget();
         QVERIFY(editor && editor != w.tvwMain);

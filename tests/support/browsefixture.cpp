@@ -16,6 +16,10 @@ BrowseFixture::BrowseFixture()
     g.oConnection.reset();
     g.g_TreeXml.clear();
     m_ok = CreateDatabase(m_path, false) && OpenDatabase(m_path);
+    if (g.oImageExtensions.Count() == 0) {
+        for (const char *e : {"gif", "jpg", "jpeg", "bmp", "tif", "tiff", "pcx"})
+            g.oImageExtensions.Add(QLatin1String(e), QLatin1String(e));
+    }
 }
 
 BrowseFixture::~BrowseFixture()
@@ -33,6 +37,8 @@ void BrowseFixture::addItem(const ItemSpec &item)
             return db::Value(v.toDate());
         if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
             return db::Value(v.toLongLong());
+        if (v.typeId() == QMetaType::Double)
+            return db::Value(db::Currency::fromDouble(v.toDouble()));
         return db::Value(v.toString());
     };
     const auto bytesOrNull = [](const QByteArray &b) { return b.isNull() ? db::Value() : db::Value(b); };

@@ -1,0 +1,207 @@
+#include "core/Globals.h"
+#include "mainwindow/frmMain.h"
+#include "platform/imagelist.h"
+#include "platform/listview.h"
+#include "support/browsefixture.h"
+#include "support/testmain.h"
+
+#include <QDate>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QTimer>
+#include <QTreeView>
+#include <QStandardItemModel>
+
+namespace {
+
+void select(frmMain &w, const QString &id)
+{
+    QStandardItemModel *m = w.lstItemViewer->model();
+    for (int r = 0; r < m->rowCount(); ++r) {
+        if (m->item(r, 0)->data(ListView::KeyRole).toString() == id)
+            w.lstItemViewer->selectionModel()->setCurrentIndex(m->index(r, 0), QItemSelectionModel::ClearAndSelect
+                                                                                   | QItemSelectionModel::Rows);
+    }
+    w.LoadItemDetails();
+}
+
+QString litStars(frmMain &w)
+{
+    const QImage on = w.imlMain->Item(QStringLiteral("STARON")).pixmap(w.imgStars[0]->size()).toImage();
+    QString out;
+    for (QLabel *star : w.imgStars)
+        out += star->pixmap().toImage() == on ? QLatin1Char('1') : QLatin1Char('0');
+    return out;
+}
+
+} // namespace
+
+class TestItemDetails : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        TestAnswerer::reset();
+        g.settings = Settings();
+    }
+
+    void nullDatesShowNothingAndNothingStays()
+    {
+        BrowseFixture fx;
+        ItemSpec sold;
+        sold.id = "S";
+        sold.title = "Sold without dates";
+        sold.sold = true;
+        sold.sellPrice = 12.5;
+        sold.fileLocation = fx.folder() + "/gone.pdf";
+        fx.addItem(sold);
+        ItemSpec dated;
+        dated.id = "D";
+        dated.title = "Dated";
+        dated.publishDate = QDate(2001, 2, 3);
+        dated.publisher = "Walthers";
+        fx.addItem(dated);
+        frmMain w;
+        TestAnswerer::reset();
+
+        select(w, "D");
+        QCOMPARE(w.lblPublishDate->text(), QStringLiteral("2/3/2001"));
+        QCOMPARE(w.lblPublisher->text(), QStringLiteral("Walthers"));
+        QVERIFY(w.lblSellDate->isHidden());
+
+        select(w, "S");
+        QCOMPARE(TestAnswerer::boxes().size(), 0);
+        QCOMPARE(w.lblPublishDate->text(), QString());
+        QCOMPARE(w.lblSellDate->text(), QString());
+        QCOMPARE(w.lblSellPrice->text(), QStringLiteral("$12.50"));
+        QCOMPARE(w.lblPublisher->text(), QString());
+        QVERIFY(!w.lblSellDate->isHidden());
+        QCOMPARE(w.lblDetailsHeader->text(), QStringLiteral("Document Details - File Not Found: gone.pdf"));
+        QCOMPARE(w.lblDetailsHeader->toolTip(), fx.folder() + "/gone.pdf");
+
+        // The next item has no file: neither the header nor its tooltip keep the last one's.
+        select(w, "D");
+        QCOMPARE(w.lblDetailsHeader->text(), QStringLiteral("Document Details"));
+        QCOMPARE(w.lblDetailsHeader->toolTip(), QString());
+        QCOMPARE(w.lblSellPrice->text(), QString());
+    }
+
+    void typesToCaptionsAndRows_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("typeText");
+        QTest::addColumn<QString>("titleCaption");
+        QTest::addColumn<bool>("source");
+        QTest::addColumn<bool>("video");
+        QTest::newRow("book") << 0 << "Book, Magazine, Publication" << "Title:" << true << false;
+        QTest::newRow("video") << 3 << "Video" << "Title:" << false << true;
+        QTest::newRow("web link") << 4 << "Web Link" << "URL:" << false << false;
+    }
+    void typesToCaptionsAndRows()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, typeText);
+        QFETCH(QString, titleCaption);
+        QFETCH(bool, source);
+        QFETCH(bool, video);
+        BrowseFixture fx;
+        ItemSpec s;
+        s.id = "X";
+        s.title = "https://www.nmra.org/";
+        s.type = type;
+        s.runningTime = 90;
+        fx.addItem(s);
+        frmMain w;
+        select(w, "X");
+        QCOMPARE(w.lblType->text(), typeText);
+        QCOMPARE(w.lblTitleLabel->text(), titleCaption);
+        QCOMPARE(!w.lblSource->isHidden(), source);
+        QCOMPARE(!w.fraStars->isHidden(), video);
+        QCOMPARE(!w.lblRunningTime->isHidden(), video);
+        QCOMPARE(w.lblRunningTime->text(), QStringLiteral("90 Mins."));
+        QCOMPARE(w.lblTitle->font().underline(), type == 4);
+        QCOMPARE(w.lblPublishDateLabel->text(), type == 3 ? QStringLiteral("Released:") : QStringLiteral("Published:"));
+    }
+
+    void stars_data()
+    {
+        QTest::addColumn<QVariant>("stars");
+        QTest::addColumn<QString>("lit");
+        QTest::newRow("-1") << QVariant(-1) << "00000";
+        QTest::newRow("0") << QVariant(0) << "00000";
+        QTest::newRow("3") << QVariant(3) << "11100";
+        QTest::newRow("7") << QVariant(7) << "11111";
+        QTest::newRow("empty") << QVariant() << "00000";
+    }
+    void stars()
+    {
+        QFETCH(QVariant, stars);
+        QFETCH(QString, lit);
+        BrowseFixture fx;
+        ItemSpec bright;
+        bright.id = "A";
+        bright.title = "A five star video";
+        bright.type = 3;
+        bright.stars = 5;
+        fx.addItem(bright);
+        ItemSpec v;
+        v.id = "B";
+        v.title = "B video";
+        v.type = 3;
+        v.stars = stars;
+        fx.addItem(v);
+        frmMain w;
+        select(w, "A");
+        QCOMPARE(litStars(w), QStringLiteral("11111"));
+        select(w, "B");
+        QCOMPARE(litStars(w), lit);
+    }
+
+    void pictureStretchedOrNatural_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<bool>("stretched");
+        QTest::newRow("larger than the area") << QSize(200, 150) << true;
+        QTest::newRow("smaller") << QSize(50, 40) << false;
+    }
+    void pictureStretchedOrNatural()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(bool, stretched);
+        BrowseFixture fx;
+        ItemSpec s;
+        s.id = "P";
+        s.title = "With a picture";
+        s.iconData = BrowseFixture::jpeg(picture.width(), picture.height());
+        fx.addItem(s);
+        frmMain w;
+        select(w, "P");
+        QVERIFY(!w.imgMetaIcon->pixmap().isNull());
+        QCOMPARE(w.imgMetaIcon->hasScaledContents(), stretched);
+        if (!stretched)
+            QCOMPARE(w.imgMetaIcon->size(), picture);
+    }
+
+    void detailCollectionsKeepCaseAndOrder()
+    {
+        BrowseFixture fx;
+        const QStringList publishers{"walthers", "Walthers", "", "Atlas", "Walthers"};
+        for (int i = 0; i < publishers.size(); ++i) {
+            ItemSpec s;
+            s.id = QStringLiteral("I%1").arg(i);
+            s.title = s.id;
+            s.publisher = publishers[i];
+            s.condition = i == 0 ? "Mint" : "";
+            fx.addItem(s);
+        }
+        frmMain w;
+        QCOMPARE(g.oPublishers.Count(), 3);
+        QCOMPARE(g.oPublishers.Keys().first(), QStringLiteral("Atlas"));
+        QVERIFY(g.oPublishers.Exists("walthers") && g.oPublishers.Exists("Walthers"));
+        QCOMPARE(g.oConditions.Keys(), QStringList({"Mint"}));
+        QCOMPARE(g.oSources.Count(), 0);
+    }
+};
+
+KALVET_TEST_MAIN(TestItemDetails)
+#include "tst_itemdetails.moc"

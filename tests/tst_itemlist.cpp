@@ -1,0 +1,302 @@
+#include "core/Globals.h"
+#include "mainwindow/CategoryTree.h"
+#include "mainwindow/frmMain.h"
+#include "platform/listview.h"
+#include "platform/msgbox.h"
+#include "platform/statusbar.h"
+#include "support/browsefixture.h"
+#include "support/testmain.h"
+
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QTimer>
+#include <QTreeView>
+#include <QStandardItemModel>
+#include <QTreeWidget>
+
+namespace {
+
+// Presses Escape at the item pass's 13th turn of the message pump, so 12 rows are in.
+class EscapeAtPump : public QObject {
+public:
+    EscapeAtPump(frmMain *w, int pump) : m_w(w), m_pump(pump) { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
+    bool event(QEvent *e) override
+    {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        if (m_w->bLoading && ++m_seen == m_pump) {
+            m_w->Form_KeyPress(27);
+            return true;
+        }
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+        return true;
+    }
+
+private:
+    frmMain *m_w;
+    int m_pump;
+    int m_seen = 0;
+};
+
+ItemSpec item(const QString &id, const QString &title)
+{
+    ItemSpec s;
+    s.id = id;
+    s.title = title;
+    return s;
+}
+
+QStringList column(frmMain &w, int col)
+{
+    QStringList out;
+    QStandardItemModel *m = w.lstItemViewer->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        out << m->item(r, col)->text();
+    return out;
+}
+
+void select(frmMain &w, const QString &id)
+{
+    QStandardItemModel *m = w.lstItemViewer->model();
+    for (int r = 0; r < m->rowCount(); ++r) {
+        if (m->item(r, 0)->data(ListView::KeyRole).toString() == id)
+            w.lstItemViewer->selectionModel()->setCurrentIndex(m->index(r, 0), QItemSelectionModel::ClearAndSelect
+                                                                                   | QItemSelectionModel::Rows);
+    }
+}
+
+} // namespace
+
+class TestItemList : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        TestAnswerer::reset();
+        g.settings = Settings();
+    }
+
+    void rowsOfEveryKind()
+    {
+        BrowseFixture fx;
+        ItemSpec pic = item("P", "A picture");
+        pic.fileType = "jpg";
+        pic.size = "12800";
+        pic.fileData = BrowseFixture::jpeg(64, 48);
+        pic.width = 640;
+        pic.height = 480;
+        fx.addItem(pic);
+        ItemSpec book = item("B", "B book");
+        fx.addItem(book);
+        ItemSpec link = item("W", "C link");
+        link.type = 4;
+        fx.addItem(link);
+        ItemSpec gone = item("V", "D video");
+        gone.type = 3;
+        gone.fileType = "avi";
+        gone.size = "5000";
+        gone.fileLocation = fx.folder() + "/missing.avi";
+        fx.addItem(gone);
+        ItemSpec untyped = item("U", "E untyped file");
+        untyped.type = 1;
+        untyped.size = "10";
+        untyped.fileData = QByteArray("0123456789");
+        fx.addItem(untyped);
+        frmMain w;
+        QCOMPARE(column(w, 0), QStringList({"A picture", "B book", "C link", "D video", "E untyped file"}));
+        QCOMPARE(column(w, 1), QStringList({"12.50 KB", "", "", "", "10 Bytes"}));
+        QCOMPARE(column(w, 2), QStringList({"640 x 480", "", "", "", ""}));
+        QCOMPARE(column(w, 3), QStringList({"JPG", "BOOK", "WEB", "AVI", ""}));
+        QCOMPARE(w.stbMain->Panels("IMAGECOUNT")->text(), QStringLiteral("Items: 5"));
+        QCOMPARE(TestAnswerer::boxes().size(), 1); // the tooltip library only; no row stops the load
+
+        // The same rows in the thumbnails view: the picture decoded in memory, the others keep pictures.
+        w.ChangeView(0);
+        QCOMPARE(column(w, 0).size(), 5);
+        QStandardItemModel *m = w.lstItemViewer->model();
+        QVERIFY(m->item(0, 0)->data(ListView::IconIndexRole).toInt() > 5);
+        QCOMPARE(TestAnswerer::boxes().size(), 1);
+    }
+
+    void escapeAfterTwelveOfForty()
+    {
+        BrowseFixture fx;
+        for (int i = 0; i < 40; ++i)
+            fx.addItem(item(QStringLiteral("I%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("T%1").arg(i, 2, 10, QLatin1Char('0'))));
+        frmMain w;
+        QCOMPARE(w.stbMain->Panels("IMAGECOUNT")->text(), QStringLiteral("Items: 40"));
+        EscapeAtPump escape(&w, 13);
+        w.LoadCategoryItems("ROOT", "");
+        QCOMPARE(w.lstItemViewer->model()->rowCount(), 12);
+        QCOMPARE(w.stbMain->Panels("IMAGECOUNT")->text(), QStringLiteral("Items: 12 (40)"));
+        QCOMPARE(w.stbMain->Panels(1)->text(), QString());
+        QVERIFY(!w.bLoading);
+    }
+
+    void anotherCategoryDuringALoadRunsNext()
+    {
+        BrowseFixture fx;
+        for (int i = 0; i < 30; ++i)
+            fx.addItem(item(QStringLiteral("I%1").arg(i), QStringLiteral("T%1").arg(i)));
+        ItemSpec none = item("N1", "Without category");
+        fx.addItem(none);
+        g.oConnection->execute("UPDATE [Documents] SET [Category]='X' WHERE [ID]<>'N1';");
+        frmMain w;
+        struct Clicker : QObject {
+            frmMain *w;
+            int seen = 0;
+            bool event(QEvent *e) override
+            {
+                if (e->type() != QEvent::User)
+                    return QObject::event(e);
+                if (w->bLoading && ++seen == 5) {
+                    w->tvwMain->setCurrentItem(CategoryTree::FindNode(w->tvwMain, "NOCATEGORY"));
+                    w->LoadCategoryItems("NOCATEGORY", "");
+                    return true;
+                }
+                QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+                return true;
+            }
+        } clicker;
+        clicker.w = &w;
+        QCoreApplication::postEvent(&clicker, new QEvent(QEvent::User));
+        w.LoadCategoryItems("ROOT", "");
+        QCOMPARE(column(w, 0), QStringList({"Without category"}));
+        QCOMPARE(w.stbMain->Panels("IMAGECOUNT")->text(), QStringLiteral("Items: 1"));
+    }
+
+    void selectionByIdInOtherCase()
+    {
+        BrowseFixture fx;
+        fx.addItem(item("<ID>A1", "First"));
+        ItemSpec second = item("<ID>B2", "Second");
+        second.publisher = "Kalmbach";
+        fx.addItem(second);
+        frmMain w;
+        w.LoadCategoryItems("", "<id>b2");
+        QStandardItem *selected = w.SelectedListItem();
+        QVERIFY(selected);
+        QCOMPARE(selected->text(), QStringLiteral("Second"));
+        QCOMPARE(w.lblTitle->text(), QStringLiteral("Second"));
+        QCOMPARE(w.lblPublisher->text(), QStringLiteral("Kalmbach"));
+    }
+
+    void onlyTheThumbnailsViewReloads_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<bool>("reloads");
+        QTest::newRow("details to thumbnails") << 3 << 0 << true;
+        QTest::newRow("thumbnails to details") << 0 << 3 << false;
+        QTest::newRow("icons to list") << 1 << 2 << false;
+        QTest::newRow("list to details") << 2 << 3 << false;
+    }
+    void onlyTheThumbnailsViewReloads()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(bool, reloads);
+        BrowseFixture fx;
+        fx.addItem(item("A", "Alpha"));
+        g.settings.ListViewType = from;
+        frmMain w;
+        QStandardItem *before = w.lstItemViewer->model()->item(0, 0);
+        QVERIFY(before);
+        w.ChangeView(to);
+        QCOMPARE(w.lstItemViewer->model()->item(0, 0) != before, reloads);
+        QCOMPARE(w.lstItemViewer->View(), to);
+        QCOMPARE(g.settings.ListViewType, to);
+        QVERIFY(!w.lstItemViewer->model()->item(0, 0)->data(Qt::DecorationRole).isNull());
+    }
+
+    void badViewValueIsStored()
+    {
+        BrowseFixture fx;
+        frmMain w;
+        w.ChangeView(1);
+        w.ChangeView(7);
+        QCOMPARE(w.lstItemViewer->View(), 1);
+        QCOMPARE(g.settings.ListViewType, 7);
+        QVERIFY(!w.mnuViewThumb->isChecked() && !w.mnuViewIcons->isChecked() && !w.mnuViewList->isChecked()
+                && !w.mnuViewDetails->isChecked());
+    }
+
+    void rename_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("fail");
+        QTest::addColumn<bool>("cancelled");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("blank refused") << "   " << false << true << "Old";
+        QTest::newRow("untrimmed kept") << " A " << false << false << " A ";
+        QTest::newRow("quote stored literally") << "O'Brien" << false << false << "O'Brien";
+        QTest::newRow("refused by the catalogue") << "New" << true << true << "Old";
+    }
+    void rename()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, fail);
+        QFETCH(bool, cancelled);
+        QFETCH(QString, stored);
+        BrowseFixture fx;
+        fx.addItem(item("A", "Old"));
+        frmMain w;
+        if (fail)
+            g.oConnection->execute("CREATE TRIGGER [NoRename] BEFORE UPDATE ON [Documents] "
+                                   "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+        select(w, "A");
+        TestAnswerer::reset();
+        bool cancel = false;
+        w.lstItemViewer_BeforeLabelEdit(cancel);
+        QVERIFY(!cancel && w.bLabelEditing);
+        w.lstItemViewer_AfterLabelEdit(cancel, typed);
+        QCOMPARE(cancel, cancelled);
+        QVERIFY(!w.bLabelEditing);
+        QCOMPARE(fx.titleOf("A"), stored);
+        QCOMPARE(w.tmrSort->isActive(), !cancelled);
+        if (typed.trimmed().isEmpty()) {
+            QCOMPARE(TestAnswerer::boxes().size(), 1);
+            QCOMPARE(TestAnswerer::boxes().first().prompt, QStringLiteral("Image names may not be blank."));
+            QCOMPARE(TestAnswerer::boxes().first().title, QStringLiteral("Images"));
+        }
+    }
+
+    void columnClicksFlipTheOrder()
+    {
+        BrowseFixture fx;
+        fx.addItem(item("A", "beta"));
+        fx.addItem(item("B", "Alpha"));
+        fx.addItem(item("C", "gamma"));
+        frmMain w;
+        w.lstItemViewer_ColumnClick(0);
+        QCOMPARE(column(w, 0), QStringList({"gamma", "beta", "Alpha"}));
+        w.lstItemViewer_ColumnClick(0);
+        QCOMPARE(column(w, 0), QStringList({"Alpha", "beta", "gamma"}));
+    }
+
+    void tooltipTextOverItems()
+    {
+        BrowseFixture fx;
+        ItemSpec pic = item("P", "Train");
+        pic.fileType = "jpg";
+        pic.size = "12800";
+        pic.fileData = BrowseFixture::jpeg(8, 8);
+        pic.width = 640;
+        pic.height = 480;
+        fx.addItem(pic);
+        fx.addItem(item("Q", "Z no file"));
+        frmMain w;
+        w.resize(900, 700);
+        w.show();
+        QTreeView *view = w.lstItemViewer->reportView();
+        const QRect first = view->visualRect(w.lstItemViewer->model()->index(0, 0));
+        const QRect second = view->visualRect(w.lstItemViewer->model()->index(1, 0));
+        QCOMPARE(w.ListToolTipTextAt(view, first.center()),
+                 QStringLiteral("Train\r\nDimensions: 640 x 480\r\nType: JPG\r\nSize: 12.50 KB"));
+        QCOMPARE(w.ListToolTipTextAt(view, second.center()), QString());
+        QCOMPARE(w.ListToolTipTextAt(view, QPoint(5, view->viewport()->height() - 2)), QString());
+    }
+};
+
+KALVET_TEST_MAIN(TestItemList)
+#include "tst_itemlist.moc"
