@@ -5,6 +5,7 @@
 #include "core/ProgramIcon.h"
 #include "platform/color.h"
 #include "platform/units.h"
+#include "tooltips/Hoverly.h"
 #include "platform/commondialog.h"
 #include "platform/imagelist.h"
 #include "platform/listview.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
+#include <QScreen>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -104,6 +106,8 @@ void frmMain::BuildControls()
     setFont(windowFont);
     setWindowIcon(ProgramIcon());
     resize(TwipsToPixels(12135), TwipsToPixels(9000));
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 
     BuildImageLists();
     BuildMenus();

@@ -2,6 +2,7 @@
 // Its controls and fields keep the names every other window and module uses to reach them.
 #pragma once
 #include "platform/collection.h"
+#include "platform/com/unknown.h"
 
 #include <QMainWindow>
 #include <QMap>
@@ -38,7 +39,7 @@ class FileDownloader;
 using FileDownloaderControl = FileDownloader;
 class clsSplitter;
 class frmSystemTray;
-class _ToolTips;
+struct _ToolTips;
 
 class frmMain : public QMainWindow {
     Q_OBJECT
@@ -199,7 +200,7 @@ public:
     short iLastWindowState = 0;
     std::unique_ptr<QStringList> oTempFiles; // created when first used
     QString sCopiedItems;
-    _ToolTips *oToolTips = nullptr;
+    ComPtr<_ToolTips> oToolTips; // empty when the tooltip library could not be created
     short iScrollDirection = 0;
     float sngDragX = 0;
     float sngDragY = 0;

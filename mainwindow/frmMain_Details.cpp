@@ -7,7 +7,7 @@
 #include "core/basPublic.h"
 #include "mainwindow/DetailsLayout.h"
 #include "mainwindow/EventHook.h"
-#include "mainwindow/frmMain_Pending.h"
+#include "core/basMain.h"
 #include "mainwindow/StarRating.h"
 #include "platform/fs.h"
 #include "platform/imagelist.h"
@@ -276,7 +276,7 @@ void frmMain::lblTitle_Click()
         static const QStringList allowed{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("ftp"),
                                          QStringLiteral("mailto")};
         if (url.isValid() && allowed.contains(url.scheme(), Qt::CaseInsensitive))
-            pending::ShellOpen(url);
+            OpenHyperlinkInBrowser(url.toString(), this);
     } catch (const VbError &e) {
         ReportError(e, QStringLiteral("Tovrin - frmMain.lblTitle_Click"));
     }

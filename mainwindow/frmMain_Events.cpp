@@ -8,7 +8,9 @@
 #include "core/basSettings.h"
 #include "core/basStartUp.h"
 #include "mainwindow/clsSplitter.h"
-#include "mainwindow/frmMain_Pending.h"
+#include "core/basMain.h"
+#include "mainwindow/basToolTips.h"
+#include "platform/shell.h"
 #include "mainwindow/frmMain_Trap.h"
 #include "platform/apppath.h"
 #include "platform/fs.h"
@@ -59,9 +61,25 @@ void frmMain::Form_Load()
 
         // Without the tooltip library the window still works: the failure is reported and the
         // load goes on, the list just shows no balloons.
-        trapped(QStringLiteral("Tovrin - frmMain.Form_Load"), [this] {
-            oToolTips = pending::CreateToolTips();
-        });
+        try {
+            QString why;
+            oToolTips = CreateToolTips(&why);
+            if (!oToolTips)
+                raiseError(kCantCreateObject, why);
+            CheckHR(oToolTips->put_FormhWnd(HandleOfWidget(this)));
+            ComPtr<IDispatch> list = ControlObject(lstItemViewer);
+            IDispatch *control = list.get();
+            _ToolTip *tip = nullptr;
+            BSTR empty = ToBSTR(QString());
+            const HRESULT added = oToolTips->Add(&control, empty, nullptr, &tip);
+            SysFreeString(empty);
+            if (tip)
+                tip->Release();
+            CheckHR(added);
+        } catch (const VbError &e) {
+            oToolTips.reset();
+            ReportError(e, QStringLiteral("Tovrin - frmMain.Form_Load"));
+        }
 
         oReportImages = std::make_unique<Dictionary<QString>>(Dictionary<QString>::TextCompare);
         tvwMain->setIconSize(imlTree->ImageSize());
@@ -143,7 +161,7 @@ void frmMain::Form_KeyDown(int keyCode, int)
             return;
         const QString page = QDir(AppPath()).filePath(QStringLiteral("Help/Welcome.htm"));
         if (QFileInfo(page).isFile())
-            pending::ShellOpen(QUrl::fromLocalFile(page));
+            ShellExecuteOpen(page, shell::SW_SHOWDEFAULT);
     });
 }
 
@@ -279,7 +297,7 @@ void frmMain::Form_Unload()
         oHorizontalSplit = nullptr;
         delete oMainVerticalSplit;
         oMainVerticalSplit = nullptr;
-        pending::ReleaseToolTips(oToolTips);
+        oToolTips.reset();
         DeleteReportImages();
         SaveCategories();
 
@@ -297,7 +315,7 @@ void frmMain::Form_Unload()
                        QStringLiteral("Compact Database"));
         }
         BackupDatabase(true, QString());
-        pending::FreeResources();
+        FreeResources();
     });
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/Globals.h"
 #include "core/basDatabase.h"
+#include "core/basMain.h"
 #include "core/basSettings.h"
 #include "dialogs/FrmLinkmeter.h"
 #include "dialogs/frmAbout.h"
@@ -15,12 +16,12 @@
 #include "dialogs/frmSlideShow.h"
 #include "dialogs/frmSplash.h"
 #include "dialogs/frmToGetYou.h"
-#include "mainwindow/frmMain_Pending.h"
 #include "mainwindow/frmMain_Trap.h"
 #include "platform/apppath.h"
 #include "platform/commondialog.h"
 #include "platform/listview.h"
 #include "platform/msgbox.h"
+#include "platform/shell.h"
 #include "platform/toolbar.h"
 #include "platform/vbconv.h"
 
@@ -469,14 +470,14 @@ void frmMain::mnuBUG_Click()
     const QString link = QStringLiteral("mailto:") + kSupportMail + QStringLiteral("?subject=")
                          + QString::fromLatin1(QUrl::toPercentEncoding(subject)) + QStringLiteral("&body=")
                          + QString::fromLatin1(QUrl::toPercentEncoding(body));
-    pending::ShellOpen(QUrl(link, QUrl::StrictMode));
+    ShellExecuteOpen(link, shell::SW_SHOWDEFAULT);
 }
 
-void frmMain::mnuKALVETWEB_Click() { pending::ShellOpen(QUrl(kProductPage)); }
-void frmMain::mnuBRISEL_Click() { pending::ShellOpen(QUrl(kMakerSite)); }
-void frmMain::mnuMRN_Click() { pending::ShellOpen(QUrl(kNewsSite)); }
-void frmMain::mnuNMRA_Click() { pending::ShellOpen(QUrl(kNmraSite)); }
-void frmMain::mnuTrains_Click() { pending::ShellOpen(QUrl(kTrainsSite)); }
+void frmMain::mnuKALVETWEB_Click() { ShellOpen(kProductPage); }
+void frmMain::mnuBRISEL_Click() { ShellOpen(kMakerSite); }
+void frmMain::mnuMRN_Click() { ShellOpen(kNewsSite); }
+void frmMain::mnuNMRA_Click() { ShellOpen(kNmraSite); }
+void frmMain::mnuTrains_Click() { ShellOpen(kTrainsSite); }
 
 void frmMain::mnuCREDITS_Click()
 {
@@ -540,7 +541,7 @@ void frmMain::mnuHelpContents_Click()
     trapped(QStringLiteral("Tovrin - frmMain.mnuHelpContents_Click"), [this] {
         const QString help = QDir(AppPath()).filePath(QStringLiteral("Help/Main.htm"));
         if (QFileInfo(help).isFile())
-            pending::ShellOpen(QUrl::fromLocalFile(help));
+            ShellExecuteOpen(help, shell::SW_SHOWDEFAULT);
         else
             MsgBox(QStringLiteral("Operation cannot be completed. The help file cannot be found."), vb::vbCritical,
                    QStringLiteral("Help File"));
