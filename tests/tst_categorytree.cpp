@@ -262,8 +262,8 @@ private slots:
             "<NODE Text=\"Other\" Key=\"O\" Tag=\"c\" ParentKey=\"ROOT\"/>"
             "<NODE Text=\"Trains\" Key=\"T\" Tag=\"d\" ParentKey=\"ROOT\"><NODE Text=\"Steam\" Key=\"S\" Tag=\"e\" "
             "ParentKey=\"T\"><NODE Text=\"Deep\" Key=\"D\" Tag=\"f\" ParentKey=\"S\"/></NODE></NODE></NODE></NODES>"));
-        for (const char *spec : {"R1=", "T1=T", "S1=S", "D1=D", "O1=O"}) {
-            const QStringList p = QString::fromLatin1(spec).split('=');
+        for (const char *idAndKey : {"R1=", "T1=T", "S1=S", "D1=D", "O1=O"}) {
+            const QStringList p = QString::fromLatin1(idAndKey).split('=');
             fx.addItem(item(p[0], p[1]));
         }
         frmMain w;
