@@ -140,7 +140,7 @@ void frmProperties::buildWindow()
     lneTop->setFrameShape(QFrame::HLine);
     lneTop->setFrameShadow(QFrame::Sunken);
 
-    // Documentation specification.
+    // Type, condition and quantity.
     fraType = makeFrame(QStringLiteral("Documentation Specification"), this);
     fraType->setGeometry(8, 62, 672, 48);
     cboType = makeCombo(fraType, false);

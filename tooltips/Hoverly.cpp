@@ -19,28 +19,8 @@ namespace {
 // A class factory for one creatable class. Factories count as server locks only through
 // LockServer, so a client holding a factory alone does not keep the library.
 template <class T>
-class ClassFactory final : public IClassFactory {
+class ClassFactory final : public UnknownObject<ClassFactory<T>, IClassFactory> {
 public:
-    HRESULT QueryInterface(REFIID riid, void **object) override
-    {
-        if (!object)
-            return E_POINTER;
-        if (riid == IUnknown::iid || riid == IClassFactory::iid) {
-            *object = static_cast<IClassFactory *>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    uint32_t AddRef() override { return ++m_refs; }
-    uint32_t Release() override
-    {
-        const uint32_t left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
     HRESULT CreateInstance(IUnknown *outer, REFIID riid, void **object) override
     {
         if (!object)
@@ -65,8 +45,8 @@ public:
     }
 
 private:
+    friend class UnknownObject<ClassFactory<T>, IClassFactory>;
     ~ClassFactory() = default;
-    std::atomic<uint32_t> m_refs{1};
 };
 
 ServerRegistration registration()

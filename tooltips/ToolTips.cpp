@@ -7,31 +7,11 @@
 namespace {
 
 // The collection's own enumerator: a snapshot of the tooltips in collection order.
-class ToolTipEnumerator final : public IEnumVARIANT {
+class ToolTipEnumerator final : public UnknownObject<ToolTipEnumerator, IEnumVARIANT> {
 public:
     explicit ToolTipEnumerator(QList<ComPtr<ToolTip>> items, int pos = 0) : m_items(std::move(items)), m_pos(pos)
     {
         HoverlyModule().objectCreated();
-    }
-    HRESULT QueryInterface(REFIID riid, void **object) override
-    {
-        if (!object)
-            return E_POINTER;
-        if (riid == IUnknown::iid || riid == IEnumVARIANT::iid) {
-            *object = static_cast<IEnumVARIANT *>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    uint32_t AddRef() override { return ++m_refs; }
-    uint32_t Release() override
-    {
-        const uint32_t left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
     }
     HRESULT Next(uint32_t count, VARIANT *items, uint32_t *fetched) override
     {
@@ -67,8 +47,8 @@ public:
     }
 
 private:
+    friend class UnknownObject<ToolTipEnumerator, IEnumVARIANT>;
     ~ToolTipEnumerator() { HoverlyModule().objectDestroyed(); }
-    std::atomic<uint32_t> m_refs{1};
     QList<ComPtr<ToolTip>> m_items;
     int m_pos;
 };

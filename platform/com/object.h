@@ -22,6 +22,36 @@ private:
     std::atomic<long> m_locks{0};
 };
 
+// Reference counting and IUnknown for a plain (not late-bound) implementation of interface Itf.
+// Derived is the final class; it is deleted when the last reference goes.
+template <class Derived, class Itf>
+class UnknownObject : public Itf {
+public:
+    HRESULT QueryInterface(REFIID riid, void **object) override
+    {
+        if (!object)
+            return E_POINTER;
+        if (riid == IUnknown::iid || riid == Itf::iid) {
+            *object = static_cast<Itf *>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    uint32_t AddRef() override { return ++m_refs; }
+    uint32_t Release() override
+    {
+        const uint32_t left = --m_refs;
+        if (left == 0)
+            delete static_cast<Derived *>(this);
+        return left;
+    }
+
+private:
+    std::atomic<uint32_t> m_refs{1};
+};
+
 // A member name and its DISPID, for GetIDsOfNames.
 struct DispName {
     const char *name;
