@@ -25,8 +25,10 @@ struct Column {
     Rule rule;
 };
 
-// Documents in its column order; the stored files stay last so a reader of the other columns
-// never has to step over them.
+// Documents in its column order. The stored bytes stay last so a reader of the other columns
+// never steps over them, and the picture comes before the file: the engine reaches a column only
+// by walking every overflow page ahead of it, so a picture behind a 1 GB file would cost a walk
+// over the whole file on every click.
 constexpr Column kDocuments[] = {
     {"ID", Kind::Text, 20, Rule::Required},
     {"Title", Kind::Text, 250, Rule::ZeroLength},
@@ -56,8 +58,8 @@ constexpr Column kDocuments[] = {
     {"SellPrice", Kind::Currency, 0, Rule::Nullable},
     {"Description", Kind::LongText, 0, Rule::ZeroLength},
     {"FileLocation", Kind::LongText, 0, Rule::ZeroLength},
-    {"FileData", Kind::Binary, 0, Rule::Nullable},
     {"IconData", Kind::Binary, 0, Rule::Nullable},
+    {"FileData", Kind::Binary, 0, Rule::Nullable},
 };
 
 constexpr Column kTree[] = {
@@ -145,6 +147,28 @@ bool sameFile(const QString &a, const QString &b)
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
+// The item list and every look-up by ID read indexes instead of the table. A row of the table
+// carries the first part of its stored bytes on its own page, so a scan of it would read the
+// pictures and files as well. The list's two indexes hold every column the list shows, in the two
+// orders it asks for (all items by title, one category); the stored file enters them only as
+// [HasFileData], a computed column that the engine keeps in step with FileData and that takes no
+// space in the row. (An index on the expression itself would forbid streaming into the row.)
+void prepareDocumentsForBrowsing(db::Connection &c)
+{
+    db::Transaction t(c);
+    if (c.scalar(QStringLiteral("SELECT count(*) FROM pragma_table_xinfo('Documents') WHERE name='HasFileData';")).toInt() == 0)
+        c.execute(QStringLiteral("ALTER TABLE [Documents] ADD COLUMN [HasFileData] INTEGER "
+                                 "AS (length([FileData])>0) VIRTUAL;"));
+    const QString listed =
+        QStringLiteral("[ID], [Size], [FileType], [FileLocation], [Width], [Height], [Type], [HasFileData]");
+    c.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS [DocumentsByID] ON [Documents] ([ID]);"));
+    c.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS [DocumentsByTitle] ON [Documents] ([Title], [Category], %1);")
+                  .arg(listed));
+    c.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS [DocumentsByCategory] ON [Documents] ([Category], [Title], %1);")
+                  .arg(listed));
+    t.commit();
+}
+
 } // namespace
 
 QStringList DocumentsColumnNames()
@@ -165,6 +189,12 @@ bool OpenDatabase(const QString &path)
             if (!connection->tableExists(QLatin1String(table)))
                 throw db::Error(QStringLiteral("'%1' is not a catalogue database: it has no table %2.")
                                     .arg(path, QLatin1String(table)));
+        }
+        // A catalogue made before the indexes gets them now. One that cannot be written to (a
+        // read-only file) is still opened and browsed, only more slowly.
+        try {
+            prepareDocumentsForBrowsing(*connection);
+        } catch (const VbError &) {
         }
         CloseRecordsetOrConnection(g.oConnection);
         g.oConnection = std::move(connection);
@@ -282,13 +312,11 @@ bool CreateDatabaseTables(const QString &connectionText)
 {
     try {
         std::unique_ptr<db::Connection> c = db::Connection::open(connectionText);
-        // Pointer-map pages (set before the first table) let a reader reach IconData, stored after
-        // a large FileData, without walking every overflow page of the file.
-        c->execute(QStringLiteral("PRAGMA auto_vacuum=INCREMENTAL;"));
         // Both tables or neither: a half-made catalogue is never left behind.
         db::Transaction t(*c);
         c->execute(createTable("Documents", kDocuments));
         c->execute(createTable("Tree", kTree));
+        prepareDocumentsForBrowsing(*c);
         t.commit();
         return true;
     } catch (const VbError &e) {

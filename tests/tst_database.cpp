@@ -82,7 +82,7 @@ private slots:
             "ID", "Title", "Size", "FileType", "HEXID", "Category", "Publisher", "ISBNNumber", "Source", "Genre",
             "Rating", "Condition", "Width", "Height", "Quantity", "RunningTime", "Stars", "Type", "Sold",
             "PublishDate", "PurchaseDate", "SellDate", "PurchasePrice", "GrowthRatePerYear", "SellPrice",
-            "Description", "FileLocation", "FileData", "IconData"};
+            "Description", "FileLocation", "IconData", "FileData"};
         QCOMPARE(names, expected);
         QCOMPARE(DocumentsColumnNames(), expected);
         auto tree = g.oConnection->query(QStringLiteral("PRAGMA table_info([Tree]);"));
@@ -92,6 +92,69 @@ private slots:
         QCOMPARE(g.oConnection->scalar(QStringLiteral("SELECT count(*) FROM [Tree];")).toInt(), 0);
         QCOMPARE(g.oConnection->scalar(QStringLiteral("PRAGMA journal_mode;")).toString(), QStringLiteral("delete"));
         QCOMPARE(g.settings.Database, file);
+        QVERIFY(TestAnswerer::boxes().isEmpty());
+    }
+
+    // The list reads whether an item has a stored file from an index, never from the row: the
+    // computed column must follow every way FileData is written.
+    void storedFileFlagFollowsFileData_data()
+    {
+        QTest::addColumn<QVariant>("bytes");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("bytes") << QVariant(QByteArray("abc")) << 1;
+        QTest::newRow("empty bytes") << QVariant(QByteArray("")) << 0;
+        QTest::newRow("null") << QVariant() << 0;
+    }
+    void storedFileFlagFollowsFileData()
+    {
+        QFETCH(QVariant, bytes);
+        QFETCH(int, expected);
+        openNew(path(QStringLiteral("flag-%1.mdb").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))));
+        insertItem(QStringLiteral("<ID>A"), QStringLiteral("A"),
+                   bytes.isValid() ? bytes.toByteArray() : QByteArray());
+        const auto flag = [] {
+            return g.oConnection->scalar(QStringLiteral("SELECT [HasFileData] FROM [Documents] WHERE [ID]='<ID>A';")).toInt();
+        };
+        QCOMPARE(flag(), expected);
+        // Streamed into a row that was given its size first, as large files are stored.
+        g.oConnection->execute(QStringLiteral("UPDATE [Documents] SET [FileData]=? WHERE [ID]='<ID>A';"),
+                               {db::Value::zeroBlob(4)});
+        const qint64 rowid = g.oConnection->scalar(QStringLiteral("SELECT rowid FROM [Documents];")).toInt64();
+        auto blob = g.oConnection->openBlob(QStringLiteral("Documents"), QStringLiteral("FileData"), rowid, true);
+        blob->write("wxyz", 4, 0);
+        blob->close();
+        QCOMPARE(flag(), 1);
+        QCOMPARE(g.oConnection->scalar(QStringLiteral("SELECT [FileData] FROM [Documents];")).toBytes(), QByteArray("wxyz"));
+        g.oConnection->execute(QStringLiteral("UPDATE [Documents] SET [FileData]=NULL;"));
+        QCOMPARE(flag(), 0);
+    }
+
+    // A catalogue written before the list's indexes existed gets them when it is opened, and its
+    // rows read as before.
+    void olderCatalogueGetsTheListIndexes()
+    {
+        const QString file = path(QStringLiteral("older.mdb"));
+        openNew(file);
+        insertItem(QStringLiteral("<ID>A"), QStringLiteral("Stored"), QByteArray("abc"));
+        insertItem(QStringLiteral("<ID>B"), QStringLiteral("Referenced"));
+        for (const char *index : {"DocumentsByID", "DocumentsByTitle", "DocumentsByCategory"})
+            g.oConnection->execute(QStringLiteral("DROP INDEX [%1];").arg(QLatin1String(index)));
+        g.oConnection->execute(QStringLiteral("ALTER TABLE [Documents] DROP COLUMN [HasFileData];"));
+        CloseRecordsetOrConnection(g.oConnection);
+
+        QVERIFY(OpenDatabase(file));
+        QCOMPARE(g.oConnection->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='index' "
+                                                      "AND name IN ('DocumentsByID','DocumentsByTitle','DocumentsByCategory');"))
+                     .toInt(),
+                 3);
+        auto rs = g.oConnection->query(QStringLiteral("SELECT [Title], [HasFileData] FROM [Documents] ORDER BY [Title];"));
+        QCOMPARE(rs->recordCount(), 2);
+        rs->moveFirst();
+        QCOMPARE(rs->field(0).toString(), QStringLiteral("Referenced"));
+        QCOMPARE(rs->field(1).toInt(), 0);
+        rs->moveNext();
+        QCOMPARE(rs->field(1).toInt(), 1);
+        QCOMPARE(g.oConnection->scalar(QStringLiteral("PRAGMA integrity_check;")).toString(), QStringLiteral("ok"));
         QVERIFY(TestAnswerer::boxes().isEmpty());
     }
 

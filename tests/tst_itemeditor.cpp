@@ -46,7 +46,9 @@ QByteArray readAll(const QString &path)
 // Every column of an item's row, stored bytes included, as comparable text.
 QStringList fullRow(const QString &id)
 {
-    auto rs = g.oConnection->query(QStringLiteral("SELECT * FROM [Documents] WHERE [ID]=?;"), {id});
+    auto rs = g.oConnection->query(QStringLiteral("SELECT [%1] FROM [Documents] WHERE [ID]=?;")
+                                       .arg(DocumentsColumnNames().join(QStringLiteral("], ["))),
+                                   {id});
     QStringList out;
     if (rs->recordCount() != 1)
         return out;
