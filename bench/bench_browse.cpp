@@ -240,7 +240,11 @@ int detailsLarge(const QStringList &)
     constexpr qint64 kLarge = 999000000; // just under the engine's largest row
     cat.add(QStringLiteral("<ID>LARGE"), QStringLiteral("A large file"), QStringLiteral("pdf"), db::Value::zeroBlob(kLarge),
             icon, kLarge, 0, 0);
-    cat.add(QStringLiteral("<ID>NONE"), QStringLiteral("B no file"), QString(), db::Value(), icon, 0, 0, 0);
+    // The baseline refers to a file of the same type without storing it, so both clicks enable the
+    // same menus and only the stored bytes differ.
+    // Each timed click comes from this third item, so both timed clicks follow the same one.
+    cat.add(QStringLiteral("<ID>FROM"), QStringLiteral("C neutral"), QStringLiteral("pdf"), db::Value(), icon, 0, 0, 0);
+    cat.add(QStringLiteral("<ID>NONE"), QStringLiteral("B no file"), QStringLiteral("pdf"), db::Value(), icon, 0, 0, 0);
     g.settings.ListViewType = 3;
     cat.reopen();
     frmMain w;
@@ -255,9 +259,11 @@ int detailsLarge(const QStringList &)
     constexpr int kClicks = 30;
     double large = 0, none = 0;
     for (int i = 0; i < kClicks; ++i) {
+        click(2);
         double t0 = bench::nowSeconds();
         click(0);
         large += bench::nowSeconds() - t0;
+        click(2);
         t0 = bench::nowSeconds();
         click(1);
         none += bench::nowSeconds() - t0;

@@ -33,7 +33,11 @@ static qint64 wholeNumber(const QVariant &v)
 {
     if (!v.isValid() || v.isNull())
         return 0;
-    return qint64(RoundHalfEven(Val(v.toString())));
+    const QString text = v.toString();
+    // Sizes and dimensions are almost always plain whole numbers, which Val reads the same way.
+    bool plain = false;
+    const qint64 n = text.toLongLong(&plain);
+    return plain ? n : qint64(RoundHalfEven(Val(text)));
 }
 
 Shown Compose(const Row &row, const std::function<bool(const QString &)> &fileExists,

@@ -101,7 +101,8 @@ CategoryQuery queryForKey(const QString &key)
         return {QString(), QStringLiteral(" ORDER BY [Title]"), {}};
     if (doc::SameKey(key, doc::kNoCategoryKey))
         return {QStringLiteral(" WHERE [Category]=?"), QStringLiteral(" ORDER BY [Title]"), {QString(QLatin1String(""))}};
-    return {QStringLiteral(" WHERE [Category]=?"), QString(), {key}};
+    // A category lists its items in the order they were added, as the table holds them.
+    return {QStringLiteral(" WHERE [Category]=?"), QStringLiteral(" ORDER BY rowid"), {key}};
 }
 
 // The picture of a file type from the desktop's icon theme.
@@ -271,7 +272,7 @@ void frmMain::RunItemLoad(QString K, const QString &S)
         // Only what the list shows; the stored files stay where they are. The rows arrive whole, so
         // the icon pass takes its file types from them instead of scanning the table twice.
         auto rs = c.query(QStringLiteral("SELECT rowid AS [RowID], [ID], [Title], [Size], [FileType], [FileLocation], "
-                                         "[Width], [Height], [Type], length([FileData])>0 AS [HasFileData] "
+                                         "[Width], [Height], [Type], [HasFileData] "
                                          "FROM [Documents]")
                               + q.where + q.order + QLatin1Char(';'),
                           q.params);
@@ -309,17 +310,17 @@ void frmMain::RunItemLoad(QString K, const QString &S)
             QThreadPool *pool = QThreadPool::globalInstance();
             const int maxInFlight = std::max(2, pool->maxThreadCount() * 2);
             view->setUpdatesEnabled(false);
-            QElapsedTimer sinceShown;
+            QElapsedTimer sinceShown, sincePumped;
             sinceShown.start();
+            sincePumped.start();
             QList<QList<QStandardItem *>> pending;
             const auto flush = [&] {
                 if (pending.isEmpty())
                     return;
-                const int first = model->rowCount();
-                model->insertRows(first, int(pending.size()));
-                for (int r = 0; r < pending.size(); ++r)
-                    for (int col = 0; col < pending[r].size(); ++col)
-                        model->setItem(first + r, col, pending[r][col]);
+                // Whole rows go in with their cells: a cell set into an existing row makes the model
+                // announce a layout change to both views, which cost more than the rest of the load.
+                for (const QList<QStandardItem *> &cells : std::as_const(pending))
+                    model->appendRow(cells);
                 pending.clear();
             };
             const auto show = [&] {
@@ -333,11 +334,17 @@ void frmMain::RunItemLoad(QString K, const QString &S)
             };
 
             for (rs->moveFirst(); !rs->isEOF(); rs->moveNext()) {
-                // Escape (and any other window event) gets its turn before every row.
-                if (sinceShown.elapsed() >= 40)
+                // Escape (and any other window event) gets its turn before every row: posted events
+                // at once, the window system's input at least every few milliseconds, since a full
+                // pass polls for it and costs more than the row itself.
+                if (sinceShown.elapsed() >= 40) {
                     show();
-                else
+                } else if (sincePumped.elapsed() >= 4) {
                     QCoreApplication::processEvents();
+                    sincePumped.restart();
+                } else {
+                    QCoreApplication::sendPostedEvents();
+                }
                 if (bCancelLoad)
                     break;
                 ++n;
@@ -441,8 +448,10 @@ void frmMain::RunItemLoad(QString K, const QString &S)
 
         SetItemCountText(n != N && N >= 1 ? QStringLiteral("Items: %1 (%2)").arg(n).arg(N)
                                           : QStringLiteral("Items: %1").arg(n));
-        if (auto *list = lstItemViewer->iconView())
-            list->doItemsLayout();
+        // The icon view is laid out now only when it is the one shown; hidden, it lays itself out
+        // when it is next shown, so the details view never pays for measuring every icon.
+        if (lstItemViewer->View() != ListView::lvwReport)
+            lstItemViewer->iconView()->doItemsLayout();
         view->viewport()->update();
         bLoading = false;
         LoadItemDetails();
