@@ -1,16 +1,17 @@
 // HTTP transfers in the shape the downloader was written against (the Internet Transfer
 // Control): start a request, ask whether it still runs, read the raw header text, then pull
-// the body in chunks. Built on Qt Network; http and https.
+// the body in chunks. HTTP/1.1 spoken directly over a Qt socket (TLS for https) on the caller's
+// thread, so the body goes from the socket's buffer straight into the caller's chunk.
 #pragma once
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
 
 class QEventLoop;
-class QNetworkAccessManager;
-class QNetworkReply;
+class QTcpSocket;
 
 // Error the transfer raises for an address it cannot request (not http or https).
 constexpr long kInetBadUrl = 35751;
@@ -50,6 +51,8 @@ public:
     // The next part of the body, at most maxBytes; waits (running the caller's events) until
     // some arrives. Empty at the end of the body, after a failure and after Wake().
     QByteArray GetChunk(qint64 maxBytes);
+    // The same into the caller's buffer: the number of bytes put there, 0 at the end.
+    qint64 GetChunk(char *into, qint64 maxBytes);
 
     // True when the body ended because the connection failed or timed out, not at its end.
     bool BodyFailed() const;
@@ -66,21 +69,39 @@ public:
     void Wake();
 
 private:
-    void onActivity();
-    void onFinished();
-    void onTimeout();
-    void quitWait();
+    enum class Framing { None, Length, Chunked, UntilClose };
+    enum class ChunkState { Size, Data, DataEnd, Trailer };
 
-    QNetworkAccessManager *m_manager = nullptr;
-    QPointer<QNetworkReply> m_reply;
+    void startRequest();
+    void onReadyRead();
+    void onDisconnected();
+    void onTimeout();
+    void fail();
+    void quitWait();
+    bool parseHeader();
+    qint64 readRaw(char *into, qint64 maxBytes);
+    bool readLine(QByteArray &line);
+    qint64 readBody(char *into, qint64 maxBytes);
+
+    QPointer<QTcpSocket> m_socket; // a QSslSocket for https
     QTimer m_idle;
     QEventLoop *m_wait = nullptr;
     int m_timeoutMs = 30000;
+    QByteArray m_requestHeaders;
+    QByteArray m_header;
+    QByteArray m_pending;     // bytes read past the header, served before the socket's
+    qsizetype m_pendingPos = 0;
+    QByteArray m_line;        // a chunk-size or trailer line being collected
+    QHash<QByteArray, QByteArray> m_fields; // header fields by lower-case name, first one wins
+    Framing m_framing = Framing::None;
+    ChunkState m_chunkState = ChunkState::Size;
+    qint64 m_remaining = 0;   // of the body (Length) or of the current chunk (Chunked)
     bool m_headerArrived = false;
+    bool m_bodyDone = false;
+    bool m_disconnected = false;
     bool m_finished = false;
     bool m_failed = false;
     bool m_timedOut = false;
     bool m_woken = false;
     bool m_authTried = false;
-    QByteArray m_header;
 };

@@ -234,6 +234,65 @@ private slots:
         QCOMPARE(requests[0].header("Accept-Encoding"), QByteArray("identity"));
     }
 
+    // Answers as a server may really write them, byte for byte.
+    void rawAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("raw");
+        QTest::addColumn<QByteArray>("installed"); // empty: nothing installed
+        QTest::addColumn<QString>("error");
+        QTest::newRow("interim answer first")
+            << QByteArray("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello")
+            << QByteArray("hello") << "";
+        QTest::newRow("chunk extension and trailer")
+            << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5;name=x\r\nhello\r\n3\r\n !!\r\n"
+                          "0\r\nX-Check: 1\r\n\r\n")
+            << QByteArray("hello !!") << "";
+        QTest::newRow("chunked body cut off")
+            << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhel") << QByteArray()
+            << "The connection with the server was reset.";
+        QTest::newRow("HTTP/1.0 without length") << QByteArray("HTTP/1.0 200 OK\r\n\r\nto the end") << QByteArray("to the end")
+                                                  << "";
+        QTest::newRow("not an HTTP answer") << QByteArray("SSH-2.0-OpenSSH_9.2\r\n") << QByteArray()
+                                            << "Cannot establish connection.";
+        QTest::newRow("header never ends") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n") << QByteArray()
+                                           << "Cannot establish connection.";
+    }
+    void rawAnswers()
+    {
+        QFETCH(QByteArray, raw);
+        QFETCH(QByteArray, installed);
+        QFETCH(QString, error);
+        HttpTestResponse response;
+        response.raw = raw;
+        server->route(kPath, response);
+        FileDownloader d;
+        Recorder r(d);
+        QCOMPARE(d.DownloadFile(server->url(QString::fromLatin1(kPath)), dest), !installed.isEmpty());
+        QCOMPARE(r.errors, error.isEmpty() ? QStringList() : QStringList{error});
+        QCOMPARE(readAll(dest), installed.isEmpty() ? kOldProgram : installed);
+        QCOMPARE(strayFiles(), QStringList());
+    }
+
+    // Credentials go out once, and only when the server asks for them.
+    void credentialsOfferedWhenChallenged()
+    {
+        HttpTestResponse auth;
+        auth.status = 401;
+        auth.reason = "Unauthorized";
+        auth.headers = {{"WWW-Authenticate", "Basic realm=\"updates\""}};
+        server->route(kPath, auth);
+        FileDownloader d;
+        Recorder r(d);
+        QVERIFY(!d.DownloadFile(server->url(QString::fromLatin1(kPath)), dest, QStringLiteral("alice"),
+                                QStringLiteral("s3cret")));
+        QCOMPARE(r.errors, QStringList{QStringLiteral("Authorization failed!")});
+        const QList<HttpTestRequest> requests = server->requests();
+        QCOMPARE(requests.size(), 2);
+        QVERIFY(!requests[0].hasHeader("Authorization"));
+        QCOMPARE(requests[1].header("Authorization"), "Basic " + QByteArray("alice:s3cret").toBase64());
+        QCOMPARE(readAll(dest), kOldProgram);
+    }
+
     void newDestinationIsCreated()
     {
         HttpTestResponse ok;

@@ -3,6 +3,7 @@
 #include "platform/net.h"
 #include "platform/vbconv.h"
 #include "platform/vberror.h"
+#include "platform/writeback.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,6 +19,9 @@
 namespace {
 constexpr qint64 kChunkBytes = 1024;
 constexpr qint64 kPumpIntervalMs = 5;
+// Every this many bytes the written part of the transfer file is sent on its way to disk, so
+// that making the whole file durable before it replaces the destination takes little time.
+constexpr qint64 kWritebackBytes = 1 << 20;
 // Suffix of the transfer file written beside the destination until the body is complete.
 const QString kTransferSuffix = QStringLiteral(".part");
 
@@ -255,19 +259,34 @@ bool FileDownloader::DownloadFile(const QString &strURL, const QString &strDesti
                 m_transferPath.clear();
                 raiseError(error == QFileDevice::PermissionsError ? vberr::PermissionDenied : 75);
             }
+            char chunk[kChunkBytes];
+            qint64 writtenBack = 0;
+            qint64 shownPercent = -1; // the text is made again only when the number changes
+            QString percentText;
             for (;;) {
-                const QByteArray chunk = m_inet->GetChunk(kChunkBytes);
+                const qint64 length = m_inet->GetChunk(chunk, kChunkBytes);
                 // Only the end of the body ends the loop, whatever the size of a chunk.
-                if (chunk.isEmpty())
+                if (length == 0)
                     break;
-                if (m_transfer->write(chunk) != chunk.size())
+                if (m_transfer->write(chunk, length) != length)
                     raiseFileError(*m_transfer);
                 if (m_cancelRequested)
                     break;
-                received += chunk.size();
+                received += length;
+                if (received - writtenBack >= kWritebackBytes) {
+                    if (!m_transfer->flush())
+                        raiseFileError(*m_transfer);
+                    StartWriteback(m_transfer->handle(), writtenBack, received - writtenBack);
+                    writtenBack = received;
+                }
                 if (announced > 0) {
                     const double percent = double(received) / double(announced) * 100.0;
-                    emit DownloadProgress(QString::number(qint64(RoundHalfEven(percent))));
+                    const qint64 whole = qint64(RoundHalfEven(percent));
+                    if (whole != shownPercent) {
+                        shownPercent = whole;
+                        percentText = QString::number(whole);
+                    }
+                    emit DownloadProgress(percentText);
                 }
                 pumpMessages();
             }
