@@ -133,7 +133,8 @@ int list10k(const QStringList &)
     w.show();
     QCoreApplication::processEvents();
 
-    // The first load after a fresh open: what it read from the file.
+    // The first load after a fresh open: what it read from the file. Both sides are timed as the
+    // best of several runs, since one run of either moves with whatever else the machine does.
     cat.reopen();
     bench::resetDatabaseBytesRead();
     const double t0 = bench::nowSeconds();
@@ -141,9 +142,9 @@ int list10k(const QStringList &)
     const double first = bench::nowSeconds() - t0;
     const qint64 bytesRead = bench::databaseBytesRead();
     const int rows = w.lstItemViewer->model()->rowCount();
-    const double ours = std::min(first, bestOf(3, [&] { w.LoadCategoryItems(QStringLiteral("ROOT"), QString()); }));
+    const double ours = std::min(first, bestOf(5, [&] { w.LoadCategoryItems(QStringLiteral("ROOT"), QString()); }));
 
-    const double base = bestOf(3, [&] {
+    const double base = bestOf(5, [&] {
         QProcess sqlite;
         sqlite.setStandardOutputFile(QProcess::nullDevice());
         sqlite.start(QStringLiteral("sqlite3"),

@@ -310,6 +310,12 @@ void frmMain::RunItemLoad(QString K, const QString &S)
             QThreadPool *pool = QThreadPool::globalInstance();
             const int maxInFlight = std::max(2, pool->maxThreadCount() * 2);
             view->setUpdatesEnabled(false);
+            // Whether a file type is a picture, asked once per type rather than once per row.
+            QHash<QString, bool> pictureTypes;
+            const auto isImageType = [&pictureTypes](const QString &type) {
+                const auto known = pictureTypes.constFind(type);
+                return known != pictureTypes.cend() ? *known : *pictureTypes.insert(type, IsImageExtension(type));
+            };
             QElapsedTimer sinceShown, sincePumped;
             sinceShown.start();
             sincePumped.start();
@@ -360,8 +366,7 @@ void frmMain::RunItemLoad(QString K, const QString &S)
                 row.Type = int(rs->field(8).toInt64());
                 row.hasFileData = rs->field(9).toBool();
                 const ItemRowFormat::Shown shown = ItemRowFormat::Compose(
-                    row, [](const QString &p) { return FileSystemObject().FileExists(p); },
-                    [](const QString &t) { return IsImageExtension(t); });
+                    row, [](const QString &p) { return FileSystemObject().FileExists(p); }, isImageType);
 
                 auto *name = new QStandardItem(shown.name);
                 name->setData(row.ID, ListView::KeyRole);

@@ -13,9 +13,21 @@ constexpr long kInvalidUseOfNull = 94;
 // The current locale without digit grouping, for plain number text.
 QLocale plainLocale()
 {
-    QLocale loc;
-    loc.setNumberOptions(QLocale::OmitGroupSeparator);
-    return loc;
+    // Made again only when the default locale changes: changing a copy's options allocates,
+    // and a list of thousands of sizes formats one number per row.
+    thread_local QLocale base;
+    thread_local QLocale plain = [] {
+        QLocale loc;
+        loc.setNumberOptions(QLocale::OmitGroupSeparator);
+        return loc;
+    }();
+    const QLocale current;
+    if (current != base) {
+        base = current;
+        plain = current;
+        plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    }
+    return plain;
 }
 
 double roundToEven(double x)
