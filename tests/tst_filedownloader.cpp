@@ -333,7 +333,8 @@ private slots:
         FileDownloader d;
         Recorder r(d);
         QVERIFY(d.DownloadFile(server->url(QString::fromLatin1(kPath)), dest));
-        QCOMPARE(r.progress, (QStringList{"41", "82", "100"}));
+        // The empty chunk that ends the body is reported too.
+        QCOMPARE(r.progress, (QStringList{"41", "82", "100", "100"}));
     }
 
     void cancelFromProgressHandler()

@@ -265,10 +265,7 @@ bool FileDownloader::DownloadFile(const QString &strURL, const QString &strDesti
             QString percentText;
             for (;;) {
                 const qint64 length = m_inet->GetChunk(chunk, kChunkBytes);
-                // Only the end of the body ends the loop, whatever the size of a chunk.
-                if (length == 0)
-                    break;
-                if (m_transfer->write(chunk, length) != length)
+                if (length > 0 && m_transfer->write(chunk, length) != length)
                     raiseFileError(*m_transfer);
                 if (m_cancelRequested)
                     break;
@@ -288,6 +285,10 @@ bool FileDownloader::DownloadFile(const QString &strURL, const QString &strDesti
                     }
                     emit DownloadProgress(percentText);
                 }
+                // The empty chunk at the end of the body is reported like the others; only the
+                // end of the body ends the loop, whatever the size of a chunk.
+                if (length == 0)
+                    break;
                 pumpMessages();
             }
             if (!m_transfer->flush())
