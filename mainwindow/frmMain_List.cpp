@@ -45,14 +45,72 @@ namespace {
 constexpr int LargePictureRole = Qt::UserRole + 10; // the thumbnails view's picture
 constexpr int SmallPictureRole = Qt::UserRole + 11; // the other views' picture
 
-// The list sorts its columns as text, without regard to case.
-class ItemCell : public QStandardItem {
+// An item of the list that keeps its text, flags, key and tag in members. The model's general
+// storage takes allocations for every role of every cell, and a category may list thousands of
+// rows; every other role is stored as usual.
+class ListItem : public QStandardItem {
 public:
-    explicit ItemCell(const QString &text) : QStandardItem(text) { setFlags(flags() & ~Qt::ItemIsEditable); }
+    ListItem(const QString &text, Qt::ItemFlags flags) : m_text(text), m_flags(flags) {}
+    QVariant data(int role) const override
+    {
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole: return m_text;
+        case kFlagsRole: return int(m_flags);
+        case ListView::KeyRole: return m_key.isNull() ? QVariant() : QVariant(m_key);
+        case ListView::TagRole: return m_tag.isNull() ? QVariant() : QVariant(m_tag);
+        default: return QStandardItem::data(role);
+        }
+    }
+    void setData(const QVariant &value, int role) override
+    {
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole: m_text = value.toString(); break;
+        case kFlagsRole: m_flags = Qt::ItemFlags(value.toInt()); break;
+        case ListView::KeyRole: m_key = value.toString(); break;
+        case ListView::TagRole: m_tag = value.toString(); break;
+        default: QStandardItem::setData(value, role); return;
+        }
+        emitDataChanged();
+    }
+    QStandardItem *clone() const override { return new ListItem(*this); }
+
+protected:
+    ListItem(const ListItem &other) = default;
+
+private:
+    static constexpr int kFlagsRole = Qt::UserRole - 1; // where an item keeps its flags
+    QString m_text;
+    QString m_key;
+    QString m_tag;
+    Qt::ItemFlags m_flags;
+};
+
+// The name of an item: editable in place and dragged to the tree.
+class ItemName : public ListItem {
+public:
+    ItemName(const QString &text, const QString &key, const QString &tag)
+        : ListItem(text, Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable | Qt::ItemIsDragEnabled
+                             | Qt::ItemIsDropEnabled)
+    {
+        setData(key, ListView::KeyRole);
+        setData(tag, ListView::TagRole);
+    }
+};
+
+// The other columns sort as text, without regard to case.
+class ItemCell : public ListItem {
+public:
+    explicit ItemCell(const QString &text)
+        : ListItem(text, Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled)
+    {
+    }
     bool operator<(const QStandardItem &other) const override
     {
         return text().compare(other.text(), Qt::CaseInsensitive) < 0;
     }
+    QStandardItem *clone() const override { return new ItemCell(*this); }
 };
 
 // Runs in-place renames through the window's before- and after-edit handlers.
@@ -368,10 +426,7 @@ void frmMain::RunItemLoad(QString K, const QString &S)
                 const ItemRowFormat::Shown shown = ItemRowFormat::Compose(
                     row, [](const QString &p) { return FileSystemObject().FileExists(p); }, isImageType);
 
-                auto *name = new QStandardItem(shown.name);
-                name->setData(row.ID, ListView::KeyRole);
-                name->setData(shown.tag, ListView::TagRole);
-                name->setFlags(name->flags() | Qt::ItemIsEditable | Qt::ItemIsDragEnabled);
+                auto *name = new ItemName(shown.name, row.ID, shown.tag);
                 // Pictures by key; a key the icon pass could not fill falls back to the type picture.
                 const auto pictureOf = [&](ImageList *list, const QString &key) -> int {
                     if (key.isEmpty())
