@@ -241,11 +241,10 @@ int detailsLarge(const QStringList &)
     constexpr qint64 kLarge = 999000000; // just under the engine's largest row
     cat.add(QStringLiteral("<ID>LARGE"), QStringLiteral("A large file"), QStringLiteral("pdf"), db::Value::zeroBlob(kLarge),
             icon, kLarge, 0, 0);
-    // The baseline refers to a file of the same type without storing it, so both clicks enable the
-    // same menus and only the stored bytes differ.
+    // The baseline names a file of the same type without storing it.
+    cat.add(QStringLiteral("<ID>NONE"), QStringLiteral("B no file"), QStringLiteral("pdf"), db::Value(), icon, 0, 0, 0);
     // Each timed click comes from this third item, so both timed clicks follow the same one.
     cat.add(QStringLiteral("<ID>FROM"), QStringLiteral("C neutral"), QStringLiteral("pdf"), db::Value(), icon, 0, 0, 0);
-    cat.add(QStringLiteral("<ID>NONE"), QStringLiteral("B no file"), QStringLiteral("pdf"), db::Value(), icon, 0, 0, 0);
     g.settings.ListViewType = 3;
     cat.reopen();
     frmMain w;
