@@ -16,8 +16,7 @@ void frmMain::AlertWindow() {}
 void frmMain::ShowStartInfo() {}
 void frmMain::mnuPatchwell_Click() {}
 
-// Tree context menu and report.
-void frmMain::PopupTreeMenu() {}
+// Report.
 void frmMain::RunReports(bool) {}
 void frmMain::DeleteReportImages() {}
 
