@@ -1,5 +1,5 @@
 // Stand-ins for the main window's operations that later modules fill: update check and start
-// notices, command state and item commands, report, splitters.
+// notices, command state and item commands, splitters.
 #include "mainwindow/frmMain.h"
 
 #include "mainwindow/clsSplitter.h"
@@ -16,10 +16,8 @@ void frmMain::AlertWindow() {}
 void frmMain::ShowStartInfo() {}
 void frmMain::mnuPatchwell_Click() {}
 
-// Tree context menu and report.
+// Tree context menu.
 void frmMain::PopupTreeMenu() {}
-void frmMain::RunReports(bool) {}
-void frmMain::DeleteReportImages() {}
 
 // Splitters: the two bars stand at half of their containers, the lower pane kept between 1000 and
 // 2500 twips high and the tree at least 1500 twips wide.
