@@ -187,6 +187,8 @@ void frmMain::RunReports(bool bAskScope)
             if (dialog->chkAll->isChecked()) {
                 allItems = true;
             } else {
+                if (!dialog->CategoryKeys)
+                    raiseError(91, QStringLiteral("Object variable or With block variable not set"));
                 for (int i = 0; i < dialog->lstCategories->count(); ++i) {
                     if (dialog->lstCategories->item(i)->checkState() != Qt::Checked)
                         continue;
@@ -448,6 +450,7 @@ void frmMain::RunReports(bool bAskScope)
             QFile file(page);
             if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
                 raiseError(vberr::PermissionDenied, file.errorString());
+            // The system's code page, which is UTF-8 here; the head says so, so browsers read it right.
             QStringEncoder encode(QStringEncoder::System);
             const QByteArray bytes = encode(head + body + QStringLiteral("</BODY></HTML>"));
             if (file.write(bytes) != bytes.size())
