@@ -1,38 +1,70 @@
 #include "dialogs/frmDelete.h"
 
 #include "core/Globals.h"
+#include "core/ProgramIcon.h"
+#include "mainwindow/frmMain_Trap.h"
 #include "platform/msgbox.h"
 #include "platform/testanswerer.h"
+#include "platform/units.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
+#include <QScreen>
+
+namespace {
+
+const QString kLocation = QStringLiteral("Tovrin - frmDelete.");
+
+int px(int twips) { return TwipsToPixels(double(twips)); }
+
+} // namespace
 
 frmDelete::frmDelete(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmDelete"));
     setWindowTitle(QStringLiteral("Delete Confirmation"));
+    // Fixed border, no taskbar button of its own.
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(TwipsToPixelsSize(6255, 1905));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(8.25);
+    setFont(font);
+
+    imgIcon = new QLabel(this);
+    imgIcon->setObjectName(QStringLiteral("imgIcon"));
+    imgIcon->setGeometry(px(240), px(240), 32, 32);
+    imgIcon->setPixmap(ProgramIconPixmap(32));
     lblQuestion = new QLabel(QStringLiteral("Are you sure you want to delete?"), this);
+    lblQuestion->setObjectName(QStringLiteral("lblQuestion"));
     lblQuestion->setWordWrap(true);
+    lblQuestion->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblQuestion->setGeometry(px(960), px(240), px(5055), px(840));
     chkDeleteImages = new QCheckBox(QStringLiteral("&Delete the category's corresponding items"), this);
+    chkDeleteImages->setObjectName(QStringLiteral("chkDeleteImages"));
+    chkDeleteImages->setGeometry(px(960), px(1140), px(5055), px(255));
     cmdOK = new QPushButton(QStringLiteral("&Yes"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
+    cmdOK->setGeometry(px(3660), px(1470), px(1170), px(345));
     cmdCancel = new QPushButton(QStringLiteral("&No"), this);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(lblQuestion);
-    layout->addWidget(chkDeleteImages);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    layout->addLayout(buttons);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setGeometry(px(4920), px(1470), px(1170), px(345));
     connect(cmdOK, &QPushButton::clicked, this, &frmDelete::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmDelete::cmdCancel_Click);
 
-    chkDeleteImages->setChecked(g.settings.DeleteCategoryImages);
-    g.bCancelled = true;
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    Form_Load();
+}
+
+void frmDelete::Form_Load()
+{
+    trapped(kLocation + QStringLiteral("Form_Load"), [this] {
+        chkDeleteImages->setChecked(g.settings.DeleteCategoryImages);
+        g.bCancelled = true;
+    });
 }
 
 void frmDelete::ShowModal()
@@ -49,15 +81,20 @@ void frmDelete::ShowModal()
 
 void frmDelete::cmdOK_Click()
 {
-    g.bCancelled = false;
-    g.settings.DeleteCategoryImages = chkDeleteImages->isChecked();
-    hide();
-    accept();
+    trapped(kLocation + QStringLiteral("cmdOK_Click"), [this] {
+        g.bCancelled = false;
+        // Stored even when the opener hid the box: it still shows the setting, which then stays.
+        g.settings.DeleteCategoryImages = chkDeleteImages->isChecked();
+        hide();
+        accept();
+    });
 }
 
 void frmDelete::cmdCancel_Click()
 {
-    g.bCancelled = true;
-    hide();
-    reject();
+    trapped(kLocation + QStringLiteral("cmdCancel_Click"), [this] {
+        g.bCancelled = true;
+        hide();
+        reject();
+    });
 }

@@ -1,5 +1,7 @@
-// Stand-in for the delete confirmation dialog until its own window lands: the same controls and
-// the same outcome (the dialog-cancelled flag and the DeleteCategoryImages setting).
+// The delete confirmation: asks before a category (or every item) is deleted and lets the user
+// decide whether the category's items go too. Its outcome is the dialog-cancelled flag and the
+// DeleteCategoryImages setting; the opener sets the question and hides the check box for the
+// two fixed categories.
 #pragma once
 #include <QDialog>
 
@@ -12,6 +14,7 @@ class frmDelete : public QDialog {
 public:
     explicit frmDelete(QWidget *parent = nullptr);
 
+    QLabel *imgIcon = nullptr;
     QLabel *lblQuestion = nullptr;
     QCheckBox *chkDeleteImages = nullptr;
     QPushButton *cmdOK = nullptr;
@@ -23,4 +26,7 @@ public:
 
     void cmdOK_Click();
     void cmdCancel_Click();
+
+private:
+    void Form_Load();
 };

@@ -157,7 +157,7 @@ void frmMain::BuildControls()
 
     picImage = new QLabel(this);
     picImage->setObjectName(QStringLiteral("picImage"));
-    picImage->setPixmap(windowIcon().pixmap(16, 16));
+    picImage->setPixmap(imlMain->Item(QStringLiteral("STARON")).pixmap(16, 16)); // the report's star
     picImage->setFixedSize(16, 16);
     picImage->hide();
     picNoImage = new QLabel(this);

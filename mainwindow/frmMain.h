@@ -40,6 +40,7 @@ using FileDownloaderControl = FileDownloader;
 class clsSplitter;
 class frmSystemTray;
 struct _ToolTips;
+struct Currency;
 
 class frmMain : public QMainWindow {
     Q_OBJECT
@@ -315,6 +316,8 @@ public:
     void SelectAll(int mode);
     void AttemptExport();
     void RunReports(bool bAskScope);
+    // The money text of sellPrice - purchasePrice (a loss is negative); "" after a reported failure.
+    QString CalculateNetGain(Currency purchasePrice, Currency sellPrice);
     void DeleteReportImages();
     void ShowStartInfo();
     void SetupSplitterView();

@@ -1,5 +1,5 @@
 // Stand-ins for the main window's operations that later modules fill: update check and start
-// notices, command state and item commands, report.
+// notices, command state and item commands.
 #include "mainwindow/frmMain.h"
 
 #include "platform/listview.h"
@@ -14,7 +14,5 @@ void frmMain::AlertWindow() {}
 void frmMain::ShowStartInfo() {}
 void frmMain::mnuPatchwell_Click() {}
 
-// Tree context menu and report.
+// Tree context menu.
 void frmMain::PopupTreeMenu() {}
-void frmMain::RunReports(bool) {}
-void frmMain::DeleteReportImages() {}

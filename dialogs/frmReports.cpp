@@ -1,0 +1,211 @@
+#include "dialogs/frmReports.h"
+
+#include "core/Globals.h"
+#include "core/ProgramIcon.h"
+#include "core/basMain.h"
+#include "dialogs/StandInDialog.h"
+#include "mainwindow/CategoryTree.h"
+#include "mainwindow/frmMain_Trap.h"
+#include "platform/testanswerer.h"
+#include "platform/units.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QQueue>
+#include <QScreen>
+#include <QTreeWidget>
+
+namespace {
+
+const QString kLocation = QStringLiteral("Tovrin - frmReports.");
+
+constexpr int kWidthTwips = 5745;
+constexpr int kHeightTwips = 4185;
+constexpr int kBannerTwips = 840;
+
+int px(int twips) { return TwipsToPixels(double(twips)); }
+
+QQueue<std::function<void(frmReports &)>> &testAnswers()
+{
+    static QQueue<std::function<void(frmReports &)>> answers;
+    return answers;
+}
+
+// Every node in the tree's order: each node before its children, every level.
+void collectNodes(QTreeWidgetItem *node, QList<QTreeWidgetItem *> &out)
+{
+    out.append(node);
+    for (int i = 0; i < node->childCount(); ++i)
+        collectNodes(node->child(i), out);
+}
+
+} // namespace
+
+frmReports::frmReports(QTreeWidget *tvwMain, QWidget *parent) : QDialog(parent), m_tvwMain(tvwMain)
+{
+    setObjectName(QStringLiteral("frmReports"));
+    setWindowTitle(QStringLiteral("Report Details"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(TwipsToPixelsSize(kWidthTwips, kHeightTwips));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(8.25);
+    setFont(font);
+
+    // Banner.
+    picBanner = new QFrame(this);
+    picBanner->setObjectName(QStringLiteral("picBanner"));
+    picBanner->setGeometry(0, 0, width(), px(kBannerTwips));
+    picBanner->setAutoFillBackground(true);
+    QPalette bannerPalette = picBanner->palette();
+    bannerPalette.setColor(QPalette::Window, Qt::white);
+    picBanner->setPalette(bannerPalette);
+    lblTitle = new QLabel(QStringLiteral("Report Details"), picBanner);
+    QFont titleFont = font;
+    titleFont.setBold(true);
+    lblTitle->setFont(titleFont);
+    lblTitle->setGeometry(px(180), px(135), px(4500), px(240));
+    lblSubtitle = new QLabel(QStringLiteral("Select the categories to include in the reporting."), picBanner);
+    lblSubtitle->setGeometry(px(420), px(435), px(4500), px(240));
+    imgIcon = new QLabel(picBanner);
+    imgIcon->setGeometry(width() - px(720), px(180), 32, 32);
+    imgIcon->setPixmap(ProgramIconPixmap(32));
+    lneTop = new QFrame(this);
+    lneTop->setObjectName(QStringLiteral("lneTop"));
+    lneTop->setFrameShape(QFrame::HLine);
+    lneTop->setFrameShadow(QFrame::Sunken);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(px(180), px(1020), 32, 32);
+    Image1->setPixmap(ProgramIconPixmap(32));
+    lblCategories = new QLabel(QStringLiteral("Available categories:"), this);
+    lblCategories->setGeometry(px(840), px(960), px(4700), px(240));
+    lstCategories = new QListWidget(this);
+    lstCategories->setObjectName(QStringLiteral("lstCategories"));
+    lstCategories->setGeometry(px(840), px(1230), px(4725), px(1890));
+    lblCategories->setBuddy(lstCategories);
+    chkAll = new QCheckBox(QStringLiteral("&Run a report for all categories and their items"), this);
+    chkAll->setObjectName(QStringLiteral("chkAll"));
+    chkAll->setGeometry(px(840), px(3180), px(4725), px(255));
+    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    cmdOK->setEnabled(false);
+    cmdOK->setGeometry(px(3060), px(3660), px(1170), px(345));
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setGeometry(px(4395), px(3660), px(1170), px(345));
+
+    connect(chkAll, &QCheckBox::toggled, this, &frmReports::chkAll_Click);
+    connect(lstCategories, &QListWidget::itemChanged, this, &frmReports::lstCategories_ItemCheck);
+    connect(cmdOK, &QPushButton::clicked, this, &frmReports::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmReports::cmdCancel_Click);
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    Form_Load();
+}
+
+frmReports::~frmReports()
+{
+    Form_Unload();
+}
+
+void frmReports::Form_Load()
+{
+    trapped(kLocation + QStringLiteral("Form_Load"), [this] {
+        g.bCancelled = true;
+        PlaceSeparatorLine(lneTop, kBannerTwips, kWidthTwips);
+        CategoryKeys = std::make_unique<Dictionary<QString>>();
+        qint16 row = 0;
+        QList<QTreeWidgetItem *> nodes;
+        if (m_tvwMain) {
+            for (int i = 0; i < m_tvwMain->topLevelItemCount(); ++i)
+                collectNodes(m_tvwMain->topLevelItem(i), nodes);
+        }
+        QTreeWidgetItem *selected = m_tvwMain ? m_tvwMain->currentItem() : nullptr;
+        for (QTreeWidgetItem *node : nodes) {
+            const QString key = CategoryTree::NodeKey(node);
+            if (key.compare(QLatin1String("ROOT"), Qt::CaseInsensitive) == 0) {
+                if (node == selected)
+                    chkAll->setChecked(true);
+                continue;
+            }
+            auto *item = new QListWidgetItem(node->text(0));
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(!chkAll->isChecked() && node == selected ? Qt::Checked : Qt::Unchecked);
+            {
+                const QSignalBlocker quiet(lstCategories); // the row is not checked by the user
+                lstCategories->addItem(item);
+            }
+            CategoryKeys->Add(RowKey(row),
+                              key.compare(QLatin1String("NOCATEGORY"), Qt::CaseInsensitive) == 0 ? QString() : key);
+            ++row;
+        }
+        UpdateButtons();
+    });
+}
+
+void frmReports::Form_Unload()
+{
+    trapped(kLocation + QStringLiteral("Form_Unload"), [this] { CategoryKeys.reset(); });
+}
+
+int frmReports::exec()
+{
+    if (TestAnswerer::active()) {
+        StandInDialog::shownForTesting().append(objectName());
+        if (!testAnswers().isEmpty())
+            testAnswers().dequeue()(*this);
+        else
+            cmdCancel_Click();
+        return result();
+    }
+    return QDialog::exec();
+}
+
+void frmReports::QueueTestAnswer(std::function<void(frmReports &)> answer)
+{
+    testAnswers().enqueue(std::move(answer));
+}
+
+void frmReports::chkAll_Click()
+{
+    trapped(kLocation + QStringLiteral("chkAll_Click"), [this] {
+        lstCategories->setEnabled(!chkAll->isChecked());
+        UpdateButtons();
+    });
+}
+
+void frmReports::lstCategories_ItemCheck(QListWidgetItem *)
+{
+    trapped(kLocation + QStringLiteral("lstCategories_ItemCheck"), [this] { UpdateButtons(); });
+}
+
+void frmReports::UpdateButtons()
+{
+    trapped(kLocation + QStringLiteral("UpdateButtons"), [this] {
+        bool any = chkAll->isChecked();
+        for (int i = 0; !any && i < lstCategories->count(); ++i)
+            any = lstCategories->item(i)->checkState() == Qt::Checked;
+        cmdOK->setEnabled(any);
+    });
+}
+
+void frmReports::cmdOK_Click()
+{
+    g.bCancelled = false;
+    hide();
+    accept();
+}
+
+void frmReports::cmdCancel_Click()
+{
+    g.bCancelled = true;
+    hide();
+    reject();
+}

@@ -1,0 +1,444 @@
+#include "support/testmain.h"
+
+#include "core/Globals.h"
+#include "dialogs/StandInDialog.h"
+#include "dialogs/frmReports.h"
+#include "mainwindow/CategoryTree.h"
+#include "mainwindow/frmMain.h"
+#include "platform/fs.h"
+#include "platform/msgbox.h"
+#include "platform/shell.h"
+#include "platform/vbconv.h"
+#include "support/browsefixture.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QListWidget>
+#include <QRegularExpression>
+#include <QTreeWidget>
+
+namespace {
+
+const QString kTree = QStringLiteral(
+    "<NODES><NODE Text=\"All Items\" Key=\"ROOT\" Tag=\"a\" ParentKey=\"\">"
+    "<NODE Text=\"Uncategorized\" Key=\"NOCATEGORY\" Tag=\"b\" ParentKey=\"ROOT\"/>"
+    "<NODE Text=\"Trains &amp; &lt;Tracks&gt;\" Key=\"T\" Tag=\"c\" ParentKey=\"ROOT\">"
+    "<NODE Text=\"Steam\" Key=\"S\" Tag=\"d\" ParentKey=\"T\"/></NODE>"
+    "<NODE Text=\"Other\" Key=\"O\" Tag=\"e\" ParentKey=\"ROOT\"/></NODE></NODES>");
+
+ItemSpec spec(const QString &id, const QString &category, int type, const QString &title)
+{
+    ItemSpec s;
+    s.id = id;
+    s.category = category;
+    s.type = type;
+    s.title = title;
+    return s;
+}
+
+void setQuantity(const QString &id, int stored)
+{
+    g.oConnection->execute(QStringLiteral("UPDATE [Documents] SET [Quantity]=? WHERE [ID]=?;"), {stored, id});
+}
+
+// The small catalogue most tests report on. Unsold, not web links: B1 10 x 3, P1 2 x 2, S1 1 x 2,
+// X1 3 x 2, M1 0 x 2; unsold web link W1 5 x 2; sold U1.
+void fillCatalogue(BrowseFixture &fx)
+{
+    fx.setStoredTree(kTree);
+    ItemSpec book = spec("B1", "T", 0, "Rails <b>&</b> \"Ties\"");
+    book.purchasePrice = 10.0;
+    book.publisher = "Kalm<script>alert(1)</script>";
+    book.isbn = "0-123";
+    book.condition = "Good";
+    book.description = "   ";
+    fx.addItem(book);
+    setQuantity("B1", 2);
+
+    ItemSpec picture = spec("P1", "T", 1, "Wide picture");
+    picture.purchasePrice = 2.0;
+    picture.fileType = "jpg";
+    picture.fileData = BrowseFixture::jpeg(800, 200);
+    picture.width = 800;
+    picture.height = 200;
+    picture.iconData = BrowseFixture::jpeg(50, 40);
+    picture.source = "Show & tell";
+    picture.description = "Line <i>one</i>";
+    fx.addItem(picture);
+
+    ItemSpec small = spec("M1", "O", 2, "Small picture");
+    small.fileType = "jpg";
+    small.fileData = BrowseFixture::jpeg(50, 40);
+    small.width = 50;
+    small.height = 40;
+    fx.addItem(small);
+
+    ItemSpec pdf = spec("X1", "O", 5, "Manual");
+    pdf.purchasePrice = 3.0;
+    pdf.fileType = "pdf";
+    pdf.fileData = QByteArray("%PDF-1.4 nothing");
+    fx.addItem(pdf);
+
+    ItemSpec video = spec("S1", "S", 3, "Steam film");
+    video.purchasePrice = 1.0;
+    video.stars = 3;
+    video.genre = "Documentary";
+    video.rating = "G";
+    video.publisher = "Films";
+    fx.addItem(video);
+
+    ItemSpec web = spec("W1", "T", 4, "javascript:alert(1)");
+    web.purchasePrice = 5.0;
+    fx.addItem(web);
+    ItemSpec site = spec("W2", "T", 4, "https://example.org/a?b=1&c=\"2\"");
+    fx.addItem(site);
+
+    ItemSpec sold = spec("U1", "", 0, "Sold one");
+    sold.sold = true;
+    sold.purchasePrice = 4.0;
+    sold.sellPrice = 9.0;
+    sold.sellDate = QDate(2011, 5, 6);
+    fx.addItem(sold);
+}
+
+// Runs a report from the tree on the node with that key; the page's text, or empty when none opened.
+QString reportFromTree(frmMain &w, const QString &key)
+{
+    const int before = ShellRecorder::opened().size();
+    w.tvwMain->setCurrentItem(CategoryTree::FindNode(w.tvwMain, key));
+    w.RunReports(false);
+    if (ShellRecorder::opened().size() == before)
+        return QString();
+    QFile page(ShellRecorder::opened().last().target);
+    if (!page.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(page.readAll());
+}
+
+QString lastPage() { return ShellRecorder::opened().isEmpty() ? QString() : ShellRecorder::opened().last().target; }
+
+QStringList itemTitles(const QString &html)
+{
+    QStringList titles;
+    static const QRegularExpression title(QStringLiteral("<B>(?:Title:</B> |URL: </B>(?:<A[^>]*>)?)([^<]*)"));
+    for (auto m = title.globalMatch(html); m.hasNext();)
+        titles << m.next().captured(1);
+    return titles;
+}
+
+int countOf(const QString &html, const QString &what) { return int(html.count(what)); }
+
+QString money(double amount) { return FormatCurrency(Currency::fromDouble(amount)); }
+
+// The IMG line written for an item's picture: its size and file.
+struct Picture {
+    int width = 0, height = 0;
+    QString file;
+};
+Picture pictureAfter(const QString &html, const QString &marker, const QString &alt)
+{
+    const qsizetype from = html.indexOf(marker);
+    static const QRegularExpression img(
+        QStringLiteral("<IMG ALT=\"([^\"]*)\" WIDTH=\"(\\d+)\" HEIGHT=\"(\\d+)\" BORDER=\"0\" SRC=\"([^\"]*)\">"));
+    for (auto m = img.globalMatch(html, from); m.hasNext();) {
+        const auto hit = m.next();
+        if (html.indexOf(QStringLiteral("<HR>"), from + marker.size()) < hit.capturedStart())
+            break; // the next item began
+        if (hit.captured(1) == alt)
+            return {hit.captured(2).toInt(), hit.captured(3).toInt(), hit.captured(4)};
+    }
+    return {};
+}
+
+} // namespace
+
+class TestReport : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        TestAnswerer::reset();
+        ShellRecorder::reset();
+        StandInDialog::shownForTesting().clear();
+        g.settings = Settings();
+    }
+
+    void scopeFromTheTree_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<bool>("allItems");
+        QTest::addColumn<double>("total"); // the report's own total: never a web link, never a sold item
+        QTest::newRow("all items") << "ROOT"
+                                   << QStringList{"Sold one", "Manual", "Small picture", "Steam film",
+                                                  "https://example.org/a?b=1&amp;c=&quot;2&quot;",
+                                                  "javascript:alert(1)", "Rails &lt;b&gt;&amp;&lt;/b&gt; &quot;Ties&quot;",
+                                                  "Wide picture"}
+                                   << true << 42.0;
+        QTest::newRow("uncategorized") << "NOCATEGORY" << QStringList{"Sold one"} << false << 0.0;
+        // Only the category's own items: Steam's film stays out; the web link adds nothing here.
+        QTest::newRow("own items only") << "T"
+                                        << QStringList{"https://example.org/a?b=1&amp;c=&quot;2&quot;",
+                                                       "javascript:alert(1)",
+                                                       "Rails &lt;b&gt;&amp;&lt;/b&gt; &quot;Ties&quot;", "Wide picture"}
+                                        << false << 34.0;
+    }
+    void scopeFromTheTree()
+    {
+        QFETCH(QString, key);
+        QFETCH(QStringList, titles);
+        QFETCH(bool, allItems);
+        QFETCH(double, total);
+        BrowseFixture fx;
+        fillCatalogue(fx);
+        frmMain w;
+        const QString html = reportFromTree(w, key);
+        QVERIFY(!html.isEmpty());
+        QCOMPARE(itemTitles(html), titles);
+        QCOMPARE(countOf(html, QStringLiteral("<B>Item Details (")), int(titles.size()));
+        QVERIFY(html.contains(QStringLiteral("<B>Item Details (%1 of %1)</B>").arg(titles.size())));
+        const QString today = FormatShortDate(QDate::currentDate());
+        const QString own = QStringLiteral("<B>%1Inventory Value as of %2:</B> %3 ")
+                                .arg(allItems ? QString() : QStringLiteral("Category-Specific "), today, money(total));
+        QCOMPARE(countOf(html, QStringLiteral("<P><HR><BR>") + own), 1);
+        // A part of the catalogue is followed by the whole catalogue's value: every unsold item,
+        // web links included.
+        const QString grand = QStringLiteral("<P><B>Inventory Value as of %1:</B> %2 ").arg(today, money(52));
+        QCOMPARE(countOf(html, grand), allItems ? 0 : 1);
+        QCOMPARE(countOf(html, QStringLiteral("Inventory Value as of")), allItems ? 1 : 2);
+        QVERIFY(html.indexOf(own) < html.indexOf(QStringLiteral("</BODY>")));
+        QCOMPARE(StandInDialog::shownForTesting(), QStringList());
+        QCOMPARE(ShellRecorder::opened().last().showMode, 1);
+    }
+
+    void pageContent()
+    {
+        BrowseFixture fx;
+        fillCatalogue(fx);
+        frmMain w;
+        const QString html = reportFromTree(w, QStringLiteral("ROOT"));
+        QVERIFY(html.startsWith(QStringLiteral("<HTML><HEAD>")));
+        QVERIFY(html.contains(QStringLiteral("<TITLE>") + kProductName + QStringLiteral(" Report</TITLE>")));
+        QVERIFY(html.endsWith(QStringLiteral("</BODY></HTML>")));
+
+        // Catalogue text never becomes markup.
+        QVERIFY(!html.contains(QStringLiteral("<script>")));
+        QVERIFY(html.contains(QStringLiteral("<TD>Kalm&lt;script&gt;alert(1)&lt;/script&gt;</TD></TR>")));
+        QVERIFY(html.contains(QStringLiteral("</B> - Trains &amp; &lt;Tracks&gt;<BR>")));
+        QVERIFY(html.contains(QStringLiteral("<I> Line &lt;i&gt;one&lt;/i&gt;</I>")));
+        QVERIFY(html.contains(QStringLiteral("<TD>Show &amp; tell</TD></TR>")));
+        // A real address is a link; a script address is only text.
+        QVERIFY(html.contains(QStringLiteral("<B>URL: </B><A target=\"_blank\" href=\"https://example.org/a?b=1&amp;"
+                                             "c=&quot;2&quot;\">")));
+        QVERIFY(html.contains(QStringLiteral("<B>URL: </B>javascript:alert(1)<BR>")));
+        QVERIFY(!html.contains(QStringLiteral("href=\"javascript")));
+
+        // The book: three copies, description fallback, its ISBN row.
+        QVERIFY(html.contains(QStringLiteral("<B>Documentation Type: </B>Book, Magazine, Publication<BR>")));
+        QVERIFY(html.contains(QStringLiteral("<B>Quantity:</B> 3<BR><BR>")));
+        QVERIFY(html.contains(QStringLiteral("<I> No description available for this item.</I>")));
+        QVERIFY(html.contains(QStringLiteral("<B>ISBN Number:</B></TD><TD>0-123</TD>")));
+        QVERIFY(html.contains(QStringLiteral("<B>Purchase Price:</B></TD><TD>") + money(10) + "</TD></TR>"));
+
+        // The video: its own captions and three stars.
+        QVERIFY(html.contains(QStringLiteral("<B>Released:</B>")));
+        QVERIFY(html.contains(QStringLiteral("<B>Manufacturer:</B></TD><TD>Films</TD></TR>")));
+        QVERIFY(html.contains(QStringLiteral("<B>Genre:</B></TD><TD>Documentary</TD>")));
+        const QString star = QStringLiteral("<IMG BORDER=\"0\" SRC=\"star.bmp\"></IMG>");
+        QVERIFY(html.contains(QStringLiteral("<B>Stars: </B></TD><TD>") + star + star + star + "</TD><TD>&nbsp;</TD></TR>"));
+        QCOMPARE(countOf(html, star), 3);
+
+        // The sold item: its sale and its net gain, twice; the web links get an empty table.
+        QVERIFY(html.contains(QStringLiteral("<B>Sell Date:</B></TD><TD>") + FormatGeneralDate(QDateTime(QDate(2011, 5, 6), QTime(0, 0)))));
+        QVERIFY(html.contains(QStringLiteral("<B>Sell Price:</B></TD><TD>") + money(9)));
+        QCOMPARE(countOf(html, QStringLiteral("<B>Net Gain:</B>")), 2);
+        QVERIFY(html.contains(QStringLiteral("<B>Net Gain:</B> ") + money(5) + "<BR>"));
+        QCOMPARE(countOf(html, QStringLiteral("<TABLE CELLPADDING=\"0\" CELLSPACING=\"0\" WIDTH=\"580\" BORDER=\"0\">\r\n"
+                                              "</TABLE>")),
+                 2);
+        QCOMPARE(countOf(html, QStringLiteral("Documentation Type: </B>Miscellaneous")), 1);
+        QVERIFY(html.contains(QStringLiteral("<B>Purchase Date:</B></TD><TD>")
+                              + FormatGeneralDate(QDateTime(QDate(2010, 3, 14), QTime(0, 0)))));
+    }
+
+    void pictures_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("alt");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("wide attachment is fitted") << "Wide picture" << "File Reference Attached" << 400 << 100 << ".jpg";
+        QTest::newRow("small attachment is raised") << "Small picture" << "File Reference Attached" << 75 << 75 << ".jpg";
+        QTest::newRow("meta image keeps its size") << "Wide picture" << "Meta Image" << 50 << 40 << ".jpg";
+        QTest::newRow("other file gets its type icon") << "Manual" << "File Reference Attached" << 32 << 32 << "pdf.ico";
+    }
+    void pictures()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, alt);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(QString, suffix);
+        BrowseFixture fx;
+        fillCatalogue(fx);
+        frmMain w;
+        const QString html = reportFromTree(w, QStringLiteral("ROOT"));
+        const Picture p = pictureAfter(html, QStringLiteral("<B>Title:</B> ") + title, alt);
+        QCOMPARE(p.width, width);
+        QCOMPARE(p.height, height);
+        QVERIFY(p.file.endsWith(suffix));
+        // A bare name: the file lies beside the page, and is registered for deletion.
+        const QString path = QFileInfo(lastPage()).dir().filePath(p.file);
+        QVERIFY(QFileInfo(path).isFile());
+        QVERIFY(w.oReportImages->Exists(path));
+        QCOMPARE(w.oReportImages->Item(path), lastPage());
+        QVERIFY(!QImage(path).isNull());
+    }
+
+    void tallPictureKeepsItsSize()
+    {
+        BrowseFixture fx;
+        fx.setStoredTree(kTree);
+        ItemSpec tall = spec("H1", "O", 1, "Tall");
+        tall.fileType = "jpg";
+        tall.fileData = BrowseFixture::jpeg(300, 900);
+        tall.width = 300;
+        tall.height = 900;
+        fx.addItem(tall);
+        frmMain w;
+        const QString html = reportFromTree(w, QStringLiteral("O"));
+        const Picture p = pictureAfter(html, QStringLiteral("<B>Title:</B> Tall"), QStringLiteral("File Reference Attached"));
+        QCOMPARE(p.width, 300);
+        QCOMPARE(p.height, 900);
+    }
+
+    void scopeFromTheDialog_data()
+    {
+        QTest::addColumn<bool>("all");
+        QTest::addColumn<QStringList>("rows"); // the rows to check, by their text
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("two rows") << false << QStringList{"Uncategorized", "Steam"}
+                                  << QStringList{"Sold one", "Steam film"};
+        QTest::newRow("one row") << false << QStringList{"Other"} << QStringList{"Manual", "Small picture"};
+        QTest::newRow("everything") << true << QStringList() << QStringList();
+    }
+    void scopeFromTheDialog()
+    {
+        QFETCH(bool, all);
+        QFETCH(QStringList, rows);
+        QFETCH(QStringList, titles);
+        BrowseFixture fx;
+        fillCatalogue(fx);
+        frmMain w;
+        w.tvwMain->setCurrentItem(CategoryTree::FindNode(w.tvwMain, QStringLiteral("O")));
+        frmReports::QueueTestAnswer([&](frmReports &dialog) {
+            for (int i = 0; i < dialog.lstCategories->count(); ++i) {
+                QListWidgetItem *row = dialog.lstCategories->item(i);
+                row->setCheckState(rows.contains(row->text()) ? Qt::Checked : Qt::Unchecked);
+            }
+            dialog.chkAll->setChecked(all);
+            dialog.cmdOK_Click();
+        });
+        w.RunReports(true);
+        QCOMPARE(StandInDialog::shownForTesting(), QStringList{"frmReports"});
+        QCOMPARE(ShellRecorder::opened().size(), 1);
+        QFile page(lastPage());
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QStringList found = itemTitles(QString::fromUtf8(page.readAll()));
+        if (all)
+            QCOMPARE(found.size(), 8);
+        else
+            QCOMPARE(found, titles);
+    }
+
+    void cancelledDialogWritesNothing()
+    {
+        BrowseFixture fx;
+        fillCatalogue(fx);
+        frmMain w;
+        const QStringList before = QDir(PrivateTempFolder()).entryList(QDir::Files);
+        w.RunReports(true); // no queued answer: the dialog is cancelled
+        QCOMPARE(StandInDialog::shownForTesting(), QStringList{"frmReports"});
+        QVERIFY(ShellRecorder::opened().isEmpty());
+        QCOMPARE(QDir(PrivateTempFolder()).entryList(QDir::Files), before);
+    }
+
+    void noTreeSelectionAsksForTheScope()
+    {
+        BrowseFixture fx;
+        fillCatalogue(fx);
+        frmMain w;
+        w.tvwMain->setCurrentItem(nullptr);
+        w.RunReports(false);
+        QCOMPARE(StandInDialog::shownForTesting(), QStringList{"frmReports"});
+    }
+
+    void emptyScopeSaysSoAndWritesNothing()
+    {
+        BrowseFixture fx;
+        fillCatalogue(fx);
+        frmMain w;
+        const QStringList before = QDir(PrivateTempFolder()).entryList({QStringLiteral("*.html")}, QDir::Files);
+        QCOMPARE(reportFromTree(w, QStringLiteral("NOCATEGORY")).isEmpty(), false);
+        g.oConnection->execute(QStringLiteral("DELETE FROM [Documents] WHERE [Category]='';"));
+        const int pages = int(QDir(PrivateTempFolder()).entryList({QStringLiteral("*.html")}, QDir::Files).size());
+        ShellRecorder::reset();
+        QVERIFY(reportFromTree(w, QStringLiteral("NOCATEGORY")).isEmpty());
+        QVERIFY(ShellRecorder::opened().isEmpty());
+        QCOMPARE(TestAnswerer::boxes().last().title, QStringLiteral("Report"));
+        QCOMPARE(TestAnswerer::boxes().last().prompt,
+                 QStringLiteral("There are no images available in ") + kProductName + QLatin1Char('.'));
+        QCOMPARE(TestAnswerer::boxes().last().style, int(vb::vbExclamation));
+        QCOMPARE(int(QDir(PrivateTempFolder()).entryList({QStringLiteral("*.html")}, QDir::Files).size()), pages);
+        QVERIFY(pages > int(before.size()));
+    }
+
+    // A page goes at unload only through the pictures its own report registered.
+    void unloadDeletesTheRegisteredFiles()
+    {
+        BrowseFixture fx;
+        fillCatalogue(fx);
+        frmMain w;
+        QVERIFY(!reportFromTree(w, QStringLiteral("T")).isEmpty());
+        const QString first = lastPage();
+        const QStringList pictures = w.oReportImages->Keys();
+        QVERIFY(pictures.size() >= 3); // star, attachment copy, meta image
+        // Steam's film has no picture and the star is registered already: its page registers nothing.
+        QVERIFY(!reportFromTree(w, QStringLiteral("S")).isEmpty());
+        const QString second = lastPage();
+        QCOMPARE(w.oReportImages->Keys(), pictures);
+
+        w.DeleteReportImages();
+        QVERIFY(!w.oReportImages);
+        for (const QString &p : pictures)
+            QVERIFY2(!QFileInfo::exists(p), qPrintable(p));
+        QVERIFY(!QFileInfo::exists(first));
+        QVERIFY(QFileInfo::exists(second));
+    }
+
+    void netGain_data()
+    {
+        QTest::addColumn<double>("purchase");
+        QTest::addColumn<double>("sell");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("gain") << 10.0 << 15.5 << "$5.50";
+        QTest::newRow("loss") << 10.0 << 4.0 << "($6.00)";
+        QTest::newRow("even") << 0.0 << 0.0 << "$0.00";
+    }
+    void netGain()
+    {
+        QFETCH(double, purchase);
+        QFETCH(double, sell);
+        QFETCH(QString, text);
+        BrowseFixture fx;
+        frmMain w;
+        QCOMPARE(w.CalculateNetGain(Currency::fromDouble(purchase), Currency::fromDouble(sell)), text);
+    }
+};
+
+KALVET_TEST_MAIN(TestReport)
+#include "tst_report.moc"

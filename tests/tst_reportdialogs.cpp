@@ -1,0 +1,183 @@
+#include "support/testmain.h"
+
+#include "core/Globals.h"
+#include "dialogs/frmDelete.h"
+#include "dialogs/frmReports.h"
+#include "mainwindow/CategoryTree.h"
+#include "platform/msgbox.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+// All Items > (Uncategorized, Trains > Steam, Other, a second "Trains").
+void fillTree(QTreeWidget &tree)
+{
+    auto *root = new CategoryNode(QStringLiteral("ROOT"), QStringLiteral("All Items"));
+    tree.addTopLevelItem(root);
+    root->addChild(new CategoryNode(QStringLiteral("NOCATEGORY"), QStringLiteral("Uncategorized")));
+    auto *trains = new CategoryNode(QStringLiteral("K1"), QStringLiteral("Trains"));
+    root->addChild(trains);
+    trains->addChild(new CategoryNode(QStringLiteral("K2"), QStringLiteral("Steam")));
+    root->addChild(new CategoryNode(QStringLiteral("K3"), QStringLiteral("Other")));
+    root->addChild(new CategoryNode(QStringLiteral("K4"), QStringLiteral("Trains")));
+}
+
+QStringList checkedRows(const frmReports &dialog)
+{
+    QStringList rows;
+    for (int i = 0; i < dialog.lstCategories->count(); ++i)
+        if (dialog.lstCategories->item(i)->checkState() == Qt::Checked)
+            rows << dialog.lstCategories->item(i)->text();
+    return rows;
+}
+
+} // namespace
+
+class TestReportDialogs : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        TestAnswerer::reset();
+        g.settings = Settings();
+        g.bCancelled = false;
+    }
+
+    // ---- Delete confirmation ----
+
+    void deleteOutcome_data()
+    {
+        QTest::addColumn<bool>("setting");
+        QTest::addColumn<bool>("checkBoxHidden");
+        QTest::addColumn<bool>("checkTo");
+        QTest::addColumn<bool>("pressYes");
+        QTest::addColumn<bool>("cancelled");
+        QTest::addColumn<bool>("settingAfter");
+        QTest::newRow("yes stores a checked box") << false << false << true << true << false << true;
+        QTest::newRow("yes stores a cleared box") << true << false << false << true << false << false;
+        QTest::newRow("no leaves the setting") << false << false << true << false << true << false;
+        QTest::newRow("no leaves a set setting") << true << false << false << false << true << true;
+        QTest::newRow("hidden box keeps the setting") << true << true << true << true << false << true;
+    }
+    void deleteOutcome()
+    {
+        QFETCH(bool, setting);
+        QFETCH(bool, checkBoxHidden);
+        QFETCH(bool, checkTo);
+        QFETCH(bool, pressYes);
+        QFETCH(bool, cancelled);
+        QFETCH(bool, settingAfter);
+        g.settings.DeleteCategoryImages = setting;
+        frmDelete dialog;
+        QCOMPARE(g.bCancelled, true);
+        QCOMPARE(dialog.chkDeleteImages->isChecked(), setting);
+        if (checkBoxHidden)
+            dialog.chkDeleteImages->setVisible(false);
+        else
+            dialog.chkDeleteImages->setChecked(checkTo);
+        (pressYes ? dialog.cmdOK : dialog.cmdCancel)->click();
+        QCOMPARE(g.bCancelled, cancelled);
+        QCOMPARE(g.settings.DeleteCategoryImages, settingAfter);
+        QVERIFY(dialog.isHidden());
+    }
+
+    void deleteUnderTheAnswererIsAYesNoQuestion()
+    {
+        frmDelete dialog;
+        QCOMPARE(dialog.cmdOK->text(), QStringLiteral("&Yes"));
+        QCOMPARE(dialog.cmdCancel->text(), QStringLiteral("&No"));
+        QVERIFY(dialog.cmdOK->isDefault());
+        dialog.lblQuestion->setText(QStringLiteral("Are you sure you want to delete this category?"));
+        TestAnswerer::queueBoxAnswer(vb::vbYes);
+        dialog.ShowModal();
+        QCOMPARE(g.bCancelled, false);
+        QCOMPARE(TestAnswerer::boxes().size(), 1);
+        QCOMPARE(TestAnswerer::boxes().last().title, QStringLiteral("Delete Confirmation"));
+        QCOMPARE(TestAnswerer::boxes().last().prompt, QStringLiteral("Are you sure you want to delete this category?"));
+    }
+
+    // ---- Report scope ----
+
+    void reportScopeOpensOnTheSelection_data()
+    {
+        QTest::addColumn<QString>("selected"); // "" = nothing selected
+        QTest::addColumn<bool>("all");
+        QTest::addColumn<QStringList>("checked");
+        QTest::addColumn<bool>("okEnabled");
+        QTest::newRow("all items") << "ROOT" << true << QStringList() << true;
+        QTest::newRow("sub-category") << "K2" << false << QStringList{"Steam"} << true;
+        QTest::newRow("uncategorized") << "NOCATEGORY" << false << QStringList{"Uncategorized"} << true;
+        QTest::newRow("nothing selected") << "" << false << QStringList() << false;
+    }
+    void reportScopeOpensOnTheSelection()
+    {
+        QFETCH(QString, selected);
+        QFETCH(bool, all);
+        QFETCH(QStringList, checked);
+        QFETCH(bool, okEnabled);
+        QTreeWidget tree;
+        fillTree(tree);
+        if (!selected.isEmpty())
+            tree.setCurrentItem(CategoryTree::FindNode(&tree, selected));
+        frmReports dialog(&tree);
+        QCOMPARE(g.bCancelled, true);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Report Details"));
+        QCOMPARE(dialog.chkAll->isChecked(), all);
+        QCOMPARE(dialog.lstCategories->isEnabled(), !all);
+        QCOMPARE(checkedRows(dialog), checked);
+        QCOMPARE(dialog.cmdOK->isEnabled(), okEnabled);
+    }
+
+    void rowsCarryTheirOwnKeys()
+    {
+        QTreeWidget tree;
+        fillTree(tree);
+        frmReports dialog(&tree);
+        QStringList rows, keys;
+        for (int i = 0; i < dialog.lstCategories->count(); ++i) {
+            rows << dialog.lstCategories->item(i)->text();
+            keys << dialog.CategoryKeys->Item(frmReports::RowKey(qint16(i)));
+        }
+        QCOMPARE(rows, QStringList({"Uncategorized", "Trains", "Steam", "Other", "Trains"}));
+        QCOMPARE(keys, QStringList({"", "K1", "K2", "K3", "K4"}));
+    }
+
+    void checkingDrivesOk()
+    {
+        QTreeWidget tree;
+        fillTree(tree);
+        tree.setCurrentItem(CategoryTree::FindNode(&tree, QStringLiteral("ROOT")));
+        frmReports dialog(&tree);
+        QVERIFY(dialog.cmdOK->isEnabled());
+        dialog.chkAll->click();
+        QVERIFY(dialog.lstCategories->isEnabled());
+        QVERIFY(!dialog.cmdOK->isEnabled());
+        dialog.lstCategories->item(3)->setCheckState(Qt::Checked);
+        QVERIFY(dialog.cmdOK->isEnabled());
+        dialog.lstCategories->item(3)->setCheckState(Qt::Unchecked);
+        QVERIFY(!dialog.cmdOK->isEnabled());
+
+        dialog.lstCategories->item(0)->setCheckState(Qt::Checked);
+        dialog.cmdOK->click();
+        QCOMPARE(g.bCancelled, false);
+        QVERIFY(dialog.isHidden());
+    }
+
+    void cancelSetsTheFlag()
+    {
+        QTreeWidget tree;
+        fillTree(tree);
+        frmReports dialog(&tree);
+        g.bCancelled = false;
+        dialog.cmdCancel->click();
+        QCOMPARE(g.bCancelled, true);
+    }
+};
+
+KALVET_TEST_MAIN(TestReportDialogs)
+#include "tst_reportdialogs.moc"
