@@ -448,6 +448,7 @@ void frmMain::RunReports(bool bAskScope)
             QFile file(page);
             if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
                 raiseError(vberr::PermissionDenied, file.errorString());
+            // The system's code page, which is UTF-8 here; the head says so, so browsers read it right.
             QStringEncoder encode(QStringEncoder::System);
             const QByteArray bytes = encode(head + body + QStringLiteral("</BODY></HTML>"));
             if (file.write(bytes) != bytes.size())

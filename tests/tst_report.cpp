@@ -420,6 +420,65 @@ private slots:
         QVERIFY(QFileInfo::exists(second));
     }
 
+    // A file the item only references is copied for the page; the user's own file is never
+    // registered, so the unload leaves it alone.
+    void referencedPictureIsCopiedNotTaken()
+    {
+        BrowseFixture fx;
+        fx.setStoredTree(kTree);
+        const QString own = QDir(fx.folder()).filePath(QStringLiteral("own.jpg"));
+        {
+            QFile file(own);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(BrowseFixture::jpeg(120, 90));
+        }
+        ItemSpec referenced = spec("R1", "O", 1, "Referenced");
+        referenced.fileType = "jpg";
+        referenced.fileLocation = own;
+        fx.addItem(referenced);
+        frmMain w;
+        const QString html = reportFromTree(w, QStringLiteral("O"));
+        const Picture p =
+            pictureAfter(html, QStringLiteral("<B>Title:</B> Referenced"), QStringLiteral("File Reference Attached"));
+        QCOMPARE(p.width, 120);
+        QCOMPARE(p.height, 90);
+        QVERIFY(p.file != QStringLiteral("own.jpg"));
+        QVERIFY(!w.oReportImages->Exists(own));
+        w.DeleteReportImages();
+        QVERIFY(QFileInfo::exists(own));
+    }
+
+    void failuresOpenNothing_data()
+    {
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<QString>("reported"); // "" = no box at all
+        QTest::newRow("no catalogue open") << false << "";
+        QTest::newRow("unreadable catalogue") << true << "Location: Tovrin - frmMain.RunReports";
+    }
+    void failuresOpenNothing()
+    {
+        QFETCH(bool, connected);
+        QFETCH(QString, reported);
+        BrowseFixture fx;
+        fillCatalogue(fx);
+        frmMain w;
+        TestAnswerer::reset();
+        if (connected)
+            g.oConnection->execute(QStringLiteral("DROP TABLE [Documents];"));
+        else
+            g.oConnection.reset();
+        QVERIFY(reportFromTree(w, QStringLiteral("T")).isEmpty());
+        w.RunReports(true);
+        QVERIFY(ShellRecorder::opened().isEmpty());
+        if (reported.isEmpty()) {
+            QVERIFY(TestAnswerer::boxes().isEmpty());
+            QVERIFY(StandInDialog::shownForTesting().isEmpty());
+        } else {
+            QVERIFY(!TestAnswerer::boxes().isEmpty());
+            QVERIFY(TestAnswerer::boxes().first().prompt.contains(reported));
+        }
+    }
+
     void netGain_data()
     {
         QTest::addColumn<double>("purchase");
