@@ -187,6 +187,8 @@ void frmMain::RunReports(bool bAskScope)
             if (dialog->chkAll->isChecked()) {
                 allItems = true;
             } else {
+                if (!dialog->CategoryKeys)
+                    raiseError(91, QStringLiteral("Object variable or With block variable not set"));
                 for (int i = 0; i < dialog->lstCategories->count(); ++i) {
                     if (dialog->lstCategories->item(i)->checkState() != Qt::Checked)
                         continue;
