@@ -1,4 +1,306 @@
 #include "dialogs/frmFind.h"
 
-frmFind::frmFind(QWidget *parent) : StandInDialog(QStringLiteral("frmFind"), QStringLiteral("Find"), false, parent) {}
+#include "core/Globals.h"
+#include "core/ProgramIcon.h"
+#include "core/basDatabase.h"
+#include "core/basMain.h"
+#include "dialogs/StandInDialog.h"
+#include "mainwindow/CategoryTree.h"
+#include "mainwindow/frmMain.h"
+#include "mainwindow/frmMain_Trap.h"
+#include "platform/listview.h"
+#include "platform/msgbox.h"
+#include "platform/pointer.h"
+#include "platform/testanswerer.h"
+#include "platform/units.h"
 
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardItemModel>
+#include <QTreeView>
+#include <QTreeWidget>
+
+namespace {
+
+const QChar kSeparator(0x000B); // vertical tab: between a hit's category key and its item ID
+
+// Leading and trailing spaces only; other blanks belong to the text.
+QString trimSpaces(const QString &text)
+{
+    qsizetype first = 0, last = text.size();
+    while (first < last && text.at(first) == QLatin1Char(' '))
+        ++first;
+    while (last > first && text.at(last - 1) == QLatin1Char(' '))
+        --last;
+    return text.mid(first, last - first);
+}
+
+frmMain &mainWindow()
+{
+    frmMain *main = frmMain::instance();
+    if (!main)
+        raiseError(91, QStringLiteral("Object variable or With block variable not set"));
+    return *main;
+}
+
+// The list's multi-selection switch: both views share one selection.
+void setMultiSelect(ListView *list, bool on)
+{
+    const auto mode = on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection;
+    list->iconView()->setSelectionMode(mode);
+    list->reportView()->setSelectionMode(mode);
+}
+
+} // namespace
+
+frmFind::frmFind(QWidget *parent) : QDialog(parent)
+{
+    buildWindow();
+    Form_Load();
+}
+
+frmFind::~frmFind()
+{
+    Form_Unload();
+}
+
+std::function<void(frmFind &)> &frmFind::driverForTesting()
+{
+    static std::function<void(frmFind &)> driver;
+    return driver;
+}
+
+int frmFind::exec()
+{
+    if (TestAnswerer::active()) {
+        StandInDialog::shownForTesting().append(objectName());
+        if (driverForTesting())
+            driverForTesting()(*this);
+        return QDialog::Rejected;
+    }
+    return QDialog::exec();
+}
+
+const QStringList &frmFind::SearchFields()
+{
+    static const QStringList fields{QStringLiteral("Title"),  QStringLiteral("Publisher"), QStringLiteral("ISBNNumber"),
+                                    QStringLiteral("Condition"), QStringLiteral("Source"), QStringLiteral("Genre")};
+    return fields;
+}
+
+void frmFind::buildWindow()
+{
+    setObjectName(QStringLiteral("frmFind"));
+    setWindowTitle(QStringLiteral("Find"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(TwipsToPixelsSize(5730, 4095));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(8.25);
+    setFont(font);
+
+    picBanner = new QFrame(this);
+    picBanner->setGeometry(0, 0, width(), 56);
+    picBanner->setAutoFillBackground(true);
+    QPalette white = picBanner->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    picBanner->setPalette(white);
+    lblTitle = new QLabel(QStringLiteral("Item Finder"), picBanner);
+    QFont bold = font;
+    bold.setBold(true);
+    lblTitle->setFont(bold);
+    lblTitle->setGeometry(12, 9, width() - 70, 16);
+    lblSubtitle = new QLabel(QStringLiteral("Search for an item based on the image name."), picBanner);
+    lblSubtitle->setGeometry(28, 29, width() - 86, 16);
+    imgIcon = new QLabel(picBanner);
+    imgIcon->setGeometry(width() - 44, 12, 32, 32);
+    imgIcon->setPixmap(ProgramIconPixmap(32));
+    lneTop = new QFrame(this);
+    lneTop->setFrameShape(QFrame::HLine);
+    lneTop->setFrameShadow(QFrame::Sunken);
+
+    cboFields = new QComboBox(this);
+    lblField = new QLabel(QStringLiteral("&Data field:"), this);
+    lblField->setBuddy(cboFields);
+    lblField->setGeometry(8, 69, 84, 16);
+    cboFields->setGeometry(94, 66, 140, 21);
+    chkPartial = new QCheckBox(QStringLiteral("&Partial matches"), this);
+    chkPartial->setGeometry(246, 67, 128, 18);
+
+    txtTitle = new QLineEdit(this);
+    lblName = new QLabel(QStringLiteral("&Search text:"), this);
+    lblName->setBuddy(txtTitle);
+    lblName->setGeometry(8, 97, 84, 16);
+    txtTitle->setGeometry(94, 94, width() - 102, 21);
+
+    lstResults = new QListWidget(this);
+    lblResults = new QLabel(QStringLiteral("Searc&h results:"), this);
+    lblResults->setBuddy(lstResults);
+    lblResults->setGeometry(8, 122, 120, 16);
+    lstResults->setGeometry(8, 139, width() - 16, height() - 139 - 40);
+
+    cmdFind = new QPushButton(QStringLiteral("&Find"), this);
+    cmdFind->setDefault(true);
+    cmdFind->setEnabled(false);
+    cmdCancel = new QPushButton(QStringLiteral("&Close"), this);
+    cmdCancel->setGeometry(width() - 84, height() - 32, 76, 24);
+    cmdFind->setGeometry(cmdCancel->x() - 82, cmdCancel->y(), 76, 24);
+
+    connect(cboFields, &QComboBox::currentIndexChanged, this, [this] { cboFields_Click(); });
+    connect(txtTitle, &QLineEdit::textChanged, this, [this] { txtTitle_Change(); });
+    connect(cmdFind, &QPushButton::clicked, this, [this] { cmdFind_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(lstResults, &QListWidget::itemDoubleClicked, this, [this] { lstResults_DblClick(); });
+}
+
+void frmFind::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void frmFind::Form_Load()
+{
+    trapped(QStringLiteral("Tovrin - frmFind.Form_Load"), [this] {
+        PlaceSeparatorLine(lneTop, PixelsToTwips(picBanner->height()), PixelsToTwips(width()));
+        const QSignalBlocker quiet(cboFields);
+        cboFields->addItems(SearchFields());
+        cboFields->setCurrentIndex(-1);
+        mdicResults = std::make_unique<Dictionary<QString>>();
+    });
+}
+
+void frmFind::Form_Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    trapped(QStringLiteral("Tovrin - frmFind.Form_Unload"), [this] { mdicResults.reset(); });
+}
+
+void frmFind::cboFields_Click()
+{
+    trapped(QStringLiteral("Tovrin - frmFind.cboFields_Click"), [this] {
+        cmdFind->setEnabled(!trimSpaces(txtTitle->text()).isEmpty() && cboFields->currentIndex() >= 0);
+    });
+}
+
+void frmFind::txtTitle_Change()
+{
+    trapped(QStringLiteral("Tovrin - frmFind.txtTitle_Change"), [this] {
+        cmdFind->setEnabled(!trimSpaces(txtTitle->text()).isEmpty() && cboFields->currentIndex() >= 0);
+    });
+}
+
+void frmFind::cmdFind_Click()
+{
+    trapped(QStringLiteral("Tovrin - frmFind.cmdFind_Click"), [this] {
+        SetHourglassPointer();
+        Find();
+        SetDefaultPointer();
+    });
+}
+
+void frmFind::cmdCancel_Click()
+{
+    hide();
+}
+
+void frmFind::Find()
+{
+    std::unique_ptr<db::Recordset> rs;
+    trapped(QStringLiteral("Tovrin - frmFind.Find"), [this, &rs] {
+        if (!g.oConnection || !g.oConnection->isOpen())
+            return;
+        lstResults->clear();
+        mdicResults->RemoveAll();
+        long row = 0;
+
+        // The column name comes from the fixed field list only; the search text is always bound.
+        const QString field = cboFields->currentText();
+        if (!SearchFields().contains(field))
+            raiseError(vberr::InvalidProcedureCall, QStringLiteral("No data field is selected."));
+        const QString text = trimSpaces(txtTitle->text());
+        const QString columns = QStringLiteral("SELECT [ID],[Title],[Category] FROM [Documents] WHERE [%1]").arg(field);
+        const QString order = QStringLiteral(" ORDER BY [%1],[Category];").arg(field);
+        if (chkPartial->isChecked())
+            // Wildcards typed into the text keep the meaning the engine gives them.
+            rs = g.oConnection->query(columns + QStringLiteral(" LIKE ?") + order,
+                                      {QStringLiteral("%") + text + QStringLiteral("%")});
+        else
+            rs = g.oConnection->query(columns + QStringLiteral("=?") + order, {text});
+
+        if (!RecordsetContainsData(rs)) {
+            MsgBox(QStringLiteral("No results were found."), vb::vbInformation, QStringLiteral("Search Results"));
+            return;
+        }
+        QTreeWidget *tree = mainWindow().tvwMain;
+        for (rs->moveFirst(); !rs->isEOF(); rs->moveNext()) {
+            const QString category = rs->field(QStringLiteral("Category")).toString();
+            const QTreeWidgetItem *node =
+                CategoryTree::FindNode(tree, category.isEmpty() ? QStringLiteral("NOCATEGORY") : category);
+            if (!node)
+                raiseError(35601, QStringLiteral("Element not found"));
+            lstResults->addItem(rs->field(QStringLiteral("Title")).toString() + QStringLiteral(" (") + node->text(0)
+                                + QStringLiteral(")"));
+            mdicResults->Add(QString::number(row), category + kSeparator + rs->field(QStringLiteral("ID")).toString());
+            ++row;
+        }
+    });
+    CloseRecordsetOrConnection(rs);
+}
+
+void frmFind::lstResults_DblClick()
+{
+    trapped(QStringLiteral("Tovrin - frmFind.lstResults_DblClick"), [this] {
+        const int index = lstResults->currentRow();
+        if (index < 0)
+            return;
+        const QString rowKey = QString::number(index);
+        if (mdicResults && mdicResults->Exists(rowKey)) {
+            const QStringList parts = mdicResults->Item(rowKey).split(kSeparator);
+            if (parts.size() == 2) {
+                const QString key = parts.at(0).isEmpty() ? QStringLiteral("NOCATEGORY") : parts.at(0);
+                const QString itemID = parts.at(1);
+                if (TreeNodeExists(key)) {
+                    frmMain &main = mainWindow();
+                    setMultiSelect(main.lstItemViewer, false);
+                    // Back on even when a step below fails.
+                    const std::unique_ptr<ListView, void (*)(ListView *)> restore(
+                        main.lstItemViewer, [](ListView *list) { setMultiSelect(list, true); });
+                    QTreeWidgetItem *node = CategoryTree::FindNode(main.tvwMain, key);
+                    if (node != main.tvwMain->currentItem()) {
+                        main.tvwMain->setCurrentItem(node);
+                        main.tvwMain->scrollToItem(node);
+                        main.LoadCategoryItems(key, itemID);
+                    } else {
+                        QStandardItemModel *model = main.lstItemViewer->model();
+                        for (int r = 0; r < model->rowCount(); ++r) {
+                            const QModelIndex item = model->index(r, 0);
+                            if (item.data(ListView::KeyRole).toString().compare(itemID, Qt::CaseInsensitive) == 0) {
+                                main.lstItemViewer->selectionModel()->setCurrentIndex(
+                                    item, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                                main.lstItemViewer->currentView()->scrollTo(item);
+                                break;
+                            }
+                        }
+                    }
+                    main.LoadItemDetails();
+                    main.UpdateMenusAndTools();
+                    return;
+                }
+            }
+        }
+        Beep();
+    });
+}

@@ -1,9 +1,69 @@
-// Stand-in until the window is built: Find.
+// The item finder: searches one column of Documents and jumps the main window to a hit.
+// It stays open while the user goes from hit to hit; Close only hides it.
 #pragma once
-#include "dialogs/StandInDialog.h"
+#include "platform/collection.h"
 
-class frmFind : public StandInDialog {
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+class frmFind : public QDialog {
     Q_OBJECT
 public:
     explicit frmFind(QWidget *parent = nullptr);
+    ~frmFind() override;
+
+    // Shows the window modal. Under the test answerer no modal loop runs: the showing is recorded
+    // (StandInDialog::shownForTesting) and the test's driver, when set, acts as the user.
+    int exec() override;
+    static std::function<void(frmFind &)> &driverForTesting();
+
+    // The searchable columns, in the order the field list offers them.
+    static const QStringList &SearchFields();
+
+    // ---- Controls ----
+    QFrame *picBanner = nullptr;
+    QLabel *lblTitle = nullptr;
+    QLabel *lblSubtitle = nullptr;
+    QLabel *imgIcon = nullptr;
+    QFrame *lneTop = nullptr;
+    QLabel *lblField = nullptr;
+    QComboBox *cboFields = nullptr;
+    QCheckBox *chkPartial = nullptr;
+    QLabel *lblName = nullptr;
+    QLineEdit *txtTitle = nullptr;
+    QLabel *lblResults = nullptr;
+    QListWidget *lstResults = nullptr;
+    QPushButton *cmdFind = nullptr;
+    QPushButton *cmdCancel = nullptr;
+
+    // Row index of a hit (decimal text) -> its category key, character 11, its item ID.
+    const Dictionary<QString> *Results() const { return mdicResults.get(); }
+
+    // ---- Events (public so that tests reach them as a user would) ----
+    void cboFields_Click();
+    void txtTitle_Change();
+    void cmdFind_Click();
+    void lstResults_DblClick();
+    void cmdCancel_Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildWindow();
+    void Form_Load();
+    void Form_Unload();
+    void Find();
+
+    std::unique_ptr<Dictionary<QString>> mdicResults;
+    bool m_unloaded = false;
 };

@@ -1,4 +1,293 @@
 #include "dialogs/frmNameWizard.h"
 
-frmNameWizard::frmNameWizard(QWidget *parent) : StandInDialog(QStringLiteral("frmNameWizard"), QStringLiteral("Item Naming Wizard"), true, parent) {}
+#include "core/Globals.h"
+#include "core/ProgramIcon.h"
+#include "core/basDatabase.h"
+#include "core/basMain.h"
+#include "dialogs/StandInDialog.h"
+#include "mainwindow/frmMain.h"
+#include "mainwindow/frmMain_Trap.h"
+#include "platform/listview.h"
+#include "platform/msgbox.h"
+#include "platform/testanswerer.h"
+#include "platform/units.h"
+#include "platform/vbconv.h"
 
+#include <QEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStandardItemModel>
+
+namespace {
+
+const QString kLocation = QStringLiteral("Tovrin - frmNameWizard.");
+
+// "0000": a number with at least four digits; text that is no number stays as it is.
+QString FormatIndex(const QString &text)
+{
+    if (text.isEmpty() || !IsNumeric(text))
+        return text;
+    return FormatZeroPadded(qint64(RoundHalfEven(Val(text))), 4);
+}
+
+} // namespace
+
+frmNameWizard::frmNameWizard(QWidget *parent) : QDialog(parent)
+{
+    buildWindow();
+    Form_Load();
+}
+
+std::function<void(frmNameWizard &)> &frmNameWizard::driverForTesting()
+{
+    static std::function<void(frmNameWizard &)> driver;
+    return driver;
+}
+
+int frmNameWizard::exec()
+{
+    if (TestAnswerer::active()) {
+        StandInDialog::shownForTesting().append(objectName());
+        if (driverForTesting())
+            driverForTesting()(*this);
+        return QDialog::Rejected;
+    }
+    return QDialog::exec();
+}
+
+QString frmNameWizard::ItemTitle(const QString &baseName, qint64 number)
+{
+    return baseName + FormatZeroPadded(number, 4);
+}
+
+void frmNameWizard::buildWindow()
+{
+    setObjectName(QStringLiteral("frmNameWizard"));
+    setWindowTitle(QStringLiteral("Item Naming Wizard"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(TwipsToPixelsSize(6615, 4530));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(8.25);
+    setFont(font);
+
+    picBanner = new QFrame(this);
+    picBanner->setGeometry(0, 0, width(), 56);
+    picBanner->setAutoFillBackground(true);
+    QPalette white = picBanner->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    picBanner->setPalette(white);
+    lblTitle = new QLabel(QStringLiteral("Item Naming Wizard"), picBanner);
+    QFont bold = font;
+    bold.setBold(true);
+    lblTitle->setFont(bold);
+    lblTitle->setGeometry(12, 9, width() - 70, 16);
+    lblSubtitle = new QLabel(QStringLiteral("Automatically rename stored files using the naming convention defined below."),
+                             picBanner);
+    lblSubtitle->setGeometry(28, 29, width() - 86, 16);
+    imgIcon = new QLabel(picBanner);
+    imgIcon->setGeometry(width() - 44, 12, 32, 32);
+    imgIcon->setPixmap(ProgramIconPixmap(32));
+    lneTop = new QFrame(this);
+    lneTop->setFrameShape(QFrame::HLine);
+    lneTop->setFrameShadow(QFrame::Sunken);
+
+    fraStepSelection = new QGroupBox(QStringLiteral("Included Items"), this);
+    fraStepSelection->setGeometry(8, 64, width() - 16, 66);
+    optSelectedImages = new QRadioButton(QStringLiteral("Convert &selected items"), fraStepSelection);
+    optSelectedImages->setGeometry(12, 20, 240, 18);
+    optAllImages = new QRadioButton(QStringLiteral("Convert &all items"), fraStepSelection);
+    optAllImages->setGeometry(12, 40, 240, 18);
+    optAllImages->setChecked(true);
+    Image1 = new QLabel(fraStepSelection);
+    Image1->setGeometry(fraStepSelection->width() - 44, 20, 32, 32);
+    Image1->setPixmap(ProgramIconPixmap(32));
+
+    fraName = new QGroupBox(QStringLiteral("Naming Convention"), this);
+    fraName->setGeometry(8, 136, width() - 16, 118);
+    txtBaseName = new QLineEdit(QStringLiteral("Item-"), fraName);
+    txtBaseName->setMaxLength(250);
+    lblBase = new QLabel(QStringLiteral("&Base name:"), fraName);
+    lblBase->setBuddy(txtBaseName);
+    lblBase->setGeometry(12, 27, 76, 16);
+    txtBaseName->setGeometry(90, 24, 220, 21);
+    txtIndex = new QLineEdit(QStringLiteral("1"), fraName);
+    txtIndex->setMaxLength(4);
+    txtIndex->setAlignment(Qt::AlignCenter);
+    lblIndex = new QLabel(QStringLiteral("&Index:"), fraName);
+    lblIndex->setBuddy(txtIndex);
+    lblIndex->setGeometry(12, 55, 76, 16);
+    txtIndex->setGeometry(90, 52, 52, 21);
+    vsbIndex = new QScrollBar(Qt::Vertical, fraName);
+    vsbIndex->setGeometry(142, 52, 16, 21);
+    vsbIndex->setRange(0, 9999);
+    // The upper end holds the upper bound, so the up arrow raises the number.
+    vsbIndex->setInvertedAppearance(true);
+    vsbIndex->setInvertedControls(true);
+    vsbIndex->setValue(1);
+    lblPreviewTitle = new QLabel(QStringLiteral("Preview:"), fraName);
+    lblPreviewTitle->setGeometry(12, 86, 76, 16);
+    lblPreview = new QLabel(QStringLiteral("Item-0001"), fraName);
+    lblPreview->setGeometry(90, 86, fraName->width() - 150, 16);
+    Image2 = new QLabel(fraName);
+    Image2->setGeometry(fraName->width() - 44, 20, 32, 32);
+    Image2->setPixmap(ProgramIconPixmap(32));
+
+    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdCancel->setGeometry(width() - 84, height() - 34, 76, 24);
+    cmdOK->setGeometry(cmdCancel->x() - 82, cmdCancel->y(), 76, 24);
+
+    InstallNumericKeyFilter(txtIndex, false, false);
+    txtIndex->installEventFilter(this);
+    connect(txtBaseName, &QLineEdit::textChanged, this, [this] { txtBaseName_Change(); });
+    connect(txtIndex, &QLineEdit::textChanged, this, [this] { txtIndex_Change(); });
+    connect(vsbIndex, &QScrollBar::valueChanged, this, [this] { vsbIndex_Change(); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+}
+
+void frmNameWizard::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+bool frmNameWizard::eventFilter(QObject *watched, QEvent *event)
+{
+    // The index box is checked as the focus leaves it.
+    if (watched == txtIndex && event->type() == QEvent::FocusOut)
+        txtIndex_Validate();
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmNameWizard::Form_Load()
+{
+    trapped(kLocation + QStringLiteral("Form_Load"), [this] {
+        PlaceSeparatorLine(lneTop, PixelsToTwips(picBanner->height()), PixelsToTwips(width()));
+        frmMain *main = frmMain::instance();
+        if (main && main->SelectedListItem())
+            optSelectedImages->setChecked(true);
+        else
+            optSelectedImages->setEnabled(false);
+        g.bCancelled = true;
+    });
+}
+
+void frmNameWizard::UpdatePreview()
+{
+    trapped(kLocation + QStringLiteral("UpdatePreview"),
+            [this] { lblPreview->setText(txtBaseName->text() + FormatIndex(txtIndex->text())); });
+}
+
+void frmNameWizard::txtBaseName_Change()
+{
+    UpdatePreview();
+}
+
+void frmNameWizard::txtIndex_Change()
+{
+    trapped(kLocation + QStringLiteral("txtIndex_Change"), [this] {
+        if (!mbUpdating)
+            UpdatePreview();
+    });
+}
+
+void frmNameWizard::txtIndex_Validate()
+{
+    trapped(kLocation + QStringLiteral("txtIndex_Validate"), [this] {
+        ValidateSpinControl(txtIndex, vsbIndex, mbUpdating);
+        if (!mbUpdating)
+            UpdatePreview();
+    });
+}
+
+void frmNameWizard::vsbIndex_Change()
+{
+    trapped(kLocation + QStringLiteral("vsbIndex_Change"), [this] {
+        mbUpdating = true;
+        txtIndex->setText(QString::number(vsbIndex->value()));
+        mbUpdating = false;
+    });
+}
+
+void frmNameWizard::cmdCancel_Click()
+{
+    g.bCancelled = true;
+    hide();
+}
+
+void frmNameWizard::cmdOK_Click()
+{
+    std::unique_ptr<db::Recordset> rs;
+    bool ended = false;
+    trapped(kLocation + QStringLiteral("cmdOK_Click"), [this, &rs, &ended] {
+        if (!g.oConnection || !g.oConnection->isOpen())
+            raiseError(91, QStringLiteral("Object variable or With block variable not set"));
+        db::Connection &connection = *g.oConnection;
+
+        // The chosen rows; item IDs are bound, never pasted into the statement.
+        QString sql;
+        db::Params ids;
+        if (optSelectedImages->isChecked()) {
+            QString condition;
+            if (frmMain *main = frmMain::instance()) {
+                QStandardItemModel *model = main->lstItemViewer->model();
+                QItemSelectionModel *selection = main->lstItemViewer->selectionModel();
+                for (int r = 0; r < model->rowCount(); ++r) {
+                    if (!selection->isRowSelected(r, QModelIndex()))
+                        continue;
+                    condition += QStringLiteral("[ID]=? OR ");
+                    ids << db::Value(model->index(r, 0).data(ListView::KeyRole).toString());
+                }
+            }
+            // With nothing selected the condition stays empty: the engine refuses the query.
+            sql = QStringLiteral("SELECT [ID] FROM [Documents] WHERE ") + RemoveTrailingDelimiter(condition, QStringLiteral(" OR "))
+                  + QStringLiteral(";");
+        } else {
+            sql = QStringLiteral("SELECT [ID] FROM [Documents];");
+        }
+        qint64 number = CLng(Val(txtIndex->text()));
+        rs = connection.query(sql, ids);
+
+        bool failed = false;
+        if (!RecordsetContainsData(rs)) {
+            MsgBox(QStringLiteral("There were no items found in the database to rename."), vb::vbExclamation,
+                   QStringLiteral("Rename Items"));
+        } else {
+            // One transaction over every title: a failed update (reported by PerformTransaction)
+            // takes back the ones before it, so the catalogue never holds half a renaming.
+            db::Transaction all(connection);
+            for (rs->moveFirst(); !rs->isEOF(); rs->moveNext()) {
+                const QString id = rs->field(QStringLiteral("ID")).toString();
+                if (!PerformTransaction(QStringLiteral("UPDATE [Documents] SET [Title]=? WHERE [ID]=?;"), g.oConnection,
+                                        {ItemTitle(txtBaseName->text(), number), id})) {
+                    failed = true;
+                    break;
+                }
+                ++number;
+            }
+            if (failed)
+                all.rollback();
+            else
+                all.commit();
+            g.bCancelled = false;
+        }
+        if (failed)
+            MsgBox(QStringLiteral("An error occurred renaming one or more items."), vb::vbCritical,
+                   QStringLiteral("Rename Items"));
+        ended = true;
+    });
+    CloseRecordsetOrConnection(rs);
+    if (ended)
+        hide();
+}

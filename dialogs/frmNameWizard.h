@@ -1,9 +1,68 @@
-// Stand-in until the window is built: Item Naming Wizard.
+// The item naming wizard: gives the chosen items the titles base name + running number
+// (Item-0001, Item-0002, ...). All items are renamed together or, on a failure, none.
 #pragma once
-#include "dialogs/StandInDialog.h"
+#include <QDialog>
+#include <functional>
 
-class frmNameWizard : public StandInDialog {
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+
+class frmNameWizard : public QDialog {
     Q_OBJECT
 public:
     explicit frmNameWizard(QWidget *parent = nullptr);
+
+    // Shows the window modal. Under the test answerer no modal loop runs: the showing is recorded
+    // (StandInDialog::shownForTesting) and the test's driver, when set, acts as the user.
+    int exec() override;
+    static std::function<void(frmNameWizard &)> &driverForTesting();
+
+    // A new title: the base name as typed and the number with at least four digits.
+    static QString ItemTitle(const QString &baseName, qint64 number);
+
+    // ---- Controls ----
+    QFrame *picBanner = nullptr;
+    QLabel *lblTitle = nullptr;
+    QLabel *lblSubtitle = nullptr;
+    QLabel *imgIcon = nullptr;
+    QFrame *lneTop = nullptr;
+    QGroupBox *fraStepSelection = nullptr;
+    QRadioButton *optSelectedImages = nullptr;
+    QRadioButton *optAllImages = nullptr;
+    QGroupBox *fraName = nullptr;
+    QLabel *lblBase = nullptr;
+    QLineEdit *txtBaseName = nullptr;
+    QLabel *lblIndex = nullptr;
+    QLineEdit *txtIndex = nullptr;
+    QScrollBar *vsbIndex = nullptr;
+    QLabel *lblPreviewTitle = nullptr;
+    QLabel *lblPreview = nullptr;
+    QLabel *Image1 = nullptr;
+    QLabel *Image2 = nullptr;
+    QPushButton *cmdOK = nullptr;
+    QPushButton *cmdCancel = nullptr;
+
+    // ---- Events (public so that tests reach them as a user would) ----
+    void txtBaseName_Change();
+    void txtIndex_Change();
+    void txtIndex_Validate();
+    void vsbIndex_Change();
+    void cmdOK_Click();
+    void cmdCancel_Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildWindow();
+    void Form_Load();
+    void UpdatePreview();
+
+    bool mbUpdating = false; // the scroll bar is writing the index box
 };

@@ -1,0 +1,422 @@
+// The item finder: the Find button's state, searches on every field (exact and partial), the
+// hit list and its row mapping, and the jump from a hit to the item in the main window.
+#include "support/testmain.h"
+
+#include "core/Globals.h"
+#include "dialogs/StandInDialog.h"
+#include "dialogs/frmFind.h"
+#include "mainwindow/CategoryTree.h"
+#include "mainwindow/frmMain.h"
+#include "platform/listview.h"
+#include "platform/msgbox.h"
+#include "platform/pointer.h"
+#include "support/browsefixture.h"
+
+#include <QCheckBox>
+#include <algorithm>
+#include <QComboBox>
+#include <QDir>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QTreeView>
+#include <QListView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+using CategoryTree::FindNode;
+
+namespace {
+
+const QChar kSep(0x000B);
+
+QString addCategory(frmMain &w, const QString &name)
+{
+    QString parentKey = QStringLiteral("ROOT"), key;
+    if (!w.AddCategory(parentKey, true, key))
+        return QString();
+    FindNode(w.tvwMain, key)->setText(0, name);
+    return key;
+}
+
+void showCategory(frmMain &w, const QString &key)
+{
+    w.tvwMain->setCurrentItem(FindNode(w.tvwMain, key));
+    w.LoadCategoryItems(key, QString());
+}
+
+QStringList listedIds(frmMain &w)
+{
+    QStringList ids;
+    QStandardItemModel *m = w.lstItemViewer->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        ids << m->item(r, 0)->data(ListView::KeyRole).toString();
+    return ids;
+}
+
+QStringList selectedIds(frmMain &w)
+{
+    QStringList ids;
+    QStandardItemModel *m = w.lstItemViewer->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (w.lstItemViewer->selectionModel()->isRowSelected(r, QModelIndex()))
+            ids << m->item(r, 0)->data(ListView::KeyRole).toString();
+    return ids;
+}
+
+QStringList resultRows(const frmFind &f)
+{
+    QStringList rows;
+    for (int i = 0; i < f.lstResults->count(); ++i)
+        rows << f.lstResults->item(i)->text();
+    return rows;
+}
+
+// A stored field of an item.
+QString fieldOf(const QString &id, const QString &field)
+{
+    return g.oConnection->scalar(QStringLiteral("SELECT [%1] FROM [Documents] WHERE [ID]=?;").arg(field), {id}).toString();
+}
+
+void search(frmFind &f, const QString &field, bool partial, const QString &text)
+{
+    f.cboFields->setCurrentIndex(f.cboFields->findText(field));
+    f.chkPartial->setChecked(partial);
+    f.txtTitle->setText(text);
+    QVERIFY(f.cmdFind->isEnabled());
+    f.cmdFind->click();
+}
+
+ItemSpec item(const QString &id, const QString &title, const QString &category)
+{
+    ItemSpec s;
+    s.id = id;
+    s.title = title;
+    s.category = category;
+    return s;
+}
+
+} // namespace
+
+class TestFindDialog : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_config;
+    BrowseFixture *m_fx = nullptr;
+    frmMain *m_w = nullptr;
+    QString m_steam;  // category key of "Steam"
+    QString m_diesel; // category key of "Diesel"
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("XDG_CONFIG_HOME", QDir(m_config.path()).filePath(QStringLiteral("xdg")).toLocal8Bit());
+    }
+
+    void init()
+    {
+        TestAnswerer::reset();
+        StandInDialog::shownForTesting().clear();
+        g.settings = Settings();
+        m_fx = new BrowseFixture;
+        QVERIFY(m_fx->isValid());
+        m_w = new frmMain;
+        m_steam = addCategory(*m_w, QStringLiteral("Steam"));
+        m_diesel = addCategory(*m_w, QStringLiteral("Diesel"));
+        QVERIFY(!m_steam.isEmpty() && !m_diesel.isEmpty());
+
+        ItemSpec a = item(QStringLiteral("A1"), QStringLiteral("Locomotive Guide"), m_steam);
+        a.publisher = QStringLiteral("Kalmbach");
+        a.isbn = QStringLiteral("0-89024-123-4");
+        a.condition = QStringLiteral("Mint");
+        a.source = QStringLiteral("Swap meet");
+        a.genre = QStringLiteral("Drama");
+        m_fx->addItem(a);
+        ItemSpec b = item(QStringLiteral("B2"), QStringLiteral("Locomotive Guide"), m_diesel);
+        b.publisher = QStringLiteral("Walthers");
+        b.condition = QStringLiteral("Near mint");
+        b.genre = QStringLiteral("Instruction");
+        m_fx->addItem(b);
+        ItemSpec c = item(QStringLiteral("C3"), QStringLiteral("Guide to Signals"), QString());
+        c.publisher = QStringLiteral("Kalmbach");
+        c.source = QStringLiteral("Hobby shop");
+        m_fx->addItem(c);
+        m_fx->addItem(item(QStringLiteral("D4"), QStringLiteral("O'Brien's Yard"), m_steam));
+        m_fx->addItem(item(QStringLiteral("E5"), QStringLiteral("50% Off Sale"), m_diesel));
+        m_fx->addItem(item(QStringLiteral("F6"), QStringLiteral("500 Freight Cars"), m_diesel));
+        m_fx->addItem(item(QStringLiteral("G7"), QStringLiteral("Abc Couplers"), m_steam));
+        m_fx->addItem(item(QStringLiteral("H8"), QStringLiteral("Steam Shed"), m_steam));
+        TestAnswerer::reset(); // the window's load is not under test
+        ResetBeepCount();
+    }
+
+    void cleanup()
+    {
+        delete m_w;
+        m_w = nullptr;
+        delete m_fx;
+        m_fx = nullptr;
+        frmFind::driverForTesting() = nullptr;
+    }
+
+    void loadState()
+    {
+        frmFind f(m_w);
+        QCOMPARE(f.windowTitle(), QStringLiteral("Find"));
+        QCOMPARE(f.lblTitle->text(), QStringLiteral("Item Finder"));
+        QStringList fields;
+        for (int i = 0; i < f.cboFields->count(); ++i)
+            fields << f.cboFields->itemText(i);
+        QCOMPARE(fields, (QStringList{"Title", "Publisher", "ISBNNumber", "Condition", "Source", "Genre"}));
+        QCOMPARE(f.cboFields->currentIndex(), -1);
+        QVERIFY(!f.cmdFind->isEnabled());
+        QVERIFY(f.cmdFind->isDefault());
+        QCOMPARE(f.Results()->Count(), 0);
+    }
+
+    void findEnabled_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("no field, text") << -1 << "guide" << false;
+        QTest::newRow("field, no text") << 0 << "" << false;
+        QTest::newRow("field, only spaces") << 2 << "    " << false;
+        QTest::newRow("field, text in spaces") << 5 << "  a  " << true;
+    }
+
+    void findEnabled()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, text);
+        QFETCH(bool, enabled);
+        frmFind f(m_w);
+        // Both orders of filling in reach the same state.
+        f.txtTitle->setText(text);
+        f.cboFields->setCurrentIndex(field);
+        QCOMPARE(f.cmdFind->isEnabled(), enabled);
+        frmFind g2(m_w);
+        g2.cboFields->setCurrentIndex(field);
+        g2.txtTitle->setText(text);
+        QCOMPARE(g2.cmdFind->isEnabled(), enabled);
+    }
+
+    // Every field, exact and partial; rows read "title (category name)", ordered by the searched
+    // field and then the category key.
+    void findByField_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("partial");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("ids");
+        QTest::newRow("title exact, any case") << "Title" << false << "  locomotive guide " << QStringList{"A1", "B2"};
+        QTest::newRow("title exact, apostrophe") << "Title" << false << "O'Brien's Yard" << QStringList{"D4"};
+        QTest::newRow("title partial") << "Title" << true << "guide" << QStringList{"A1", "B2", "C3"};
+        QTest::newRow("publisher exact") << "Publisher" << false << "kalmbach" << QStringList{"A1", "C3"};
+        QTest::newRow("isbn exact") << "ISBNNumber" << false << "0-89024-123-4" << QStringList{"A1"};
+        QTest::newRow("condition exact") << "Condition" << false << "Mint" << QStringList{"A1"};
+        QTest::newRow("condition partial") << "Condition" << true << "mint" << QStringList{"B2", "A1"};
+        QTest::newRow("source partial") << "Source" << true << "shop" << QStringList{"C3"};
+        QTest::newRow("genre exact") << "Genre" << false << "Instruction" << QStringList{"B2"};
+        // A percent sign is literal in an exact match and a wildcard in a partial one, as the
+        // database's LIKE reads it.
+        QTest::newRow("percent exact") << "Title" << false << "50% Off Sale" << QStringList{"E5"};
+        QTest::newRow("percent partial") << "Title" << true << "50%" << QStringList{"E5", "F6"};
+        QTest::newRow("underscore partial") << "Title" << true << "a_c" << QStringList{"G7"};
+        QTest::newRow("quote partial") << "Title" << true << "'Brien" << QStringList{"D4"};
+        QTest::newRow("sql in the text") << "Title" << true << "x' OR '1'='1" << QStringList{};
+    }
+
+    void findByField()
+    {
+        QFETCH(QString, field);
+        QFETCH(bool, partial);
+        QFETCH(QString, text);
+        QFETCH(QStringList, ids);
+        const QMap<QString, QString> title{{"A1", "Locomotive Guide (Steam)"}, {"B2", "Locomotive Guide (Diesel)"},
+                                           {"C3", "Guide to Signals (Uncategorized)"}, {"D4", "O'Brien's Yard (Steam)"},
+                                           {"E5", "50% Off Sale (Diesel)"}, {"F6", "500 Freight Cars (Diesel)"},
+                                           {"G7", "Abc Couplers (Steam)"}};
+        const QMap<QString, QString> category{{"A1", m_steam}, {"B2", m_diesel}, {"C3", ""}, {"D4", m_steam},
+                                              {"E5", m_diesel}, {"F6", m_diesel}, {"G7", m_steam}};
+        // Ordered as the database orders text: by the searched field, then by the category key.
+        std::stable_sort(ids.begin(), ids.end(), [&](const QString &a, const QString &b) {
+            const int byField = db::compareNoCase(fieldOf(a, field), fieldOf(b, field));
+            return byField != 0 ? byField < 0 : db::compareNoCase(category.value(a), category.value(b)) < 0;
+        });
+
+        frmFind f(m_w);
+        search(f, field, partial, text);
+
+        QStringList rows, mapping;
+        for (const QString &id : ids) {
+            rows << title.value(id);
+            mapping << category.value(id) + kSep + id;
+        }
+        QCOMPARE(resultRows(f), rows);
+        QCOMPARE(f.Results()->Items(), mapping);
+        QStringList keys;
+        for (int i = 0; i < ids.size(); ++i)
+            keys << QString::number(i);
+        QCOMPARE(f.Results()->Keys(), keys);
+        if (ids.isEmpty()) {
+            QCOMPARE(TestAnswerer::boxes().size(), 1);
+            QCOMPARE(TestAnswerer::boxes().first().prompt, QStringLiteral("No results were found."));
+            QCOMPARE(TestAnswerer::boxes().first().title, QStringLiteral("Search Results"));
+            QCOMPARE(TestAnswerer::boxes().first().style & 0x70, int(vb::vbInformation));
+        } else {
+            QVERIFY(TestAnswerer::boxes().isEmpty());
+        }
+        QCOMPARE(m_fx->itemCount(), 8);
+        QVERIFY(!IsHourglassPointer());
+    }
+
+    void secondSearchReplacesTheList()
+    {
+        frmFind f(m_w);
+        search(f, QStringLiteral("Title"), true, QStringLiteral("guide"));
+        QCOMPARE(f.lstResults->count(), 3);
+        search(f, QStringLiteral("Publisher"), false, QStringLiteral("Walthers"));
+        QCOMPARE(resultRows(f), QStringList{QStringLiteral("Locomotive Guide (Diesel)")});
+        QCOMPARE(f.Results()->Keys(), QStringList{QStringLiteral("0")});
+        QCOMPARE(f.Results()->Items(), QStringList{m_diesel + kSep + QStringLiteral("B2")});
+        // No hit empties both.
+        search(f, QStringLiteral("Genre"), false, QStringLiteral("Horror"));
+        QCOMPARE(f.lstResults->count(), 0);
+        QCOMPARE(f.Results()->Count(), 0);
+        QCOMPARE(TestAnswerer::boxes().size(), 1);
+    }
+
+    // An item whose category has no node stops the listing there; the rows before it stay.
+    void missingCategoryStopsTheListing()
+    {
+        m_fx->addItem(item(QStringLiteral("Z9"), QStringLiteral("Zz Guide"), QStringLiteral("GONE")));
+        frmFind f(m_w);
+        search(f, QStringLiteral("Title"), true, QStringLiteral("guide"));
+        QCOMPARE(f.lstResults->count(), 3);
+        QCOMPARE(TestAnswerer::boxes().size(), 1);
+        QVERIFY(TestAnswerer::boxes().first().prompt.endsWith(QStringLiteral("Location: Tovrin - frmFind.Find")));
+        QVERIFY(!IsHourglassPointer());
+    }
+
+    void noDatabaseDoesNothing()
+    {
+        frmFind f(m_w);
+        search(f, QStringLiteral("Title"), true, QStringLiteral("guide"));
+        QCOMPARE(f.lstResults->count(), 3);
+        g.oConnection.reset();
+        search(f, QStringLiteral("Title"), true, QStringLiteral("signals"));
+        QCOMPARE(f.lstResults->count(), 3);
+        QVERIFY(TestAnswerer::boxes().isEmpty());
+    }
+
+    // A hit in another category selects its node, lists that category and selects the item.
+    void jumpToAnotherCategory_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("node"); // "STEAM" or "NOCATEGORY"
+        QTest::addColumn<QString>("id");
+        QTest::newRow("user category") << "O'Brien" << "STEAM" << "D4";
+        QTest::newRow("uncategorized") << "Signals" << "NOCATEGORY" << "C3";
+    }
+
+    void jumpToAnotherCategory()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, node);
+        QFETCH(QString, id);
+        const QString key = node == QLatin1String("STEAM") ? m_steam : node;
+        showCategory(*m_w, m_diesel);
+        frmFind f(m_w);
+        search(f, QStringLiteral("Title"), true, text);
+        QCOMPARE(f.lstResults->count(), 1);
+        f.lstResults->setCurrentRow(0);
+        f.lstResults_DblClick();
+
+        QCOMPARE(CategoryTree::NodeKey(m_w->tvwMain->currentItem()), key);
+        QStringList expected;
+        for (const char *i : {"A1", "C3", "D4", "G7", "H8"})
+            if (m_fx->categoryOf(QString::fromLatin1(i)) == (key == QLatin1String("NOCATEGORY") ? QString() : key))
+                expected << QString::fromLatin1(i);
+        QStringList listed = listedIds(*m_w);
+        listed.sort();
+        QCOMPARE(listed, expected);
+        QCOMPARE(selectedIds(*m_w), QStringList{id});
+        QCOMPARE(m_w->lblTitle->text(), m_fx->titleOf(id));
+        // The list takes several items again afterwards.
+        QCOMPARE(m_w->lstItemViewer->reportView()->selectionMode(), QAbstractItemView::ExtendedSelection);
+        QCOMPARE(m_w->lstItemViewer->iconView()->selectionMode(), QAbstractItemView::ExtendedSelection);
+        QCOMPARE(BeepCount(), 0);
+    }
+
+    // A hit in the category already shown is selected in the list as it stands: no reload.
+    void jumpWithinTheShownCategory()
+    {
+        showCategory(*m_w, m_steam);
+        m_w->lstItemViewer->selectionModel()->select(
+            QItemSelection(m_w->lstItemViewer->model()->index(0, 0), m_w->lstItemViewer->model()->index(2, 0)),
+            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QCOMPARE(selectedIds(*m_w).size(), 3);
+        QList<QStandardItem *> before;
+        for (int r = 0; r < m_w->lstItemViewer->model()->rowCount(); ++r)
+            before << m_w->lstItemViewer->model()->item(r, 0);
+
+        frmFind f(m_w);
+        search(f, QStringLiteral("ISBNNumber"), false, QStringLiteral("0-89024-123-4"));
+        f.lstResults->setCurrentRow(0);
+        f.lstResults_DblClick();
+
+        QList<QStandardItem *> after;
+        for (int r = 0; r < m_w->lstItemViewer->model()->rowCount(); ++r)
+            after << m_w->lstItemViewer->model()->item(r, 0);
+        QCOMPARE(after, before);
+        QCOMPARE(selectedIds(*m_w), QStringList{QStringLiteral("A1")});
+        QCOMPARE(m_w->lblTitle->text(), QStringLiteral("Locomotive Guide"));
+        QCOMPARE(m_w->lstItemViewer->reportView()->selectionMode(), QAbstractItemView::ExtendedSelection);
+    }
+
+    void jumpWithoutTargetBeeps()
+    {
+        showCategory(*m_w, m_diesel);
+        frmFind f(m_w);
+        f.lstResults_DblClick(); // nothing listed, nothing selected: silent
+        QCOMPARE(BeepCount(), 0);
+
+        search(f, QStringLiteral("Title"), false, QStringLiteral("Steam Shed"));
+        QCOMPARE(f.lstResults->count(), 1);
+        // The category went away after the search.
+        delete FindNode(m_w->tvwMain, m_steam);
+        f.lstResults->setCurrentRow(0);
+        f.lstResults_DblClick();
+        QCOMPARE(BeepCount(), 1);
+        QCOMPARE(CategoryTree::NodeKey(m_w->tvwMain->currentItem()), m_diesel);
+        QVERIFY(TestAnswerer::boxes().isEmpty());
+    }
+
+    // From the menu: the window opens modal over the main window, the user searches, jumps and
+    // closes it; the main window shows the hit.
+    void fromTheMenu()
+    {
+        bool hidden = false;
+        frmFind::driverForTesting() = [&](frmFind &f) {
+            QCOMPARE(f.parentWidget(), static_cast<QWidget *>(m_w));
+            f.show();
+            search(f, QStringLiteral("Genre"), false, QStringLiteral("Drama"));
+            f.lstResults->setCurrentRow(0);
+            f.lstResults_DblClick();
+            f.cmdCancel->click();
+            hidden = f.isHidden();
+        };
+        m_w->mnuEditFind->trigger();
+        QCOMPARE(StandInDialog::shownForTesting(), QStringList{QStringLiteral("frmFind")});
+        QVERIFY(hidden);
+        QCOMPARE(CategoryTree::NodeKey(m_w->tvwMain->currentItem()), m_steam);
+        QCOMPARE(selectedIds(*m_w), QStringList{QStringLiteral("A1")});
+        QVERIFY(m_w->findChildren<frmFind *>().isEmpty());
+    }
+};
+
+KALVET_TEST_MAIN(TestFindDialog)
+#include "tst_finddialog.moc"

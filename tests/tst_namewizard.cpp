@@ -1,0 +1,339 @@
+// The item naming wizard: titles from base name and running number, the choice of items, the
+// preview and its spin box, cancelling, and a failed renaming that leaves every title as it was.
+#include "support/testmain.h"
+
+#include "core/Globals.h"
+#include "dialogs/StandInDialog.h"
+#include "dialogs/frmNameWizard.h"
+#include "mainwindow/CategoryTree.h"
+#include "mainwindow/frmMain.h"
+#include "platform/listview.h"
+#include "platform/msgbox.h"
+#include "platform/pointer.h"
+#include "support/browsefixture.h"
+
+#include <QDir>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+using CategoryTree::FindNode;
+
+namespace {
+
+int rowOf(frmMain &w, const QString &id)
+{
+    QStandardItemModel *m = w.lstItemViewer->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (m->item(r, 0)->data(ListView::KeyRole).toString() == id)
+            return r;
+    return -1;
+}
+
+void selectIds(frmMain &w, const QStringList &ids)
+{
+    QItemSelectionModel *sel = w.lstItemViewer->selectionModel();
+    sel->clear();
+    for (const QString &id : ids)
+        sel->setCurrentIndex(w.lstItemViewer->model()->index(rowOf(w, id), 0),
+                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+QStringList listedTitles(frmMain &w)
+{
+    QStringList titles;
+    QStandardItemModel *m = w.lstItemViewer->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        titles << m->item(r, 0)->text();
+    titles.sort();
+    return titles;
+}
+
+const QStringList kIds{"K1", "K2", "K3", "K4"};
+
+} // namespace
+
+class TestNameWizard : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_config;
+    BrowseFixture *m_fx = nullptr;
+    frmMain *m_w = nullptr;
+
+    QStringList titles(const QStringList &ids) const
+    {
+        QStringList t;
+        for (const QString &id : ids)
+            t << m_fx->titleOf(id);
+        return t;
+    }
+    QStringList sortedTitles(const QStringList &ids) const
+    {
+        QStringList t = titles(ids);
+        t.sort();
+        return t;
+    }
+    // Fills the catalogue and shows "All Items".
+    void addItems(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            ItemSpec s;
+            s.id = kIds.at(i);
+            s.title = QStringLiteral("Old title ") + s.id;
+            m_fx->addItem(s);
+        }
+        m_w->tvwMain->setCurrentItem(FindNode(m_w->tvwMain, QStringLiteral("ROOT")));
+        m_w->LoadCategoryItems(QStringLiteral("ROOT"), QString());
+        TestAnswerer::reset();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("XDG_CONFIG_HOME", QDir(m_config.path()).filePath(QStringLiteral("xdg")).toLocal8Bit());
+    }
+
+    void init()
+    {
+        TestAnswerer::reset();
+        StandInDialog::shownForTesting().clear();
+        g.settings = Settings();
+        m_fx = new BrowseFixture;
+        QVERIFY(m_fx->isValid());
+        m_w = new frmMain;
+        TestAnswerer::reset();
+        ResetBeepCount();
+    }
+
+    void cleanup()
+    {
+        delete m_w;
+        m_w = nullptr;
+        delete m_fx;
+        m_fx = nullptr;
+        frmNameWizard::driverForTesting() = nullptr;
+    }
+
+    void itemTitle_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<qint64>("number");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("one") << "Item-" << qint64(1) << "Item-0001";
+        QTest::newRow("seven") << "Item-" << qint64(7) << "Item-0007";
+        QTest::newRow("four digits") << "Item-" << qint64(9999) << "Item-9999";
+        QTest::newRow("five digits") << "Item-" << qint64(12345) << "Item-12345";
+        QTest::newRow("zero") << "Loco " << qint64(0) << "Loco 0000";
+        QTest::newRow("empty base") << "" << qint64(42) << "0042";
+        QTest::newRow("base kept as typed") << "  Yard ' % " << qint64(3) << "  Yard ' % 0003";
+    }
+
+    void itemTitle()
+    {
+        QFETCH(QString, base);
+        QFETCH(qint64, number);
+        QFETCH(QString, title);
+        QCOMPARE(frmNameWizard::ItemTitle(base, number), title);
+    }
+
+    // The titles the catalogue holds after OK: one running number per chosen item, from the index.
+    void rename_data()
+    {
+        QTest::addColumn<int>("items");
+        QTest::addColumn<QStringList>("selected"); // empty: nothing selected when the wizard opens
+        QTest::addColumn<bool>("allItems");        // the user picks "all items"
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("index");
+        QTest::addColumn<QStringList>("renamed");  // the new titles, in any order
+        QTest::newRow("three selected from 9") << 4 << QStringList{"K1", "K3", "K4"} << false << "Item-" << "9"
+                                               << QStringList{"Item-0009", "Item-0010", "Item-0011"};
+        QTest::newRow("selected, all chosen") << 3 << QStringList{"K2"} << true << "Item-" << "1"
+                                              << QStringList{"Item-0001", "Item-0002", "Item-0003"};
+        QTest::newRow("nothing selected: all") << 2 << QStringList{} << false << "Car " << "1"
+                                               << QStringList{"Car 0001", "Car 0002"};
+        QTest::newRow("past 9999") << 2 << QStringList{} << false << "Item-" << "9999"
+                                   << QStringList{"Item-10000", "Item-9999"};
+        QTest::newRow("empty base") << 2 << QStringList{} << false << "" << "0" << QStringList{"0000", "0001"};
+        QTest::newRow("quotes and percent") << 1 << QStringList{"K1"} << false << "O'Neil's 5% " << "12"
+                                            << QStringList{"O'Neil's 5% 0012"};
+    }
+
+    void rename()
+    {
+        QFETCH(int, items);
+        QFETCH(QStringList, selected);
+        QFETCH(bool, allItems);
+        QFETCH(QString, base);
+        QFETCH(QString, index);
+        QFETCH(QStringList, renamed);
+        addItems(items);
+        selectIds(*m_w, selected);
+
+        frmNameWizard wiz(m_w);
+        QCOMPARE(g.bCancelled, true);
+        QCOMPARE(wiz.optSelectedImages->isEnabled(), !selected.isEmpty());
+        QCOMPARE(wiz.optSelectedImages->isChecked(), !selected.isEmpty());
+        QCOMPARE(wiz.optAllImages->isChecked(), selected.isEmpty());
+        if (allItems)
+            wiz.optAllImages->setChecked(true);
+        wiz.txtBaseName->setText(base);
+        wiz.txtIndex->setText(index);
+        wiz.show();
+        wiz.cmdOK->click();
+
+        const QStringList chosen = selected.isEmpty() || allItems ? kIds.mid(0, items) : selected;
+        QCOMPARE(sortedTitles(chosen), renamed);
+        for (const QString &id : kIds.mid(0, items))
+            if (!chosen.contains(id))
+                QCOMPARE(m_fx->titleOf(id), QStringLiteral("Old title ") + id);
+        QVERIFY(TestAnswerer::boxes().isEmpty());
+        QCOMPARE(g.bCancelled, false);
+        QVERIFY(wiz.isHidden());
+    }
+
+    void preview()
+    {
+        frmNameWizard wiz(m_w);
+        QCOMPARE(wiz.lblPreview->text(), QStringLiteral("Item-0001"));
+        QCOMPARE(wiz.txtIndex->text(), QStringLiteral("1"));
+        QCOMPARE(wiz.vsbIndex->value(), 1);
+        wiz.txtIndex->clear();
+        QTest::keyClicks(wiz.txtIndex, QStringLiteral("12"));
+        QCOMPARE(wiz.lblPreview->text(), QStringLiteral("Item-0012"));
+        // A letter is refused with a beep.
+        QTest::keyClicks(wiz.txtIndex, QStringLiteral("x"));
+        QCOMPARE(wiz.txtIndex->text(), QStringLiteral("12"));
+        QCOMPARE(BeepCount(), 1);
+        // The spin button writes the box but leaves the preview until the box is edited or left.
+        wiz.vsbIndex->setValue(30);
+        QCOMPARE(wiz.txtIndex->text(), QStringLiteral("30"));
+        QCOMPARE(wiz.lblPreview->text(), QStringLiteral("Item-0012"));
+        wiz.txtIndex_Validate();
+        QCOMPARE(wiz.lblPreview->text(), QStringLiteral("Item-0030"));
+        wiz.txtBaseName->setText(QStringLiteral("Loco "));
+        QCOMPARE(wiz.lblPreview->text(), QStringLiteral("Loco 0030"));
+        // Leaving the box sets the spin button from it.
+        wiz.txtIndex->setText(QStringLiteral("77"));
+        wiz.txtIndex_Validate();
+        QCOMPARE(wiz.vsbIndex->value(), 77);
+        QCOMPARE(wiz.txtIndex->text(), QStringLiteral("77"));
+        QCOMPARE(BeepCount(), 1);
+    }
+
+    void cancelChangesNothing()
+    {
+        addItems(3);
+        bool refilled = false;
+        QMetaObject::Connection watch;
+        frmNameWizard::driverForTesting() = [&](frmNameWizard &wiz) {
+            wiz.show();
+            wiz.txtBaseName->setText(QStringLiteral("Gone-"));
+            wiz.cmdCancel->click();
+            QVERIFY(wiz.isHidden());
+            // A refill would replace the list's items.
+            watch = connect(m_w->lstItemViewer->model(), &QStandardItemModel::rowsRemoved, this, [&] { refilled = true; });
+        };
+        m_w->mnuToolsRenameWizard->trigger();
+        disconnect(watch);
+        QCOMPARE(StandInDialog::shownForTesting(), QStringList{QStringLiteral("frmNameWizard")});
+        QCOMPARE(titles(kIds.mid(0, 3)), (QStringList{"Old title K1", "Old title K2", "Old title K3"}));
+        QCOMPARE(g.bCancelled, true);
+        QVERIFY(!refilled);
+    }
+
+    // From the menu: after OK the main window lists the new titles.
+    void okRefillsTheList()
+    {
+        addItems(2);
+        frmNameWizard::driverForTesting() = [](frmNameWizard &wiz) {
+            wiz.txtBaseName->setText(QStringLiteral("Loco-"));
+            wiz.cmdOK->click();
+        };
+        m_w->tlbMain_ButtonClick(QStringLiteral("NAMEWIZARD"));
+        QCOMPARE(listedTitles(*m_w), (QStringList{"Loco-0001", "Loco-0002"}));
+        QVERIFY(m_w->findChildren<frmNameWizard *>().isEmpty());
+    }
+
+    // A title too long for its column fails part-way: every title stays as it was, the failure is
+    // reported once, then the summary.
+    void failureRollsBackEverything_data()
+    {
+        QTest::addColumn<int>("baseLength");
+        QTest::addColumn<QString>("index");
+        QTest::newRow("third title too long") << 246 << "9998";
+        QTest::newRow("every title too long") << 250 << "1";
+    }
+
+    void failureRollsBackEverything()
+    {
+        QFETCH(int, baseLength);
+        QFETCH(QString, index);
+        addItems(4);
+        frmNameWizard wiz(m_w);
+        wiz.txtBaseName->setText(QString(baseLength, QLatin1Char('b')));
+        wiz.txtIndex->setText(index);
+        wiz.show();
+        wiz.cmdOK->click();
+
+        QCOMPARE(titles(kIds), (QStringList{"Old title K1", "Old title K2", "Old title K3", "Old title K4"}));
+        QVERIFY(!g.oConnection->inTransaction());
+        const QList<RecordedBox> &boxes = TestAnswerer::boxes();
+        QCOMPARE(boxes.size(), 2);
+        QCOMPARE(boxes.at(0).title, QStringLiteral("Application Error"));
+        QVERIFY(boxes.at(0).prompt.endsWith(QStringLiteral("Location: Tovrin - basDatabase.PerformTransaction")));
+        QCOMPARE(boxes.at(1).prompt, QStringLiteral("An error occurred renaming one or more items."));
+        QCOMPARE(boxes.at(1).title, QStringLiteral("Rename Items"));
+        QCOMPARE(boxes.at(1).style & 0x70, int(vb::vbCritical));
+        QVERIFY(wiz.isHidden());
+
+        // The connection works on afterwards.
+        TestAnswerer::reset();
+        wiz.txtBaseName->setText(QStringLiteral("Ok-"));
+        wiz.cmdOK->click();
+        QStringList expected;
+        for (int i = 0; i < 4; ++i)
+            expected << QStringLiteral("Ok-") + QString::number(index.toInt() + i).rightJustified(4, QLatin1Char('0'));
+        expected.sort();
+        QCOMPARE(sortedTitles(kIds), expected);
+        QVERIFY(TestAnswerer::boxes().isEmpty());
+    }
+
+    void emptyCatalogue()
+    {
+        frmNameWizard wiz(m_w);
+        wiz.show();
+        wiz.cmdOK->click();
+        QCOMPARE(TestAnswerer::boxes().size(), 1);
+        QCOMPARE(TestAnswerer::boxes().first().prompt, QStringLiteral("There were no items found in the database to rename."));
+        QCOMPARE(TestAnswerer::boxes().first().title, QStringLiteral("Rename Items"));
+        QCOMPARE(TestAnswerer::boxes().first().style & 0x70, int(vb::vbExclamation));
+        QCOMPARE(g.bCancelled, true);
+        QVERIFY(wiz.isHidden());
+    }
+
+    // The selected-items choice with the selection gone: the query is refused and reported, no
+    // title changes and the window stays open.
+    void selectionGoneIsReported()
+    {
+        addItems(2);
+        selectIds(*m_w, {QStringLiteral("K1")});
+        frmNameWizard wiz(m_w);
+        QVERIFY(wiz.optSelectedImages->isChecked());
+        m_w->lstItemViewer->selectionModel()->clear();
+        wiz.show();
+        wiz.cmdOK->click();
+        QCOMPARE(titles(kIds.mid(0, 2)), (QStringList{"Old title K1", "Old title K2"}));
+        QCOMPARE(TestAnswerer::boxes().size(), 1);
+        QVERIFY(TestAnswerer::boxes().first().prompt.endsWith(QStringLiteral("Location: Tovrin - frmNameWizard.cmdOK_Click")));
+        QCOMPARE(g.bCancelled, true);
+        QVERIFY(wiz.isVisible());
+    }
+};
+
+KALVET_TEST_MAIN(TestNameWizard)
+#include "tst_namewizard.moc"
