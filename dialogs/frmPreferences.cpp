@@ -1,4 +1,427 @@
+// The preferences dialog's window, its spin fields and the symmetry rule, and the loading and
+// storing of the settings it edits.
 #include "dialogs/frmPreferences.h"
 
-frmPreferences::frmPreferences(QWidget *parent) : StandInDialog(QStringLiteral("frmPreferences"), QStringLiteral("Preferences"), true, parent) {}
+#include "core/Globals.h"
+#include "core/ProgramIcon.h"
+#include "core/basError.h"
+#include "core/basMain.h"
+#include "dialogs/SpinScrollBar.h"
+#include "dialogs/StandInDialog.h"
+#include "platform/msgbox.h"
+#include "platform/testanswerer.h"
+#include "platform/units.h"
+#include "platform/vbconv.h"
+#include "platform/vberror.h"
 
+#include <QCheckBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QList>
+#include <QPushButton>
+#include <exception>
+
+namespace {
+
+QList<std::function<void(frmPreferences &)>> &testAnswers()
+{
+    static QList<std::function<void(frmPreferences &)>> answers;
+    return answers;
+}
+
+// Runs one handler; a failure is reported under the handler's name and ends it.
+template <typename F>
+void trap(const char *procedure, F &&body)
+{
+    const QString location = QStringLiteral("Tovrin - frmPreferences.") + QLatin1String(procedure);
+    try {
+        body();
+    } catch (const VbError &e) {
+        ReportError(e, location);
+    } catch (const std::exception &e) {
+        ReportError(0, 0, QString::fromLocal8Bit(e.what()), location);
+    }
+}
+
+QGroupBox *makeFrame(const QString &caption, const QRect &where, QWidget *parent)
+{
+    auto *frame = new QGroupBox(caption, parent);
+    frame->setGeometry(where);
+    return frame;
+}
+
+QCheckBox *makeCheck(const QString &caption, const QRect &where, QWidget *parent)
+{
+    auto *check = new QCheckBox(caption, parent);
+    check->setGeometry(where);
+    return check;
+}
+
+// A centred number box of at most four characters.
+QLineEdit *makeNumberBox(const QString &text, const QRect &where, QWidget *parent)
+{
+    auto *box = new QLineEdit(text, parent);
+    box->setMaxLength(4);
+    box->setAlignment(Qt::AlignCenter);
+    box->setGeometry(where);
+    return box;
+}
+
+QLabel *makeLabel(const QString &caption, const QRect &where, QWidget *buddy, QWidget *parent)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setBuddy(buddy);
+    label->setGeometry(where);
+    return label;
+}
+
+} // namespace
+
+frmPreferences::frmPreferences(QWidget *parent) : QDialog(parent)
+{
+    buildWindow();
+    Form_Load();
+}
+
+void frmPreferences::queueTestAnswer(std::function<void(frmPreferences &)> answer)
+{
+    testAnswers().append(std::move(answer));
+}
+
+void frmPreferences::clearTestAnswers()
+{
+    testAnswers().clear();
+}
+
+int frmPreferences::exec()
+{
+    if (TestAnswerer::active()) {
+        StandInDialog::shownForTesting().append(objectName());
+        if (!testAnswers().isEmpty())
+            testAnswers().takeFirst()(*this);
+        else
+            cmdCancel_Click();
+        return g.bCancelled ? QDialog::Rejected : QDialog::Accepted;
+    }
+    return QDialog::exec();
+}
+
+void frmPreferences::buildWindow()
+{
+    setObjectName(QStringLiteral("frmPreferences"));
+    setWindowTitle(QStringLiteral("Preferences"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(TwipsToPixelsSize(7455, 4065));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(8.25);
+    setFont(font);
+
+    // Banner.
+    picBanner = new QFrame(this);
+    picBanner->setGeometry(0, 0, width(), 56);
+    picBanner->setAutoFillBackground(true);
+    QPalette white = picBanner->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    picBanner->setPalette(white);
+    Image1 = new QLabel(picBanner);
+    Image1->setGeometry(8, 10, 16, 16);
+    Image1->setPixmap(ProgramIconPixmap(16));
+    lblTitle = new QLabel(QStringLiteral("Preferences"), picBanner);
+    QFont bold = font;
+    bold.setBold(true);
+    lblTitle->setFont(bold);
+    lblTitle->setGeometry(28, 9, 400, 16);
+    lblSubtitle = new QLabel(QStringLiteral("Set the application preferences below."), picBanner);
+    lblSubtitle->setGeometry(40, 29, 400, 16);
+    imgIcon = new QLabel(picBanner);
+    imgIcon->setGeometry(width() - 48, 12, 32, 32);
+    imgIcon->setPixmap(ProgramIconPixmap(32));
+    lneTop = new QFrame(this);
+    lneTop->setFrameShape(QFrame::HLine);
+    lneTop->setFrameShadow(QFrame::Sunken);
+
+    // Left column: behaviour, database, file references.
+    fraGeneral = makeFrame(QStringLiteral("Application Behavior"), QRect(8, 62, 290, 58), this);
+    chkRunOnStartup = makeCheck(QStringLiteral("Start application when &Windows starts"), QRect(10, 17, 270, 18), fraGeneral);
+    chkMinimize = makeCheck(QStringLiteral("Minimi&ze to system tray on startup"), QRect(10, 35, 270, 18), fraGeneral);
+    fraDatabase = makeFrame(QStringLiteral("Database"), QRect(8, 124, 290, 64), this);
+    chkCompact = makeCheck(QStringLiteral("Automatically compact the database on e&xit"), QRect(10, 17, 270, 18), fraDatabase);
+    cmdCompact = new QPushButton(QStringLiteral("Com&pact Database"), fraDatabase);
+    cmdCompact->setGeometry(10, 37, 120, 22);
+    fraImage = makeFrame(QStringLiteral("File References"), QRect(8, 192, 290, 58), this);
+    chkDeleteImport = makeCheck(QStringLiteral("&Delete local file when added as a reference"), QRect(10, 17, 270, 18), fraImage);
+    chkDeleteExport = makeCheck(QStringLiteral("Delete files references from database after export"), QRect(10, 35, 270, 18), fraImage);
+
+    // Right column: thumbnail size and slide-show rate.
+    fraDimensions = makeFrame(QStringLiteral("Thumbnail Dimensions"), QRect(306, 62, 183, 96), this);
+    txtWidth = makeNumberBox(QStringLiteral("100"), QRect(70, 19, 50, 20), fraDimensions);
+    vsbWidth = new SpinScrollBar(20, 500, 100, fraDimensions);
+    vsbWidth->setGeometry(120, 18, 16, 22);
+    lblWidth = makeLabel(QStringLiteral("&Width:"), QRect(12, 22, 56, 16), txtWidth, fraDimensions);
+    txtHeight = makeNumberBox(QStringLiteral("100"), QRect(70, 44, 50, 20), fraDimensions);
+    vsbHeight = new SpinScrollBar(20, 500, 100, fraDimensions);
+    vsbHeight->setGeometry(120, 43, 16, 22);
+    lblHeight = makeLabel(QStringLiteral("&Height:"), QRect(12, 47, 56, 16), txtHeight, fraDimensions);
+    chkRatio = makeCheck(QStringLiteral("Maintain s&ymmetry"), QRect(12, 71, 160, 18), fraDimensions);
+    fraSlideShow = makeFrame(QStringLiteral("Slide Show Frame Rate"), QRect(306, 162, 183, 50), this);
+    txtFrameRate = makeNumberBox(QStringLiteral("1000"), QRect(90, 20, 50, 20), fraSlideShow);
+    vsbFrameRate = new SpinScrollBar(500, 9999, 500, fraSlideShow);
+    vsbFrameRate->setGeometry(140, 19, 16, 22);
+    lblMilliSecs = makeLabel(QStringLiteral("&Milliseconds:"), QRect(12, 23, 76, 16), txtFrameRate, fraSlideShow);
+
+    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
+    cmdOK->setGeometry(306, 238, 88, 25);
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdCancel->setGeometry(401, 238, 88, 25);
+
+    // The thumbnail boxes take digits only; the frame rate is clamped when it is left.
+    InstallNumericKeyFilter(txtWidth, false, false);
+    InstallNumericKeyFilter(txtHeight, false, false);
+    for (QLineEdit *box : {txtWidth, txtHeight, txtFrameRate})
+        box->installEventFilter(this);
+
+    connect(txtWidth, &QLineEdit::textChanged, this, [this] { txtWidth_Change(); });
+    connect(txtHeight, &QLineEdit::textChanged, this, [this] { txtHeight_Change(); });
+    connect(vsbWidth, &QScrollBar::valueChanged, this, [this] { vsbWidth_Change(); });
+    connect(vsbHeight, &QScrollBar::valueChanged, this, [this] { vsbHeight_Change(); });
+    connect(vsbFrameRate, &QScrollBar::valueChanged, this, [this] { vsbFrameRate_Change(); });
+    // Like the original check box, a change made in code runs the click handler too.
+    connect(chkRatio, &QCheckBox::toggled, this, [this] { chkRatio_Click(); });
+    connect(cmdCompact, &QPushButton::clicked, this, [this] { cmdCompact_Click(); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+}
+
+// Focus about to leave a number box for another control of the window: its validation. Leaving
+// the window (another program, a menu) validates nothing.
+bool frmPreferences::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
+        if (watched == txtWidth)
+            txtWidth_Validate();
+        else if (watched == txtHeight)
+            txtHeight_Validate();
+        else if (watched == txtFrameRate)
+            txtFrameRate_Validate();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmPreferences::Form_Load()
+{
+    trap("Form_Load", [this] {
+        g.bCancelled = true;
+        mbLoading = true;
+        setWindowTitle(kProductName + QStringLiteral(" Preferences"));
+        PlaceSeparatorLine(lneTop, PixelsToTwips(picBanner->height()), PixelsToTwips(width()));
+        LoadPreferences();
+        cmdCompact->setEnabled(!g.bCompactAtNextExit);
+        mbLoading = false;
+    });
+    // A failed load must not leave the symmetry rule switched off for the window's life.
+    mbLoading = false;
+}
+
+void frmPreferences::LoadPreferences()
+{
+    trap("LoadPreferences", [this] {
+        const Settings &s = g.settings;
+        chkCompact->setChecked(s.CompactDatabaseOnExit);
+        chkDeleteImport->setChecked(s.DeleteSourceFileAfterImport);
+        chkDeleteExport->setChecked(s.DeleteDatabaseFileAfterExport);
+        chkRatio->setChecked(s.MaintainSymmetry);
+        txtWidth->setText(QString::number(s.ThumbnailWidth));
+        txtHeight->setText(QString::number(s.ThumbnailHeight));
+        txtFrameRate->setText(QString::number(s.SlideShowFrameRate));
+        chkMinimize->setChecked(s.MinimizeOnStartUp);
+        chkRunOnStartup->setChecked(s.RunOnStartUp);
+    });
+}
+
+bool frmPreferences::CheckNumbers()
+{
+    struct Field {
+        QLineEdit *box;
+        QScrollBar *bar;
+        const char *name;
+    };
+    const Field fields[] = {{txtWidth, vsbWidth, "thumbnail width"},
+                            {txtHeight, vsbHeight, "thumbnail height"},
+                            {txtFrameRate, vsbFrameRate, "slide show frame rate"}};
+    for (const Field &f : fields) {
+        bool good = true;
+        try {
+            const qint32 v = CLng(Val(f.box->text()));
+            good = v >= f.bar->minimum() && v <= f.bar->maximum();
+        } catch (const VbError &) {
+            good = false;
+        }
+        if (good)
+            continue;
+        MsgBox(QStringLiteral("Please enter a whole number from %1 to %2 for the %3.")
+                   .arg(f.bar->minimum())
+                   .arg(f.bar->maximum())
+                   .arg(QLatin1String(f.name)),
+               vb::vbExclamation, windowTitle());
+        f.box->setFocus();
+        f.box->selectAll();
+        return false;
+    }
+    return true;
+}
+
+void frmPreferences::SavePreferences()
+{
+    trap("SavePreferences", [this] {
+        Settings &s = g.settings;
+        s.CompactDatabaseOnExit = chkCompact->isChecked();
+        s.DeleteSourceFileAfterImport = chkDeleteImport->isChecked();
+        s.DeleteDatabaseFileAfterExport = chkDeleteExport->isChecked();
+        s.MaintainSymmetry = chkRatio->isChecked();
+        s.ThumbnailWidth = CLng(Val(txtWidth->text()));
+        s.ThumbnailHeight = CLng(Val(txtHeight->text()));
+        s.SlideShowFrameRate = CLng(Val(txtFrameRate->text()));
+        s.MinimizeOnStartUp = chkMinimize->isChecked();
+        s.RunOnStartUp = chkRunOnStartup->isChecked();
+    });
+}
+
+void frmPreferences::UpdateRatio(QLineEdit *source)
+{
+    static bool busy = false;
+    trap("UpdateRatio", [this, source] {
+        if (mbLoading || busy || !chkRatio->isChecked())
+            return;
+        busy = true;
+        try {
+            QLineEdit *other = source == txtWidth ? txtHeight : txtWidth;
+            other->setText(source->text());
+        } catch (...) {
+            busy = false;
+            throw;
+        }
+        busy = false;
+    });
+}
+
+void frmPreferences::txtWidth_Change()
+{
+    trap("txtWidth_Change", [this] {
+        if (!mbUpdating)
+            UpdateRatio(txtWidth);
+    });
+}
+
+void frmPreferences::txtHeight_Change()
+{
+    trap("txtHeight_Change", [this] {
+        if (!mbUpdating)
+            UpdateRatio(txtHeight);
+    });
+}
+
+void frmPreferences::txtWidth_Validate()
+{
+    trap("txtWidth_Validate", [this] {
+        ValidateSpinControl(txtWidth, vsbWidth, mbUpdating);
+        if (!mbUpdating)
+            UpdateRatio(txtWidth);
+    });
+}
+
+void frmPreferences::txtHeight_Validate()
+{
+    trap("txtHeight_Validate", [this] {
+        ValidateSpinControl(txtHeight, vsbHeight, mbUpdating);
+        if (!mbUpdating)
+            UpdateRatio(txtHeight);
+    });
+}
+
+void frmPreferences::txtFrameRate_Validate()
+{
+    trap("txtFrameRate_Validate", [this] { ValidateSpinControl(txtFrameRate, vsbFrameRate, mbUpdating); });
+}
+
+void frmPreferences::vsbFrameRate_Change()
+{
+    trap("vsbFrameRate_Change", [this] {
+        mbUpdating = true;
+        txtFrameRate->setText(QString::number(vsbFrameRate->value()));
+        mbUpdating = false;
+    });
+    mbUpdating = false;
+}
+
+void frmPreferences::vsbWidth_Change()
+{
+    trap("vsbWidth_Change", [this] {
+        mbUpdating = true;
+        txtWidth->setText(QString::number(vsbWidth->value()));
+        UpdateRatio(txtWidth);
+        mbUpdating = false;
+    });
+    mbUpdating = false;
+}
+
+void frmPreferences::vsbHeight_Change()
+{
+    trap("vsbHeight_Change", [this] {
+        mbUpdating = true;
+        txtHeight->setText(QString::number(vsbHeight->value()));
+        UpdateRatio(txtHeight);
+        mbUpdating = false;
+    });
+    mbUpdating = false;
+}
+
+void frmPreferences::chkRatio_Click()
+{
+    trap("chkRatio_Click", [this] {
+        mbUpdating = true;
+        if (chkRatio->isChecked())
+            txtHeight->setText(txtWidth->text());
+        mbUpdating = false;
+    });
+    mbUpdating = false;
+}
+
+void frmPreferences::cmdCompact_Click()
+{
+    trap("cmdCompact_Click", [this] {
+        if (g.bCompactAtNextExit)
+            return;
+        cmdCompact->setEnabled(false);
+        MsgBox(kProductName + QStringLiteral(" will compact the database after the next program exit."),
+               vb::vbInformation, QStringLiteral("Compact Database"));
+        g.bCompactAtNextExit = true;
+    });
+}
+
+void frmPreferences::cmdOK_Click()
+{
+    trap("cmdOK_Click", [this] {
+        // Enter presses OK without leaving the box being typed in, so its number may never have
+        // been validated: a number out of range is refused here before anything is stored.
+        if (!CheckNumbers())
+            return;
+        SavePreferences();
+        g.bCancelled = false;
+        hide();
+        accept();
+    });
+}
+
+void frmPreferences::cmdCancel_Click()
+{
+    g.bCancelled = true;
+    hide();
+    reject();
+}

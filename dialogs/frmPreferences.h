@@ -1,9 +1,89 @@
-// Stand-in until the window is built: Preferences.
+// The preferences dialog: edits the user settings kept in g.settings (written to config.ini at
+// exit) and takes a one-time request to compact the database at the next exit.
 #pragma once
-#include "dialogs/StandInDialog.h"
+#include <QDialog>
+#include <functional>
 
-class frmPreferences : public StandInDialog {
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+
+class frmPreferences : public QDialog {
     Q_OBJECT
 public:
     explicit frmPreferences(QWidget *parent = nullptr);
+
+    // Shows the window modal. Under the test answerer no modal loop runs: the showing is recorded
+    // (StandInDialog::shownForTesting) and the next queued test answer acts on the window, or,
+    // without one, it is answered as a Cancel.
+    int exec() override;
+    // What the user does in the next window shown under the test answerer (first in, first out).
+    static void queueTestAnswer(std::function<void(frmPreferences &)> answer);
+    static void clearTestAnswers();
+
+    // ---- Controls ----
+    QFrame *picBanner = nullptr;
+    QLabel *lblTitle = nullptr;
+    QLabel *lblSubtitle = nullptr;
+    QLabel *imgIcon = nullptr;
+    QLabel *Image1 = nullptr;
+    QFrame *lneTop = nullptr;
+
+    QGroupBox *fraGeneral = nullptr;
+    QCheckBox *chkRunOnStartup = nullptr;
+    QCheckBox *chkMinimize = nullptr;
+    QGroupBox *fraDatabase = nullptr;
+    QCheckBox *chkCompact = nullptr;
+    QPushButton *cmdCompact = nullptr;
+    QGroupBox *fraImage = nullptr;
+    QCheckBox *chkDeleteImport = nullptr;
+    QCheckBox *chkDeleteExport = nullptr;
+    QGroupBox *fraDimensions = nullptr;
+    QLabel *lblWidth = nullptr;
+    QLineEdit *txtWidth = nullptr;
+    QScrollBar *vsbWidth = nullptr;
+    QLabel *lblHeight = nullptr;
+    QLineEdit *txtHeight = nullptr;
+    QScrollBar *vsbHeight = nullptr;
+    QCheckBox *chkRatio = nullptr;
+    QGroupBox *fraSlideShow = nullptr;
+    QLabel *lblMilliSecs = nullptr;
+    QLineEdit *txtFrameRate = nullptr;
+    QScrollBar *vsbFrameRate = nullptr;
+    QPushButton *cmdOK = nullptr;
+    QPushButton *cmdCancel = nullptr;
+
+    // ---- Events (the controls' signals call them; public so the behaviour can be driven) ----
+    void txtWidth_Change();
+    void txtHeight_Change();
+    void txtWidth_Validate();
+    void txtHeight_Validate();
+    void txtFrameRate_Validate();
+    void vsbWidth_Change();
+    void vsbHeight_Change();
+    void vsbFrameRate_Change();
+    void chkRatio_Click();
+    void cmdCompact_Click();
+    void cmdOK_Click();
+    void cmdCancel_Click();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildWindow();
+    void Form_Load();
+    void LoadPreferences();
+    // False (after saying why) when a number box holds no whole number of its range; then
+    // nothing has been stored.
+    bool CheckNumbers();
+    void SavePreferences();
+    void UpdateRatio(QLineEdit *source);
+
+    bool mbLoading = false;
+    bool mbUpdating = false;
 };

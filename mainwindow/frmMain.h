@@ -323,6 +323,13 @@ public:
     void SetupSplitterView();
     void picSplitMain_Resize();
     void picSplitVertical_Resize();
+    // The containers' mouse events (Button and Shift as the splitter takes them, X and Y in twips).
+    void picSplitVertical_MouseDown(short Button, short Shift, float X, float Y);
+    void picSplitVertical_MouseMove(short Button, short Shift, float X, float Y);
+    void picSplitVertical_MouseUp(short Button, short Shift, float X, float Y);
+    void picSplitMain_MouseDown(short Button, short Shift, float X, float Y);
+    void picSplitMain_MouseMove(short Button, short Shift, float X, float Y);
+    void picSplitMain_MouseUp(short Button, short Shift, float X, float Y);
 
     // A window folded into the notification area stays hidden until it is restored.
     void setVisible(bool visible) override;

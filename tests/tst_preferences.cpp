@@ -1,0 +1,414 @@
+// The preferences dialog: what it shows, what OK stores and Cancel keeps, the spin fields and the
+// symmetry rule, the compaction request, refused numbers, and the start-at-logon switch carried
+// through the main window's exit.
+#include "core/Globals.h"
+#include "core/basDatabase.h"
+#include "dialogs/StandInDialog.h"
+#include "dialogs/frmPreferences.h"
+#include "mainwindow/frmMain.h"
+#include "platform/apppath.h"
+#include "platform/autostart.h"
+#include "platform/msgbox.h"
+#include "platform/pointer.h"
+#include "platform/tray.h"
+#include "support/testmain.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
+#include <QTemporaryDir>
+#include <functional>
+#include <tuple>
+
+namespace {
+
+// Every setting the dialog may touch, comparable at once.
+auto edited(const Settings &s)
+{
+    return std::make_tuple(s.RunOnStartUp, s.MinimizeOnStartUp, s.CompactDatabaseOnExit, s.DeleteSourceFileAfterImport,
+                           s.DeleteDatabaseFileAfterExport, s.MaintainSymmetry, s.ThumbnailWidth, s.ThumbnailHeight,
+                           s.SlideShowFrameRate, s.Database, s.ListViewType, s.DeleteCategoryImages, s.ReportImageSize);
+}
+
+// One field of the dialog: its control, and the setting it edits.
+struct Field {
+    const char *name;
+    std::function<QWidget *(frmPreferences &)> control;
+    std::function<bool &(Settings &)> flag;   // check boxes
+    std::function<int &(Settings &)> number;  // number boxes
+};
+
+const QList<Field> &fields()
+{
+    static const QList<Field> list = {
+        {"RunOnStartUp", [](frmPreferences &f) { return f.chkRunOnStartup; }, [](Settings &s) -> bool & { return s.RunOnStartUp; }, {}},
+        {"MinimizeOnStartUp", [](frmPreferences &f) { return f.chkMinimize; }, [](Settings &s) -> bool & { return s.MinimizeOnStartUp; }, {}},
+        {"CompactDatabaseOnExit", [](frmPreferences &f) { return f.chkCompact; }, [](Settings &s) -> bool & { return s.CompactDatabaseOnExit; }, {}},
+        {"DeleteSourceFileAfterImport", [](frmPreferences &f) { return f.chkDeleteImport; }, [](Settings &s) -> bool & { return s.DeleteSourceFileAfterImport; }, {}},
+        {"DeleteDatabaseFileAfterExport", [](frmPreferences &f) { return f.chkDeleteExport; }, [](Settings &s) -> bool & { return s.DeleteDatabaseFileAfterExport; }, {}},
+        {"MaintainSymmetry", [](frmPreferences &f) { return f.chkRatio; }, [](Settings &s) -> bool & { return s.MaintainSymmetry; }, {}},
+        {"ThumbnailWidth", [](frmPreferences &f) { return f.txtWidth; }, {}, [](Settings &s) -> int & { return s.ThumbnailWidth; }},
+        {"ThumbnailHeight", [](frmPreferences &f) { return f.txtHeight; }, {}, [](Settings &s) -> int & { return s.ThumbnailHeight; }},
+        {"SlideShowFrameRate", [](frmPreferences &f) { return f.txtFrameRate; }, {}, [](Settings &s) -> int & { return s.SlideShowFrameRate; }},
+    };
+    return list;
+}
+
+// What each field shows.
+QString shown(frmPreferences &f, const Field &field)
+{
+    QWidget *w = field.control(f);
+    if (auto *c = qobject_cast<QCheckBox *>(w))
+        return c->isChecked() ? QStringLiteral("checked") : QStringLiteral("unchecked");
+    return static_cast<QLineEdit *>(w)->text();
+}
+
+// Settings unlike the defaults in every edited value; symmetry off so the sizes may differ.
+Settings unusualSettings()
+{
+    Settings s;
+    s.RunOnStartUp = true;
+    s.MinimizeOnStartUp = true;
+    s.CompactDatabaseOnExit = false;
+    s.DeleteSourceFileAfterImport = true;
+    s.DeleteDatabaseFileAfterExport = true;
+    s.MaintainSymmetry = false;
+    s.ThumbnailWidth = 120;
+    s.ThumbnailHeight = 80;
+    s.SlideShowFrameRate = 2500;
+    return s;
+}
+
+// Presses the top arrow of a spin field's scroll bar.
+void clickUpArrow(QScrollBar *bar)
+{
+    QStyleOptionSlider opt;
+    opt.initFrom(bar);
+    opt.subControls = QStyle::SC_All;
+    opt.orientation = bar->orientation();
+    opt.minimum = bar->minimum();
+    opt.maximum = bar->maximum();
+    opt.sliderPosition = bar->sliderPosition();
+    opt.sliderValue = bar->value();
+    opt.singleStep = bar->singleStep();
+    opt.pageStep = bar->pageStep();
+    opt.upsideDown = bar->invertedAppearance();
+    const QRect top = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSubLine, bar);
+    QVERIFY(top.isValid());
+    QVERIFY(top.center().y() < bar->height() / 2);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, top.center());
+}
+
+void typeInto(QLineEdit *box, const QString &text)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+}
+
+} // namespace
+
+class TestPreferences : public QObject {
+    Q_OBJECT
+    QTemporaryDir *m_dir = nullptr;
+    FakeTrayArea m_tray;
+    int m_ends = 0;
+
+private slots:
+    void init()
+    {
+        m_dir = new QTemporaryDir;
+        TestAnswerer::reset();
+        ResetBeepCount();
+        StandInDialog::shownForTesting().clear();
+        frmPreferences::clearTestAnswers();
+        SetAppPathForTesting(m_dir->path());
+        g.settings = Settings();
+        g.sConfigFile = QDir(m_dir->path()).filePath(QStringLiteral("config.ini"));
+        g.bCompactAtNextExit = false;
+        g.bCancelled = false;
+    }
+    void cleanup()
+    {
+        frmPreferences::clearTestAnswers();
+        g.oConnection.reset();
+        delete m_dir;
+    }
+
+    void fields_data()
+    {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < fields().size(); ++i)
+            QTest::newRow(fields()[i].name) << i;
+    }
+
+    // The window shows each setting, the sizes as stored even with symmetry on.
+    void showsCurrentSettings_data() { fields_data(); }
+    void showsCurrentSettings()
+    {
+        QFETCH(int, index);
+        const Field &field = fields()[index];
+        for (const Settings &s : {Settings(), unusualSettings()}) {
+            g.settings = s;
+            if (field.number)
+                g.settings.MaintainSymmetry = true; // the load itself never applies the rule
+            frmPreferences f;
+            Settings copy = g.settings;
+            const QString expected = field.flag ? (field.flag(copy) ? "checked" : "unchecked")
+                                                : QString::number(field.number(copy));
+            QCOMPARE(shown(f, field), expected);
+            QVERIFY(g.bCancelled);
+        }
+        frmPreferences f;
+        QCOMPARE(f.windowTitle(), kProductName + QStringLiteral(" Preferences"));
+        QCOMPARE(f.size(), QSize(497, 271));
+    }
+
+    // OK stores the one edited value and leaves every other as it was.
+    void okStoresEachEditedValue_data() { fields_data(); }
+    void okStoresEachEditedValue()
+    {
+        QFETCH(int, index);
+        const Field &field = fields()[index];
+        g.settings = unusualSettings();
+        Settings expected = g.settings;
+        frmPreferences f;
+        f.show();
+        if (field.flag) {
+            auto *check = static_cast<QCheckBox *>(field.control(f));
+            check->click();
+            field.flag(expected) = !field.flag(expected);
+            if (check == f.chkRatio) // turning symmetry on copies the width into the height
+                expected.ThumbnailHeight = expected.ThumbnailWidth;
+        } else {
+            auto *box = static_cast<QLineEdit *>(field.control(f));
+            const int value = box == f.txtFrameRate ? 3210 : 321;
+            typeInto(box, QString::number(value));
+            field.number(expected) = value;
+        }
+        f.cmdOK->click();
+        QVERIFY(!g.bCancelled);
+        QVERIFY(!f.isVisible());
+        QCOMPARE(edited(g.settings), edited(expected));
+        QCOMPARE(TestAnswerer::boxes().size(), 0);
+    }
+
+    void cancelChangesNothing()
+    {
+        g.settings = unusualSettings();
+        const Settings before = g.settings;
+        frmPreferences f;
+        f.show();
+        for (const Field &field : fields()) {
+            if (auto *c = qobject_cast<QCheckBox *>(field.control(f)))
+                c->setChecked(!c->isChecked());
+            else
+                typeInto(static_cast<QLineEdit *>(field.control(f)), QStringLiteral("444"));
+        }
+        f.cmdCancel->click();
+        QVERIFY(g.bCancelled);
+        QVERIFY(!f.isVisible());
+        QCOMPARE(edited(g.settings), edited(before));
+    }
+
+    // A number that is no whole number of its range is refused on OK (Enter skips the
+    // validation of the box being typed in): one box says why, nothing at all is stored, the
+    // window stays open on that box.
+    void badNumbersAreRefused_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        const QString thumbs = QStringLiteral("Please enter a whole number from 20 to 500 for the thumbnail ");
+        const QString rate = QStringLiteral("Please enter a whole number from 500 to 9999 for the slide show frame rate.");
+        QTest::newRow("width too small") << "txtWidth" << "5" << thumbs + "width.";
+        QTest::newRow("width empty") << "txtWidth" << "" << thumbs + "width.";
+        QTest::newRow("height too large") << "txtHeight" << "600" << thumbs + "height.";
+        QTest::newRow("rate not a number") << "txtFrameRate" << "abcd" << rate;
+        QTest::newRow("rate overflows") << "txtFrameRate" << "1e10" << rate;
+        QTest::newRow("rate too small") << "txtFrameRate" << "100" << rate;
+    }
+    void badNumbersAreRefused()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        g.settings = unusualSettings();
+        const Settings before = g.settings;
+        frmPreferences f;
+        f.show();
+        f.chkMinimize->setChecked(false); // an edit that must not be half-stored
+        QLineEdit *edit = box == "txtWidth" ? f.txtWidth : box == "txtHeight" ? f.txtHeight : f.txtFrameRate;
+        edit->setText(text);
+        f.cmdOK->click();
+        QCOMPARE(TestAnswerer::boxes().size(), 1);
+        QCOMPARE(TestAnswerer::boxes().first().prompt, message);
+        QCOMPARE(TestAnswerer::boxes().first().title, kProductName + QStringLiteral(" Preferences"));
+        QVERIFY(g.bCancelled);
+        QVERIFY(f.isVisible());
+        QCOMPARE(edited(g.settings), edited(before));
+    }
+
+    void symmetry_data()
+    {
+        QTest::addColumn<bool>("symmetry");
+        QTest::newRow("on") << true;
+        QTest::newRow("off") << false;
+    }
+    // Typed sizes follow each other only with symmetry on.
+    void symmetry()
+    {
+        QFETCH(bool, symmetry);
+        g.settings.MaintainSymmetry = symmetry;
+        g.settings.ThumbnailHeight = 80;
+        frmPreferences f;
+        f.show();
+        typeInto(f.txtWidth, QStringLiteral("150"));
+        QCOMPARE(f.txtHeight->text(), symmetry ? QStringLiteral("150") : QStringLiteral("80"));
+        typeInto(f.txtHeight, QStringLiteral("90"));
+        QCOMPARE(f.txtWidth->text(), symmetry ? QStringLiteral("90") : QStringLiteral("150"));
+    }
+
+    // Checking symmetry copies the width at once; unchecking changes nothing.
+    void symmetryCheckBox()
+    {
+        g.settings.MaintainSymmetry = false;
+        g.settings.ThumbnailWidth = 140;
+        g.settings.ThumbnailHeight = 60;
+        frmPreferences f;
+        f.chkRatio->setChecked(true);
+        QCOMPARE(f.txtHeight->text(), QStringLiteral("140"));
+        f.txtHeight->setText(QStringLiteral("70")); // symmetry on: the width follows
+        QCOMPARE(f.txtWidth->text(), QStringLiteral("70"));
+        f.chkRatio->setChecked(false);
+        QCOMPARE(f.txtWidth->text(), QStringLiteral("70"));
+        QCOMPARE(f.txtHeight->text(), QStringLiteral("70"));
+    }
+
+    void validationClamps_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<int>("beeps");
+        QTest::newRow("width 600") << "txtWidth" << "600" << "500" << 1;
+        QTest::newRow("width 5") << "txtWidth" << "5" << "20" << 1;
+        QTest::newRow("width 250") << "txtWidth" << "250" << "250" << 0;
+        QTest::newRow("height 600") << "txtHeight" << "600" << "500" << 1;
+        QTest::newRow("frame rate 100") << "txtFrameRate" << "100" << "500" << 1;
+        QTest::newRow("frame rate 9999") << "txtFrameRate" << "9999" << "9999" << 0;
+    }
+    // Leaving a number box clamps it into its range with a beep, and its spin bar follows.
+    void validationClamps()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, result);
+        QFETCH(int, beeps);
+        g.settings.MaintainSymmetry = false;
+        frmPreferences f;
+        f.show();
+        QLineEdit *edit = box == "txtWidth" ? f.txtWidth : box == "txtHeight" ? f.txtHeight : f.txtFrameRate;
+        QScrollBar *bar = box == "txtWidth" ? f.vsbWidth : box == "txtHeight" ? f.vsbHeight : f.vsbFrameRate;
+        QApplication::setActiveWindow(&f);
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        typeInto(edit, typed);
+        ResetBeepCount();
+        f.cmdCancel->setFocus(Qt::TabFocusReason); // focus leaves the box: its validation
+        QCOMPARE(edit->text(), result);
+        QCOMPARE(BeepCount(), beeps);
+        QCOMPARE(bar->value(), result.toInt());
+    }
+
+    // The spin bars start at their design values: the top arrow raises that value by one, and
+    // with symmetry on the other size follows.
+    void upArrowRaisesFromDesignValue()
+    {
+        g.settings.ThumbnailWidth = 300;
+        g.settings.ThumbnailHeight = 300;
+        g.settings.SlideShowFrameRate = 3000;
+        frmPreferences f;
+        f.show();
+        clickUpArrow(f.vsbWidth);
+        QCOMPARE(f.txtWidth->text(), QStringLiteral("101"));
+        QCOMPARE(f.txtHeight->text(), QStringLiteral("101"));
+        clickUpArrow(f.vsbFrameRate);
+        QCOMPARE(f.txtFrameRate->text(), QStringLiteral("501"));
+    }
+
+    // The compaction request is made once per run and stands even when the window is cancelled.
+    void compactRequest()
+    {
+        {
+            frmPreferences f;
+            QVERIFY(f.cmdCompact->isEnabled());
+            f.cmdCompact->click();
+            QVERIFY(!f.cmdCompact->isEnabled());
+            QVERIFY(g.bCompactAtNextExit);
+            f.cmdCompact_Click(); // a second request says nothing
+            f.cmdCancel->click();
+        }
+        QCOMPARE(TestAnswerer::boxes().size(), 1);
+        QCOMPARE(TestAnswerer::boxes().first().prompt,
+                 kProductName + QStringLiteral(" will compact the database after the next program exit."));
+        QCOMPARE(TestAnswerer::boxes().first().title, QStringLiteral("Compact Database"));
+        QCOMPARE(TestAnswerer::boxes().first().style, int(vb::vbInformation));
+        QVERIFY(g.bCompactAtNextExit);
+        frmPreferences again;
+        QVERIFY(!again.cmdCompact->isEnabled());
+    }
+
+    void startAtLogonThroughExit_data()
+    {
+        QTest::addColumn<bool>("before");
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("switched on") << false << true;
+        QTest::newRow("switched off") << true << false;
+    }
+    // The switch set in the preferences adds or removes the start-at-logon entry when the main
+    // window closes.
+    void startAtLogonThroughExit()
+    {
+        QFETCH(bool, before);
+        QFETCH(bool, checked);
+        qputenv("XDG_CONFIG_HOME", QDir(m_dir->path()).filePath(QStringLiteral("xdg")).toLocal8Bit());
+        const QString catalogue = QDir(m_dir->path()).filePath(QStringLiteral("data.mdb"));
+        g.settings.Database = catalogue;
+        g.settings.CompactDatabaseOnExit = false;
+        g.settings.RunOnStartUp = before;
+        QVERIFY(CreateDatabase(catalogue, false));
+        QVERIFY(OpenDatabase(catalogue));
+        QFile exe(AppExecutablePath());
+        QVERIFY(exe.open(QIODevice::WriteOnly));
+        exe.close();
+        if (before)
+            QVERIFY(autostart::add(kProductName, AppExecutablePath()));
+        tray::setAreaForTesting(&m_tray);
+        m_ends = 0;
+        frmMain::SetEndProcess([this] { ++m_ends; });
+
+        auto *w = new frmMain;
+        TestAnswerer::reset();
+        frmPreferences::queueTestAnswer([checked](frmPreferences &f) {
+            f.chkRunOnStartup->setChecked(checked);
+            f.cmdOK_Click();
+        });
+        w->mnuToolsPreferences->trigger();
+        QCOMPARE(StandInDialog::shownForTesting(), QStringList{QStringLiteral("frmPreferences")});
+        QCOMPARE(g.settings.RunOnStartUp, checked);
+        QCOMPARE(autostart::executable(kProductName).isEmpty(), !before); // nothing changes before the exit
+        w->RequestUnload();
+        QTRY_COMPARE(m_ends, 1);
+        QCOMPARE(autostart::executable(kProductName), checked ? AppExecutablePath() : QString());
+        delete w;
+        frmMain::SetEndProcess(nullptr);
+        tray::setAreaForTesting(nullptr);
+    }
+};
+
+KALVET_TEST_MAIN(TestPreferences)
+#include "tst_preferences.moc"
