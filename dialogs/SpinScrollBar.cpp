@@ -11,6 +11,9 @@ SpinScrollBar::SpinScrollBar(int lower, int upper, int value, QWidget *parent) :
     // The upper bound at the top; the Up key and the wheel turned up then raise the value.
     setInvertedAppearance(true);
     setInvertedControls(false);
+    // Like any other control of the window it takes the focus, so the box it serves is validated
+    // before an arrow click changes the number.
+    setFocusPolicy(Qt::StrongFocus);
     connect(this, &QAbstractSlider::actionTriggered, this, &SpinScrollBar::turnMouseAction);
 }
 

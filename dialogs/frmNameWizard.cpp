@@ -91,7 +91,9 @@ void frmNameWizard::buildWindow()
     lblTitle->setGeometry(12, 9, width() - 70, 16);
     lblSubtitle = new QLabel(QStringLiteral("Automatically rename stored files using the naming convention defined below."),
                              picBanner);
-    lblSubtitle->setGeometry(28, 29, width() - 86, 16);
+    // Two lines where the font runs wide.
+    lblSubtitle->setWordWrap(true);
+    lblSubtitle->setGeometry(28, 25, width() - 80, 28);
     imgIcon = new QLabel(picBanner);
     imgIcon->setGeometry(width() - 44, 12, 32, 32);
     imgIcon->setPixmap(ProgramIconPixmap(32));

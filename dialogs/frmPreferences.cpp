@@ -145,39 +145,39 @@ void frmPreferences::buildWindow()
     lneTop->setFrameShadow(QFrame::Sunken);
 
     // Left column: behaviour, database, file references.
-    fraGeneral = makeFrame(QStringLiteral("Application Behavior"), QRect(8, 62, 290, 58), this);
-    chkRunOnStartup = makeCheck(QStringLiteral("Start application when &Windows starts"), QRect(10, 17, 270, 18), fraGeneral);
-    chkMinimize = makeCheck(QStringLiteral("Minimi&ze to system tray on startup"), QRect(10, 35, 270, 18), fraGeneral);
-    fraDatabase = makeFrame(QStringLiteral("Database"), QRect(8, 124, 290, 64), this);
-    chkCompact = makeCheck(QStringLiteral("Automatically compact the database on e&xit"), QRect(10, 17, 270, 18), fraDatabase);
+    fraGeneral = makeFrame(QStringLiteral("Application Behavior"), QRect(8, 62, 310, 58), this);
+    chkRunOnStartup = makeCheck(QStringLiteral("Start application when &Windows starts"), QRect(8, 17, 298, 18), fraGeneral);
+    chkMinimize = makeCheck(QStringLiteral("Minimi&ze to system tray on startup"), QRect(8, 35, 298, 18), fraGeneral);
+    fraDatabase = makeFrame(QStringLiteral("Database"), QRect(8, 124, 310, 64), this);
+    chkCompact = makeCheck(QStringLiteral("Automatically compact the database on e&xit"), QRect(8, 17, 298, 18), fraDatabase);
     cmdCompact = new QPushButton(QStringLiteral("Com&pact Database"), fraDatabase);
-    cmdCompact->setGeometry(10, 37, 120, 22);
-    fraImage = makeFrame(QStringLiteral("File References"), QRect(8, 192, 290, 58), this);
-    chkDeleteImport = makeCheck(QStringLiteral("&Delete local file when added as a reference"), QRect(10, 17, 270, 18), fraImage);
-    chkDeleteExport = makeCheck(QStringLiteral("Delete files references from database after export"), QRect(10, 35, 270, 18), fraImage);
+    cmdCompact->setGeometry(8, 37, 120, 22);
+    fraImage = makeFrame(QStringLiteral("File References"), QRect(8, 192, 310, 58), this);
+    chkDeleteImport = makeCheck(QStringLiteral("&Delete local file when added as a reference"), QRect(8, 17, 298, 18), fraImage);
+    chkDeleteExport = makeCheck(QStringLiteral("Delete files references from database after export"), QRect(8, 35, 298, 18), fraImage);
 
     // Right column: thumbnail size and slide-show rate.
-    fraDimensions = makeFrame(QStringLiteral("Thumbnail Dimensions"), QRect(306, 62, 183, 96), this);
-    txtWidth = makeNumberBox(QStringLiteral("100"), QRect(70, 19, 50, 20), fraDimensions);
+    fraDimensions = makeFrame(QStringLiteral("Thumbnail Dimensions"), QRect(324, 62, 165, 96), this);
+    txtWidth = makeNumberBox(QStringLiteral("100"), QRect(66, 19, 46, 20), fraDimensions);
     vsbWidth = new SpinScrollBar(20, 500, 100, fraDimensions);
-    vsbWidth->setGeometry(120, 18, 16, 22);
-    lblWidth = makeLabel(QStringLiteral("&Width:"), QRect(12, 22, 56, 16), txtWidth, fraDimensions);
-    txtHeight = makeNumberBox(QStringLiteral("100"), QRect(70, 44, 50, 20), fraDimensions);
+    vsbWidth->setGeometry(112, 18, 16, 22);
+    lblWidth = makeLabel(QStringLiteral("&Width:"), QRect(10, 22, 54, 16), txtWidth, fraDimensions);
+    txtHeight = makeNumberBox(QStringLiteral("100"), QRect(66, 44, 46, 20), fraDimensions);
     vsbHeight = new SpinScrollBar(20, 500, 100, fraDimensions);
-    vsbHeight->setGeometry(120, 43, 16, 22);
-    lblHeight = makeLabel(QStringLiteral("&Height:"), QRect(12, 47, 56, 16), txtHeight, fraDimensions);
-    chkRatio = makeCheck(QStringLiteral("Maintain s&ymmetry"), QRect(12, 71, 160, 18), fraDimensions);
-    fraSlideShow = makeFrame(QStringLiteral("Slide Show Frame Rate"), QRect(306, 162, 183, 50), this);
-    txtFrameRate = makeNumberBox(QStringLiteral("1000"), QRect(90, 20, 50, 20), fraSlideShow);
+    vsbHeight->setGeometry(112, 43, 16, 22);
+    lblHeight = makeLabel(QStringLiteral("&Height:"), QRect(10, 47, 54, 16), txtHeight, fraDimensions);
+    chkRatio = makeCheck(QStringLiteral("Maintain s&ymmetry"), QRect(10, 71, 150, 18), fraDimensions);
+    fraSlideShow = makeFrame(QStringLiteral("Slide Show Frame Rate"), QRect(324, 162, 165, 50), this);
+    txtFrameRate = makeNumberBox(QStringLiteral("1000"), QRect(92, 20, 46, 20), fraSlideShow);
     vsbFrameRate = new SpinScrollBar(500, 9999, 500, fraSlideShow);
-    vsbFrameRate->setGeometry(140, 19, 16, 22);
-    lblMilliSecs = makeLabel(QStringLiteral("&Milliseconds:"), QRect(12, 23, 76, 16), txtFrameRate, fraSlideShow);
+    vsbFrameRate->setGeometry(138, 19, 16, 22);
+    lblMilliSecs = makeLabel(QStringLiteral("&Milliseconds:"), QRect(10, 23, 80, 16), txtFrameRate, fraSlideShow);
 
     cmdOK = new QPushButton(QStringLiteral("&OK"), this);
-    cmdOK->setGeometry(306, 238, 88, 25);
+    cmdOK->setGeometry(324, 238, 78, 25);
     cmdOK->setDefault(true);
     cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setGeometry(401, 238, 88, 25);
+    cmdCancel->setGeometry(411, 238, 78, 25);
 
     // The thumbnail boxes take digits only; the frame rate is clamped when it is left.
     InstallNumericKeyFilter(txtWidth, false, false);

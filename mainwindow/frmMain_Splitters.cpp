@@ -14,8 +14,10 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QStandardItemModel>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <exception>
+#include <functional>
 
 namespace {
 
@@ -105,19 +107,40 @@ void LayOutDetailsPanel(frmMain *w)
     step([&] { w->lblDetailsHeader->move(TwipsToPixels(60.0), TwipsToPixels(35.0)); });
 }
 
-// Lays the details panel out again whenever it changes size.
-class FooterResize : public QObject {
+// The item list's first column takes the spare width, but only when it would be wider than
+// 1500 twips.
+void FitFirstColumn(frmMain *w)
+{
+    int others = 0;
+    step([&] {
+        const int columns = w->lstItemViewer->model()->columnCount();
+        for (int i = 1; i < columns; ++i)
+            others += w->lstItemViewer->ColumnWidth(i);
+    });
+    step([&] {
+        // The list's width inside its border, so the columns never need a scroll bar of a few pixels.
+        const int spare = w->lstItemViewer->width() - 2 * w->lstItemViewer->reportView()->frameWidth() - others;
+        if (PixelsToTwips(spare) > 1500)
+            w->lstItemViewer->SetColumnWidth(0, spare);
+    });
+}
+
+// Runs a layout whenever a pane changes size.
+class PaneResize : public QObject {
 public:
-    explicit FooterResize(frmMain *window) : QObject(window->fraFooter), m_window(window) { window->fraFooter->installEventFilter(this); }
+    PaneResize(QWidget *pane, std::function<void()> layout) : QObject(pane), m_layout(std::move(layout))
+    {
+        pane->installEventFilter(this);
+    }
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() == QEvent::Resize)
-            LayOutDetailsPanel(m_window);
+            m_layout();
         return false;
     }
 
 private:
-    frmMain *m_window;
+    std::function<void()> m_layout;
 };
 
 } // namespace
@@ -149,7 +172,9 @@ void frmMain::SetupSplitterView()
         new SplitterMouse(this, picSplitMain, &frmMain::picSplitMain_MouseDown, &frmMain::picSplitMain_MouseMove,
                           &frmMain::picSplitMain_MouseUp);
 
-        new FooterResize(this);
+        // The panes' own layouts follow the panes' sizes as the bars set them, also after a drag.
+        new PaneResize(fraFooter, [this] { LayOutDetailsPanel(this); });
+        new PaneResize(lstItemViewer, [this] { FitFirstColumn(this); });
 
         oHorizontalSplit->Resize();
         oVerticalSplit->Resize();
@@ -194,21 +219,11 @@ void frmMain::picSplitMain_MouseUp(short Button, short Shift, float X, float Y)
         oHorizontalSplit->MouseUp(Button, Shift, X, Y);
 }
 
-// The spare width of a widened list goes to its first column, but only when that column would
-// be wider than 1500 twips.
+// The list's columns are fitted before the bar moves the list, and again whenever the list
+// itself changes size (the bar's re-layout, a drag).
 void frmMain::picSplitVertical_Resize()
 {
-    int others = 0;
-    step([&] {
-        const int columns = lstItemViewer->model()->columnCount();
-        for (int i = 1; i < columns; ++i)
-            others += lstItemViewer->ColumnWidth(i);
-    });
-    step([&] {
-        const int spare = lstItemViewer->width() - others;
-        if (PixelsToTwips(spare) > 1500)
-            lstItemViewer->SetColumnWidth(0, spare);
-    });
+    FitFirstColumn(this);
     step([&] {
         if (oVerticalSplit)
             oVerticalSplit->Resize();

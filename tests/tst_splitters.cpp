@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QScrollBar>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <memory>
 
@@ -203,6 +205,7 @@ private slots:
         rig.container.setParent(&window);
         window.show();
         rig.split.setPosition(100);
+        const QImage screenBefore = window.grab().toImage();
         const bool horizontal = orientation == 1;
         const auto along = [horizontal](int d) { return horizontal ? QPoint(50, d) : QPoint(d, 50); };
         const auto firstSize = [&] { return horizontal ? rig.first->height() : rig.first->width(); };
@@ -220,6 +223,20 @@ private slots:
             const QPoint origin = rig.container.mapToGlobal(QPoint(0, 0));
             QCOMPARE(horizontal ? ghost.top() - origin.y() : ghost.left() - origin.x(), 140);
             QCOMPARE(horizontal ? ghost.height() : ghost.width(), 3);
+            // The checkerboard inverts every second pixel under the bar and nothing else.
+            const QImage screen = window.grab().toImage();
+            const QRect local(window.mapFromGlobal(ghost.topLeft()), ghost.size());
+            int inverted = 0, changed = 0;
+            for (int y = 0; y < screen.height(); ++y)
+                for (int x = 0; x < screen.width(); ++x) {
+                    const QRgb a = screenBefore.pixel(x, y), b = screen.pixel(x, y);
+                    if (a == b)
+                        continue;
+                    ++changed;
+                    inverted += local.contains(x, y) && qRed(a) + qRed(b) == 255 && qGreen(a) + qGreen(b) == 255;
+                }
+            QCOMPARE(changed, local.width() * local.height() / 2);
+            QCOMPARE(inverted, changed);
         }
         rig.move(along(161));
         rig.up(along(171));
@@ -370,8 +387,10 @@ private slots:
         int others = 0;
         for (int i = 1; i < list->model()->columnCount(); ++i)
             others += list->ColumnWidth(i);
+        const int border = 2 * list->reportView()->frameWidth();
         w->picSplitVertical_Resize();
-        QCOMPARE(list->ColumnWidth(0), list->width() - others);
+        QCOMPARE(list->ColumnWidth(0), list->width() - border - others);
+        QVERIFY(!list->reportView()->horizontalScrollBar()->isVisible());
 
         // Too narrow: the column stays as it is.
         list->SetColumnWidth(0, 77);
@@ -379,6 +398,11 @@ private slots:
         w->picSplitVertical_Resize();
         QVERIFY(list->width() - others <= 100);
         QCOMPARE(list->ColumnWidth(0), 77);
+
+        // Moving the bar widens the list: the first column takes the new room at once.
+        w->oVerticalSplit->setPosition(120);
+        QCOMPARE(list->ColumnWidth(0), list->width() - border - others);
+        QVERIFY(list->ColumnWidth(0) > 100);
     }
 
     void cleanup()
