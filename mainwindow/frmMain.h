@@ -416,6 +416,7 @@ private:
     bool MoveCategory(QTreeWidgetItem *node, QTreeWidgetItem *target);
     QString m_sDropHighlightKey;
     QPoint m_treeDragStart{-1, -1};
+    QString m_sTreeRightPressKey; // the node under a right press, for the right click
 
     // ---- Item list (frmMain_List.cpp) ----
 public:

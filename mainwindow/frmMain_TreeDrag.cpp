@@ -15,6 +15,7 @@
 
 #include <QAbstractItemView>
 #include <algorithm>
+#include <utility>
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
@@ -98,6 +99,7 @@ bool frmMain::TreeDragEvent(QEvent *event)
         auto *me = static_cast<QMouseEvent *>(event);
         const QPoint p = me->position().toPoint();
         m_treeDragStart = (me->button() == Qt::LeftButton && tvwMain->itemAt(p)) ? p : QPoint(-1, -1);
+        m_sTreeRightPressKey = me->button() == Qt::RightButton ? NodeKey(tvwMain->itemAt(p)) : QString();
         return false;
     }
     case QEvent::MouseMove: {
@@ -110,9 +112,17 @@ bool frmMain::TreeDragEvent(QEvent *event)
         StartCategoryDrag();
         return true;
     }
-    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonRelease: {
+        auto *me = static_cast<QMouseEvent *>(event);
         m_treeDragStart = QPoint(-1, -1);
+        // The view reports clicks of the left button only; a right click on a node is a node click
+        // too, and that is where the context menu comes from.
+        const QString pressed = std::exchange(m_sTreeRightPressKey, QString());
+        QTreeWidgetItem *node = tvwMain->itemAt(me->position().toPoint());
+        if (me->button() == Qt::RightButton && node && !pressed.isEmpty() && doc::SameKey(NodeKey(node), pressed))
+            tvwMain_NodeClick(node);
         return false;
+    }
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto *e = static_cast<QDragMoveEvent *>(event);

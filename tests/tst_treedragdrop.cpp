@@ -568,6 +568,30 @@ private slots:
         QVERIFY(!c.w->mnuEditReports->isVisible());
     }
 
+    // Clicks with the real mouse: the right button brings the menu for the node under it, the left
+    // button does not.
+    void rightClickOnANodeShowsTheMenu()
+    {
+        Catalogue c;
+        QStringList shownFor;
+        popupmenu::setAnswerForTesting([&](QMenu *menu, const QPoint &) -> QAction * {
+            shownFor << NodeKey(c.w->tvwMain->currentItem());
+            if (!c.w->mnuEditReports->isVisible() || menu != c.w->mnuEdit)
+                shownFor << "not the tree's menu";
+            return nullptr;
+        });
+        QWidget *viewport = c.w->tvwMain->viewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, c.w->tvwMain->visualItemRect(c.node("Diesel")).center());
+        QVERIFY(shownFor.isEmpty());
+        QTest::mouseClick(viewport, Qt::RightButton, {}, c.w->tvwMain->visualItemRect(c.node("Steam")).center());
+        QCOMPARE(shownFor, QStringList({c.keys["Steam"]}));
+        QCoreApplication::processEvents();
+        QVERIFY(!c.w->bTreeRightButton);
+        // Beside the nodes: no menu.
+        QTest::mouseClick(viewport, Qt::RightButton, {}, QPoint(5, viewport->height() - 3));
+        QCOMPARE(shownFor.size(), 1);
+    }
+
     void noContextMenuWithoutASelectedNode()
     {
         Catalogue c;
