@@ -21,6 +21,7 @@ class QAction;
 class QFrame;
 class QLabel;
 class QMenu;
+class QMimeData;
 class QProgressBar;
 class QTimer;
 class QTreeWidget;
@@ -382,12 +383,39 @@ private:
     void WireCategoryTree();
     void SetNodePicture(QTreeWidgetItem *node, const QString &pictureKey);
     QTreeWidgetItem *AddDefaultTree();
-    void SaveCategoriesTo(db::Connection &connection);
+    bool SaveCategoriesTo(db::Connection &connection);
     QString TreeTextToStore();
     void KeepStoredTreeText();
     QString m_sTreeXmlAtLoad;      // the tree's text right after the last load or save
     QString m_sTreeXmlToKeep;      // a stored text that could not be read whole: kept before it is replaced
     bool m_bTreeXmlUnreadable = false;
+
+    // ---- Category drag and drop, the tree's context menu (frmMain_TreeDrag.cpp) ----
+public:
+    // Drop effects and drag-over states of the tree's drag events.
+    static constexpr int vbDropEffectNone = 0;
+    static constexpr int vbDropEffectCopy = 1;
+    static constexpr int vbDropEffectMove = 2;
+    static constexpr int vbEnter = 0;
+    static constexpr int vbLeave = 1;
+    static constexpr int vbOver = 2;
+    // Positions are twips in the tree's own coordinates.
+    void tvwMain_OLEStartDrag(QMimeData *data, int &allowedEffects);
+    void tvwMain_OLEDragOver(const QMimeData *data, int &effect, int button, int shift, float x, float y, int state);
+    void tvwMain_OLEDragDrop(const QMimeData *data, int &effect, int button, int shift, float x, float y);
+    void tmrScroll_Timer();
+    // The node shown as drop target, or null.
+    QTreeWidgetItem *DropHighlight() const;
+
+private:
+    void WireTreeDragDrop();
+    bool TreeDragEvent(QEvent *event);
+    void StartCategoryDrag();
+    void SetDropHighlight(QTreeWidgetItem *node);
+    QTreeWidgetItem *TreeHitTest(float x, float y) const;
+    bool MoveCategory(QTreeWidgetItem *node, QTreeWidgetItem *target);
+    QString m_sDropHighlightKey;
+    QPoint m_treeDragStart{-1, -1};
 
     // ---- Item list (frmMain_List.cpp) ----
 public:

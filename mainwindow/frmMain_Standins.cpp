@@ -13,6 +13,3 @@ void frmMain::CheckForUpdateVersion() {}
 void frmMain::AlertWindow() {}
 void frmMain::ShowStartInfo() {}
 void frmMain::mnuPatchwell_Click() {}
-
-// Tree context menu.
-void frmMain::PopupTreeMenu() {}

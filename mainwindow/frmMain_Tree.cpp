@@ -112,6 +112,7 @@ void frmMain::WireCategoryTree()
         return false;
     });
     tvwMain->viewport()->installEventFilter(mouse);
+    WireTreeDragDrop();
 }
 
 // Called by the window's event filter for the tree's viewport.
@@ -355,15 +356,16 @@ void frmMain::SaveCategories()
         SaveCategoriesTo(*g.oConnection);
 }
 
-void frmMain::SaveCategoriesTo(db::Connection &connection)
+// False when the tree could not be stored (the failure has been reported).
+bool frmMain::SaveCategoriesTo(db::Connection &connection)
 {
     if (tvwMain->topLevelItemCount() == 0)
-        return;
+        return true;
     PointerKeeper pointer;
     try {
         const QString xml = TreeTextToStore();
         if (xml.isEmpty())
-            return;
+            return true;
         KeepStoredTreeText();
         try {
             db::Transaction t(connection);
@@ -371,15 +373,17 @@ void frmMain::SaveCategoriesTo(db::Connection &connection)
             t.commit();
         } catch (const VbError &e) {
             ReportError(e, QStringLiteral("Tovrin - basDatabase.PerformTransaction"));
-            return;
+            return false;
         }
         g.g_TreeXml = xml;
         m_sTreeXmlAtLoad = xml;
     } catch (const VbError &e) {
         pointer.restore();
         ReportError(e, QStringLiteral("Tovrin - frmMain.SaveCategories"));
+        return false;
     }
     SetDefaultPointer();
+    return true;
 }
 
 // ---- Adding and renaming ----

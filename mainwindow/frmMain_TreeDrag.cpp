@@ -1,0 +1,382 @@
+// Dragging categories onto categories, dropping list items on a category, the tree's scrolling
+// while something is dragged over it, and the tree's context menu.
+#include "mainwindow/frmMain.h"
+
+#include "core/Globals.h"
+#include "mainwindow/CategoryTree.h"
+#include "mainwindow/CategoryTreeDocument.h"
+#include "mainwindow/EventHook.h"
+#include "mainwindow/frmMain_Trap.h"
+#include "platform/listview.h"
+#include "platform/msgbox.h"
+#include "platform/pointer.h"
+#include "platform/popupmenu.h"
+#include "platform/units.h"
+
+#include <QAbstractItemView>
+#include <algorithm>
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QDrag>
+#include <QDropEvent>
+#include <QListView>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTimer>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QUrl>
+
+namespace doc = CategoryTreeDocument;
+using CategoryTree::FindNode;
+using CategoryTree::NodeKey;
+
+namespace {
+
+bool isFixedKey(const QString &key) { return doc::SameKey(key, doc::kRootKey) || doc::SameKey(key, doc::kNoCategoryKey); }
+
+// Files dragged from the desktop or a file manager.
+bool carriesFiles(const QMimeData *data)
+{
+    if (!data || !data->hasUrls())
+        return false;
+    const QList<QUrl> urls = data->urls();
+    return std::any_of(urls.begin(), urls.end(), [](const QUrl &u) { return u.isLocalFile(); });
+}
+
+int buttonsOf(Qt::MouseButtons buttons)
+{
+    return ((buttons & Qt::LeftButton) ? 1 : 0) | ((buttons & Qt::RightButton) ? 2 : 0) | ((buttons & Qt::MiddleButton) ? 4 : 0);
+}
+
+int shiftOf(Qt::KeyboardModifiers modifiers)
+{
+    return ((modifiers & Qt::ShiftModifier) ? 1 : 0) | ((modifiers & Qt::ControlModifier) ? 2 : 0)
+           | ((modifiers & Qt::AltModifier) ? 4 : 0);
+}
+
+// Every node of a subtree with its expansion, so that a move can put the view back as it was.
+void collectExpansion(QTreeWidgetItem *node, QList<QPair<QTreeWidgetItem *, bool>> &out)
+{
+    out.append({node, node->isExpanded()});
+    for (int i = 0; i < node->childCount(); ++i)
+        collectExpansion(node->child(i), out);
+}
+
+} // namespace
+
+// ---- Wiring: Qt's drag and drop events of the tree ----
+
+void frmMain::WireTreeDragDrop()
+{
+    tvwMain->setAcceptDrops(true);
+    tvwMain->viewport()->setAcceptDrops(true);
+    connect(tmrScroll, &QTimer::timeout, this, [this] { tmrScroll_Timer(); });
+    auto *hook = new EventHook(tvwMain->viewport(), [this](QObject *, QEvent *event) { return TreeDragEvent(event); });
+    tvwMain->viewport()->installEventFilter(hook);
+}
+
+bool frmMain::TreeDragEvent(QEvent *event)
+{
+    const auto toTwips = [this](const QPointF &viewportPos) {
+        const QPoint p = tvwMain->viewport()->mapTo(tvwMain, viewportPos.toPoint());
+        return QPointF(p.x() * TwipsPerPixelX(), p.y() * TwipsPerPixelY());
+    };
+    // Drags that this window started: a category from the tree or items from the list.
+    const auto fromThisWindow = [this](const QObject *source) {
+        return source
+               && (source == tvwMain || source == lstItemViewer->iconView() || source == lstItemViewer->reportView());
+    };
+
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *me = static_cast<QMouseEvent *>(event);
+        const QPoint p = me->position().toPoint();
+        m_treeDragStart = (me->button() == Qt::LeftButton && tvwMain->itemAt(p)) ? p : QPoint(-1, -1);
+        return false;
+    }
+    case QEvent::MouseMove: {
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (!(me->buttons() & Qt::LeftButton) || m_treeDragStart.x() < 0)
+            return false;
+        if ((me->position().toPoint() - m_treeDragStart).manhattanLength() < QApplication::startDragDistance())
+            return false;
+        m_treeDragStart = QPoint(-1, -1);
+        StartCategoryDrag();
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        m_treeDragStart = QPoint(-1, -1);
+        return false;
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *e = static_cast<QDragMoveEvent *>(event);
+        // Files from the desktop, and drags of other programs, are not taken.
+        if (!fromThisWindow(e->source()) || carriesFiles(e->mimeData())) {
+            e->ignore();
+            return true;
+        }
+        const QPointF t = toTwips(e->position());
+        int effect = vbDropEffectCopy;
+        tvwMain_OLEDragOver(e->mimeData(), effect, buttonsOf(e->buttons()), shiftOf(e->modifiers()), float(t.x()),
+                            float(t.y()), event->type() == QEvent::DragEnter ? vbEnter : vbOver);
+        e->setDropAction(Qt::CopyAction);
+        e->accept();
+        return true;
+    }
+    case QEvent::DragLeave: {
+        int effect = vbDropEffectNone;
+        tvwMain_OLEDragOver(nullptr, effect, 0, 0, sngDragX, sngDragY, vbLeave);
+        event->accept();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *e = static_cast<QDropEvent *>(event);
+        if (!fromThisWindow(e->source())) {
+            e->ignore();
+            return true;
+        }
+        const QPointF t = toTwips(e->position());
+        int effect = vbDropEffectCopy;
+        tvwMain_OLEDragDrop(e->mimeData(), effect, buttonsOf(e->buttons()), shiftOf(e->modifiers()), float(t.x()),
+                            float(t.y()));
+        // A copy, never a move, towards the source: the list keeps its rows (the drop reloaded it
+        // already), and nothing is taken away from a source elsewhere.
+        if (effect == vbDropEffectNone) {
+            e->ignore();
+        } else {
+            e->setDropAction(Qt::CopyAction);
+            e->accept();
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void frmMain::StartCategoryDrag()
+{
+    auto *data = new QMimeData;
+    int allowed = vbDropEffectCopy | vbDropEffectMove;
+    tvwMain_OLEStartDrag(data, allowed);
+    if (!bDraggingNode || !data->hasText()) {
+        // The fixed nodes are never dragged.
+        delete data;
+        return;
+    }
+    auto *drag = new QDrag(tvwMain);
+    drag->setMimeData(data);
+    drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    drag->deleteLater();
+    // The category drag is over wherever it ended (dropped elsewhere, or Escape): a later drop of
+    // list items must not be taken for a category.
+    bDraggingNode = false;
+    tmrScroll->stop();
+    SetDropHighlight(nullptr);
+}
+
+// ---- Drop target and hit test ----
+
+QTreeWidgetItem *frmMain::DropHighlight() const { return FindNode(tvwMain, m_sDropHighlightKey); }
+
+void frmMain::SetDropHighlight(QTreeWidgetItem *node)
+{
+    if (node == DropHighlight())
+        return;
+    if (QTreeWidgetItem *old = DropHighlight()) {
+        old->setData(0, Qt::BackgroundRole, QVariant());
+        old->setData(0, Qt::ForegroundRole, QVariant());
+    }
+    m_sDropHighlightKey = NodeKey(node);
+    if (node) {
+        const QPalette palette = tvwMain->palette();
+        node->setData(0, Qt::BackgroundRole, palette.brush(QPalette::Active, QPalette::Highlight));
+        node->setData(0, Qt::ForegroundRole, palette.brush(QPalette::Active, QPalette::HighlightedText));
+    }
+}
+
+QTreeWidgetItem *frmMain::TreeHitTest(float x, float y) const
+{
+    const QPoint inTree(int(x / TwipsPerPixelX()), int(y / TwipsPerPixelY()));
+    return tvwMain->itemAt(tvwMain->viewport()->mapFrom(tvwMain, inTree));
+}
+
+// ---- The drag events ----
+
+void frmMain::tvwMain_OLEStartDrag(QMimeData *data, int &allowedEffects)
+{
+    Q_UNUSED(allowedEffects);
+    trapped(QStringLiteral("Tovrin - frmMain.tvwMain_OLEStartDrag"), [&] {
+        data->clear();
+        QTreeWidgetItem *node = tvwMain->currentItem();
+        if (node && !isFixedKey(NodeKey(node))) {
+            data->setText(NodeKey(node));
+            bDraggingNode = true;
+        }
+    });
+}
+
+void frmMain::tvwMain_OLEDragOver(const QMimeData *data, int &effect, int button, int shift, float x, float y, int state)
+{
+    Q_UNUSED(data);
+    Q_UNUSED(effect);
+    Q_UNUSED(button);
+    Q_UNUSED(shift);
+    trapped(QStringLiteral("Tovrin - frmMain.tvwMain_OLEDragOver"), [&] {
+        if (state == vbLeave) {
+            SetDropHighlight(nullptr);
+            tmrScroll->stop();
+        } else {
+            SetDropHighlight(TreeHitTest(x, y));
+        }
+        sngDragX = x;
+        sngDragY = y;
+        if (state == vbLeave)
+            return;
+        const float height = float(tvwMain->height() * TwipsPerPixelY());
+        if (y > 0 && y < 100) {
+            iScrollDirection = -1;
+            tmrScroll->start();
+        } else if (y > height - 200 && y < height) {
+            iScrollDirection = 1;
+            tmrScroll->start();
+        } else {
+            tmrScroll->stop();
+        }
+    });
+}
+
+void frmMain::tmrScroll_Timer()
+{
+    trapped(QStringLiteral("Tovrin - frmMain.tmrScroll_Timer"), [this] {
+        SetDropHighlight(TreeHitTest(sngDragX, sngDragY));
+        tvwMain->verticalScrollBar()->triggerAction(iScrollDirection == -1 ? QAbstractSlider::SliderSingleStepSub
+                                                                           : QAbstractSlider::SliderSingleStepAdd);
+    });
+}
+
+void frmMain::tvwMain_OLEDragDrop(const QMimeData *data, int &effect, int button, int shift, float x, float y)
+{
+    Q_UNUSED(button);
+    Q_UNUSED(shift);
+    bool taken = false;
+    trapped(QStringLiteral("Tovrin - frmMain.tvwMain_OLEDragDrop"), [&] {
+        tmrScroll->stop();
+        QTreeWidgetItem *target = TreeHitTest(x, y);
+        if (!target || !data || carriesFiles(data))
+            return;
+        const QString targetKey = NodeKey(target);
+        if (bDraggingNode) {
+            // A category: it goes with its whole subtree under the target.
+            QTreeWidgetItem *dragged = data->hasText() ? FindNode(tvwMain, data->text()) : nullptr;
+            if (isFixedKey(targetKey)) {
+                Beep();
+                return;
+            }
+            if (!dragged || isFixedKey(NodeKey(dragged)))
+                return;
+            for (const QTreeWidgetItem *p = target; p; p = p->parent()) {
+                if (p == dragged) {
+                    MsgBox(QStringLiteral("Moving the category here would create a circular reference."),
+                           vb::vbExclamation, QStringLiteral("Category Move"));
+                    return;
+                }
+            }
+            taken = MoveCategory(dragged, target);
+            return;
+        }
+        // Items of this window's list; other data is not taken for them.
+        const QStringList listFormats = lstItemViewer->model()->mimeTypes();
+        if (std::none_of(listFormats.begin(), listFormats.end(), [data](const QString &f) { return data->hasFormat(f); }))
+            return;
+        tvwMain->setCurrentItem(target);
+        if (!doc::SameKey(targetKey, sDragCategoryKey)) {
+            CopyFilesIntoCategory(targetKey);
+            taken = true;
+        }
+    });
+    if (!taken)
+        effect = vbDropEffectNone;
+    SetDropHighlight(nullptr);
+    bDraggingNode = false;
+}
+
+// Makes `target` the parent of `node` (as its last child) and stores the tree at once; when the
+// tree cannot be stored the node goes back where it was. False when the move did not stay.
+bool frmMain::MoveCategory(QTreeWidgetItem *node, QTreeWidgetItem *target)
+{
+    QTreeWidgetItem *oldParent = node->parent();
+    const int oldIndex = oldParent ? oldParent->indexOfChild(node) : tvwMain->indexOfTopLevelItem(node);
+    QTreeWidgetItem *current = tvwMain->currentItem();
+    QList<QPair<QTreeWidgetItem *, bool>> expansion;
+    collectExpansion(node, expansion);
+
+    const auto place = [&](QTreeWidgetItem *parent, int index) {
+        if (QTreeWidgetItem *from = node->parent())
+            from->takeChild(from->indexOfChild(node));
+        else
+            tvwMain->takeTopLevelItem(tvwMain->indexOfTopLevelItem(node));
+        if (parent)
+            parent->insertChild(index < 0 ? parent->childCount() : index, node);
+        else
+            tvwMain->insertTopLevelItem(index, node);
+        for (const auto &[item, expanded] : expansion)
+            item->setExpanded(expanded);
+        if (current)
+            tvwMain->setCurrentItem(current);
+    };
+
+    place(target, -1);
+    if (g.oConnection && !SaveCategoriesTo(*g.oConnection)) {
+        place(oldParent, oldIndex);
+        return false;
+    }
+    return true;
+}
+
+// ---- The tree's context menu ----
+
+void frmMain::PopupTreeMenu()
+{
+    trapped(QStringLiteral("Tovrin - frmMain.PopupTreeMenu"), [this] {
+        if (!tvwMain->currentItem())
+            return;
+        const QList<QAction *> shown = {mnuEditImportDocumentation, mnuEditAddCategoryBar, mnuEditReports};
+        const QList<QAction *> hidden = {mnuEditFileReference->menuAction(),
+                                         mnuEditCopy,
+                                         mnuEditSelectAllBar,
+                                         mnuEditSelectAll,
+                                         mnuEditDeselectAll,
+                                         mnuEditInvertSelection,
+                                         mnuEditPreviewBar,
+                                         mnuEditPreview,
+                                         mnuEditFileEdit,
+                                         mnuEditProperties,
+                                         mnuEditFindBar,
+                                         mnuEditFind};
+        // The Edit menu gets its main-menu entries back however the popup ends.
+        struct Restore {
+            const QList<QAction *> &shown;
+            const QList<QAction *> &hidden;
+            ~Restore()
+            {
+                for (QAction *a : shown)
+                    a->setVisible(false);
+                for (QAction *a : hidden)
+                    a->setVisible(true);
+            }
+        };
+        for (QAction *a : shown)
+            a->setVisible(true);
+        for (QAction *a : hidden)
+            a->setVisible(false);
+        Restore restore{shown, hidden};
+        PopupMenu(mnuEdit, QCursor::pos());
+    });
+}
