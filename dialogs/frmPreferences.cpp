@@ -19,10 +19,12 @@
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
 #include <QPushButton>
+#include <QScreen>
 #include <exception>
 
 namespace {
@@ -178,6 +180,9 @@ void frmPreferences::buildWindow()
     cmdOK->setDefault(true);
     cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cmdCancel->setGeometry(411, 238, 78, 25);
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 
     // The thumbnail boxes take digits only; the frame rate is clamped when it is left.
     InstallNumericKeyFilter(txtWidth, false, false);

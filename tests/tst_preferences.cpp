@@ -340,6 +340,35 @@ private slots:
         QCOMPARE(f.txtFrameRate->text(), QStringLiteral("501"));
     }
 
+    // The thumbnail boxes take digits only; the frame-rate box takes any text.
+    void keyFilters()
+    {
+        frmPreferences f;
+        f.show();
+        ResetBeepCount();
+        typeInto(f.txtWidth, QStringLiteral("1a-2.5"));
+        QCOMPARE(f.txtWidth->text(), QStringLiteral("125"));
+        QCOMPARE(BeepCount(), 3);
+        typeInto(f.txtFrameRate, QStringLiteral("7x.5"));
+        QCOMPARE(f.txtFrameRate->text(), QStringLiteral("7x.5"));
+    }
+
+    // An arrow click first validates the box it serves, as focus moves to its scroll bar.
+    void arrowClickValidatesFirst()
+    {
+        g.settings.MaintainSymmetry = false;
+        frmPreferences f;
+        f.show();
+        QApplication::setActiveWindow(&f);
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        typeInto(f.txtWidth, QStringLiteral("600"));
+        ResetBeepCount();
+        clickUpArrow(f.vsbWidth);
+        QCOMPARE(BeepCount(), 1);
+        QCOMPARE(f.txtWidth->text(), QStringLiteral("500"));
+        QCOMPARE(f.vsbWidth->value(), 500);
+    }
+
     // The compaction request is made once per run and stands even when the window is cancelled.
     void compactRequest()
     {
