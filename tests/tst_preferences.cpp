@@ -8,6 +8,7 @@
 #include "mainwindow/frmMain.h"
 #include "platform/apppath.h"
 #include "platform/autostart.h"
+#include "platform/listview.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
 #include "platform/tray.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
@@ -389,6 +391,49 @@ private slots:
         QVERIFY(g.bCompactAtNextExit);
         frmPreferences again;
         QVERIFY(!again.cmdCompact->isEnabled());
+    }
+
+    void listReloadsForNewThumbnailSize_data()
+    {
+        QTest::addColumn<int>("view");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<bool>("reloads");
+        QTest::newRow("thumbnails, new width") << 0 << 140 << true << true;
+        QTest::newRow("thumbnails, same size") << 0 << 100 << true << false;
+        QTest::newRow("thumbnails, cancelled") << 0 << 140 << false << false;
+        QTest::newRow("details, new width") << 3 << 140 << true << false;
+    }
+    // The main window rebuilds its thumbnails only after OK in thumbnail view with a new size.
+    void listReloadsForNewThumbnailSize()
+    {
+        QFETCH(int, view);
+        QFETCH(int, width);
+        QFETCH(bool, ok);
+        QFETCH(bool, reloads);
+        const QString catalogue = QDir(m_dir->path()).filePath(QStringLiteral("data.mdb"));
+        g.settings.Database = catalogue;
+        g.settings.ListViewType = view;
+        g.settings.MaintainSymmetry = false;
+        QVERIFY(CreateDatabase(catalogue, false));
+        QVERIFY(OpenDatabase(catalogue));
+        tray::setAreaForTesting(&m_tray);
+        {
+            frmMain w;
+            const QSize before = w.lstItemViewer->iconView()->iconSize();
+            if (view == 0)
+                QCOMPARE(before, QSize(100, 100));
+            frmPreferences::queueTestAnswer([width, ok](frmPreferences &f) {
+                f.txtWidth->setText(QString::number(width));
+                if (ok)
+                    f.cmdOK_Click();
+                else
+                    f.cmdCancel_Click();
+            });
+            w.ViewPreferences();
+            QCOMPARE(w.lstItemViewer->iconView()->iconSize(), reloads ? QSize(width, 100) : before);
+        }
+        tray::setAreaForTesting(nullptr);
     }
 
     void startAtLogonThroughExit_data()
