@@ -72,6 +72,9 @@ struct Globals {
     // A newer version was found during this run (cleared by the main window's load).
     bool bUpdateAvailable = false;
 
+    // Stacking places of the alert notices: bit n-1 is set while place n (1 to 7) is taken.
+    quint32 AlertSlotMask = 0;
+
     // Set by the main window while it exists: clears panel 1 of its status bar.
     std::function<void()> clearMainStatusText;
     // Set by the main window while it exists: whether its category tree has a node of that key.
