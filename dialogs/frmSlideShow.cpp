@@ -16,6 +16,7 @@
 
 #include <QCloseEvent>
 #include <QFrame>
+#include <QHideEvent>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -333,10 +334,12 @@ void frmSlideShow::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-// However the window goes (Escape, the close box, the opener), its timer stops with it.
+// However the window goes (Escape, the close box, the opener), its timer stops with it. A hide
+// that the window system makes (minimizing) only pauses the painting, not the show.
 void frmSlideShow::hideEvent(QHideEvent *event)
 {
-    tmrShow->stop();
+    if (!event->spontaneous())
+        tmrShow->stop();
     QDialog::hideEvent(event);
 }
 
