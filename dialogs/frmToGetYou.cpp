@@ -142,7 +142,7 @@ void frmToGetYou::buildWindow()
 
 void frmToGetYou::Form_Load()
 {
-    raise();
+    // Topmost: the window's stays-on-top hint, set with its other flags.
     LoadStartInfo();
     Timer1->start();
 }
