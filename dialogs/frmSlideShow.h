@@ -1,9 +1,73 @@
-// Stand-in until the window is built: Slide Show.
+// The slide show: the pictures of the items that the main window's item list holds, one at a time
+// in the list's order, advancing on a timer, with buttons and keys to step, pause or leave.
 #pragma once
-#include "dialogs/StandInDialog.h"
+#include <QDialog>
+#include <QImage>
+#include <QList>
+#include <functional>
 
-class frmSlideShow : public StandInDialog {
+class ListView;
+class QFrame;
+class QLabel;
+class QTimer;
+class QToolButton;
+
+class frmSlideShow : public QDialog {
     Q_OBJECT
 public:
-    explicit frmSlideShow(QWidget *parent = nullptr);
+    // items: the list whose rows are the slides (the main window's lstItemViewer).
+    explicit frmSlideShow(ListView *items, QWidget *parent = nullptr);
+    ~frmSlideShow() override;
+
+    // Loads the window (Form_Load) and shows it modal and maximized. An empty list ends the show
+    // before anything is shown. Under the test answerer the call is recorded
+    // (StandInDialog::shownForTesting) and the test's driver, when set, acts as the user.
+    int exec() override;
+    static std::function<void(frmSlideShow &)> &driverForTesting();
+
+    // Event handlers, public so that tests drive them as the user and the timer would.
+    void Form_Load();
+    void Form_Resize();
+    // KeyAscii as the keyboard gives it (27 Escape, 13 Enter, 32 Space); True when the key was used.
+    bool Form_KeyPress(int KeyAscii);
+    void cmdControls_Click(int index);
+    void tmrShow_Timer();
+    void picShow_Change();
+
+    QLabel *picShow = nullptr;
+    QFrame *fraControls = nullptr;
+    QList<QToolButton *> cmdControls; // by index: First, Last, Previous, Next, Pause, Play
+    QTimer *tmrShow = nullptr;
+
+    // Module fields.
+    qint32 mlIndex = 0;
+    qint32 mlCount = 0;
+    bool mbBusy = false;
+    bool mbPaused = false;
+    float msngMaxWidth = 0;
+    float msngMaxHeight = 0;
+
+    // The picture on the current slide; null when the slide is empty.
+    QImage shownPicture() const { return m_picture; }
+    // Whether the load ended the show (empty list) before it started.
+    bool endedAtLoad() const { return m_endedAtLoad; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void DisplayImage(bool Advance);
+    void buildWindow();
+    void setPicture(const QImage &picture);
+    int innerWidthTwips() const;
+    int innerHeightTwips() const;
+
+    ListView *m_items;
+    QImage m_picture;
+    bool m_loaded = false;
+    bool m_endedAtLoad = false;
 };

@@ -323,7 +323,7 @@ void frmMain::NameWizard()
 void frmMain::ViewSlideShow()
 {
     trapped(QStringLiteral("Tovrin - frmMain.ViewSlideShow"), [this] {
-        auto *dialog = new frmSlideShow(this);
+        auto *dialog = new frmSlideShow(lstItemViewer, this);
         dialog->exec();
         delete dialog;
     });

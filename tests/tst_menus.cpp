@@ -125,23 +125,28 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("window");
-        QTest::newRow("ADDIMAGE") << "ADDIMAGE" << "frmProperties";
-        QTest::newRow("SEARCH") << "SEARCH" << "frmFind";
-        QTest::newRow("NAMEWIZARD") << "NAMEWIZARD" << "frmNameWizard";
-        QTest::newRow("PREFS") << "PREFS" << "frmPreferences";
-        QTest::newRow("SLIDESHOW by key") << "SLIDESHOW" << "frmSlideShow";
-        QTest::newRow("search") << "search" << "";
-        QTest::newRow("Prefs") << "Prefs" << "";
-        QTest::newRow("ADDIMAGE ") << "ADDIMAGE " << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::addColumn<QString>("boxTitle");
+        QTest::newRow("ADDIMAGE") << "ADDIMAGE" << "frmProperties" << "";
+        QTest::newRow("SEARCH") << "SEARCH" << "frmFind" << "";
+        QTest::newRow("NAMEWIZARD") << "NAMEWIZARD" << "frmNameWizard" << "";
+        QTest::newRow("PREFS") << "PREFS" << "frmPreferences" << "";
+        // The catalogue is empty, so the slide show answers with its notice instead of a window.
+        QTest::newRow("SLIDESHOW by key") << "SLIDESHOW" << "" << "Slide Show";
+        QTest::newRow("search") << "search" << "" << "";
+        QTest::newRow("Prefs") << "Prefs" << "" << "";
+        QTest::newRow("ADDIMAGE ") << "ADDIMAGE " << "" << "";
+        QTest::newRow("empty") << "" << "" << "";
     }
     void toolbarDispatchesByExactKey()
     {
         QFETCH(QString, key);
         QFETCH(QString, window);
+        QFETCH(QString, boxTitle);
         m_w->tlbMain_ButtonClick(key);
         QCOMPARE(StandInDialog::shownForTesting(), window.isEmpty() ? QStringList() : QStringList{window});
-        QVERIFY(TestAnswerer::boxes().isEmpty());
+        QCOMPARE(TestAnswerer::boxes().size(), boxTitle.isEmpty() ? 0 : 1);
+        if (!boxTitle.isEmpty())
+            QCOMPARE(TestAnswerer::boxes().first().title, boxTitle);
     }
 
     void toolbarButtonsInOrderWithPictures()

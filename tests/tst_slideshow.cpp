@@ -1,0 +1,414 @@
+// The slide show: the listed items' pictures in the list's order, the timer, buttons and keys that
+// step through them, pictures fitted to the window, and items that cannot be shown.
+#include "core/DocumentItem.h"
+#include "core/Globals.h"
+#include "core/basImage.h"
+#include "dialogs/StandInDialog.h"
+#include "dialogs/frmSlideShow.h"
+#include "mainwindow/frmMain.h"
+#include "platform/fs.h"
+#include "platform/listview.h"
+#include "platform/msgbox.h"
+#include "platform/tray.h"
+#include "support/browsefixture.h"
+#include "support/testmain.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPainter>
+#include <QStandardItemModel>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+const QColor kBack(0x40, 0x40, 0x40);
+
+QByteArray encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, 95);
+    return bytes;
+}
+
+QImage solid(int width, int height, QColor colour)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+QByteArray png(int width, int height, QColor colour) { return encoded(solid(width, height, colour), "PNG"); }
+QByteArray jpeg(int width, int height, QColor colour) { return encoded(solid(width, height, colour), "JPEG"); }
+
+bool near(QColor a, QColor b)
+{
+    return std::abs(a.red() - b.red()) < 12 && std::abs(a.green() - b.green()) < 12 && std::abs(a.blue() - b.blue()) < 12;
+}
+
+// The colour in the middle of the slide's picture, or an invalid colour when the slide is empty.
+QColor centre(const frmSlideShow &w)
+{
+    const QImage p = w.shownPicture();
+    return p.isNull() ? QColor() : p.pixelColor(p.width() / 2, p.height() / 2);
+}
+
+} // namespace
+
+class TestSlideShow : public QObject {
+    Q_OBJECT
+    BrowseFixture *m_fx = nullptr;
+    ListView *m_list = nullptr;
+
+    void add(const QString &id, const QString &title, const QString &type, const ItemSpec &spec)
+    {
+        ItemSpec item = spec;
+        item.id = id;
+        item.title = title;
+        m_fx->addItem(item);
+        QList<QStandardItem *> row;
+        auto *name = new QStandardItem(title);
+        name->setData(id, ListView::KeyRole);
+        row << name << new QStandardItem(QStringLiteral("1 KB")) << new QStandardItem(QString())
+            << new QStandardItem(type);
+        m_list->model()->appendRow(row);
+    }
+    void addStored(const QString &id, const QString &title, const QByteArray &bytes, int width = 0, int height = 0)
+    {
+        ItemSpec s;
+        s.fileData = bytes;
+        s.fileType = QStringLiteral("jpg");
+        s.width = width;
+        s.height = height;
+        add(id, title, QStringLiteral("jpg"), s);
+    }
+    // A window of a known size whose timer never fires on its own during a test.
+    std::unique_ptr<frmSlideShow> window(QSize size = QSize(900, 700))
+    {
+        auto w = std::make_unique<frmSlideShow>(m_list);
+        w->resize(size);
+        w->Form_Load();
+        w->Form_Resize();
+        return w;
+    }
+
+private slots:
+    void init()
+    {
+        TestAnswerer::reset();
+        StandInDialog::shownForTesting().clear();
+        frmSlideShow::driverForTesting() = nullptr;
+        g.settings = Settings();
+        g.settings.SlideShowFrameRate = 600000;
+        m_fx = new BrowseFixture;
+        QVERIFY(m_fx->isValid());
+        m_list = new ListView;
+    }
+    void cleanup()
+    {
+        delete m_list;
+        delete m_fx;
+        frmSlideShow::driverForTesting() = nullptr;
+    }
+
+    // Every listed item takes a slide in the list's order; what is no picture leaves its slide
+    // empty without a message, and the show wraps round to the first item.
+    void slidesFollowTheListAndSkipNonPictures()
+    {
+        const QString referenced = QDir(m_fx->folder()).filePath(QStringLiteral("green.png"));
+        {
+            QFile f(referenced);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(png(120, 80, Qt::green));
+        }
+        QByteArray broken = jpeg(64, 64, Qt::yellow);
+        broken.truncate(40); // a JPEG's signature with its data cut away
+        addStored(QStringLiteral("<ID>1"), QStringLiteral("Red"), png(100, 60, Qt::red), 100, 60);
+        addStored(QStringLiteral("<ID>2"), QStringLiteral("Manual"), QByteArray("%PDF-1.4\n%\xe2\xe3\n1 0 obj\n"));
+        addStored(QStringLiteral("<ID>3"), QStringLiteral("Blue"), jpeg(90, 70, Qt::blue), 90, 70);
+        ItemSpec ref;
+        ref.fileLocation = referenced;
+        add(QStringLiteral("<ID>4"), QStringLiteral("Green"), QStringLiteral("png"), ref);
+        addStored(QStringLiteral("<ID>5"), QStringLiteral("Broken"), broken, 64, 64);
+        ItemSpec link;
+        link.type = dtWebLink;
+        link.title = QStringLiteral("http://127.0.0.1:1/picture.png");
+        add(QStringLiteral("<ID>6"), QStringLiteral("http://127.0.0.1:1/picture.png"), QStringLiteral("url"), link);
+
+        const QStringList tempBefore = QDir(PrivateTempFolder()).entryList(QDir::Files);
+        auto w = window();
+        QVERIFY(w->tmrShow->isActive());
+        QCOMPARE(w->tmrShow->interval(), 600000);
+        QCOMPARE(w->mlCount, 6);
+        QCOMPARE(w->mlIndex, 0); // the first slide comes with the first tick
+        QVERIFY(w->shownPicture().isNull());
+
+        struct Expect { QString caption; QColor colour; };
+        const QList<Expect> expected{
+            {"Slide Show - Red.jpg", Qt::red},
+            {"Slide Show - Manual.jpg", QColor()},
+            {"Slide Show - Blue.jpg", Qt::blue},
+            {"Slide Show - Green.png", Qt::green},
+            {"Slide Show - Broken.jpg", QColor()},
+            {"Slide Show - http://127.0.0.1:1/picture.png.url", QColor()},
+            {"Slide Show - Red.jpg", Qt::red},
+        };
+        for (int i = 0; i < expected.size(); ++i) {
+            w->tmrShow_Timer();
+            QCOMPARE(w->mlIndex, i % 6 + 1);
+            QCOMPARE(w->windowTitle(), expected[i].caption);
+            const QColor c = centre(*w);
+            QCOMPARE(c.isValid(), expected[i].colour.isValid());
+            if (c.isValid())
+                QVERIFY2(near(c, expected[i].colour), qPrintable(c.name()));
+            QCOMPARE(w->picShow->pixmap().isNull(), !c.isValid());
+            QVERIFY(!w->mbBusy);
+        }
+        QVERIFY(TestAnswerer::boxes().isEmpty());
+        QVERIFY(QFile::exists(referenced)); // a file the item only refers to is left alone
+        QCOMPARE(QDir(PrivateTempFolder()).entryList(QDir::Files), tempBefore); // decoded in memory
+    }
+
+    // An item with neither stored nor referenced file shows the placeholder; an item gone from
+    // the catalogue leaves the slide empty under the plain caption.
+    void placeholderAndMissingItem()
+    {
+        ItemSpec nothing;
+        nothing.fileLocation = QDir(m_fx->folder()).filePath(QStringLiteral("gone.jpg"));
+        add(QStringLiteral("<ID>1"), QStringLiteral("Nothing"), QStringLiteral("jpg"), nothing);
+        auto *orphan = new QStandardItem(QStringLiteral("Orphan"));
+        orphan->setData(QStringLiteral("<ID>missing"), ListView::KeyRole);
+        m_list->model()->appendRow(orphan);
+
+        auto w = window();
+        w->tmrShow_Timer();
+        QCOMPARE(w->shownPicture().size(), NoImagePicture().size());
+        QCOMPARE(w->windowTitle(), QStringLiteral("Slide Show - Nothing.jpg"));
+        w->tmrShow_Timer();
+        QVERIFY(w->shownPicture().isNull());
+        QCOMPARE(w->windowTitle(), QStringLiteral("Slide Show"));
+        QVERIFY(TestAnswerer::boxes().isEmpty());
+    }
+
+    // Buttons and keys on three items. Steps: t tick, f/l/p/n the First, Last, Previous and Next
+    // buttons, P Pause, y Play, space and enter keys (sent to a button, which the window sees first).
+    void navigation_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("running");
+        QTest::newRow("next after the last wraps to the first") << "tttn" << 1 << true;
+        QTest::newRow("previous before the first wraps to the last") << "tp" << 3 << true;
+        QTest::newRow("first") << "ttf" << 1 << true;
+        QTest::newRow("last") << "tl" << 3 << true;
+        QTest::newRow("ticks wrap") << "tttt" << 1 << true;
+        QTest::newRow("space steps") << "t " << 2 << true;
+        QTest::newRow("enter steps") << "t\r" << 2 << true;
+        QTest::newRow("space before the first tick") << " " << 1 << true;
+        QTest::newRow("pause stops the timer") << "tP" << 1 << false;
+        QTest::newRow("space after pause keeps it stopped") << "tP " << 2 << false;
+        QTest::newRow("buttons after pause keep it stopped") << "tPn" << 2 << false;
+        QTest::newRow("play restarts without stepping") << "ttPy" << 2 << true;
+    }
+    void navigation()
+    {
+        QFETCH(QString, steps);
+        QFETCH(int, index);
+        QFETCH(bool, running);
+        const QList<QColor> colours{Qt::red, Qt::green, Qt::blue};
+        for (int i = 0; i < 3; ++i)
+            addStored(QStringLiteral("<ID>%1").arg(i), QStringLiteral("P%1").arg(i), png(50, 40, colours[i]));
+        auto w = window();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        for (const QChar step : steps) {
+            switch (step.unicode()) {
+            case 't': w->tmrShow_Timer(); break;
+            case 'f': w->cmdControls[0]->click(); break;
+            case 'l': w->cmdControls[1]->click(); break;
+            case 'p': w->cmdControls[2]->click(); break;
+            case 'n': w->cmdControls[3]->click(); break;
+            case 'P': w->cmdControls[4]->click(); break;
+            case 'y': w->cmdControls[5]->click(); break;
+            case ' ': QTest::keyClick(w->cmdControls[3], Qt::Key_Space); break;
+            case '\r': QTest::keyClick(w->cmdControls[3], Qt::Key_Return); break;
+            }
+        }
+        QCOMPARE(w->mlIndex, index);
+        QVERIFY(near(centre(*w), colours[index - 1]));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Slide Show - P%1.jpg").arg(index - 1));
+        QCOMPARE(w->tmrShow->isActive(), running);
+        QCOMPARE(w->tmrShow->interval(), 600000);
+        QVERIFY(w->isVisible());
+    }
+
+    void buttonsCarryTheirTips()
+    {
+        auto w = window();
+        const QStringList tips{"Go to First Image", "Go to Last Image", "View Previous Image",
+                               "View Next Image",   "Pause Slide Show", "Play Slide Show"};
+        QCOMPARE(w->cmdControls.size(), 6);
+        // Left to right: First, Previous, Next, Last, Pause, Play.
+        const QList<int> order{0, 2, 3, 1, 4, 5};
+        for (int i = 0; i < 6; ++i) {
+            QCOMPARE(w->cmdControls[i]->toolTip(), tips[i]);
+            QVERIFY(!w->cmdControls[i]->icon().isNull());
+        }
+        for (int i = 1; i < 6; ++i)
+            QVERIFY(w->cmdControls[order[i]]->x() > w->cmdControls[order[i - 1]]->x());
+    }
+
+    // Escape, the close box and the opener's delete all end the timer with the window.
+    void leavingStopsTheShow_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("escape") << "escape";
+        QTest::newRow("close") << "close";
+        QTest::newRow("paused then escape") << "paused";
+    }
+    void leavingStopsTheShow()
+    {
+        QFETCH(QString, how);
+        addStored(QStringLiteral("<ID>1"), QStringLiteral("One"), png(30, 30, Qt::red));
+        addStored(QStringLiteral("<ID>2"), QStringLiteral("Two"), png(30, 30, Qt::blue));
+        auto w = window();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->tmrShow_Timer();
+        if (how == QLatin1String("paused")) {
+            w->cmdControls[4]->click();
+            w->cmdControls[5]->click();
+        }
+        QVERIFY(w->tmrShow->isActive());
+        if (how == QLatin1String("close"))
+            w->close();
+        else
+            QTest::keyClick(w->picShow, Qt::Key_Escape);
+        QVERIFY(!w->isVisible());
+        QVERIFY(!w->tmrShow->isActive());
+        QCOMPARE(w->mlIndex, 1);
+    }
+
+    // Through the opener: a modal show that the user ends with Escape, and no timer left behind.
+    void openerRunsTheShow()
+    {
+        addStored(QStringLiteral("<ID>1"), QStringLiteral("One"), png(30, 30, Qt::red));
+        QTimer *timer = nullptr;
+        int index = -1;
+        frmSlideShow::driverForTesting() = [&](frmSlideShow &w) {
+            timer = w.tmrShow;
+            QVERIFY(timer->isActive());
+            w.tmrShow_Timer();
+            index = w.mlIndex;
+            QVERIFY(w.Form_KeyPress(27));
+        };
+        frmSlideShow w(m_list);
+        w.exec();
+        QCOMPARE(StandInDialog::shownForTesting(), QStringList{QStringLiteral("frmSlideShow")});
+        QCOMPARE(index, 1);
+        QVERIFY(!w.tmrShow->isActive());
+    }
+
+    void emptyListShowsTheNoticeOnly()
+    {
+        frmSlideShow w(m_list);
+        QCOMPARE(w.exec(), int(QDialog::Rejected));
+        QVERIFY(w.endedAtLoad());
+        QCOMPARE(TestAnswerer::boxes().size(), 1);
+        QCOMPARE(TestAnswerer::boxes().first().prompt,
+                 QStringLiteral("There are no images to view from the selected category."));
+        QCOMPARE(TestAnswerer::boxes().first().title, QStringLiteral("Slide Show"));
+        QCOMPARE(TestAnswerer::boxes().first().style, int(vb::vbExclamation));
+        QVERIFY(StandInDialog::shownForTesting().isEmpty());
+        QVERIFY(!w.tmrShow->isActive());
+        QVERIFY(!w.isVisible());
+        QVERIFY(w.shownPicture().isNull());
+    }
+
+    // A picture larger than the usable area becomes a bitmap of the area's size (only the sides
+    // that are too large are cut) with the picture fitted on the window's colour; one that fits is
+    // shown at its own size, centred, and raised clear of the buttons.
+    void picturesFitTheWindow_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<bool>("stored"); // False: the item only refers to the file
+        QTest::addColumn<bool>("fitted");
+        QTest::newRow("wide stored jpeg") << QSize(4000, 1000) << true << true;
+        QTest::newRow("wide referenced jpeg") << QSize(4000, 1000) << false << true;
+        QTest::newRow("tall stored jpeg") << QSize(300, 2000) << true << true;
+        QTest::newRow("fits") << QSize(200, 100) << true << false;
+        QTest::newRow("fits but reaches the buttons") << QSize(200, 630) << true << false;
+    }
+    void picturesFitTheWindow()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(bool, stored);
+        QFETCH(bool, fitted);
+        const QByteArray bytes = jpeg(picture.width(), picture.height(), Qt::red);
+        if (stored) {
+            addStored(QStringLiteral("<ID>1"), QStringLiteral("Big"), bytes, picture.width(), picture.height());
+        } else {
+            const QString path = QDir(m_fx->folder()).filePath(QStringLiteral("big.jpg"));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+            f.close();
+            ItemSpec ref;
+            ref.fileLocation = path;
+            add(QStringLiteral("<ID>1"), QStringLiteral("Big"), QStringLiteral("jpg"), ref);
+        }
+        auto w = window(QSize(900, 700));
+        QCOMPARE(w->msngMaxWidth, float(900 * 15 - 1000) / 15.f);
+        QCOMPARE(w->msngMaxHeight, float(700 * 15 - 1000) / 15.f);
+        w->tmrShow_Timer();
+        const QImage shown = w->shownPicture();
+        QVERIFY(!shown.isNull());
+        if (fitted) {
+            const int maxW = 833, maxH = 633; // 832.67 and 632.67 rounded
+            const QSize box(picture.width() > w->msngMaxWidth ? maxW : picture.width(),
+                            picture.height() > w->msngMaxHeight ? maxH : picture.height());
+            QCOMPARE(shown.size(), box);
+            QVERIFY(near(shown.pixelColor(box.width() / 2, box.height() / 2), Qt::red));
+            // The margins left by the fit are the window's colour.
+            const QPoint margin = picture.width() * box.height() > picture.height() * box.width()
+                                      ? QPoint(box.width() / 2, 1)
+                                      : QPoint(1, box.height() / 2);
+            QVERIFY(near(shown.pixelColor(margin), kBack));
+        } else {
+            QCOMPARE(shown.size(), picture);
+        }
+        const QRect at = w->picShow->geometry();
+        QCOMPARE(at.size(), shown.size());
+        QVERIFY(std::abs(at.center().x() - 450) <= 1);
+        QVERIFY(at.top() >= 0);
+        QVERIFY(at.bottom() < w->fraControls->y());
+        QVERIFY(std::abs(w->fraControls->geometry().center().x() - 450) <= 1);
+        QVERIFY(TestAnswerer::boxes().isEmpty());
+    }
+
+    // The main window opens the show on its own item list.
+    void mainWindowOpensTheShowOnItsList()
+    {
+        g.settings.Database = m_fx->databasePath();
+        g.sConfigFile = QDir(m_fx->folder()).filePath(QStringLiteral("config.ini"));
+        g.bFirstRun = false;
+        FakeTrayArea tray;
+        tray::setAreaForTesting(&tray);
+        frmMain main;
+        TestAnswerer::reset();
+        main.lstItemViewer->model()->appendRow(new QStandardItem(QStringLiteral("Listed")));
+        int count = -1;
+        frmSlideShow::driverForTesting() = [&](frmSlideShow &w) { count = w.mlCount; };
+        main.ViewSlideShow();
+        QCOMPARE(count, main.lstItemViewer->model()->rowCount());
+        QVERIFY(StandInDialog::shownForTesting().contains(QStringLiteral("frmSlideShow")));
+        tray::setAreaForTesting(nullptr);
+    }
+};
+
+KALVET_TEST_MAIN(TestSlideShow)
+#include "tst_slideshow.moc"
