@@ -1,13 +1,143 @@
 #include "dialogs/frmSetup.h"
 
-#include <QPointer>
+#include "core/Globals.h"
+#include "core/ProgramIcon.h"
+#include "core/SwitchFiles.h"
+#include "dialogs/SSPanel.h"
+#include "dialogs/StandInDialog.h"
+#include "platform/testanswerer.h"
+#include "platform/units.h"
 
-frmSetup::frmSetup(QWidget *parent) : StandInDialog(QStringLiteral("frmSetup"), QStringLiteral("Setup"), false, parent) {}
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+QPointer<frmSetup> &shared()
+{
+    static QPointer<frmSetup> instance;
+    return instance;
+}
+
+// A box's state taken into a switch; a box in neither state leaves the switch alone.
+void takeBox(const QCheckBox *box, bool &value)
+{
+    if (box->checkState() == Qt::Checked)
+        value = true;
+    else if (box->checkState() == Qt::Unchecked)
+        value = false;
+}
+} // namespace
+
+frmSetup::frmSetup(QWidget *parent) : QDialog(parent)
+{
+    buildWindow();
+    Form_Load();
+}
 
 frmSetup *frmSetup::instance()
 {
-    static QPointer<frmSetup> shared;
-    if (!shared)
-        shared = new frmSetup;
-    return shared;
+    if (!shared())
+        shared() = new frmSetup;
+    return shared();
+}
+
+frmSetup *frmSetup::existing()
+{
+    return shared();
+}
+
+void frmSetup::showModeless()
+{
+    if (TestAnswerer::active())
+        StandInDialog::shownForTesting().append(objectName());
+    show();
+    raise();
+    activateWindow();
+}
+
+void frmSetup::buildWindow()
+{
+    setObjectName(QStringLiteral("frmSetup"));
+    setWindowTitle(QStringLiteral("Kalvet - General Setup"));
+    setWindowIcon(ProgramIcon());
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    // A set-up window closed while the main window sits in the notification area must not end
+    // the program.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setModal(false);
+    setFixedSize(TwipsToPixelsSize(4830, 3015));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(8.25);
+    setFont(font);
+
+    pnlHeader = new SSPanel(QStringLiteral("General Setup"), this);
+    pnlHeader->setObjectName(QStringLiteral("pnlHeader"));
+    QFont bold = font;
+    bold.setBold(true);
+    bold.setPointSizeF(9.75);
+    pnlHeader->setFont(bold);
+    pnlHeader->setGeometry(TwipsToPixelsRect(120, 120, 4590, 600));
+
+    UpdatesCheck = new QCheckBox(QStringLiteral("Check for UPDATES  when started"), this);
+    UpdatesCheck->setObjectName(QStringLiteral("UpdatesCheck"));
+    UpdatesCheck->setIcon(QIcon(QStringLiteral(":/images/setup_updates.svg")));
+    UpdatesCheck->setGeometry(TwipsToPixelsRect(360, 960, 4230, 420));
+
+    IntroCheck = new QCheckBox(QStringLiteral("Skip Introduction"), this);
+    IntroCheck->setObjectName(QStringLiteral("IntroCheck"));
+    IntroCheck->setIcon(QIcon(QStringLiteral(":/images/setup_intro.svg")));
+    IntroCheck->setGeometry(TwipsToPixelsRect(360, 1500, 4230, 420));
+
+    cmdDone = new QPushButton(QStringLiteral("Done"), this);
+    cmdDone->setObjectName(QStringLiteral("cmdDone"));
+    cmdDone->setGeometry(TwipsToPixelsRect(3390, 2400, 1320, 420));
+    cmdDone->setDefault(true);
+    connect(cmdDone, &QPushButton::clicked, this, &frmSetup::cmdDone_Click);
+
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void frmSetup::Form_Load()
+{
+    LoadSetups();
+}
+
+void frmSetup::LoadSetups()
+{
+    ReadSetupSwitches(g.bIntroCheck, g.bUpdatesCheck);
+    IntroCheck->setCheckState(g.bIntroCheck ? Qt::Checked : Qt::Unchecked);
+    UpdatesCheck->setCheckState(g.bUpdatesCheck ? Qt::Checked : Qt::Unchecked);
+}
+
+void frmSetup::SaveData()
+{
+    takeBox(UpdatesCheck, g.bUpdatesCheck);
+    takeBox(IntroCheck, g.bIntroCheck);
+    WriteSetupSwitches(g.bIntroCheck, g.bUpdatesCheck);
+}
+
+void frmSetup::cmdDone_Click()
+{
+    SaveData();
+    close();
+}
+
+void frmSetup::reject()
+{
+    close();
+}
+
+void frmSetup::closeEvent(QCloseEvent *event)
+{
+    // Unloading: the next opening starts afresh from the file.
+    if (shared() == this)
+        shared() = nullptr;
+    event->accept();
 }

@@ -1,11 +1,47 @@
-// Stand-in until the window is built: Setup.
+// The general set-up window: the two start-up switches (skip the introduction, check for updates
+// when started), kept in kalvetsetup.txt. Modeless, one shared instance; "Done" saves and closes,
+// any other way of closing saves nothing.
 #pragma once
-#include "dialogs/StandInDialog.h"
+#include <QDialog>
 
-class frmSetup : public StandInDialog {
+class QCheckBox;
+class QPushButton;
+class SSPanel;
+
+class frmSetup : public QDialog {
     Q_OBJECT
 public:
     explicit frmSetup(QWidget *parent = nullptr);
-    // The one shared instance, made when there is none.
+
+    // The one shared instance, made (and loaded) when there is none.
     static frmSetup *instance();
+    // The shared instance when one is loaded, else null.
+    static frmSetup *existing();
+    // Shows the window modeless and brings it to the front; under the test answerer the showing
+    // is also recorded (StandInDialog::shownForTesting).
+    void showModeless();
+
+    // Takes the two boxes into the switches and rewrites kalvetsetup.txt.
+    void SaveData();
+    // Reads kalvetsetup.txt into the switches and sets the two boxes from them.
+    void LoadSetups();
+
+    // ---- Controls ----
+    SSPanel *pnlHeader = nullptr;
+    QCheckBox *UpdatesCheck = nullptr;
+    QCheckBox *IntroCheck = nullptr;
+    QPushButton *cmdDone = nullptr;
+
+    // ---- Events (public so that tests reach them as a user would) ----
+    void cmdDone_Click();
+
+    // Escape closes the window like its close box.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildWindow();
+    void Form_Load();
 };
