@@ -312,10 +312,10 @@ bool CreateDatabaseTables(const QString &connectionText)
 {
     try {
         std::unique_ptr<db::Connection> c = db::Connection::open(connectionText);
-        // Large pages (set before the first table): a read into a row's overflow pages makes
-        // the engine list every page of the row first, so a picture beside a 1 GB file costs
-        // 16 times less with 64 KB pages than with 4 KB ones.
-        c->execute(QStringLiteral("PRAGMA page_size=65536;"));
+        // Larger pages (set before the first table): a read into a row's overflow pages makes
+        // the engine list every page of the row first, so reading a picture beside a 1 GB file
+        // costs a quarter of what it does with 4 KB pages.
+        c->execute(QStringLiteral("PRAGMA page_size=16384;"));
         // Both tables or neither: a half-made catalogue is never left behind.
         db::Transaction t(*c);
         c->execute(createTable("Documents", kDocuments));

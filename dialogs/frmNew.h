@@ -1,10 +1,51 @@
-// Stand-in until the window is built: What's New.
+// The what's-new window: what the current version brings, closed by its "Done" button.
+// A sizable tool window outside the taskbar; one shared instance, made when first shown.
 #pragma once
-#include "dialogs/StandInDialog.h"
+#include <QDialog>
 
-class frmNew : public StandInDialog {
+class QLabel;
+class QPushButton;
+class SSPanel;
+
+class frmNew : public QDialog {
     Q_OBJECT
 public:
     explicit frmNew(QWidget *parent = nullptr);
+
+    // The one shared instance, made (and loaded) when there is none.
     static frmNew *instance();
+    // The shared instance when one is loaded, else null.
+    static frmNew *existing();
+    // Shows the window modeless; under the test answerer the showing is also recorded
+    // (StandInDialog::shownForTesting).
+    void showModeless();
+
+    // The footer line the load writes into copyPanel.
+    static QString FooterText();
+
+    // ---- Controls ----
+    QLabel *FXLabel1 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label4 = nullptr;
+    QLabel *Label5 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label6 = nullptr;
+    QLabel *Label9 = nullptr;
+    QLabel *Image2 = nullptr;
+    QPushButton *cmdDone = nullptr;
+    SSPanel *copyPanel = nullptr;
+
+    // ---- Events (public so that tests reach them as a user would) ----
+    void cmdDone_Click();
+
+    // Escape closes the window like "Done".
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildWindow();
+    void Form_Load();
 };

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/basDatabase.h"
 #include "dialogs/StandInDialog.h"
+#include "dialogs/frmAbout.h"
 #include "mainwindow/frmMain.h"
 #include "platform/apppath.h"
 #include "platform/msgbox.h"
@@ -12,6 +13,8 @@
 
 #include <QAction>
 #include <QDir>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -119,6 +122,36 @@ private slots:
         QVERIFY(action);
         action->trigger();
         QCOMPARE(StandInDialog::shownForTesting(), QStringList{window});
+    }
+
+    // The credits entry fills the shared credits window's slide, each line in its colour.
+    void creditsEntryFillsTheSlide()
+    {
+        m_w->findChild<QAction *>(QStringLiteral("mnuCREDITS"))->trigger();
+        frmAbout *about = frmAbout::instance();
+        QCOMPARE(about->parentWidget(), m_w);
+        QVERIFY(about->Theme() >= 1 && about->Theme() <= 27);
+        const auto fore = [](QLabel *l) { return l->palette().color(QPalette::WindowText); };
+        QCOMPARE(about->lbTitle[0]->text(), QStringLiteral("Kalvet"));
+        QCOMPARE(fore(about->lbTitle[0]), QColor(0xFF, 0x80, 0x00));
+        QVERIFY(QRegularExpression(QStringLiteral("^Version \\d+\\.\\d+\\.\\d+$")).match(about->lbVersion[0]->text()).hasMatch());
+        QCOMPARE(fore(about->lbVersion[0]), QColor(0xC0, 0xC0, 0xFF));
+        QVERIFY(!about->lbCopyright[0]->text().isEmpty());
+        QCOMPARE(fore(about->lbCopyright[0]), QColor(0xFF, 0xFF, 0x00));
+        QCOMPARE(about->lbOtherstuff1[0]->text(), QStringLiteral("Model Railroading Documentation Database\nJan 20, 2008"));
+        QCOMPARE(fore(about->lbOtherstuff1[0]), QColor(0xF0, 0xFF, 0xF0));
+        QStringList roles;
+        for (const QString &line : about->lbOtherstuff2[0]->text().split(QLatin1Char('\n')))
+            roles << line.section(QStringLiteral(": "), 0, 0);
+        QCOMPARE(roles, (QStringList{"Development", "Architecture", "Graphics Consultant", "Web Support",
+                                     "Public Relations", "Marketing"}));
+        QCOMPARE(fore(about->lbOtherstuff2[0]), QColor(0xC0, 0xC0, 0xE0));
+        QCOMPARE(about->picIcon[0]->palette().color(QPalette::Window), QColor(0xC0, 0xE0, 0xFF));
+        QVERIFY(!about->picIcon[0]->pixmap().isNull());
+        // Every line repeats in the slide's lower half.
+        for (QLabel **element : {about->picIcon, about->lbTitle, about->lbVersion, about->lbCopyright,
+                                 about->lbOtherstuff1, about->lbOtherstuff2})
+            QVERIFY(element[1] && element[1]->y() == element[0]->y() + about->picViewport->height());
     }
 
     void toolbarDispatchesByExactKey_data()
