@@ -1,5 +1,7 @@
 #include "dialogs/frmFind.h"
 
+#include "dialogs/DialogFrame.h"
+
 #include "core/Globals.h"
 #include "core/ProgramIcon.h"
 #include "core/basDatabase.h"
@@ -100,20 +102,9 @@ const QStringList &frmFind::SearchFields()
 
 void frmFind::buildWindow()
 {
-    setObjectName(QStringLiteral("frmFind"));
-    setWindowTitle(QStringLiteral("Find"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(TwipsToPixelsSize(5730, 4095));
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(8.25);
-    setFont(font);
+    const QFont font = SetUpFixedDialog(this, QStringLiteral("frmFind"), QStringLiteral("Find"), 5730, 4095);
 
-    picBanner = new QFrame(this);
-    picBanner->setGeometry(0, 0, width(), 56);
-    picBanner->setAutoFillBackground(true);
-    QPalette white = picBanner->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    picBanner->setPalette(white);
+    picBanner = MakeWhiteBanner(this);
     lblTitle = new QLabel(QStringLiteral("Item Finder"), picBanner);
     QFont bold = font;
     bold.setBold(true);

@@ -1,5 +1,7 @@
 #include "dialogs/frmNameWizard.h"
 
+#include "dialogs/DialogFrame.h"
+
 #include "core/Globals.h"
 #include "core/ProgramIcon.h"
 #include "core/basDatabase.h"
@@ -70,20 +72,9 @@ QString frmNameWizard::ItemTitle(const QString &baseName, qint64 number)
 
 void frmNameWizard::buildWindow()
 {
-    setObjectName(QStringLiteral("frmNameWizard"));
-    setWindowTitle(QStringLiteral("Item Naming Wizard"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(TwipsToPixelsSize(6615, 4530));
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(8.25);
-    setFont(font);
+    const QFont font = SetUpFixedDialog(this, QStringLiteral("frmNameWizard"), QStringLiteral("Item Naming Wizard"), 6615, 4530);
 
-    picBanner = new QFrame(this);
-    picBanner->setGeometry(0, 0, width(), 56);
-    picBanner->setAutoFillBackground(true);
-    QPalette white = picBanner->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    picBanner->setPalette(white);
+    picBanner = MakeWhiteBanner(this);
     lblTitle = new QLabel(QStringLiteral("Item Naming Wizard"), picBanner);
     QFont bold = font;
     bold.setBold(true);

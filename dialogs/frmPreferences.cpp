@@ -2,6 +2,8 @@
 // storing of the settings it edits.
 #include "dialogs/frmPreferences.h"
 
+#include "dialogs/DialogFrame.h"
+
 #include "core/Globals.h"
 #include "core/ProgramIcon.h"
 #include "core/basError.h"
@@ -114,21 +116,10 @@ int frmPreferences::exec()
 
 void frmPreferences::buildWindow()
 {
-    setObjectName(QStringLiteral("frmPreferences"));
-    setWindowTitle(QStringLiteral("Preferences"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(TwipsToPixelsSize(7455, 4065));
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPointSizeF(8.25);
-    setFont(font);
+    const QFont font = SetUpFixedDialog(this, QStringLiteral("frmPreferences"), QStringLiteral("Preferences"), 7455, 4065);
 
     // Banner.
-    picBanner = new QFrame(this);
-    picBanner->setGeometry(0, 0, width(), 56);
-    picBanner->setAutoFillBackground(true);
-    QPalette white = picBanner->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    picBanner->setPalette(white);
+    picBanner = MakeWhiteBanner(this);
     Image1 = new QLabel(picBanner);
     Image1->setGeometry(8, 10, 16, 16);
     Image1->setPixmap(ProgramIconPixmap(16));

@@ -29,7 +29,7 @@ const QString kTree = QStringLiteral(
     "<NODE Text=\"Steam\" Key=\"S\" Tag=\"d\" ParentKey=\"T\"/></NODE>"
     "<NODE Text=\"Other\" Key=\"O\" Tag=\"e\" ParentKey=\"ROOT\"/></NODE></NODES>");
 
-ItemSpec spec(const QString &id, const QString &category, int type, const QString &title)
+ItemSpec reportItem(const QString &id, const QString &category, int type, const QString &title)
 {
     ItemSpec s;
     s.id = id;
@@ -49,7 +49,7 @@ void setQuantity(const QString &id, int stored)
 void fillCatalogue(BrowseFixture &fx)
 {
     fx.setStoredTree(kTree);
-    ItemSpec book = spec("B1", "T", 0, "Rails <b>&</b> \"Ties\"");
+    ItemSpec book = reportItem("B1", "T", 0, "Rails <b>&</b> \"Ties\"");
     book.purchasePrice = 10.0;
     book.publisher = "Kalm<script>alert(1)</script>";
     book.isbn = "0-123";
@@ -58,7 +58,7 @@ void fillCatalogue(BrowseFixture &fx)
     fx.addItem(book);
     setQuantity("B1", 2);
 
-    ItemSpec picture = spec("P1", "T", 1, "Wide picture");
+    ItemSpec picture = reportItem("P1", "T", 1, "Wide picture");
     picture.purchasePrice = 2.0;
     picture.fileType = "jpg";
     picture.fileData = BrowseFixture::jpeg(800, 200);
@@ -69,20 +69,20 @@ void fillCatalogue(BrowseFixture &fx)
     picture.description = "Line <i>one</i>";
     fx.addItem(picture);
 
-    ItemSpec small = spec("M1", "O", 2, "Small picture");
+    ItemSpec small = reportItem("M1", "O", 2, "Small picture");
     small.fileType = "jpg";
     small.fileData = BrowseFixture::jpeg(50, 40);
     small.width = 50;
     small.height = 40;
     fx.addItem(small);
 
-    ItemSpec pdf = spec("X1", "O", 5, "Manual");
+    ItemSpec pdf = reportItem("X1", "O", 5, "Manual");
     pdf.purchasePrice = 3.0;
     pdf.fileType = "pdf";
     pdf.fileData = QByteArray("%PDF-1.4 nothing");
     fx.addItem(pdf);
 
-    ItemSpec video = spec("S1", "S", 3, "Steam film");
+    ItemSpec video = reportItem("S1", "S", 3, "Steam film");
     video.purchasePrice = 1.0;
     video.stars = 3;
     video.genre = "Documentary";
@@ -90,13 +90,13 @@ void fillCatalogue(BrowseFixture &fx)
     video.publisher = "Films";
     fx.addItem(video);
 
-    ItemSpec web = spec("W1", "T", 4, "javascript:alert(1)");
+    ItemSpec web = reportItem("W1", "T", 4, "javascript:alert(1)");
     web.purchasePrice = 5.0;
     fx.addItem(web);
-    ItemSpec site = spec("W2", "T", 4, "https://example.org/a?b=1&c=\"2\"");
+    ItemSpec site = reportItem("W2", "T", 4, "https://example.org/a?b=1&c=\"2\"");
     fx.addItem(site);
 
-    ItemSpec sold = spec("U1", "", 0, "Sold one");
+    ItemSpec sold = reportItem("U1", "", 0, "Sold one");
     sold.sold = true;
     sold.purchasePrice = 4.0;
     sold.sellPrice = 9.0;
@@ -303,7 +303,7 @@ private slots:
     {
         BrowseFixture fx;
         fx.setStoredTree(kTree);
-        ItemSpec tall = spec("H1", "O", 1, "Tall");
+        ItemSpec tall = reportItem("H1", "O", 1, "Tall");
         tall.fileType = "jpg";
         tall.fileData = BrowseFixture::jpeg(300, 900);
         tall.width = 300;
@@ -432,7 +432,7 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(BrowseFixture::jpeg(120, 90));
         }
-        ItemSpec referenced = spec("R1", "O", 1, "Referenced");
+        ItemSpec referenced = reportItem("R1", "O", 1, "Referenced");
         referenced.fileType = "jpg";
         referenced.fileLocation = own;
         fx.addItem(referenced);
