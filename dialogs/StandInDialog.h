@@ -4,6 +4,10 @@
 #include <QDialog>
 #include <QStringList>
 
+#include "platform/testanswerer.h"
+
+#include <functional>
+
 class StandInDialog : public QDialog {
     Q_OBJECT
 public:
@@ -18,3 +22,16 @@ public:
 private:
     QString m_name;
 };
+
+// For a built window's exec(): under the test answerer the window is recorded by its object name
+// and the test's driver, if any, acts as the user in place of a modal loop. True when it did.
+template <class Window>
+bool DriveForTesting(Window &window, const std::function<void(Window &)> &driver)
+{
+    if (!TestAnswerer::active())
+        return false;
+    StandInDialog::shownForTesting().append(window.objectName());
+    if (driver)
+        driver(window);
+    return true;
+}

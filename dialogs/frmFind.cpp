@@ -84,12 +84,8 @@ std::function<void(frmFind &)> &frmFind::driverForTesting()
 
 int frmFind::exec()
 {
-    if (TestAnswerer::active()) {
-        StandInDialog::shownForTesting().append(objectName());
-        if (driverForTesting())
-            driverForTesting()(*this);
+    if (DriveForTesting(*this, driverForTesting()))
         return QDialog::Rejected;
-    }
     return QDialog::exec();
 }
 

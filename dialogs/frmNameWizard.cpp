@@ -56,12 +56,8 @@ std::function<void(frmNameWizard &)> &frmNameWizard::driverForTesting()
 
 int frmNameWizard::exec()
 {
-    if (TestAnswerer::active()) {
-        StandInDialog::shownForTesting().append(objectName());
-        if (driverForTesting())
-            driverForTesting()(*this);
+    if (DriveForTesting(*this, driverForTesting()))
         return QDialog::Rejected;
-    }
     return QDialog::exec();
 }
 

@@ -139,10 +139,7 @@ int frmSlideShow::exec()
     Form_Load();
     if (m_endedAtLoad)
         return QDialog::Rejected;
-    if (TestAnswerer::active()) {
-        StandInDialog::shownForTesting().append(objectName());
-        if (driverForTesting())
-            driverForTesting()(*this);
+    if (DriveForTesting(*this, driverForTesting())) {
         tmrShow->stop();
         return QDialog::Rejected;
     }

@@ -64,9 +64,9 @@ class TestSlideShow : public QObject {
     BrowseFixture *m_fx = nullptr;
     ListView *m_list = nullptr;
 
-    void add(const QString &id, const QString &title, const QString &type, const ItemSpec &spec)
+    void add(const QString &id, const QString &title, const QString &type, const ItemSpec &fields)
     {
-        ItemSpec item = spec;
+        ItemSpec item = fields;
         item.id = id;
         item.title = title;
         m_fx->addItem(item);
