@@ -103,6 +103,7 @@ void frmMain::ShowDetailsPicture(const QByteArray &bytes)
 
 void frmMain::LoadItemDetails()
 {
+    const EventPumpScope pumping(this);
     try {
         SetHourglassPointer();
         QCoreApplication::processEvents();
@@ -254,7 +255,7 @@ void frmMain::LoadDetailCollections()
         } lists[] = {{"Publisher", &g.oPublishers}, {"Source", &g.oSources}, {"Condition", &g.oConditions}};
         for (const auto &list : lists) {
             const QString column = QString::fromLatin1(list.column);
-            auto rs = g.oConnection->query(QStringLiteral("SELECT [%1] FROM [Documents] WHERE [%1]<>'' ORDER BY [%1];").arg(column));
+            auto rs = g.oConnection->query((QStringLiteral("SELECT [%1] FROM [Documents] WHERE [%1]<>'' ORDER BY [%1]") + db::kUserOrder + QLatin1Char(';')).arg(column));
             for (rs->moveFirst(); !rs->isEOF(); rs->moveNext()) {
                 const QString value = rs->field(0).toString();
                 if (!list.values->Exists(value))

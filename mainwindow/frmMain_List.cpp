@@ -155,10 +155,12 @@ struct CategoryQuery {
 
 CategoryQuery queryForKey(const QString &key)
 {
+    // Titles in the user's order: case-blind for every script, accented letters with their base.
+    const QString byTitle = QStringLiteral(" ORDER BY [Title]") + db::kUserOrder;
     if (doc::SameKey(key, doc::kRootKey))
-        return {QString(), QStringLiteral(" ORDER BY [Title]"), {}};
+        return {QString(), byTitle, {}};
     if (doc::SameKey(key, doc::kNoCategoryKey))
-        return {QStringLiteral(" WHERE [Category]=?"), QStringLiteral(" ORDER BY [Title]"), {QString(QLatin1String(""))}};
+        return {QStringLiteral(" WHERE [Category]=?"), byTitle, {QString(QLatin1String(""))}};
     // A category lists its items in the order they were added, as the table holds them.
     return {QStringLiteral(" WHERE [Category]=?"), QStringLiteral(" ORDER BY rowid"), {key}};
 }
@@ -266,7 +268,8 @@ QStandardItem *frmMain::SelectedListItem() const
 
 void frmMain::LoadCategoryItems(const QString &sCategoryKey, const QString &sSelectID)
 {
-    if (!g.oConnection)
+    // Nothing new starts once the window is closing.
+    if (!g.oConnection || m_bUnloaded || m_bUnloadWaiting)
         return;
     if (m_bListBusy) {
         // A newer request cancels the running load and runs once it has stopped.
@@ -277,10 +280,11 @@ void frmMain::LoadCategoryItems(const QString &sCategoryKey, const QString &sSel
         return;
     }
     m_bListBusy = true;
+    const EventPumpScope pumping(this);
     QString key = sCategoryKey, id = sSelectID;
     for (;;) {
         RunItemLoad(key, id);
-        if (!m_bPendingLoad || !g.oConnection)
+        if (!m_bPendingLoad || !g.oConnection || m_bUnloaded || m_bUnloadWaiting)
             break;
         m_bPendingLoad = false;
         key = m_sPendingLoadKey;
@@ -330,9 +334,9 @@ void frmMain::RunItemLoad(QString K, const QString &S)
         // Only what the list shows; the stored files stay where they are. The rows arrive whole, so
         // the icon pass takes its file types from them instead of scanning the table twice.
         auto rs = c.query(QStringLiteral("SELECT rowid AS [RowID], [ID], [Title], [Size], [FileType], [FileLocation], "
-                                         "[Width], [Height], [Type], [HasFileData] "
-                                         "FROM [Documents]")
-                              + q.where + q.order + QLatin1Char(';'),
+                                         "[Width], [Height], [Type], ")
+                              + HasFileDataColumn() + QStringLiteral(" FROM [Documents]") + q.where + q.order
+                              + QLatin1Char(';'),
                           q.params);
 
         // Icon pass: the shell pictures of the file types in this category, once per type.
@@ -397,6 +401,12 @@ void frmMain::RunItemLoad(QString K, const QString &S)
                 sinceShown.restart();
             };
 
+            // The events let in below may switch the catalogue: the load then stops, as for Escape.
+            const auto stopped = [this, &c] {
+                if (g.oConnection.get() != &c)
+                    bCancelLoad = true;
+                return bCancelLoad;
+            };
             for (rs->moveFirst(); !rs->isEOF(); rs->moveNext()) {
                 // Escape (and any other window event) gets its turn before every row: posted events
                 // at once, the window system's input at least every few milliseconds, since a full
@@ -409,7 +419,7 @@ void frmMain::RunItemLoad(QString K, const QString &S)
                 } else {
                     QCoreApplication::sendPostedEvents();
                 }
-                if (bCancelLoad)
+                if (stopped())
                     break;
                 ++n;
 
@@ -458,9 +468,9 @@ void frmMain::RunItemLoad(QString K, const QString &S)
                     flush();
                     const QPersistentModelIndex rowIndex(model->index(model->rowCount() - 1, 0));
                     // The stored picture is decoded in memory on a worker, at the thumbnail's size.
-                    while (inFlight >= maxInFlight && !bCancelLoad)
+                    while (inFlight >= maxInFlight && !stopped())
                         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-                    if (bCancelLoad)
+                    if (stopped())
                         break;
                     QByteArray bytes;
                     {
@@ -499,7 +509,7 @@ void frmMain::RunItemLoad(QString K, const QString &S)
             }
             flush();
             // The thumbnails still being made finish before the load ends, unless Escape stops them.
-            while (inFlight > 0 && !bCancelLoad)
+            while (inFlight > 0 && !stopped())
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             if (bCancelLoad)
                 m_thumbnailGeneration->fetch_add(1);

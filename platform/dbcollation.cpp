@@ -1,6 +1,6 @@
-// Text compares, sorts and matches without regard to case, as the original database engine did,
-// for every script Unicode folds (so "Éclair" equals "éclair", not only A-Z), and sorts accented
-// letters with their base letter ("Éclair" before "Fen", not after "Zephyr").
+// What the user sees sorted and matched compares without regard to case, as the original database
+// engine did, for every script Unicode folds (so "Éclair" equals "éclair", not only A-Z), and sorts
+// accented letters with their base letter ("Éclair" before "Fen", not after "Zephyr").
 #include "platform/db.h"
 #include "platform/dbinternal.h"
 
@@ -130,12 +130,17 @@ namespace detail {
 
 void registerCaseFolding(sqlite3 *db)
 {
-    // Replaces SQLite's ASCII-only NOCASE for this connection; the schema names NOCASE so that any
-    // other sqlite3 can still read the file.
-    sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, collateNoCase, nullptr);
+    // A name of its own: SQLite's NOCASE stays what every sqlite3 has, so what the file stores in
+    // its indexes never depends on this program.
+    sqlite3_create_collation_v2(db, "UNICODE_NOCASE", SQLITE_UTF8, nullptr, collateNoCase, nullptr);
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     sqlite3_create_function_v2(db, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
+}
+
+void registerUnicodeNoCase(sqlite3 *db)
+{
+    sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, collateNoCase, nullptr);
 }
 
 } // namespace detail

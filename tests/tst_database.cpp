@@ -383,13 +383,19 @@ private slots:
         insertItem(QStringLiteral("C3"), QStringLiteral("alpine"));
         insertItem(QStringLiteral("C4"), QStringLiteral("ÉCLAIR BRIDGE"));
         insertItem(QStringLiteral("C5"), QStringLiteral("Eclair bridge"));
-        auto eq = g.oConnection->query(QStringLiteral("SELECT [ID] FROM [Documents] WHERE [Title]=? ORDER BY [ID];"),
+        // What the user compares and sorts goes by the user's order, named at query time.
+        auto eq = g.oConnection->query(QStringLiteral("SELECT [ID] FROM [Documents] WHERE [Title]=?") + db::kUserOrder
+                                           + QStringLiteral(" ORDER BY [ID];"),
                                        {QStringLiteral("Éclair bridge")});
         QCOMPARE(eq->recordCount(), 2);
         auto like = g.oConnection->query(QStringLiteral("SELECT [ID] FROM [Documents] WHERE [Title] LIKE ?;"),
                                          {QStringLiteral("écl%b_idge")});
         QCOMPARE(like->recordCount(), 2);
-        auto sorted = g.oConnection->query(QStringLiteral("SELECT [Title] FROM [Documents] ORDER BY [Title];"));
+        // What is stored and indexed goes by SQLite's own NOCASE, as in any sqlite3: A-Z only.
+        auto stock = g.oConnection->query(QStringLiteral("SELECT [ID] FROM [Documents] WHERE [Title]=?;"),
+                                          {QStringLiteral("Éclair bridge")});
+        QCOMPARE(stock->recordCount(), 1);
+        auto sorted = g.oConnection->query(QStringLiteral("SELECT [Title] FROM [Documents] ORDER BY [Title]") + db::kUserOrder);
         QCOMPARE(sorted->field(0).toString(), QStringLiteral("alpine"));
         sorted->moveNext();
         QCOMPARE(sorted->field(0).toString().left(1).toLower(), QStringLiteral("e"));
