@@ -149,20 +149,31 @@ int clampThumbnailSide(int side)
 // The category's rows: condition and ordering built from the key, never from stored SQL.
 struct CategoryQuery {
     QString where;
-    QString order;
+    bool byTitle = false; // in the user's order of titles, else in the order the items were added
     db::Params params;
 };
 
 CategoryQuery queryForKey(const QString &key)
 {
-    // Titles in the user's order: case-blind for every script, accented letters with their base.
-    const QString byTitle = QStringLiteral(" ORDER BY [Title]") + db::kUserOrder;
     if (doc::SameKey(key, doc::kRootKey))
-        return {QString(), byTitle, {}};
+        return {QString(), true, {}};
     if (doc::SameKey(key, doc::kNoCategoryKey))
-        return {QStringLiteral(" WHERE [Category]=?"), byTitle, {QString(QLatin1String(""))}};
+        return {QStringLiteral(" WHERE [Category]=?"), true, {QString(QLatin1String(""))}};
     // A category lists its items in the order they were added, as the table holds them.
-    return {QStringLiteral(" WHERE [Category]=?"), QStringLiteral(" ORDER BY rowid"), {key}};
+    return {QStringLiteral(" WHERE [Category]=?"), false, {key}};
+}
+
+// The statement of a category's rows, listing the given columns.
+QString categorySql(const CategoryQuery &q, const QString &columns)
+{
+    const QString rows = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM [Documents]") + q.where;
+    if (!q.byTitle)
+        return rows + QStringLiteral(" ORDER BY rowid;");
+    // Titles in the user's order: case-blind for every script, accented letters with their base.
+    // The inner ordering walks the title index, which holds every listed column, so no row with its
+    // stored bytes is read; its LIMIT keeps the engine from dropping it for a scan of the table.
+    return QStringLiteral("SELECT * FROM (") + rows + QStringLiteral(" ORDER BY [Title] LIMIT -1) ORDER BY [Title]")
+        + db::kUserOrder + QLatin1Char(';');
 }
 
 // The picture of a file type from the desktop's icon theme.
@@ -333,10 +344,9 @@ void frmMain::RunItemLoad(QString K, const QString &S)
 
         // Only what the list shows; the stored files stay where they are. The rows arrive whole, so
         // the icon pass takes its file types from them instead of scanning the table twice.
-        auto rs = c.query(QStringLiteral("SELECT rowid AS [RowID], [ID], [Title], [Size], [FileType], [FileLocation], "
-                                         "[Width], [Height], [Type], ")
-                              + HasFileDataColumn() + QStringLiteral(" FROM [Documents]") + q.where + q.order
-                              + QLatin1Char(';'),
+        auto rs = c.query(categorySql(q, QStringLiteral("rowid AS [RowID], [ID], [Title], [Size], [FileType], "
+                                                        "[FileLocation], [Width], [Height], [Type], ")
+                                             + HasFileDataColumn()),
                           q.params);
 
         // Icon pass: the shell pictures of the file types in this category, once per type.

@@ -8,7 +8,10 @@
 #include <QObject>
 #include <mutex>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace db {
@@ -35,6 +38,16 @@ namespace {
 
 std::mutex s_runningMutex;
 std::vector<std::weak_ptr<BackgroundCheck::State>> s_running;
+
+// The check reads the whole file: it takes the processor and the disk only when the program's own
+// work leaves them idle.
+void yieldToTheProgram()
+{
+    const pid_t thread = pid_t(::syscall(SYS_gettid));
+    ::setpriority(PRIO_PROCESS, id_t(thread), 19);
+    constexpr int kWhoProcess = 1, kClassIdle = 3, kClassShift = 13;
+    ::syscall(SYS_ioprio_set, kWhoProcess, thread, kClassIdle << kClassShift);
+}
 
 void enlist(const std::shared_ptr<BackgroundCheck::State> &state)
 {
@@ -74,6 +87,7 @@ std::shared_ptr<BackgroundCheck> BackgroundCheck::start(const QString &path, QOb
     QObject *receiver = context;
     std::weak_ptr<State> weak = state;
     state->thread = std::thread([weak, receiver, done = std::move(done)] {
+        yieldToTheProgram();
         QString file;
         {
             auto s = weak.lock();
