@@ -252,7 +252,6 @@ void startCatalogueCheck(const QString &path)
         health().check.reset();
         if (problem.isEmpty() || !g.oConnection || g.oConnection->path() != path)
             return;
-        health().damage = problem;
         ReportDamagedCatalogue(path, problem);
     });
 }
@@ -333,7 +332,6 @@ void ReportDamagedCatalogue(const QString &path, const QString &problem, const Q
     if (health().damageReported.contains(key))
         return;
     health().damageReported.insert(key);
-    health().damage = problem;
     const QString backup = keptBackup.isEmpty() ? defaultBackupPath(path) : keptBackup;
     const QFileInfo kept(backup);
     const QString last = kept.isFile()
@@ -504,10 +502,11 @@ bool CompactDatabase(const QString &path, const QString &password)
             g.oConnection->close();
         db::compactFile(path);
         result = true;
-    } catch (const db::Error &e) {
+    } catch (const VbError &e) {
         // Damage shows in many guises (a malformed page, a full disk that is not full): a failed
         // compaction checks the file, and of a damaged catalogue the user is told once, plainly.
-        QString damage = e.isDamage() ? e.description() : QString();
+        const auto *engine = dynamic_cast<const db::Error *>(&e);
+        QString damage = engine && engine->isDamage() ? e.description() : QString();
         if (damage.isEmpty()) {
             try {
                 damage = db::quickCheckFile(path);
@@ -518,8 +517,6 @@ bool CompactDatabase(const QString &path, const QString &password)
             ReportDamagedCatalogue(path, damage);
         else
             ReportError(e, QStringLiteral("Halvern - basDatabase.CompactDatabase"));
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Halvern - basDatabase.CompactDatabase"));
     }
     if (reopen) {
         try {
@@ -548,18 +545,12 @@ void BackupDatabase(bool silent, const QString &destination)
     }
     try {
         db::backupFile(g.settings.Database, target);
-    } catch (const db::Error &e) {
-        // The copy of a damaged catalogue replaces nothing; the user learns why, once.
-        if (e.isDamage()) {
-            ReportDamagedCatalogue(g.settings.Database, e.description(), target);
-            return;
-        }
-        if (!silent)
-            MsgBox(QStringLiteral("Database could not be backed up.\r\n\r\n") + e.description(),
-                   vb::vbOKOnly | vb::vbCritical, QStringLiteral("Database Backup"));
-        return;
     } catch (const VbError &e) {
-        if (!silent)
+        // The copy of a damaged catalogue replaces nothing; the user learns why, once.
+        const auto *engine = dynamic_cast<const db::Error *>(&e);
+        if (engine && engine->isDamage())
+            ReportDamagedCatalogue(g.settings.Database, e.description(), target);
+        else if (!silent)
             MsgBox(QStringLiteral("Database could not be backed up.\r\n\r\n") + e.description(),
                    vb::vbOKOnly | vb::vbCritical, QStringLiteral("Database Backup"));
         return;

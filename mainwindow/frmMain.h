@@ -441,8 +441,7 @@ private:
     QString m_sTreeXmlToKeep;      // a stored text that could not be read whole: kept before it is replaced
     bool m_bTreeXmlUnreadable = false;
     QString m_sTreeXmlToldAbout;   // the unreadable stored text the user was told about
-    QString m_sTreeXmlKept;        // the last stored text kept in the backup folder, and where
-    QString m_sTreeXmlKeptPath;
+    QString m_sTreeXmlKept;        // the last stored text kept in the backup folder
 
     // ---- Category drag and drop, the tree's context menu (frmMain_TreeDrag.cpp) ----
 public:

@@ -353,9 +353,7 @@ void frmMain::TellUnreadableTree(const CategoryTreeDocument::ReadResult &read)
     try {
         const QString copy = KeepStoredTreeText();
         kept = QStringLiteral("A copy of the stored tree was kept in \"%1\".")
-                   .arg(QDir::toNativeSeparators(copy.isEmpty() ? m_sTreeXmlKeptPath : copy));
-        if (!copy.isEmpty())
-            m_sTreeXmlKeptPath = copy;
+                   .arg(QDir::toNativeSeparators(copy.isEmpty() ? QDir(AppPath()).filePath(QStringLiteral("Backup")) : copy));
     } catch (const VbError &e) {
         kept = e.description() + QStringLiteral("; the stored tree stays in the catalogue as it is until the categories "
                                                 "are changed.");
