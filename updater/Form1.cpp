@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QUrl>
 
+#include <cstdio>
 #include <cstdlib>
 
 const QString Form1::kIdleCaption = QString(9, QLatin1Char(' ')) + QStringLiteral("Patchwell");
@@ -245,12 +246,11 @@ void Form1::RunUpdate(const QString &url)
                                          "does not match the one the update server lists."));
         return;
     }
-    try {
-        ReplaceFileAtomically(staging, QDir(AppPath()).filePath(kUpdatedProgramName));
-    } catch (const VbError &e) {
+    const QString installed = QDir(AppPath()).filePath(kUpdatedProgramName);
+    QFile::setPermissions(staging, QFile::permissions(staging) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+    if (::rename(QFile::encodeName(staging).constData(), QFile::encodeName(installed).constData()) != 0) {
         QFile::remove(staging);
-        ShowUpdateRefused(QStringLiteral("Cannot write file to disk.\r\rError ") + QString::number(e.number())
-                          + QStringLiteral(": ") + e.description());
+        ShowUpdateRefused(QStringLiteral("Cannot write file to disk.\r\rError 75: Path/File access error"));
         return;
     }
     ShowUpdateComplete();
