@@ -19,23 +19,6 @@ constexpr qint64 kWritebackBytes = 1 << 20;
 // Suffix of the transfer file written beside the destination until the body is complete.
 const QString kTransferSuffix = QStringLiteral(".part");
 
-[[noreturn]] void raiseErrno(int error)
-{
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: raiseError(vberr::DiskFull);
-    case EACCES:
-    case EPERM:
-    case EROFS: raiseError(vberr::PermissionDenied);
-    case ENOENT:
-    case ENOTDIR: raiseError(vberr::PathNotFound);
-    case EEXIST: raiseError(vberr::FileAlreadyExists);
-    case EIO: raiseError(57); // device I/O error
-    default: raiseError(75);  // path/file access error
-    }
-}
-
 QByteArray encoded(const QString &path) { return QFile::encodeName(path); }
 
 } // namespace
@@ -61,10 +44,10 @@ void TransferFile::create(const QString &destination)
     const QByteArray name = encoded(path);
     // A leftover of an earlier attempt goes; a link is removed itself, never followed.
     if (::unlink(name.constData()) != 0 && errno != ENOENT)
-        raiseErrno(errno);
+        raiseFileSystemError(errno, false);
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
-        raiseErrno(errno);
+        raiseFileSystemError(errno, false);
     m_fd = fd;
     m_path = path;
     m_buffer.reserve(kBufferBytes);
@@ -90,7 +73,7 @@ void TransferFile::writeOut()
                 continue;
             const int error = errno;
             m_buffer.clear();
-            raiseErrno(error);
+            raiseFileSystemError(error);
         }
         p += n;
         left -= n;
@@ -122,7 +105,7 @@ void TransferFile::commit(const QString &destination)
     if (::lstat(encoded(destination).constData(), &old) == 0 && S_ISREG(old.st_mode))
         ::fchmod(m_fd, old.st_mode & 0777);
     if (::rename(encoded(m_path).constData(), encoded(destination).constData()) != 0)
-        raiseErrno(errno);
+        raiseFileSystemError(errno);
     m_committed = true;
     close();
 }
