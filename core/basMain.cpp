@@ -211,6 +211,10 @@ int KalvetMain(int argc, char **argv)
     const int splashMs = qEnvironmentVariableIntValue("KALVET_SPLASH_MS", &ok);
     if (ok && splashMs > 0)
         frmSplash::SetSplashInterval(splashMs);
+    // A benchmark brings the update checks closer together.
+    const int checkMs = qEnvironmentVariableIntValue("KALVET_UPDATE_CHECK_MS", &ok);
+    if (ok && checkMs > 0)
+        frmMain::SetUpdateCheckSchedule(checkMs, checkMs);
 
     Main();
     if (!frmMain::instance())
