@@ -491,7 +491,8 @@ bool FrmLinkmeter::eventFilter(QObject *watched, QEvent *event)
         SimulateMouseMoveDragDrop(x, y);
     else
         SimulateMouseUpDragDrop();
-    return false;
+    // Handled here, in the control's own coordinates: the window must not see it again in its own.
+    return true;
 }
 
 void FrmLinkmeter::mousePressEvent(QMouseEvent *event)
