@@ -29,6 +29,7 @@ static frmMain *s_instance = nullptr;
 frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 {
     s_instance = this;
+    g.mainWindow = this;
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     // The shutdown ends the process itself; a window folded into the notification area is hidden
@@ -51,6 +52,8 @@ frmMain::~frmMain()
     delete cdgMain;
     if (s_instance == this)
         s_instance = nullptr;
+    if (g.mainWindow == this)
+        g.mainWindow = nullptr;
 }
 
 frmMain *frmMain::instance() { return s_instance; }
@@ -120,10 +123,6 @@ void frmMain::BuildControls()
                       TwipsToPixels(1800));
     stbMain->AddPanel(QStringLiteral("DATABASE"), QStringLiteral("Database Connection"), TwipsToPixels(2800));
     setStatusBar(stbMain);
-    g.clearMainStatusText = [this] {
-        if (stbMain && stbMain->Panels(1))
-            stbMain->Panels(1)->clear();
-    };
 
     // The work area: both splitter containers show their background through the bars.
     const QColor splitterColor = ToQColor(0x00B99D7F);

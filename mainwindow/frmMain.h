@@ -1,6 +1,7 @@
 // The main window: category tree, item views, details panel, menus, toolbar, status bar.
 // Its controls and fields keep the names every other window and module uses to reach them.
 #pragma once
+#include "core/IMainWindow.h"
 #include "platform/collection.h"
 #include "platform/com/unknown.h"
 
@@ -43,7 +44,7 @@ class frmSystemTray;
 struct _ToolTips;
 struct Currency;
 
-class frmMain : public QMainWindow {
+class frmMain : public QMainWindow, public IMainWindow {
     Q_OBJECT
 public:
     explicit frmMain(QWidget *parent = nullptr);
@@ -334,6 +335,18 @@ public:
 
     // A window folded into the notification area stays hidden until it is restored.
     void setVisible(bool visible) override;
+
+    // ---- What the dialogs and core modules may ask (frmMain_Interface.cpp) ----
+    QWidget *mainWidget() override;
+    bool isUnloaded() const override;
+    void requestUnload() override;
+    void clearStatusText() override;
+    bool categoryExists(const QString &key) const override;
+    QString categoryCaption(const QString &key) const override;
+    QString selectedCategoryKey() const override;
+    QStringList selectedItemIDs() const override;
+    void reloadItems(const QString &selectID) override;
+    void showItem(const QString &categoryKey, const QString &itemID) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -11,7 +11,7 @@
 #include "core/basMain.h"
 #include "mainwindow/basToolTips.h"
 #include "platform/shell.h"
-#include "mainwindow/frmMain_Trap.h"
+#include "core/ErrorTrap.h"
 #include "platform/apppath.h"
 #include "platform/fs.h"
 #include "platform/imagelist.h"

@@ -16,7 +16,7 @@
 #include "dialogs/frmSlideShow.h"
 #include "dialogs/frmSplash.h"
 #include "dialogs/frmToGetYou.h"
-#include "mainwindow/frmMain_Trap.h"
+#include "core/ErrorTrap.h"
 #include "platform/apppath.h"
 #include "platform/commondialog.h"
 #include "platform/listview.h"
