@@ -4,10 +4,12 @@
 #include "core/ProgramIcon.h"
 #include "core/ProgramVersion.h"
 #include "core/SecsToLngTime.h"
+#include "controls/CandyButton.h"
 #include "dialogs/ConnectionTimeLog.h"
 #include "dialogs/StandInDialog.h"
 #include "platform/color.h"
 #include "platform/netstate.h"
+#include "platform/propertybag.h"
 #include "platform/testanswerer.h"
 #include "platform/tray.h"
 #include "platform/units.h"
@@ -21,7 +23,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
@@ -207,14 +208,26 @@ void FrmLinkmeter::buildWindow()
 
 void FrmLinkmeter::buildMinToTrayButton()
 {
-    CmdMinToTray = new QPushButton(QStringLiteral("Min. To Tray"), this);
+    CmdMinToTray = new CandyButton(this);
     CmdMinToTray->setObjectName(QStringLiteral("CmdMinToTray"));
-    QFont buttonFont(QStringLiteral("Tahoma"));
-    buttonFont.setPointSizeF(9);
-    CmdMinToTray->setFont(buttonFont);
+    // The button as the window keeps it; what is not kept (style, picture, its alignment, the
+    // caption colour) takes the button's default.
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSize(9);
+    PropertyBag stored;
+    stored.WriteProperty(QStringLiteral("Font"), tahoma);
+    stored.WriteProperty(QStringLiteral("Caption"), QStringLiteral("Min. To Tray"));
+    stored.WriteProperty(QStringLiteral("Checked"), false);
+    stored.WriteProperty(QStringLiteral("ColorButtonHover"), 0xFFC090);
+    stored.WriteProperty(QStringLiteral("ColorButtonUp"), 0xE99950);
+    stored.WriteProperty(QStringLiteral("ColorButtonDown"), 0xE99950);
+    stored.WriteProperty(QStringLiteral("BorderBrightness"), 0);
+    stored.WriteProperty(QStringLiteral("ColorBright"), 0xFFEDB0);
+    stored.WriteProperty(QStringLiteral("DisplayHand"), false);
+    stored.WriteProperty(QStringLiteral("ColorScheme"), 0);
+    CmdMinToTray->ReadProperties(stored);
     CmdMinToTray->setGeometry(250, 75, 118, 18);
-    CmdMinToTray->setFocusPolicy(Qt::NoFocus);
-    connect(CmdMinToTray, &QPushButton::clicked, this, &FrmLinkmeter::CmdMinToTray_Click);
+    connect(CmdMinToTray, &CandyButton::Click, this, &FrmLinkmeter::CmdMinToTray_Click);
 }
 
 void FrmLinkmeter::Form_Load()

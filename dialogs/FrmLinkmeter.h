@@ -14,8 +14,8 @@
 #include <functional>
 #include <memory>
 
+class CandyButton;
 class QLabel;
-class QPushButton;
 class QTimer;
 class QToolButton;
 class TrayIcon;
@@ -58,7 +58,7 @@ public:
     QLabel *LblFancy = nullptr;
     QLabel *LblElapsedTime = nullptr;
     QLabel *LblWMinCountdown = nullptr;
-    QPushButton *CmdMinToTray = nullptr;
+    CandyButton *CmdMinToTray = nullptr;
     QToolButton *MinFrmLinkmeter = nullptr;
     QToolButton *Command1 = nullptr;
     QTimer *TmrConnectedTimer = nullptr;

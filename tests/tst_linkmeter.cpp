@@ -4,6 +4,7 @@
 // loads without showing it, and the yearly connection log with its header, month blocks and
 // records.
 #include "core/Globals.h"
+#include "controls/CandyButton.h"
 #include "core/ProgramVersion.h"
 #include "dialogs/ConnectionTimeLog.h"
 #include "dialogs/FrmLinkmeter.h"
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -49,6 +49,13 @@ void sendMouse(QWidget *target, QEvent::Type type, const QPoint &at, Qt::MouseBu
     QMouseEvent event(type, QPointF(at), QPointF(target->mapToGlobal(at)), type == QEvent::MouseMove ? Qt::NoButton : button,
                       buttons, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &event);
+}
+
+void click(QWidget *button)
+{
+    const QPoint centre = button->rect().center();
+    sendMouse(button, QEvent::MouseButtonPress, centre, Qt::LeftButton);
+    sendMouse(button, QEvent::MouseButtonRelease, centre, Qt::LeftButton);
 }
 } // namespace
 
@@ -159,7 +166,6 @@ private slots:
                                    << "Double click to reset counter";
         QTest::newRow("icon") << "PicIcon" << ""
                               << kProductName + " (v" + RunningVersionText() + ") by Brisel Design";
-        QTest::newRow("to the tray") << "CmdMinToTray" << "Min. To Tray" << "";
         QTest::newRow("minimize") << "MinFrmLinkmeter" << "" << "Minimize";
         QTest::newRow("close") << "Command1" << "" << "Close Monitor";
     }
@@ -178,6 +184,28 @@ private slots:
         QCOMPARE(c->toolTip(), tip);
         QCOMPARE(w->windowTitle(), QStringLiteral("Linkmeter"));
         QVERIFY(w->TmrConnectedTimer->interval() == 1000 && w->TmrStupid->interval() == 500);
+    }
+
+    // The "Min. To Tray" button is the program's picture button as the window keeps it.
+    void minToTrayButton()
+    {
+        FrmLinkmeter *w = monitor(false);
+        CandyButton *b = w->CmdMinToTray;
+        QCOMPARE(b->Caption(), QStringLiteral("Min. To Tray"));
+        QCOMPARE(b->Font().family(), QStringLiteral("Tahoma"));
+        QCOMPARE(b->Font().pointSize(), 9);
+        QCOMPARE(b->Style(), 0);
+        QVERIFY(!b->Checked());
+        QCOMPARE(b->ColorButtonHover(), OleColor(0xFFC090));
+        QCOMPARE(b->ColorButtonUp(), OleColor(0xE99950));
+        QCOMPARE(b->ColorButtonDown(), OleColor(0xE99950));
+        QCOMPARE(b->ColorBright(), OleColor(0xFFEDB0));
+        QCOMPARE(b->BorderBrightness(), 0);
+        QCOMPARE(b->ColorScheme(), 0);
+        QVERIFY(!b->DisplayHand());
+        QVERIFY(b->Picture().isNull());
+        QVERIFY(w->rect().contains(b->geometry()));
+        QVERIFY((QRegion(b->geometry()) - w->mask()).isEmpty());
     }
 
     // Every label, the icon and the window's own background drag the window, with any button.
@@ -309,7 +337,7 @@ private slots:
     {
         FrmLinkmeter *w = monitor(true);
         poll(w, true, 2);
-        w->CmdMinToTray->click();
+        click(w->CmdMinToTray);
         QVERIFY(!w->isVisible());
         QVERIFY(w->MinimizedByUser);
         QVERIFY(!w->TmrTrayCountdown->isActive());
@@ -368,7 +396,7 @@ private slots:
     void closingRemovesTheIcon()
     {
         FrmLinkmeter *w = monitor(true);
-        w->CmdMinToTray->click();
+        click(w->CmdMinToTray);
         QCOMPARE(m_tray.shownIcons().size(), 1);
         w->Command1_Click();
         QVERIFY(m_tray.shownIcons().isEmpty());
@@ -381,7 +409,7 @@ private slots:
     {
         m_tray.available = false;
         FrmLinkmeter *w = monitor(true);
-        w->CmdMinToTray->click();
+        click(w->CmdMinToTray);
         QVERIFY(w->isVisible());
         QVERIFY(w->isMinimized());
         QCOMPARE(m_tray.addedCount(), 0);
