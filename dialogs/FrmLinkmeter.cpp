@@ -537,12 +537,10 @@ void FrmLinkmeter::closeEvent(QCloseEvent *event)
 
 void FrmLinkmeter::paintEvent(QPaintEvent *)
 {
-    // The outline of the clipped shape, one pixel inside its edges.
+    // The outline of the shape the window shows, one pixel wide inside its edge.
+    QPainterPath shape;
+    shape.addRegion((mask().isEmpty() ? QRegion(rect()) : mask()) & rect());
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addPolygon(QPolygonF(windowOutline()));
-    path.closeSubpath();
     p.setPen(QPen(ToQColor(vbcolor::vbButtonShadow), 2));
-    p.drawPath(path);
+    p.drawPath(shape.simplified());
 }
