@@ -61,6 +61,7 @@ public:
     }
     // The whole request, body included, must end within this time; 0 (the default) sets none.
     void setDeadline(int milliseconds) { m_deadlineMs = milliseconds; }
+    int deadline() const { return m_deadlineMs; }
     // The largest body accepted: a longer announced length fails before a byte of the body is
     // handed out, a body without a length fails when it passes this size.
     void setMaxBodyBytes(qint64 bytes) { m_maxBody = bytes; }

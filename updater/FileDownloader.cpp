@@ -75,6 +75,11 @@ void FileDownloader::setDeadline(int milliseconds)
     m_inet->setDeadline(milliseconds);
 }
 
+int FileDownloader::deadline() const
+{
+    return m_inet->deadline();
+}
+
 void FileDownloader::setHeaderTimeout(int milliseconds)
 {
     m_inet->setHeaderTimeout(milliseconds);

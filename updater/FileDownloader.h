@@ -44,6 +44,7 @@ public:
     qint64 maximumSize() const;
     // Time for the whole download from the request on; 0 (the default) sets none.
     void setDeadline(int milliseconds);
+    int deadline() const;
     // Time for the answer's header to arrive (default 60 s).
     void setHeaderTimeout(int milliseconds);
     // The slowest body accepted: fewer than bytesPerSecond on average over `seconds` fails
