@@ -173,6 +173,12 @@ private slots:
         oneByte.pieces = {1024, 1, 1};
         QTest::newRow("one-byte chunks inside the body") << oneByte << true << "";
 
+        // The whole announced body is there; a server that then holds its connection open only
+        // delays the end a little.
+        HttpTestResponse heldOpen = ok;
+        heldOpen.stallAfter = body.size();
+        QTest::newRow("connection held open after the body") << heldOpen << true << "";
+
         HttpTestResponse sameLengthTwice = ok;
         sameLengthTwice.headers = {{"Content-Length", QByteArray::number(body.size())}};
         QTest::newRow("the same length twice") << sameLengthTwice << true << "";
