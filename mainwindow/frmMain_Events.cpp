@@ -22,6 +22,7 @@
 #include "platform/toolbar.h"
 #include "platform/units.h"
 #include "platform/vberror.h"
+#include "updater/FileDownloader.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -267,13 +268,19 @@ void frmMain::RequestUnload()
 bool frmMain::AtTopLevel() const
 {
     // The application's own event loop is level 1 (a test drives events without one: level 0).
-    return m_iEventPumps == 0 && QThread::currentThread()->loopLevel() <= 1 && !QApplication::activeModalWidget()
-        && !QApplication::activePopupWidget();
+    return m_iEventPumps == 0 && !m_bCheckingForUpdate && QThread::currentThread()->loopLevel() <= 1
+        && !QApplication::activeModalWidget() && !QApplication::activePopupWidget();
 }
 
 void frmMain::CancelRunningWork()
 {
     bCancelLoad = true;
+    if (m_bCheckingForUpdate) {
+        // An update check inside its download stops it and ends; it then asks for the shutdown.
+        m_bUnloadAfterCheck = true;
+        if (FileDownloader)
+            FileDownloader->Cancel();
+    }
     if (QWidget *popup = QApplication::activePopupWidget())
         popup->close();
     if (QWidget *modal = QApplication::activeModalWidget()) {
@@ -288,8 +295,9 @@ void frmMain::Unload()
 {
     if (m_bUnloaded)
         return;
-    // Work that lets window events run (a list load, a dialog) would carry on after the shutdown
-    // with a closed catalogue: it is stopped first, and the shutdown runs once it has returned.
+    // Work that lets window events run (a list load, a dialog, an update check's download) would
+    // carry on after the shutdown with a closed catalogue: it is stopped first, and the shutdown
+    // runs once it has returned.
     if (!AtTopLevel()) {
         CancelRunningWork();
         if (!m_bUnloadWaiting) {
