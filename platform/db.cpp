@@ -2,13 +2,14 @@
 #include "platform/db.h"
 #include "platform/dbinternal.h"
 
+#include <QDir>
 #include <QFile>
-#include <algorithm>
-#include <iterator>
 #include <QFileInfo>
 #include <QIODevice>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -365,9 +366,13 @@ std::unique_ptr<Connection> Connection::create(const QString &path)
 {
     if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
         throw Error(QStringLiteral("Database '%1' already exists.").arg(path), SQLITE_CANTOPEN);
+    // The new file goes into the folder the path names, whatever links lead there.
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    const QString file = folder.isEmpty() ? info.absoluteFilePath() : QDir(folder).filePath(info.fileName());
     sqlite3 *db = nullptr;
-    openHandle(path, path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &db);
-    std::unique_ptr<Connection> c(new Connection(db, path, QFileInfo(path).absoluteFilePath(), false));
+    openHandle(file, path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &db);
+    std::unique_ptr<Connection> c(new Connection(db, path, file, false));
     sqlite3_busy_handler(db, waitWhileBusy, c.get());
     c->execute(QStringLiteral("PRAGMA journal_mode=DELETE;"));
     c->execute(QStringLiteral("PRAGMA synchronous=FULL;"));

@@ -316,6 +316,12 @@ private slots:
         QCOMPARE(c->scalar(QStringLiteral("SELECT count(*) FROM [Documents];")).toInt(), 3);
         QCOMPARE(stockSqlite(backup(), QStringLiteral("SELECT count(*) FROM Documents;")), QStringLiteral("3"));
         QVERIFY2(boxesSeen().isEmpty(), qPrintable(boxesSeen().join(QLatin1Char('\n'))));
+
+        // A new catalogue made in a folder reached through a link lands in that folder.
+        const QString linkedFolder = QDir(folder()).filePath(QStringLiteral("shortcut"));
+        QVERIFY(QFile::link(elsewhere, linkedFolder));
+        QVERIFY(CreateDatabase(QDir(linkedFolder).filePath(QStringLiteral("new.mdb")), false));
+        QVERIFY(QFileInfo(QDir(elsewhere).filePath(QStringLiteral("new.mdb"))).isFile());
     }
 
     // A file (or picture) of 1,000,000,000 bytes or more cannot be stored: the user is told why
