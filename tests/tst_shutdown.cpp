@@ -10,6 +10,7 @@
 #include "support/browsefixture.h"
 #include "support/testmain.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -214,6 +215,35 @@ private slots:
         QCOMPARE(ends, 1);
         QVERIFY(w->IsUnloaded());
         QCOMPARE(node->text(0), QStringLiteral("Layout"));
+        frmMain::SetEndProcess(nullptr);
+        delete w;
+    }
+
+    // File > Exit while a dialog is open (the slide show, the naming wizard, a report's choices):
+    // the dialog is closed first, and the shutdown runs once, after it has returned.
+    void shutdownWaitsForAnOpenDialog()
+    {
+        BrowseFixture catalogue;
+        QVERIFY(catalogue.isValid());
+        g.sConfigFile = QDir(catalogue.folder()).filePath(QStringLiteral("config.ini"));
+        int ends = 0;
+        frmMain::SetEndProcess([&ends] { ++ends; });
+        auto *w = new frmMain;
+        w->show();
+        int endsWhenTheDialogReturned = -1;
+        int result = -1;
+        QTimer::singleShot(0, w, [&] {
+            QDialog dialog(w);
+            dialog.setModal(true);
+            QTimer::singleShot(50, w, [w] { w->mnuFileExit_Click(); });
+            result = dialog.exec();
+            endsWhenTheDialogReturned = ends;
+        });
+        QTRY_COMPARE(ends, 1);
+        QCOMPARE(result, int(QDialog::Rejected));
+        QCOMPARE(endsWhenTheDialogReturned, 0);
+        QTest::qWait(100);
+        QCOMPARE(ends, 1);
         frmMain::SetEndProcess(nullptr);
         delete w;
     }
