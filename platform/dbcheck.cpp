@@ -4,6 +4,7 @@
 #include "platform/db.h"
 #include "platform/dbinternal.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QObject>
 #include <mutex>
@@ -56,6 +57,35 @@ void enlist(const std::shared_ptr<BackgroundCheck::State> &state)
     s_running.push_back(state);
 }
 
+// Stops every check and waits for its thread: run as the application object goes, so that no
+// thread is left to hand a result to it.
+void stopAllChecks()
+{
+    std::vector<std::shared_ptr<BackgroundCheck::State>> running;
+    {
+        std::lock_guard<std::mutex> lock(s_runningMutex);
+        for (const auto &weak : s_running) {
+            if (auto state = weak.lock())
+                running.push_back(state);
+        }
+    }
+    for (const auto &state : running) {
+        state->interrupt();
+        if (state->thread.joinable() && state->thread.get_id() != std::this_thread::get_id())
+            state->thread.join();
+    }
+}
+
+void stopAllChecksWithTheApplication()
+{
+    static QCoreApplication *registeredWith = nullptr;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && app != registeredWith) {
+        qAddPostRoutine(stopAllChecks);
+        registeredWith = app;
+    }
+}
+
 } // namespace
 
 namespace detail {
@@ -78,6 +108,7 @@ void yieldChecksOf(const QString &file)
 
 std::shared_ptr<BackgroundCheck> BackgroundCheck::start(const QString &path, QObject *context, Done done)
 {
+    stopAllChecksWithTheApplication();
     std::shared_ptr<BackgroundCheck> check(new BackgroundCheck);
     auto state = std::make_shared<State>();
     state->file = detail::resolveFile(path);
@@ -135,6 +166,14 @@ std::shared_ptr<BackgroundCheck> BackgroundCheck::start(const QString &path, QOb
             return;
         problem = detail::firstComplaint(problem);
         if (!receiver)
+            return;
+        auto s = weak.lock();
+        if (!s)
+            return;
+        // Handed over under the lock: a cancel either comes first and nothing is sent, or after,
+        // and the result is dropped on arrival.
+        std::lock_guard<std::mutex> lock(s->mutex);
+        if (s->cancelled)
             return;
         QMetaObject::invokeMethod(receiver, [weak, done, problem] {
             auto s = weak.lock();
