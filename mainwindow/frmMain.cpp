@@ -3,6 +3,7 @@
 
 #include "core/Globals.h"
 #include "core/ProgramIcon.h"
+#include "controls/CategoryTreeWidget.h"
 #include "platform/color.h"
 #include "platform/units.h"
 #include "tooltips/Hoverly.h"
@@ -133,7 +134,7 @@ void frmMain::BuildControls()
     picListServiceSplitter = pictureBox(picSplitVertical, "picListServiceSplitter", splitterColor);
     picListServiceSplitter->hide();
 
-    tvwMain = new QTreeWidget(picSplitVertical);
+    tvwMain = new CategoryTreeWidget(picSplitVertical);
     tvwMain->setObjectName(QStringLiteral("tvwMain"));
     tvwMain->setHeaderHidden(true);
     tvwMain->setColumnCount(1);
