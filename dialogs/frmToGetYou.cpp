@@ -175,8 +175,8 @@ void frmToGetYou::Timer1_Timer()
 
 void frmToGetYou::cmdStart_Click()
 {
-    // The page opens beside the window, which stays open; a failure is not reported.
-    ShellExecuteOpen(QDir(AppPath()).filePath(QStringLiteral("Help/ToGetYouStarted.htm")), SW_SHOWNORMAL);
+    // The page opens beside the window, which stays open; when nothing can show it, a box names it.
+    OpenHyperlinkInBrowser(QDir(AppPath()).filePath(QStringLiteral("Help/ToGetYouStarted.htm")), this, SW_SHOWNORMAL);
 }
 
 void frmToGetYou::cmdExit_Click()

@@ -238,8 +238,10 @@ void frmMain::DeleteImages()
                 removedAt = i;
             }
         }
-        if (removedAt > 0)
+        if (removedAt > 0) {
             selectSuccessor(lstItemViewer, removedAt);
+            SetItemCountText(QStringLiteral("Items: %1").arg(rowCount(lstItemViewer)));
+        }
         LoadItemDetails();
         lstItemViewer->currentView()->viewport()->update();
         setPanel1(stbMain, QString());
@@ -462,6 +464,7 @@ void frmMain::AttemptExport()
             if (PerformTransaction(QStringLiteral("DELETE * FROM [Documents] WHERE [ID]=?;"), g.oConnection, {id})) {
                 lstItemViewer->model()->removeRow(position - 1);
                 selectSuccessor(lstItemViewer, position);
+                SetItemCountText(QStringLiteral("Items: %1").arg(rowCount(lstItemViewer)));
                 LoadItemDetails();
             }
         }

@@ -470,7 +470,7 @@ void frmMain::mnuBUG_Click()
     const QString link = QStringLiteral("mailto:") + kSupportMail + QStringLiteral("?subject=")
                          + QString::fromLatin1(QUrl::toPercentEncoding(subject)) + QStringLiteral("&body=")
                          + QString::fromLatin1(QUrl::toPercentEncoding(body));
-    ShellExecuteOpen(link, shell::SW_SHOWDEFAULT);
+    OpenHyperlinkInBrowser(link, this, shell::SW_SHOWDEFAULT);
 }
 
 void frmMain::mnuKALVETWEB_Click() { ShellOpen(kProductPage); }
@@ -541,7 +541,7 @@ void frmMain::mnuHelpContents_Click()
     trapped(QStringLiteral("Tovrin - frmMain.mnuHelpContents_Click"), [this] {
         const QString help = QDir(AppPath()).filePath(QStringLiteral("Help/Main.htm"));
         if (QFileInfo(help).isFile())
-            ShellExecuteOpen(help, shell::SW_SHOWDEFAULT);
+            OpenHyperlinkInBrowser(help, this, shell::SW_SHOWDEFAULT);
         else
             MsgBox(QStringLiteral("Operation cannot be completed. The help file cannot be found."), vb::vbCritical,
                    QStringLiteral("Help File"));

@@ -128,12 +128,16 @@ QString PictureLine(const QString &alt, int width, int height, const QString &fi
         + QStringLiteral(" SRC=") + Quoted(Html(fileName)) + QStringLiteral("></IMG><BR><BR>") + kCrLf;
 }
 
+// The report width as read from the settings: a hand-edited config.ini may hold 0, a negative or a
+// huge value, so it is kept to a sensible range, as the thumbnail sizes are.
+int ReportImageLimit() { return std::clamp(g.settings.ReportImageSize, 16, 4096); }
+
 // A picture keeps its size up to the report width; a wider one is fitted into the square.
 void FitReportPicture(int width, int height, int &outWidth, int &outHeight)
 {
     outWidth = width;
     outHeight = height;
-    const int limit = g.settings.ReportImageSize;
+    const int limit = ReportImageLimit();
     if (width > limit)
         GetImageResizeCoordinates(width, height, limit, limit, outWidth, outHeight);
 }
@@ -162,6 +166,12 @@ void frmMain::RunReports(bool bAskScope)
 
     qint32 gdiToken = 0;
     QLabel *status = StatusPanel1();
+    QString page;
+    // A run that fails leaves no page behind: the reserved name goes with it.
+    const auto dropPage = [&page] {
+        if (!page.isEmpty())
+            QFile::remove(page);
+    };
     try {
         // ---- Scope ----
         bool allItems = false;
@@ -205,7 +215,7 @@ void frmMain::RunReports(bool bAskScope)
         repaint();
         FileSystemObject fs;
         const QString tempFolder = fs.GetSpecialFolder(FileSystemObject::TemporaryFolder);
-        const QString page = GetUniqueFileName(QStringLiteral(".html"), false, QString());
+        page = GetUniqueFileName(QStringLiteral(".html"), false, QString());
         if (page.isEmpty())
             return; // reported by GetUniqueFileName
         SetHourglassPointer();
@@ -335,7 +345,9 @@ void frmMain::RunReports(bool bAskScope)
                 } else {
                     const QPixmap icon = GetTypeIcon(QLatin1Char('.') + ext, SHGFI_LARGEICON);
                     if (!icon.isNull()) {
-                        const QString iconPath = fs.BuildPath(tempFolder, ext + QStringLiteral(".ico"));
+                        // A file without a type still gets a name of its own ("-" is never part of a type).
+                        const QString iconPath = fs.BuildPath(
+                            tempFolder, (ext.isEmpty() ? QStringLiteral("no-type") : ext) + QStringLiteral(".ico"));
                         DeleteIfPresent(fs, iconPath);
                         icon.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation).save(iconPath, "ICO");
                         registerFile(iconPath);
@@ -460,16 +472,18 @@ void frmMain::RunReports(bool bAskScope)
         gdiToken = 0;
 
         if (fs.FileExists(page))
-            ShellExecuteOpen(page, kShowNormal);
+            OpenHyperlinkInBrowser(page, this, kShowNormal);
     } catch (const VbError &e) {
         ReportError(e, QStringLiteral("Tovrin - frmMain.RunReports"));
         if (gdiToken)
             ShutdownGDIPlus(gdiToken);
+        dropPage();
         return;
     } catch (const std::exception &e) {
         ReportError(0, 0, QString::fromLocal8Bit(e.what()), QStringLiteral("Tovrin - frmMain.RunReports"));
         if (gdiToken)
             ShutdownGDIPlus(gdiToken);
+        dropPage();
         return;
     }
     if (status)

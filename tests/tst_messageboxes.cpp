@@ -135,7 +135,8 @@ private slots:
         QTest::newRow("web link opens") << "http://127.0.0.1/trains" << true << "";
         QTest::newRow("no application")
             << "https://example.org/a" << false
-            << "Operation cannot be completed. There is no application associated with the given filename extension.";
+            << "Operation cannot be completed. There is no application associated with the given filename extension."
+               "\r\n\r\nhttps://example.org/a";
         QTest::newRow("missing file")
             << "/no/such/folder/manual.pdf" << true
             << "Operation cannot be completed. The specified sHyperLink [/no/such/folder/manual.pdf] cound not be found.";

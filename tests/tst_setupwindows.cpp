@@ -333,21 +333,36 @@ private slots:
         QCOMPARE(readFile(startInfoPath()), QByteArray("False\r\n"));
     }
 
+    void startButtonOpensTheGettingStartedPage_data()
+    {
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("a browser shows it") << true;
+        QTest::newRow("nothing can show it") << false;
+    }
     void startButtonOpensTheGettingStartedPage()
     {
+        QFETCH(bool, opens);
+        const QString page = QDir(m_dir->path()).filePath(QStringLiteral("Help/ToGetYouStarted.htm"));
+        QDir().mkpath(QFileInfo(page).path());
+        writeFile(page, "<html>To Get You Started</html>");
         frmToGetYou *w = frmToGetYou::instance();
         w->showModeless();
+        ShellRecorder::queueLaunchResult(opens);
         QTest::mouseClick(w->cmdStart, Qt::LeftButton);
         QCOMPARE(ShellRecorder::opened().size(), 1);
         const RecordedShellOpen open = ShellRecorder::opened().first();
-        const QString page = QDir(m_dir->path()).filePath(QStringLiteral("Help/ToGetYouStarted.htm"));
         QCOMPARE(open.target, page);
         QCOMPARE(open.url, QUrl::fromLocalFile(page));
         QCOMPARE(open.showMode, 1);
-        // The window stays, and a page that did not open is not reported.
+        // The window stays; a page that nothing can show is named, so it can be opened by hand.
         QVERIFY(w->isVisible());
         QCOMPARE(frmToGetYou::existing(), w);
-        QVERIFY(TestAnswerer::boxes().isEmpty());
+        if (opens) {
+            QVERIFY(TestAnswerer::boxes().isEmpty());
+        } else {
+            QCOMPARE(TestAnswerer::boxes().size(), 1);
+            QVERIFY(TestAnswerer::boxes().first().prompt.endsWith(QStringLiteral("\r\n\r\n") + page));
+        }
     }
 
     void theProgramFolderHoldsTheGettingStartedPage()
