@@ -341,8 +341,11 @@ void frmProperties::showEvent(QShowEvent *event)
 bool frmProperties::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut && (watched == txtPurchasePrice || watched == txtSellPrice)) {
+        // Text that is no amount stays as typed, for the save to refuse it: formatting would turn
+        // "1234$0.00" into another number.
         auto *box = static_cast<QLineEdit *>(watched);
-        box->setText(FormatMoney(box->text()));
+        if (IsAmountText(box->text()))
+            box->setText(FormatMoney(box->text()));
     } else if (event->type() == QEvent::MouseButtonRelease) {
         for (int i = 0; i < 5; ++i) {
             if (watched == fraStars->imgStars(i)) {

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/ProgramIcon.h"
 #include "core/SwitchFiles.h"
+#include "core/basError.h"
 #include "core/basMain.h"
 #include "dialogs/SSPanel.h"
 #include "dialogs/StandInDialog.h"
@@ -162,8 +163,13 @@ void frmToGetYou::SaveStartInfo()
         line = QStringLiteral("True");
     else if (ShowCheck->checkState() == Qt::Unchecked)
         line = QStringLiteral("False");
-    WriteStartInfo(line);
+    SwitchFileError error;
+    const bool written = WriteStartInfo(line, &error);
     SetDefaultPointer();
+    // The choice that could not be kept is reported, so that it does not look saved.
+    if (!written)
+        ReportError(0, QVariant::fromValue(qlonglong(error.number)), error.description,
+                    QStringLiteral("Tovrin - frmToGetYou.SaveStartInfo"));
 }
 
 void frmToGetYou::Timer1_Timer()

@@ -476,5 +476,9 @@ private:
     void WireDetailsPanel();
     void ShowDetailsPicture(const QByteArray &bytes);
     void ClearDetailsPicture();
+    // Writes the title (or a web link's address) into lblTitle, shortened with "..." where it is
+    // wider than its room; the whole text is then the label's tooltip.
+    void ShowDetailsTitle(const QString &title);
     bool m_bTitleIsLink = false;
+    QString m_sTitleLink; // the whole title of the item shown: a web link's address
 };

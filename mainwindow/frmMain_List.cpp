@@ -605,7 +605,7 @@ void frmMain::lstItemViewer_AfterLabelEdit(bool &cancel, const QString &newText)
                                    {newText, item->data(ListView::KeyRole).toString()})) {
                 tmrSort->start();
                 // The details panel shows the selected item, which is the one renamed.
-                lblTitle->setText(newText);
+                ShowDetailsTitle(newText);
             } else
                 cancel = true; // the stored title did not change: the list keeps it too
         }

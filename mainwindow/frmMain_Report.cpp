@@ -96,14 +96,6 @@ QString SafeExtension(const QString &fileType)
     return ext;
 }
 
-// Only these links become clickable in the page: a catalogue cannot plant a script link.
-bool IsWebAddress(const QString &url)
-{
-    const QString scheme = QUrl(url.trimmed()).scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("ftp")
-        || scheme == QLatin1String("mailto");
-}
-
 QString TrimSpaces(const QString &text)
 {
     qsizetype start = 0, end = text.size();
@@ -304,9 +296,11 @@ void frmMain::RunReports(bool bAskScope)
                 body += QStringLiteral("<B>Quantity:</B> ")
                     + QString::number(qint64(Number(rs->field(QStringLiteral("Quantity"))) + 1))
                     + QStringLiteral("<BR><BR>") + kCrLf;
-            } else if (IsWebAddress(title)) {
+            } else if (const QUrl link = WebLinkUrl(title); link.isValid()) {
+                // The address by the one rule for web links; a script or file link stays plain text.
                 body += QStringLiteral("<B>URL: </B><A target=") + Quoted("_blank") + QStringLiteral(" href=")
-                    + Quoted(Html(title)) + QStringLiteral(">") + Html(title) + QStringLiteral("</A><BR>") + kCrLf;
+                    + Quoted(Html(link.toString(QUrl::FullyEncoded))) + QStringLiteral(">") + Html(title)
+                    + QStringLiteral("</A><BR>") + kCrLf;
             } else {
                 body += QStringLiteral("<B>URL: </B>") + Html(title) + QStringLiteral("<BR>") + kCrLf;
             }

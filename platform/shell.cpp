@@ -139,7 +139,7 @@ QUrl WebLinkUrl(const QString &link)
         const QString scheme = m.captured(1).toLower();
         if (!isAllowedScheme(scheme))
             return QUrl();
-        const QUrl url(t, QUrl::StrictMode);
+        const QUrl url(t, QUrl::TolerantMode);
         if (!url.isValid())
             return QUrl();
         if (scheme == QLatin1String("mailto"))
@@ -150,7 +150,7 @@ QUrl WebLinkUrl(const QString &link)
     const qsizetype end = t.indexOf(authorityEnd);
     if (!namesHost(end < 0 ? t : t.left(end)))
         return QUrl();
-    const QUrl url(QStringLiteral("http://") + t, QUrl::StrictMode);
+    const QUrl url(QStringLiteral("http://") + t, QUrl::TolerantMode);
     return url.isValid() && !url.host().isEmpty() ? url : QUrl();
 }
 

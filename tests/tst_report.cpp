@@ -232,7 +232,7 @@ private slots:
         QVERIFY(html.contains(QStringLiteral("<TD>Show &amp; tell</TD></TR>")));
         // A real address is a link; a script address is only text.
         QVERIFY(html.contains(QStringLiteral("<B>URL: </B><A target=\"_blank\" href=\"https://example.org/a?b=1&amp;"
-                                             "c=&quot;2&quot;\">")));
+                                             "c=%222%22\">https://example.org/a?b=1&amp;c=&quot;2&quot;</A>")));
         QVERIFY(html.contains(QStringLiteral("<B>URL: </B>javascript:alert(1)<BR>")));
         QVERIFY(!html.contains(QStringLiteral("href=\"javascript")));
 
