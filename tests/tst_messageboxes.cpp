@@ -42,6 +42,8 @@ private slots:
                                                            << int(B::Question) << int(B::No) << 7;
         QTest::newRow("Retry/Cancel information") << (5 | 64) << QList<int>{B::Retry, B::Cancel}
                                                   << int(B::Information) << int(B::Retry) << 4;
+        QTest::newRow("system-modal information") << (64 | 4096) << QList<int>{B::Ok} << int(B::Information)
+                                                  << int(B::Ok) << 1;
     }
     void styleWord()
     {
@@ -62,6 +64,8 @@ private slots:
         QVERIFY(box->defaultButton());
         QCOMPARE(int(box->standardButton(box->defaultButton())), defaultButton);
         QCOMPARE(box->windowTitle(), QStringLiteral("Title"));
+        // A system-modal box stays above every window, another program's as well.
+        QCOMPARE(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint), bool(style & 4096));
         QCOMPARE(MsgBox(QStringLiteral("Prompt"), style, QStringLiteral("Title")), answered);
         QCOMPARE(TestAnswerer::boxes().last().style, style);
     }
