@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHeaderView>
 #include <QIcon>
@@ -69,6 +70,8 @@ QLabel *placeLabel(QWidget *parent, const char *name, const QString &caption, in
     label->setTextFormat(Qt::PlainText);
     label->move(TwipsToPixels(leftTwips), TwipsToPixels(topTwips));
     label->adjustSize();
+    // A value placed empty is still one line of its font high, so that its text shows whole.
+    label->resize(label->width(), std::max(label->height(), QFontMetrics(font).height()));
     return label;
 }
 

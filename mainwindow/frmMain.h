@@ -41,6 +41,8 @@ class FileDownloader;
 using FileDownloaderControl = FileDownloader;
 class clsSplitter;
 class frmSystemTray;
+class frmAbout;
+class QIcon;
 struct _ToolTips;
 struct Currency;
 
@@ -294,6 +296,8 @@ public:
     void mnuKALVETWEB_Click();
     void mnuBRISEL_Click();
     void mnuCREDITS_Click();
+    // The credits' texts and pictures, as Kalvet > Credits shows them.
+    static void FillCredits(frmAbout *about, const QIcon &icon);
     void mnuTOGETU_Click();
     void mnuMRN_Click();
     void mnuNMRA_Click();

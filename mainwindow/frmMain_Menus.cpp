@@ -484,7 +484,14 @@ void frmMain::mnuCREDITS_Click()
     frmAbout *about = frmAbout::instance();
     const double seconds = QTime(0, 0).msecsTo(QTime::currentTime()) / 1000.0;
     about->SetTheme(int(qint64(RoundHalfEven(seconds)) % 27) + 1);
-    about->AppIcon(0x00FFE0C0, windowIcon());
+    FillCredits(about, windowIcon());
+    about->setParent(this, about->windowFlags());
+    about->exec();
+}
+
+void frmMain::FillCredits(frmAbout *about, const QIcon &icon)
+{
+    about->AppIcon(0x00FFE0C0, icon);
     about->Title(0x000080FF, QStringLiteral("Kalvet"));
     about->Version(0x00FFC0C0, QStringLiteral("Version ") + versionText());
     about->Copyright(0x0000FFFF, QStringLiteral("Copyright (C) 2008 Brisel Design. All rights reserved."));
@@ -495,8 +502,6 @@ void frmMain::mnuCREDITS_Click()
                                                   "Web Support: Brisel Design\r\n"
                                                   "Public Relations: Brisel Design\r\n"
                                                   "Marketing: Brisel Design"));
-    about->setParent(this, about->windowFlags());
-    about->exec();
 }
 
 void frmMain::mnuTOGETU_Click() { frmToGetYou::instance()->showModeless(); }
