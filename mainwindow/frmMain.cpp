@@ -175,10 +175,11 @@ void frmMain::BuildControls()
     ProgressBar->setValue(0);
     ProgressBar->hide();
 
-    // A nominal 1 ms ticks at the shortest interval the program's timers ever had.
+    // One shot per check: the check itself schedules the next, so the program sleeps between.
     CheckForUpdateTimer = new QTimer(this);
     CheckForUpdateTimer->setObjectName(QStringLiteral("CheckForUpdateTimer"));
-    CheckForUpdateTimer->setInterval(16);
+    CheckForUpdateTimer->setSingleShot(true);
+    connect(CheckForUpdateTimer, &QTimer::timeout, this, &frmMain::CheckForUpdateTimer_Timer);
     tmrSort = new QTimer(this);
     tmrSort->setObjectName(QStringLiteral("tmrSort"));
     tmrSort->setInterval(500);

@@ -56,6 +56,10 @@ public:
 
     // How the shutdown ends the process; tests replace it so that the test process lives on.
     static void SetEndProcess(std::function<void()> endProcess);
+    // The update check's waits (first check, then every period) and the cap and deadline of
+    // each of its downloads; 0 keeps the usual value. For tests and benchmarks.
+    static void SetUpdateCheckSchedule(int firstMs, int periodMs);
+    static void SetUpdateCheckLimits(qint64 maxBytes, int deadlineMs);
 
     // ---- Controls ----
     QTreeWidget *tvwMain = nullptr;
@@ -254,6 +258,8 @@ public:
     void oTray_MenuClick(int index, const QString &key);
     void oTray_SysTrayDoubleClick(int button);
     void oTray_SysTrayMouseDown(int button);
+    // One look for a newer version on the update server (the update timer's tick).
+    void CheckForUpdateTimer_Timer();
 
     // ---- Menus, toolbar and dispatch ----
     void tlbMain_ButtonClick(const QString &key);
@@ -380,10 +386,16 @@ private:
     bool m_bActivated = false;    // the activate handler's flag: False until the first activation
     bool m_bInActivate = false;
     bool m_bResizeBusy = false;   // makes a nested resize return at once
-    long m_lUpdateTimerTicks = 0; // the update timer's tick counter
     bool m_bUnloaded = false;
     const QEvent *m_lastKeyPress = nullptr; // the keystroke the key preview saw last
     bool m_bUnloadQueued = false;
+
+    // ---- Update check (frmMain_Update.cpp) ----
+    bool m_bUpdateChecksOn = false;     // LoadSetups has started the checks
+    bool m_bCheckingForUpdate = false;  // a check is running (its downloads run the event loop)
+    bool m_bCheckedOnline = false;      // a check has found the computer online
+    bool m_bUnloadAfterCheck = false;   // the window was closed during a check
+    QString m_sAnnouncedVersion;        // the version the alert has announced this run
 
     // ---- Category tree (frmMain_Tree.cpp) ----
 public:
