@@ -15,8 +15,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QIcon>
 #include <QFrame>
+#include <QIcon>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPointer>

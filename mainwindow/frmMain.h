@@ -473,6 +473,7 @@ private:
     void SetListToolTipText(const QString &text);
     QLabel *StatusPanel1() const;
     bool m_bListBusy = false;      // LoadCategoryItems' own busy flag
+    bool m_bRowsGoing = false;     // rows are being removed from the list
     bool m_bPendingLoad = false;   // a load asked for while one ran: runs when it stops
     QString m_sPendingLoadKey;
     QString m_sPendingLoadID;

@@ -233,9 +233,12 @@ void frmMain::WireItemList()
     connect(lstItemViewer->reportView()->header(), &QHeaderView::sectionClicked, this,
             [this](int logical) { lstItemViewer_ColumnClick(logical); });
     // The details follow the selection once it has changed: a click moves the current item before
-    // it selects, and a quick release may be handled in between.
+    // it selects, and a quick release may be handled in between. Rows that go (a delete) take their
+    // selection with them; the command that removes them shows the details once it is done.
+    connect(lstItemViewer->model(), &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { m_bRowsGoing = true; });
+    connect(lstItemViewer->model(), &QAbstractItemModel::rowsRemoved, this, [this] { m_bRowsGoing = false; });
     connect(lstItemViewer->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (!m_bListBusy)
+        if (!m_bListBusy && !m_bRowsGoing)
             lstItemViewer_ItemClick();
     });
     connect(tmrSort, &QTimer::timeout, this, [this] { tmrSort_Timer(); });
@@ -340,7 +343,7 @@ void frmMain::RunItemLoad(QString K, const QString &S)
                 if (type.isEmpty() || seen.contains(type.toCaseFolded()))
                     continue;
                 seen.insert(type.toCaseFolded());
-                // The first picture added for a type stays; a type without one shows its type picture.
+                // The first picture added for a type stays.
                 const QIcon icon = FileTypeIcon(type);
                 if (icon.isNull())
                     continue;

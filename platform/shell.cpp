@@ -4,8 +4,8 @@
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileInfo>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QQueue>
 #include <QRegularExpression>
@@ -49,9 +49,7 @@ int pathProblem(const QString &path)
         return shell::SE_ERR_ACCESSDENIED;
     return 0;
 }
-} // namespace
 
-namespace {
 // Whether `authority` (a link's text up to its first "/", "?" or "#") names a host: dotted labels
 // of letters, digits and hyphens whose last label begins with a letter, "localhost", or a dotted
 // IPv4 address; then an optional ":" and port.
