@@ -123,6 +123,7 @@ void frmNameWizard::buildWindow()
     lblPreviewTitle = new QLabel(QStringLiteral("Preview:"), fraName);
     lblPreviewTitle->setGeometry(12, 86, 76, 16);
     lblPreview = new QLabel(QStringLiteral("Item-0001"), fraName);
+    lblPreview->setTextFormat(Qt::PlainText); // shows what the user types
     lblPreview->setGeometry(90, 86, fraName->width() - 150, 16);
     Image2 = new QLabel(fraName);
     Image2->setGeometry(fraName->width() - 44, 20, 32, 32);

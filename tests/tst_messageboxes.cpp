@@ -131,6 +131,19 @@ private slots:
         QCOMPARE(TestAnswerer::boxes().last().style, 64);
     }
 
+    // Text from a server, a file or a user is shown as it stands, even when it reads as HTML.
+    void textThatLooksLikeHtmlStaysPlain()
+    {
+        const QString html = QStringLiteral("HTTP/1.1 500 <h1 style=\"color:green\">Moved</h1><a href=\"http://x.example/\">here</a>");
+        auto box = BuildMessageBox(html, 16, QStringLiteral("Error"));
+        QCOMPARE(box->textFormat(), Qt::PlainText);
+        QCOMPARE(box->text(), html);
+        MsgBox(html, 16, QStringLiteral("Error"));
+        QVERIFY(TestAnswerer::boxes().last().plainText);
+        ExtendedMsgBox(html, 16, QStringLiteral("Error"));
+        QVERIFY(TestAnswerer::boxes().last().plainText);
+    }
+
     void hyperlinkFailures_data()
     {
         QTest::addColumn<QString>("link");
