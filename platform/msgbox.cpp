@@ -55,6 +55,9 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const QString &prompt, int style, c
     if (specs.size() == 1 || (style & 0xF) == vb::vbOKCancel || (style & 0xF) == vb::vbYesNoCancel
         || (style & 0xF) == vb::vbRetryCancel)
         box->setEscapeButton(specs.last().button);
+    // A system-modal box stays above every other window, those of other programs included.
+    if (style & vb::vbSystemModal)
+        box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     return box;
 }
 

@@ -21,7 +21,8 @@ enum MsgBoxResult : int { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIg
 // as plain text, whatever it holds.
 int MsgBox(const QString &prompt, int style = vb::vbOKOnly, const QString &title = QString());
 
-// The pieces MsgBox is made of, for callers that change the box before it is shown.
+// The pieces MsgBox is made of, for callers that change the box before it is shown. A box with
+// vbSystemModal stays on top of every window, as a system-modal box did.
 std::unique_ptr<QMessageBox> BuildMessageBox(const QString &prompt, int style, const QString &title,
                                              QWidget *parent = nullptr);
 // Runs a built box: records and answers it under the test answerer, otherwise exec() it.
