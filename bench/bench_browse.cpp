@@ -65,11 +65,15 @@ struct Catalogue {
              QStringLiteral("/home/user/") + title + QLatin1Char('.') + type, fileData,
              icon.isEmpty() ? db::Value() : db::Value(icon)});
     }
-    // Closes and opens the catalogue again, so the engine's page cache starts empty.
+    // Closes and opens the catalogue again, so the engine's page cache starts empty. The structure
+    // check that an open starts on its own thread (reading the whole file) is let finish, so that
+    // what is measured is the browsing alone.
     void reopen()
     {
         g.oConnection.reset();
         OpenDatabase(path);
+        while (CatalogueCheckRunning())
+            QThread::msleep(5);
     }
 };
 

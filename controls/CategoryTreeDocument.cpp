@@ -1,7 +1,10 @@
 #include "controls/CategoryTreeDocument.h"
 
 #include <QDomDocument>
+#include <algorithm>
 #include <QHash>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 namespace CategoryTreeDocument {
@@ -56,22 +59,58 @@ QString Write(const QList<Node> &topLevel)
     return text;
 }
 
+// Every NODE start tag of a text that does not parse as a whole, each read on its own: damage
+// elsewhere in the text costs only the elements it touches.
+static QList<Record> scanNodes(const QString &xml)
+{
+    QList<Record> found;
+    static const QRegularExpression tag(QStringLiteral("<NODE\\b[^<>]*>"));
+    for (auto it = tag.globalMatch(xml); it.hasNext();) {
+        QString element = it.next().captured(0);
+        if (!element.endsWith(QLatin1String("/>")))
+            element.insert(element.size() - 1, QLatin1Char('/'));
+        QXmlStreamReader reader(element);
+        if (reader.readNextStartElement() && !reader.hasError()) {
+            const QXmlStreamAttributes a = reader.attributes();
+            found.append(Record{a.value(QStringLiteral("Text")).toString(), a.value(QStringLiteral("Key")).toString(),
+                                a.value(QStringLiteral("Tag")).toString(), a.value(QStringLiteral("ParentKey")).toString()});
+        }
+    }
+    return found;
+}
+
 ReadResult Read(const QString &xml, const std::function<QString()> &makeKey)
 {
     ReadResult result;
+    QList<Record> read;
     QDomDocument doc;
-    if (!doc.setContent(xml))
-        return result;
-    result.parsed = true;
+    if (doc.setContent(xml)) {
+        result.parsed = true;
+        // Every NODE element at any depth, in document order; the attributes say where it belongs.
+        const QDomNodeList elements = doc.elementsByTagName(QStringLiteral("NODE"));
+        for (int i = 0; i < elements.size(); ++i) {
+            const QDomElement e = elements.at(i).toElement();
+            read.append(Record{e.attribute(QStringLiteral("Text")), e.attribute(QStringLiteral("Key")),
+                               e.attribute(QStringLiteral("Tag")), e.attribute(QStringLiteral("ParentKey"))});
+        }
+    } else {
+        read = scanNodes(xml);
+        result.recovered = !read.isEmpty();
+        // The fixed categories may be among what was lost: they come back in their places.
+        if (result.recovered) {
+            const auto has = [&read](const QString &key) {
+                return std::any_of(read.cbegin(), read.cend(), [&key](const Record &r) { return SameKey(r.Key, key); });
+            };
+            if (!has(kRootKey))
+                read.prepend(Record{kRootText, kRootKey, RootTag(), QString()});
+            if (!has(kNoCategoryKey))
+                read.insert(1, Record{kNoCategoryText, kNoCategoryKey, NoCategoryTag(), kRootKey});
+        }
+    }
 
-    // Every NODE element at any depth, in document order; the attributes say where it belongs.
     QList<Record> all;
     QHash<QString, int> byKey; // folded key -> index in all
-    const QDomNodeList elements = doc.elementsByTagName(QStringLiteral("NODE"));
-    for (int i = 0; i < elements.size(); ++i) {
-        const QDomElement e = elements.at(i).toElement();
-        Record r{e.attribute(QStringLiteral("Text")), e.attribute(QStringLiteral("Key")),
-                 e.attribute(QStringLiteral("Tag")), e.attribute(QStringLiteral("ParentKey"))};
+    for (Record r : std::as_const(read)) {
         if (r.Key.isEmpty()) {
             r.Key = makeKey ? makeKey() : QString();
             ++result.keyless;

@@ -46,6 +46,7 @@ struct Record {
 
 struct ReadResult {
     bool parsed = false;          // the text is well-formed XML
+    bool recovered = false;       // it is not: the nodes were read one element at a time
     QList<Record> nodes;          // every parent comes before its children
     int orphans = 0;              // nodes whose parent was missing, placed under the root
     int duplicates = 0;           // nodes whose key was already taken, skipped
@@ -55,7 +56,8 @@ struct ReadResult {
 
 // Reads a stored document leniently: a node whose parent is missing (or that would be its own
 // ancestor) goes under "All Items", a duplicate key is skipped, a node without a key gets a new
-// key from makeKey. Children keep their document order.
+// key from makeKey. Children keep their document order. A text that is not well-formed (cut
+// short, overwritten in part) still gives every NODE element that can be read on its own.
 ReadResult Read(const QString &xml, const std::function<QString()> &makeKey);
 
 } // namespace CategoryTreeDocument

@@ -150,18 +150,31 @@ int clampThumbnailSide(int side)
 // The category's rows: condition and ordering built from the key, never from stored SQL.
 struct CategoryQuery {
     QString where;
-    QString order;
+    bool byTitle = false; // in the user's order of titles, else in the order the items were added
     db::Params params;
 };
 
 CategoryQuery queryForKey(const QString &key)
 {
     if (doc::SameKey(key, doc::kRootKey))
-        return {QString(), QStringLiteral(" ORDER BY [Title]"), {}};
+        return {QString(), true, {}};
     if (doc::SameKey(key, doc::kNoCategoryKey))
-        return {QStringLiteral(" WHERE [Category]=?"), QStringLiteral(" ORDER BY [Title]"), {QString(QLatin1String(""))}};
+        return {QStringLiteral(" WHERE [Category]=?"), true, {QString(QLatin1String(""))}};
     // A category lists its items in the order they were added, as the table holds them.
-    return {QStringLiteral(" WHERE [Category]=?"), QStringLiteral(" ORDER BY rowid"), {key}};
+    return {QStringLiteral(" WHERE [Category]=?"), false, {key}};
+}
+
+// The statement of a category's rows, listing the given columns.
+QString categorySql(const CategoryQuery &q, const QString &columns)
+{
+    const QString rows = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM [Documents]") + q.where;
+    if (!q.byTitle)
+        return rows + QStringLiteral(" ORDER BY rowid;");
+    // Titles in the user's order: case-blind for every script, accented letters with their base.
+    // The inner ordering walks the title index, which holds every listed column, so no row with its
+    // stored bytes is read; its LIMIT keeps the engine from dropping it for a scan of the table.
+    return QStringLiteral("SELECT * FROM (") + rows + QStringLiteral(" ORDER BY [Title] LIMIT -1) ORDER BY [Title]")
+        + db::kUserOrder + QLatin1Char(';');
 }
 
 QImage decodeThumbnail(const QByteArray &bytes, int width, int height, const std::shared_ptr<std::atomic<int>> &generation,
@@ -264,7 +277,8 @@ QStandardItem *frmMain::SelectedListItem() const
 
 void frmMain::LoadCategoryItems(const QString &sCategoryKey, const QString &sSelectID)
 {
-    if (!g.oConnection)
+    // Nothing new starts once the window is closing.
+    if (!g.oConnection || m_bUnloaded || m_bUnloadWaiting)
         return;
     if (m_bListBusy) {
         // A newer request cancels the running load and runs once it has stopped.
@@ -275,10 +289,11 @@ void frmMain::LoadCategoryItems(const QString &sCategoryKey, const QString &sSel
         return;
     }
     m_bListBusy = true;
+    const EventPumpScope pumping(this);
     QString key = sCategoryKey, id = sSelectID;
     for (;;) {
         RunItemLoad(key, id);
-        if (!m_bPendingLoad || !g.oConnection)
+        if (!m_bPendingLoad || !g.oConnection || m_bUnloaded || m_bUnloadWaiting)
             break;
         m_bPendingLoad = false;
         key = m_sPendingLoadKey;
@@ -327,10 +342,9 @@ void frmMain::RunItemLoad(QString K, const QString &S)
 
         // Only what the list shows; the stored files stay where they are. The rows arrive whole, so
         // the icon pass takes its file types from them instead of scanning the table twice.
-        auto rs = c.query(QStringLiteral("SELECT rowid AS [RowID], [ID], [Title], [Size], [FileType], [FileLocation], "
-                                         "[Width], [Height], [Type], [HasFileData] "
-                                         "FROM [Documents]")
-                              + q.where + q.order + QLatin1Char(';'),
+        auto rs = c.query(categorySql(q, QStringLiteral("rowid AS [RowID], [ID], [Title], [Size], [FileType], "
+                                                        "[FileLocation], [Width], [Height], [Type], ")
+                                             + HasFileDataColumn()),
                           q.params);
 
         // Icon pass: the shell pictures of the file types in this category, once per type.
@@ -395,6 +409,12 @@ void frmMain::RunItemLoad(QString K, const QString &S)
                 sinceShown.restart();
             };
 
+            // The events let in below may switch the catalogue: the load then stops, as for Escape.
+            const auto stopped = [this, &c] {
+                if (g.oConnection.get() != &c)
+                    bCancelLoad = true;
+                return bCancelLoad;
+            };
             for (rs->moveFirst(); !rs->isEOF(); rs->moveNext()) {
                 // Escape (and any other window event) gets its turn before every row: posted events
                 // at once, the window system's input at least every few milliseconds, since a full
@@ -407,7 +427,7 @@ void frmMain::RunItemLoad(QString K, const QString &S)
                 } else {
                     QCoreApplication::sendPostedEvents();
                 }
-                if (bCancelLoad)
+                if (stopped())
                     break;
                 ++n;
 
@@ -456,9 +476,9 @@ void frmMain::RunItemLoad(QString K, const QString &S)
                     flush();
                     const QPersistentModelIndex rowIndex(model->index(model->rowCount() - 1, 0));
                     // The stored picture is decoded in memory on a worker, at the thumbnail's size.
-                    while (inFlight >= maxInFlight && !bCancelLoad)
+                    while (inFlight >= maxInFlight && !stopped())
                         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-                    if (bCancelLoad)
+                    if (stopped())
                         break;
                     QByteArray bytes;
                     {
@@ -497,7 +517,7 @@ void frmMain::RunItemLoad(QString K, const QString &S)
             }
             flush();
             // The thumbnails still being made finish before the load ends, unless Escape stops them.
-            while (inFlight > 0 && !bCancelLoad)
+            while (inFlight > 0 && !stopped())
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             if (bCancelLoad)
                 m_thumbnailGeneration->fetch_add(1);

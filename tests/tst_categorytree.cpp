@@ -161,26 +161,31 @@ private slots:
         QCOMPARE(treeShape(w.tvwMain), shape);
     }
 
-    void unreadableDocumentIsNotOverwrittenUnchanged()
+    // An unreadable stored document is kept in the backup folder, and the user told, before
+    // anything may replace it; the next save stores the tree that is shown.
+    void unreadableDocumentIsKeptBeforeItIsReplaced()
     {
         BrowseFixture fx;
         const QString broken = QStringLiteral("<NODES><NODE Text=\"Trains\" Key=\"K1\"");
         fx.setStoredTree(broken);
         frmMain w;
         QCOMPARE(treeShape(w.tvwMain), QStringList({"ROOT<:All Items", "NOCATEGORY<ROOT:Uncategorized"}));
-        w.SaveCategories(); // the exit's save
-        QCOMPARE(fx.storedTree(), broken);
-        QVERIFY(!QDir(fx.folder() + "/Backup").exists());
-
-        // Once the user changes the tree, the new tree is stored and the old text kept beside it.
-        addCategory(w, "ROOT", "Fresh");
-        w.SaveCategories();
-        QVERIFY(fx.storedTree().contains("Fresh"));
+        int told = 0;
+        for (const RecordedBox &box : TestAnswerer::boxes())
+            told += box.title == QLatin1String("Category Tree");
+        QCOMPARE(told, 1);
         const QStringList kept = QDir(fx.folder() + "/Backup").entryList({"Tree-*.xml"}, QDir::Files);
         QCOMPARE(kept.size(), 1);
         QFile file(fx.folder() + "/Backup/" + kept.first());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(file.readAll()), broken);
+
+        w.SaveCategories(); // the exit's save
+        QVERIFY(fx.storedTree().contains("Uncategorized"));
+        addCategory(w, "ROOT", "Fresh");
+        w.SaveCategories();
+        QVERIFY(fx.storedTree().contains("Fresh"));
+        QCOMPARE(QDir(fx.folder() + "/Backup").entryList({"Tree-*.xml"}, QDir::Files), kept);
     }
 
     void plantedTagIsNeverRun()
