@@ -4,6 +4,7 @@
 #include <functional>
 
 class EventHook : public QObject {
+    Q_OBJECT
 public:
     using Fn = std::function<bool(QObject *, QEvent *)>;
     EventHook(QObject *parent, Fn fn) : QObject(parent), m_fn(std::move(fn)) {}

@@ -3,6 +3,7 @@
 
 #include "core/Globals.h"
 #include "core/ProgramIcon.h"
+#include "mainwindow/EventHook.h"
 #include "platform/color.h"
 #include "platform/units.h"
 #include "tooltips/Hoverly.h"
@@ -48,6 +49,9 @@ frmMain::~frmMain()
         focused->clearFocus();
     if (qApp)
         qApp->removeEventFilter(this);
+    // The child controls outlive this destructor (QWidget deletes them later) and still get events
+    // while they go (focus, hide): their hooks call into this window, so they go first.
+    qDeleteAll(findChildren<EventHook *>());
     delete cdgMain;
     if (s_instance == this)
         s_instance = nullptr;
