@@ -1,7 +1,7 @@
 #include "mainwindow/CategoryTreeDocument.h"
 
-#include <QDomDocument>
 #include <QHash>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 namespace CategoryTreeDocument {
@@ -59,19 +59,21 @@ QString Write(const QList<Node> &topLevel)
 ReadResult Read(const QString &xml, const std::function<QString()> &makeKey)
 {
     ReadResult result;
-    QDomDocument doc;
-    if (!doc.setContent(xml))
-        return result;
-    result.parsed = true;
 
     // Every NODE element at any depth, in document order; the attributes say where it belongs.
+    // A stream reader rather than a document tree: it takes linear time and no recursion however
+    // deeply the elements nest, and the whole text is read, so a fault after the last NODE still
+    // makes the text unreadable.
     QList<Record> all;
     QHash<QString, int> byKey; // folded key -> index in all
-    const QDomNodeList elements = doc.elementsByTagName(QStringLiteral("NODE"));
-    for (int i = 0; i < elements.size(); ++i) {
-        const QDomElement e = elements.at(i).toElement();
-        Record r{e.attribute(QStringLiteral("Text")), e.attribute(QStringLiteral("Key")),
-                 e.attribute(QStringLiteral("Tag")), e.attribute(QStringLiteral("ParentKey"))};
+    QXmlStreamReader reader(xml);
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.qualifiedName() != QLatin1String("NODE"))
+            continue;
+        const QXmlStreamAttributes a = reader.attributes();
+        Record r{a.value(QLatin1String("Text")).toString(), a.value(QLatin1String("Key")).toString(),
+                 a.value(QLatin1String("Tag")).toString(), a.value(QLatin1String("ParentKey")).toString()};
         if (r.Key.isEmpty()) {
             r.Key = makeKey ? makeKey() : QString();
             ++result.keyless;
@@ -86,6 +88,9 @@ ReadResult Read(const QString &xml, const std::function<QString()> &makeKey)
         byKey.insert(folded, int(all.size()));
         all.append(r);
     }
+    if (reader.hasError())
+        return ReadResult();
+    result.parsed = true;
     if (all.isEmpty())
         return result;
 
@@ -116,12 +121,12 @@ ReadResult Read(const QString &xml, const std::function<QString()> &makeKey)
     }
     parent.resize(all.size(), -1);
 
-    // Walk from the top; nodes never reached sit in a parent cycle: cut each cycle under the root.
-    QList<QList<int>> children(all.size());
+    // The walks below keep their own stacks: a stored tree may be nested deeper than the call
+    // stack could follow.
+    QList<QList<int>> children;
     QList<int> tops;
-    auto rebuild = [&]() {
-        for (auto &c : children)
-            c.clear();
+    const auto rebuild = [&] {
+        children = QList<QList<int>>(all.size());
         tops.clear();
         for (int i = 0; i < all.size(); ++i) {
             if (parent[i] < 0)
@@ -130,28 +135,82 @@ ReadResult Read(const QString &xml, const std::function<QString()> &makeKey)
                 children[parent[i]].append(i);
         }
     };
-    QList<int> order;
-    for (;;) {
-        children.resize(all.size());
-        rebuild();
-        order.clear();
-        QList<bool> seen(all.size(), false);
-        std::function<void(int)> visit = [&](int i) {
-            seen[i] = true;
-            order.append(i);
+    rebuild();
+
+    // Nodes never reached from the top sit in a parent cycle, or below one: each cycle is cut at
+    // its first node in document order, which goes under "All Items". "All Items" itself, caught in
+    // a cycle, goes back to the top first, so that what is put under it is reached.
+    QList<bool> reached(all.size(), false);
+    QList<int> stack;
+    const auto reach = [&](int from) {
+        stack.append(from);
+        while (!stack.isEmpty()) {
+            const int i = stack.takeLast();
+            reached[i] = true;
             for (int c : children[i])
-                visit(c);
-        };
-        for (int t : tops)
-            visit(t);
-        const int unreached = int(seen.indexOf(false));
-        if (unreached < 0)
-            break;
+                if (!reached[c])
+                    stack.append(c);
+        }
+    };
+    for (int t : tops)
+        reach(t);
+    if (root >= 0 && !reached[root]) {
         ++result.orphans;
+        parent[root] = -1;
+        reach(root);
+    }
+    for (int i = 0; i < all.size(); ++i) {
+        if (reached[i])
+            continue;
+        ++result.orphans;
+        const bool made = root < 0;
+        ensureRoot();
+        if (made) {
+            parent.resize(all.size(), -1);
+            children.resize(all.size());
+            reached.resize(all.size(), true);
+        }
+        parent[i] = root;
+        reach(i);
+    }
+
+    // Visits every node parent first, children in document order; a visit may move the node it
+    // is given (and so its subtree) by changing parent[] and its depth.
+    const auto walkDown = [&](const std::function<void(int, QList<int> &)> &visit) {
+        QList<int> depth(all.size(), 1);
+        QList<int> walk(tops.rbegin(), tops.rend());
+        while (!walk.isEmpty()) {
+            const int i = walk.takeLast();
+            visit(i, depth);
+            for (auto it = children[i].rbegin(); it != children[i].rend(); ++it) {
+                depth[*it] = depth[i] + 1;
+                walk.append(*it);
+            }
+        }
+    };
+    // A node nested deeper than kMaxDepth levels goes under "All Items" (or to the top, where "All
+    // Items" is not at the top), with what hangs below it.
+    rebuild();
+    int deepest = 0;
+    walkDown([&](int i, QList<int> &depth) { deepest = qMax(deepest, depth[i]); });
+    if (deepest > kMaxDepth) {
         ensureRoot();
         parent.resize(all.size(), -1);
-        parent[unreached] = (unreached == root) ? -1 : root;
+        rebuild();
+        const bool rootAtTop = parent[root] < 0;
+        walkDown([&](int i, QList<int> &depth) {
+            if (depth[i] <= kMaxDepth)
+                return;
+            ++result.orphans;
+            parent[i] = rootAtTop ? root : -1;
+            depth[i] = rootAtTop ? 2 : 1;
+        });
+        rebuild();
     }
+
+    // Every parent before its children, children in document order.
+    QList<int> order;
+    walkDown([&](int i, QList<int> &) { order.append(i); });
 
     for (int i : order) {
         Record r = all[i];
