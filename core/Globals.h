@@ -1,11 +1,11 @@
 // The main program's process-wide state, in one place.
 #pragma once
+#include "core/IMainWindow.h"
 #include "platform/collection.h"
 #include "platform/db.h"
 #include "platform/fs.h"
 
 #include <QString>
-#include <functional>
 #include <memory>
 
 // The product name, as the second-instance message, captions and the autostart entry show it.
@@ -75,10 +75,8 @@ struct Globals {
     // Stacking places of the alert notices: bit n-1 is set while place n (1 to 7) is taken.
     quint32 AlertSlotMask = 0;
 
-    // Set by the main window while it exists: clears panel 1 of its status bar.
-    std::function<void()> clearMainStatusText;
-    // Set by the main window while it exists: whether its category tree has a node of that key.
-    std::function<bool(const QString &)> treeNodeExists;
+    // The main window while it exists (set by its constructor, cleared by its destructor).
+    IMainWindow *mainWindow = nullptr;
 };
 
 extern Globals g;

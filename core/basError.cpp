@@ -10,8 +10,8 @@ void ReportError(long line, const QVariant &number, const QString &description, 
     QString where = location;
     try {
         SetDefaultPointer();
-        if (g.clearMainStatusText)
-            g.clearMainStatusText();
+        if (g.mainWindow)
+            g.mainWindow->clearStatusText();
         if (line > 0)
             where += QStringLiteral(", Line: ") + QString::number(line);
         MsgBox(QStringLiteral("Error# ") + number.toString() + QStringLiteral(": ") + description

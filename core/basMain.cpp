@@ -211,6 +211,10 @@ int KalvetMain(int argc, char **argv)
     const int splashMs = qEnvironmentVariableIntValue("KALVET_SPLASH_MS", &ok);
     if (ok && splashMs > 0)
         frmSplash::SetSplashInterval(splashMs);
+    // A benchmark brings the update checks forward: "first" or "first,period" in milliseconds.
+    const QStringList checkMs = qEnvironmentVariable("KALVET_UPDATE_CHECK_MS").split(QLatin1Char(','));
+    if (const int first = checkMs.value(0).toInt(); first > 0)
+        frmMain::SetUpdateCheckSchedule(first, checkMs.value(1).toInt());
 
     Main();
     if (!frmMain::instance())

@@ -164,7 +164,7 @@ QPixmap GetTypeIcon(const QString &path, int sizeFlags)
 bool TreeNodeExists(const QString &key)
 {
     try {
-        return g.treeNodeExists && g.treeNodeExists(key);
+        return g.mainWindow && g.mainWindow->categoryExists(key);
     } catch (...) {
         return false;
     }

@@ -2,7 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/ProgramIcon.h"
-#include "mainwindow/frmMain_Trap.h"
+#include "core/ErrorTrap.h"
 #include "platform/msgbox.h"
 #include "platform/testanswerer.h"
 #include "platform/units.h"

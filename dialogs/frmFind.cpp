@@ -7,30 +7,22 @@
 #include "core/basDatabase.h"
 #include "core/basMain.h"
 #include "dialogs/StandInDialog.h"
-#include "mainwindow/CategoryTree.h"
-#include "mainwindow/frmMain.h"
-#include "mainwindow/frmMain_Trap.h"
-#include "platform/listview.h"
+#include "core/IMainWindow.h"
+#include "core/ErrorTrap.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
 #include "platform/testanswerer.h"
 #include "platform/units.h"
 
-#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
-#include <QStandardItemModel>
-#include <QTreeView>
-#include <QTreeWidget>
 
 namespace {
 
@@ -47,25 +39,10 @@ QString trimSpaces(const QString &text)
     return text.mid(first, last - first);
 }
 
-frmMain &mainWindow()
-{
-    frmMain *main = frmMain::instance();
-    if (!main)
-        raiseError(91, QStringLiteral("Object variable or With block variable not set"));
-    return *main;
-}
-
-// The list's multi-selection switch: both views share one selection.
-void setMultiSelect(ListView *list, bool on)
-{
-    const auto mode = on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection;
-    list->iconView()->setSelectionMode(mode);
-    list->reportView()->setSelectionMode(mode);
-}
-
 } // namespace
 
-frmFind::frmFind(QWidget *parent) : QDialog(parent)
+frmFind::frmFind(IMainWindow *main, QWidget *parent)
+    : QDialog(parent ? parent : main ? main->mainWidget() : nullptr), m_main(main)
 {
     buildWindow();
     Form_Load();
@@ -198,6 +175,13 @@ void frmFind::cmdFind_Click()
     });
 }
 
+IMainWindow &frmFind::requireMain() const
+{
+    if (!m_main)
+        raiseError(91, QStringLiteral("Object variable or With block variable not set"));
+    return *m_main;
+}
+
 void frmFind::cmdCancel_Click()
 {
     hide();
@@ -231,15 +215,14 @@ void frmFind::Find()
             MsgBox(QStringLiteral("No results were found."), vb::vbInformation, QStringLiteral("Search Results"));
             return;
         }
-        QTreeWidget *tree = mainWindow().tvwMain;
+        IMainWindow &main = requireMain();
         for (rs->moveFirst(); !rs->isEOF(); rs->moveNext()) {
             const QString category = rs->field(QStringLiteral("Category")).toString();
-            const QTreeWidgetItem *node =
-                CategoryTree::FindNode(tree, category.isEmpty() ? QStringLiteral("NOCATEGORY") : category);
-            if (!node)
+            const QString nodeKey = category.isEmpty() ? QStringLiteral("NOCATEGORY") : category;
+            if (!main.categoryExists(nodeKey))
                 raiseError(35601, QStringLiteral("Element not found"));
-            lstResults->addItem(rs->field(QStringLiteral("Title")).toString() + QStringLiteral(" (") + node->text(0)
-                                + QStringLiteral(")"));
+            lstResults->addItem(rs->field(QStringLiteral("Title")).toString() + QStringLiteral(" (")
+                                + main.categoryCaption(nodeKey) + QStringLiteral(")"));
             mdicResults->Add(QString::number(row), category + kSeparator + rs->field(QStringLiteral("ID")).toString());
             ++row;
         }
@@ -260,30 +243,7 @@ void frmFind::lstResults_DblClick()
                 const QString key = parts.at(0).isEmpty() ? QStringLiteral("NOCATEGORY") : parts.at(0);
                 const QString itemID = parts.at(1);
                 if (TreeNodeExists(key)) {
-                    frmMain &main = mainWindow();
-                    setMultiSelect(main.lstItemViewer, false);
-                    // Back on even when a step below fails.
-                    const std::unique_ptr<ListView, void (*)(ListView *)> restore(
-                        main.lstItemViewer, [](ListView *list) { setMultiSelect(list, true); });
-                    QTreeWidgetItem *node = CategoryTree::FindNode(main.tvwMain, key);
-                    if (node != main.tvwMain->currentItem()) {
-                        main.tvwMain->setCurrentItem(node);
-                        main.tvwMain->scrollToItem(node);
-                        main.LoadCategoryItems(key, itemID);
-                    } else {
-                        QStandardItemModel *model = main.lstItemViewer->model();
-                        for (int r = 0; r < model->rowCount(); ++r) {
-                            const QModelIndex item = model->index(r, 0);
-                            if (item.data(ListView::KeyRole).toString().compare(itemID, Qt::CaseInsensitive) == 0) {
-                                main.lstItemViewer->selectionModel()->setCurrentIndex(
-                                    item, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-                                main.lstItemViewer->currentView()->scrollTo(item);
-                                break;
-                            }
-                        }
-                    }
-                    main.LoadItemDetails();
-                    main.UpdateMenusAndTools();
+                    requireMain().showItem(key, itemID);
                     return;
                 }
             }

@@ -3,6 +3,8 @@
 #pragma once
 #include "platform/collection.h"
 
+class IMainWindow;
+
 #include <QDialog>
 #include <functional>
 #include <memory>
@@ -18,7 +20,9 @@ class QPushButton;
 class frmFind : public QDialog {
     Q_OBJECT
 public:
-    explicit frmFind(QWidget *parent = nullptr);
+    // Jumps go to `main` (none: a hit cannot be shown); the window belongs to the main window
+    // unless another parent is given.
+    explicit frmFind(IMainWindow *main, QWidget *parent = nullptr);
     ~frmFind() override;
 
     // Shows the window modal. Under the test answerer no modal loop runs: the showing is recorded
@@ -64,6 +68,9 @@ private:
     void Form_Unload();
     void Find();
 
+    IMainWindow &requireMain() const;
+
+    IMainWindow *m_main = nullptr;
     std::unique_ptr<Dictionary<QString>> mdicResults;
     bool m_unloaded = false;
 };

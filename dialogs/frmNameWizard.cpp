@@ -7,9 +7,8 @@
 #include "core/basDatabase.h"
 #include "core/basMain.h"
 #include "dialogs/StandInDialog.h"
-#include "mainwindow/frmMain.h"
-#include "mainwindow/frmMain_Trap.h"
-#include "platform/listview.h"
+#include "core/IMainWindow.h"
+#include "core/ErrorTrap.h"
 #include "platform/msgbox.h"
 #include "platform/testanswerer.h"
 #include "platform/units.h"
@@ -19,14 +18,12 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStandardItemModel>
 
 namespace {
 
@@ -42,7 +39,8 @@ QString FormatIndex(const QString &text)
 
 } // namespace
 
-frmNameWizard::frmNameWizard(QWidget *parent) : QDialog(parent)
+frmNameWizard::frmNameWizard(IMainWindow *main, QWidget *parent)
+    : QDialog(parent ? parent : main ? main->mainWidget() : nullptr), m_main(main)
 {
     buildWindow();
     Form_Load();
@@ -163,8 +161,7 @@ void frmNameWizard::Form_Load()
 {
     trapped(kLocation + QStringLiteral("Form_Load"), [this] {
         PlaceSeparatorLine(lneTop, PixelsToTwips(picBanner->height()), PixelsToTwips(width()));
-        frmMain *main = frmMain::instance();
-        if (main && main->SelectedListItem())
+        if (m_main && !m_main->selectedItemIDs().isEmpty())
             optSelectedImages->setChecked(true);
         else
             optSelectedImages->setEnabled(false);
@@ -229,14 +226,10 @@ void frmNameWizard::cmdOK_Click()
         db::Params ids;
         if (optSelectedImages->isChecked()) {
             QString condition;
-            if (frmMain *main = frmMain::instance()) {
-                QStandardItemModel *model = main->lstItemViewer->model();
-                QItemSelectionModel *selection = main->lstItemViewer->selectionModel();
-                for (int r = 0; r < model->rowCount(); ++r) {
-                    if (!selection->isRowSelected(r, QModelIndex()))
-                        continue;
+            if (m_main) {
+                for (const QString &id : m_main->selectedItemIDs()) {
                     condition += QStringLiteral("[ID]=? OR ");
-                    ids << db::Value(model->index(r, 0).data(ListView::KeyRole).toString());
+                    ids << db::Value(id);
                 }
             }
             // With nothing selected the condition stays empty: the engine refuses the query.

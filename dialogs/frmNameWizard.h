@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <functional>
 
+class IMainWindow;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -15,7 +16,9 @@ class QScrollBar;
 class frmNameWizard : public QDialog {
     Q_OBJECT
 public:
-    explicit frmNameWizard(QWidget *parent = nullptr);
+    // "Selected items" are those of `main`'s list (none: the option is off); the window belongs to
+    // the main window unless another parent is given.
+    explicit frmNameWizard(IMainWindow *main, QWidget *parent = nullptr);
 
     // Shows the window modal. Under the test answerer no modal loop runs: the showing is recorded
     // (StandInDialog::shownForTesting) and the test's driver, when set, acts as the user.
@@ -64,5 +67,6 @@ private:
     void Form_Load();
     void UpdatePreview();
 
+    IMainWindow *m_main = nullptr;
     bool mbUpdating = false; // the scroll bar is writing the index box
 };

@@ -4,13 +4,14 @@
 #include "dialogs/frmProperties.h"
 
 #include "core/Globals.h"
+#include "core/IMainWindow.h"
 #include "core/basError.h"
 #include "core/basMain.h"
 #include "core/basPublic.h"
 #include "dialogs/LinkLabel.h"
 #include "dialogs/StandInDialog.h"
 #include "dialogs/frmPropertiesSupport.h"
-#include "mainwindow/StarRating.h"
+#include "controls/StarRating.h"
 #include "platform/commondialog.h"
 #include "platform/pointer.h"
 #include "platform/testanswerer.h"
@@ -83,7 +84,8 @@ int px(int twips) { return TwipsToPixels(double(twips)); }
 
 } // namespace
 
-frmProperties::frmProperties(QWidget *parent) : QDialog(parent)
+frmProperties::frmProperties(IMainWindow *main, QWidget *parent)
+    : QDialog(parent ? parent : main ? main->mainWidget() : nullptr), m_main(main)
 {
     buildWindow();
     Form_Load();

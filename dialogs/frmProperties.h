@@ -8,6 +8,7 @@
 #include <array>
 
 class CommonDialog;
+class IMainWindow;
 class LinkLabel;
 class QCheckBox;
 class QComboBox;
@@ -24,7 +25,10 @@ namespace db { class Recordset; }
 class frmProperties : public QDialog {
     Q_OBJECT
 public:
-    explicit frmProperties(QWidget *parent = nullptr);
+    // A new item goes into `main`'s selected category, and `main`'s list is reloaded after a save
+    // (none: uncategorized, nothing reloaded); the window belongs to the main window unless another
+    // parent is given.
+    explicit frmProperties(IMainWindow *main = nullptr, QWidget *parent = nullptr);
     // Unloading deletes the temporary copies made for viewing.
     ~frmProperties() override;
 
@@ -134,6 +138,7 @@ private:
     void buildWindow();
     void Form_Load();
     void UpdateDocumentationView();
+    IMainWindow *m_main = nullptr;
     void PopulatePredefinedLists();
 
     // Attachment and picture.

@@ -10,8 +10,7 @@
 #include "core/basMain.h"
 #include "dialogs/LinkLabel.h"
 #include "dialogs/frmPropertiesSupport.h"
-#include "mainwindow/CategoryTree.h"
-#include "mainwindow/frmMain.h"
+#include "core/IMainWindow.h"
 #include "platform/commondialog.h"
 #include "platform/fs.h"
 #include "platform/msgbox.h"
@@ -29,7 +28,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTreeWidget>
 
 namespace {
 
@@ -74,15 +72,6 @@ db::Currency toStoredCurrency(const QVariant &amount)
     db::Currency out;
     out.tenThousandths = amount.value<Currency>().raw;
     return out;
-}
-
-// The key of the main window's selected category; empty without a main window or a selection.
-QString selectedCategoryKey()
-{
-    frmMain *main = frmMain::instance();
-    if (!main || !main->tvwMain || !main->tvwMain->currentItem())
-        return QString();
-    return CategoryTree::NodeKey(main->tvwMain->currentItem());
 }
 
 constexpr long kFileDialogFlags = cdl::OFNHideReadOnly | cdl::OFNPathMustExist | cdl::OFNFileMustExist
@@ -351,7 +340,7 @@ void frmProperties::cmdOK_Click()
         const bool isUpdate = !msItemID.isEmpty();
         item.ID = isUpdate ? msItemID : GenerateTimeStampID(20, false);
 
-        if (!SaveDatabaseItem(item, selectedCategoryKey(), isUpdate))
+        if (!SaveDatabaseItem(item, m_main ? m_main->selectedCategoryKey() : QString(), isUpdate))
             return;
 
         for (auto [dictionary, value] : {std::pair{&g.oPublishers, item.Publisher}, std::pair{&g.oSources, item.Source},
@@ -359,8 +348,8 @@ void frmProperties::cmdOK_Click()
             if (!value.isEmpty() && !dictionary->Exists(value))
                 dictionary->Add(value, value);
         }
-        if (frmMain *main = frmMain::instance())
-            main->LoadCategoryItems(QString(), item.ID);
+        if (m_main)
+            m_main->reloadItems(item.ID);
         g.bCancelled = false;
         accept();
     });

@@ -4,8 +4,8 @@
 #include "core/ProgramIcon.h"
 #include "core/basMain.h"
 #include "dialogs/StandInDialog.h"
-#include "mainwindow/CategoryTree.h"
-#include "mainwindow/frmMain_Trap.h"
+#include "controls/CategoryTree.h"
+#include "core/ErrorTrap.h"
 #include "platform/testanswerer.h"
 #include "platform/units.h"
 

@@ -4,7 +4,7 @@
 #include "core/ProgramIcon.h"
 #include "dialogs/SSPanel.h"
 #include "dialogs/StandInDialog.h"
-#include "mainwindow/frmMain.h"
+#include "core/IMainWindow.h"
 #include "platform/apppath.h"
 #include "platform/msgbox.h"
 #include "platform/testanswerer.h"
@@ -64,16 +64,17 @@ QPixmap paintShutDownPicture(int w, int h)
 }
 } // namespace
 
-frmSplashShutDown::frmSplashShutDown(QWidget *parent) : QDialog(parent)
+frmSplashShutDown::frmSplashShutDown(IMainWindow *main, QWidget *parent)
+    : QDialog(parent), m_mainWidget(main ? main->mainWidget() : nullptr), m_main(main)
 {
     buildWindow();
     Form_Load();
 }
 
-frmSplashShutDown *frmSplashShutDown::instance()
+frmSplashShutDown *frmSplashShutDown::instance(IMainWindow *main)
 {
     if (!shared())
-        shared() = new frmSplashShutDown;
+        shared() = new frmSplashShutDown(main);
     return shared();
 }
 
@@ -185,10 +186,10 @@ void frmSplashShutDown::Timer1_Timer()
                    QStringLiteral("\n\nKalvet stays open; please reinstall the program to get the update utility back."),
                vb::vbExclamation, kProductName);
         close();
-        if (frmMain *main = frmMain::instance(); main && !main->IsUnloaded()) {
-            main->show();
-            main->raise();
-            main->activateWindow();
+        if (m_mainWidget && !m_main->isUnloaded()) {
+            m_mainWidget->show();
+            m_mainWidget->raise();
+            m_mainWidget->activateWindow();
         }
         return;
     }
@@ -196,8 +197,8 @@ void frmSplashShutDown::Timer1_Timer()
     close();
     // The main window's shutdown sequence (temporary files, settings, database, backup) ends the
     // program; without a main window there is nothing to save.
-    if (frmMain *main = frmMain::instance())
-        main->RequestUnload();
+    if (m_mainWidget)
+        m_main->requestUnload();
     else
         QCoreApplication::exit(0);
 }

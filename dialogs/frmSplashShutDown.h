@@ -3,10 +3,12 @@
 // shutdown sequence ends the program. No caption bar, no button; one shared instance.
 #pragma once
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
+class IMainWindow;
 class QLabel;
 class QTimer;
 class SSPanel;
@@ -14,10 +16,12 @@ class SSPanel;
 class frmSplashShutDown : public QDialog {
     Q_OBJECT
 public:
-    explicit frmSplashShutDown(QWidget *parent = nullptr);
+    // At the end of the count `main` is unloaded, which ends the program (none: the program ends
+    // here); when the utility cannot start, `main` is shown again.
+    explicit frmSplashShutDown(IMainWindow *main, QWidget *parent = nullptr);
 
-    // The one shared instance, made (and loaded, so counting) when there is none.
-    static frmSplashShutDown *instance();
+    // The one shared instance, made (and loaded, so counting) for `main` when there is none.
+    static frmSplashShutDown *instance(IMainWindow *main = nullptr);
     // The shared instance when one is loaded, else null.
     static frmSplashShutDown *existing();
     // Shows the window modeless; under the test answerer the showing is also recorded
@@ -47,6 +51,8 @@ private:
     void Form_Load();
     bool StartUpdateUtility();
 
+    QPointer<QWidget> m_mainWidget; // the main window's widget, to know it still exists
+    IMainWindow *m_main = nullptr;
     qint16 m_count = 10;
     bool m_handedOver = false;
 };

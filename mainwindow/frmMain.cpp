@@ -30,6 +30,7 @@ static frmMain *s_instance = nullptr;
 frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 {
     s_instance = this;
+    g.mainWindow = this;
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     // The shutdown ends the process itself; a window folded into the notification area is hidden
@@ -55,6 +56,8 @@ frmMain::~frmMain()
     delete cdgMain;
     if (s_instance == this)
         s_instance = nullptr;
+    if (g.mainWindow == this)
+        g.mainWindow = nullptr;
 }
 
 frmMain *frmMain::instance() { return s_instance; }
@@ -124,10 +127,6 @@ void frmMain::BuildControls()
                       TwipsToPixels(1800));
     stbMain->AddPanel(QStringLiteral("DATABASE"), QStringLiteral("Database Connection"), TwipsToPixels(2800));
     setStatusBar(stbMain);
-    g.clearMainStatusText = [this] {
-        if (stbMain && stbMain->Panels(1))
-            stbMain->Panels(1)->clear();
-    };
 
     // The work area: both splitter containers show their background through the bars.
     const QColor splitterColor = ToQColor(0x00B99D7F);
@@ -176,10 +175,11 @@ void frmMain::BuildControls()
     ProgressBar->setValue(0);
     ProgressBar->hide();
 
-    // A nominal 1 ms ticks at the shortest interval the program's timers ever had.
+    // One shot per check: the check itself schedules the next, so the program sleeps between.
     CheckForUpdateTimer = new QTimer(this);
     CheckForUpdateTimer->setObjectName(QStringLiteral("CheckForUpdateTimer"));
-    CheckForUpdateTimer->setInterval(16);
+    CheckForUpdateTimer->setSingleShot(true);
+    connect(CheckForUpdateTimer, &QTimer::timeout, this, &frmMain::CheckForUpdateTimer_Timer);
     tmrSort = new QTimer(this);
     tmrSort->setObjectName(QStringLiteral("tmrSort"));
     tmrSort->setInterval(500);

@@ -1,6 +1,7 @@
 // The main window: category tree, item views, details panel, menus, toolbar, status bar.
 // Its controls and fields keep the names every other window and module uses to reach them.
 #pragma once
+#include "core/IMainWindow.h"
 #include "platform/collection.h"
 #include "platform/com/unknown.h"
 
@@ -43,7 +44,7 @@ class frmSystemTray;
 struct _ToolTips;
 struct Currency;
 
-class frmMain : public QMainWindow {
+class frmMain : public QMainWindow, public IMainWindow {
     Q_OBJECT
 public:
     explicit frmMain(QWidget *parent = nullptr);
@@ -53,6 +54,10 @@ public:
 
     // How the shutdown ends the process; tests replace it so that the test process lives on.
     static void SetEndProcess(std::function<void()> endProcess);
+    // The update check's waits (first check, then every period) and the cap and deadline of
+    // each of its downloads; 0 keeps the usual value. For tests and benchmarks.
+    static void SetUpdateCheckSchedule(int firstMs, int periodMs);
+    static void SetUpdateCheckLimits(qint64 maxBytes, int deadlineMs);
 
     // ---- Controls ----
     QTreeWidget *tvwMain = nullptr;
@@ -251,6 +256,8 @@ public:
     void oTray_MenuClick(int index, const QString &key);
     void oTray_SysTrayDoubleClick(int button);
     void oTray_SysTrayMouseDown(int button);
+    // One look for a newer version on the update server (the update timer's tick).
+    void CheckForUpdateTimer_Timer();
 
     // ---- Menus, toolbar and dispatch ----
     void tlbMain_ButtonClick(const QString &key);
@@ -335,6 +342,18 @@ public:
     // A window folded into the notification area stays hidden until it is restored.
     void setVisible(bool visible) override;
 
+    // ---- What the dialogs and core modules may ask (frmMain_Interface.cpp) ----
+    QWidget *mainWidget() override;
+    bool isUnloaded() const override;
+    void requestUnload() override;
+    void clearStatusText() override;
+    bool categoryExists(const QString &key) const override;
+    QString categoryCaption(const QString &key) const override;
+    QString selectedCategoryKey() const override;
+    QStringList selectedItemIDs() const override;
+    void reloadItems(const QString &selectID) override;
+    void showItem(const QString &categoryKey, const QString &itemID) override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool event(QEvent *event) override;
@@ -363,10 +382,16 @@ private:
     bool m_bActivated = false;    // the activate handler's flag: False until the first activation
     bool m_bInActivate = false;
     bool m_bResizeBusy = false;   // makes a nested resize return at once
-    long m_lUpdateTimerTicks = 0; // the update timer's tick counter
     bool m_bUnloaded = false;
     const QEvent *m_lastKeyPress = nullptr; // the keystroke the key preview saw last
     bool m_bUnloadQueued = false;
+
+    // ---- Update check (frmMain_Update.cpp) ----
+    bool m_bUpdateChecksOn = false;     // LoadSetups has started the checks
+    bool m_bCheckingForUpdate = false;  // a check is running (its downloads run the event loop)
+    bool m_bCheckedOnline = false;      // a check has found the computer online
+    bool m_bUnloadAfterCheck = false;   // the window was closed during a check
+    QString m_sAnnouncedVersion;        // the version the alert has announced this run
 
     // ---- Category tree (frmMain_Tree.cpp) ----
 public:

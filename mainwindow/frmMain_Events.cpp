@@ -11,7 +11,7 @@
 #include "core/basMain.h"
 #include "mainwindow/basToolTips.h"
 #include "platform/shell.h"
-#include "mainwindow/frmMain_Trap.h"
+#include "core/ErrorTrap.h"
 #include "platform/apppath.h"
 #include "platform/fs.h"
 #include "platform/imagelist.h"
@@ -22,6 +22,7 @@
 #include "platform/toolbar.h"
 #include "platform/units.h"
 #include "platform/vberror.h"
+#include "updater/FileDownloader.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -265,6 +266,15 @@ void frmMain::Unload()
 {
     if (m_bUnloaded)
         return;
+    if (m_bCheckingForUpdate) {
+        // An update check is inside its download: stop it and let it end first; the shutdown
+        // runs when it has (never underneath it).
+        m_bUnloadAfterCheck = true;
+        if (FileDownloader)
+            FileDownloader->Cancel();
+        hide();
+        return;
+    }
     Form_QueryUnload();
     m_bUnloaded = true;
     Form_Unload();

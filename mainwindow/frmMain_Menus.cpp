@@ -5,6 +5,7 @@
 #include "core/basDatabase.h"
 #include "core/basMain.h"
 #include "core/basSettings.h"
+#include "core/ProgramVersion.h"
 #include "dialogs/FrmLinkmeter.h"
 #include "dialogs/frmAbout.h"
 #include "dialogs/frmFind.h"
@@ -16,7 +17,7 @@
 #include "dialogs/frmSlideShow.h"
 #include "dialogs/frmSplash.h"
 #include "dialogs/frmToGetYou.h"
-#include "mainwindow/frmMain_Trap.h"
+#include "core/ErrorTrap.h"
 #include "platform/apppath.h"
 #include "platform/commondialog.h"
 #include "platform/listview.h"
@@ -49,12 +50,6 @@ const QString kSupportMail = QStringLiteral("support@briseldesign.example");
 
 // The catalogue's file type in every file dialog.
 const QString kDatabaseFilter = QStringLiteral("Kalvet Database Files (*.mdb)|*.mdb");
-
-QString versionText()
-{
-    return QString::number(KALVET_VERSION_MAJOR) + QLatin1Char('.') + QString::number(KALVET_VERSION_MINOR)
-           + QLatin1Char('.') + QString::number(KALVET_VERSION_PATCH);
-}
 
 bool sameFile(const QString &a, const QString &b)
 {
@@ -465,7 +460,7 @@ void frmMain::mnuSetup_Click() { frmSetup::instance()->showModeless(); }
 
 void frmMain::mnuBUG_Click()
 {
-    const QString subject = kProductName + QStringLiteral(" V") + versionText() + QStringLiteral(" Kalvet - BUG Report");
+    const QString subject = kProductName + QStringLiteral(" V") + RunningVersionText() + QStringLiteral(" Kalvet - BUG Report");
     const QString body = QStringLiteral("Kalvet - BUG Report ");
     const QString link = QStringLiteral("mailto:") + kSupportMail + QStringLiteral("?subject=")
                          + QString::fromLatin1(QUrl::toPercentEncoding(subject)) + QStringLiteral("&body=")
@@ -486,7 +481,7 @@ void frmMain::mnuCREDITS_Click()
     about->SetTheme(int(qint64(RoundHalfEven(seconds)) % 27) + 1);
     about->AppIcon(0x00FFE0C0, windowIcon());
     about->Title(0x000080FF, QStringLiteral("Kalvet"));
-    about->Version(0x00FFC0C0, QStringLiteral("Version ") + versionText());
+    about->Version(0x00FFC0C0, QStringLiteral("Version ") + RunningVersionText());
     about->Copyright(0x0000FFFF, QStringLiteral("Copyright (C) 2008 Brisel Design. All rights reserved."));
     about->Otherstuff1(0x00F0FFF0, QStringLiteral("Model Railroading Documentation Database\r\nJan 20, 2008"));
     about->Otherstuff2(0x00E0C0C0, QStringLiteral("Development: Brisel Design\r\n"

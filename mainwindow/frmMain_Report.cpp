@@ -12,7 +12,7 @@
 #include "core/basMain.h"
 #include "core/basPublic.h"
 #include "dialogs/frmReports.h"
-#include "mainwindow/CategoryTree.h"
+#include "controls/CategoryTree.h"
 #include "platform/fs.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"

@@ -5,7 +5,7 @@
 
 #include "core/basError.h"
 #include "mainwindow/clsSplitter.h"
-#include "mainwindow/frmMain_Trap.h"
+#include "core/ErrorTrap.h"
 #include "platform/listview.h"
 #include "platform/units.h"
 #include "platform/vberror.h"

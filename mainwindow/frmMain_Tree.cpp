@@ -6,8 +6,8 @@
 #include "core/basError.h"
 #include "core/basSettings.h"
 #include "dialogs/frmDelete.h"
-#include "mainwindow/CategoryTree.h"
-#include "mainwindow/CategoryTreeDocument.h"
+#include "controls/CategoryTree.h"
+#include "controls/CategoryTreeDocument.h"
 #include "mainwindow/EventHook.h"
 #include "platform/apppath.h"
 #include "platform/imagelist.h"
@@ -99,10 +99,6 @@ void frmMain::WireCategoryTree()
     connect(tvwMain, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *node) { tvwMain_Collapse(node); });
     connect(tvwMain, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *node) { tvwMain_Expand(node); });
     connect(tvwMain, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { tvwMain_NodeClick(node); });
-    // The shared node test (TreeNodeExists) asks this window's tree while it exists.
-    g.treeNodeExists = [tree = QPointer<QTreeWidget>(tvwMain)](const QString &key) {
-        return tree && FindNode(tree, key) != nullptr;
-    };
     auto *mouse = new EventHook(tvwMain->viewport(), [this](QObject *, QEvent *event) {
         if (event->type() == QEvent::MouseButtonPress)
             tvwMain_MouseDown(static_cast<QMouseEvent *>(event)->button() == Qt::RightButton ? 2 : 1);

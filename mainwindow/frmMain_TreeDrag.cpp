@@ -3,10 +3,10 @@
 #include "mainwindow/frmMain.h"
 
 #include "core/Globals.h"
-#include "mainwindow/CategoryTree.h"
-#include "mainwindow/CategoryTreeDocument.h"
+#include "controls/CategoryTree.h"
+#include "controls/CategoryTreeDocument.h"
 #include "mainwindow/EventHook.h"
-#include "mainwindow/frmMain_Trap.h"
+#include "core/ErrorTrap.h"
 #include "platform/listview.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"

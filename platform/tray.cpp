@@ -12,6 +12,12 @@ TrayArea::~TrayArea() = default;
 
 namespace {
 
+// Tips are written with CR LF line breaks; the desktop's tooltip wants plain ones.
+QString tipText(const QString &tip)
+{
+    return QString(tip).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
+
 QSystemTrayIcon::MessageIcon messageIcon(int flags)
 {
     switch (flags & 0x0F) {
@@ -69,14 +75,14 @@ public:
         if (!m_icon)
             return;
         m_icon->setIcon(icon);
-        m_icon->setToolTip(tip);
+        m_icon->setToolTip(tipText(tip));
         if (QSystemTrayIcon::isSystemTrayAvailable())
             m_icon->show();
     }
     void setTip(const QString &tip) override
     {
         if (m_icon)
-            m_icon->setToolTip(tip);
+            m_icon->setToolTip(tipText(tip));
     }
     void setIcon(const QIcon &icon) override
     {

@@ -1,7 +1,7 @@
 // The road a user walks from the main window: add items in a category through the properties
 // editor, see them listed and selected, edit one, and find the catalogue as the user left it.
 #include "core/Globals.h"
-#include "mainwindow/CategoryTree.h"
+#include "controls/CategoryTree.h"
 #include "mainwindow/frmMain.h"
 #include "dialogs/frmProperties.h"
 #include "platform/db.h"

@@ -1,5 +1,5 @@
-#include "mainwindow/CategoryTree.h"
-#include "mainwindow/CategoryTreeDocument.h"
+#include "controls/CategoryTree.h"
+#include "controls/CategoryTreeDocument.h"
 #include "support/testmain.h"
 
 #include <QRegularExpression>

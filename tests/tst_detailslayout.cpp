@@ -1,5 +1,5 @@
-#include "mainwindow/DetailsLayout.h"
-#include "mainwindow/StarRating.h"
+#include "controls/DetailsLayout.h"
+#include "controls/StarRating.h"
 #include "support/testmain.h"
 
 #include <QLabel>

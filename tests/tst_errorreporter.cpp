@@ -1,4 +1,5 @@
 #include "core/Globals.h"
+#include "support/fakemainwindow.h"
 #include "core/basError.h"
 #include "mainwindow/frmMain.h"
 #include "platform/vberror.h"
@@ -47,9 +48,11 @@ private slots:
     {
         QFETCH(int, line);
         QFETCH(QString, expected);
-        g.clearMainStatusText = [] { raiseError(91); };
-        ReportError(line, 76, QStringLiteral("Path not found"), QStringLiteral("Tovrin - basDatabase.OpenDatabase"));
-        g.clearMainStatusText = nullptr;
+        {
+            FakeMainWindow main;
+            main.onClearStatusText = [] { raiseError(91); };
+            ReportError(line, 76, QStringLiteral("Path not found"), QStringLiteral("Tovrin - basDatabase.OpenDatabase"));
+        }
         QCOMPARE(TestAnswerer::boxes().size(), 1);
         QCOMPARE(TestAnswerer::boxes().first().prompt, expected);
         QCOMPARE(TestAnswerer::boxes().first().title, QStringLiteral("Application Error"));

@@ -5,7 +5,7 @@
 #include "core/Globals.h"
 #include "dialogs/StandInDialog.h"
 #include "dialogs/frmFind.h"
-#include "mainwindow/CategoryTree.h"
+#include "controls/CategoryTree.h"
 #include "mainwindow/frmMain.h"
 #include "platform/listview.h"
 #include "platform/msgbox.h"

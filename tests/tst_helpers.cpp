@@ -1,4 +1,5 @@
 #include "core/Globals.h"
+#include "support/fakemainwindow.h"
 #include "core/IconTrayProcesses.h"
 #include "core/ParseStrings.h"
 #include "core/SecsToLngTime.h"
@@ -227,10 +228,13 @@ private slots:
     void treeNodeExists()
     {
         QVERIFY(!TreeNodeExists(QStringLiteral("ROOT")));
-        g.treeNodeExists = [](const QString &key) { return key == QLatin1String("ROOT"); };
-        QVERIFY(TreeNodeExists(QStringLiteral("ROOT")));
-        QVERIFY(!TreeNodeExists(QStringLiteral("NOCATEGORY")));
-        g.treeNodeExists = nullptr;
+        {
+            FakeMainWindow main;
+            main.categories = {QStringLiteral("ROOT=All Items")};
+            QVERIFY(TreeNodeExists(QStringLiteral("ROOT")));
+            QVERIFY(!TreeNodeExists(QStringLiteral("NOCATEGORY")));
+        }
+        QVERIFY(!TreeNodeExists(QStringLiteral("ROOT")));
     }
 
     void notifyIconData()

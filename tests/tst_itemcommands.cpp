@@ -1,6 +1,6 @@
 #include "core/Globals.h"
 #include "core/basDatabase.h"
-#include "mainwindow/CategoryTree.h"
+#include "controls/CategoryTree.h"
 #include "mainwindow/frmMain.h"
 #include "platform/fs.h"
 #include "platform/listview.h"

@@ -6,7 +6,7 @@
 #include "core/basImage.h"
 #include "dialogs/LinkLabel.h"
 #include "dialogs/frmProperties.h"
-#include "mainwindow/StarRating.h"
+#include "controls/StarRating.h"
 #include "platform/fs.h"
 #include "platform/msgbox.h"
 #include "platform/shell.h"

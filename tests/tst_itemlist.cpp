@@ -1,5 +1,5 @@
 #include "core/Globals.h"
-#include "mainwindow/CategoryTree.h"
+#include "controls/CategoryTree.h"
 #include "mainwindow/frmMain.h"
 #include "platform/listview.h"
 #include "platform/msgbox.h"

@@ -3,7 +3,7 @@
 #include "core/Globals.h"
 #include "dialogs/StandInDialog.h"
 #include "dialogs/frmReports.h"
-#include "mainwindow/CategoryTree.h"
+#include "controls/CategoryTree.h"
 #include "mainwindow/frmMain.h"
 #include "platform/fs.h"
 #include "platform/msgbox.h"

@@ -3,7 +3,7 @@
 #include "core/Globals.h"
 #include "dialogs/frmDelete.h"
 #include "dialogs/frmReports.h"
-#include "mainwindow/CategoryTree.h"
+#include "controls/CategoryTree.h"
 #include "platform/msgbox.h"
 
 #include <QCheckBox>

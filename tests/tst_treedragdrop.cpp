@@ -1,7 +1,7 @@
 #include "support/testmain.h"
 
 #include "core/Globals.h"
-#include "mainwindow/CategoryTree.h"
+#include "controls/CategoryTree.h"
 #include "mainwindow/frmMain.h"
 #include "platform/listview.h"
 #include "platform/pointer.h"

@@ -168,7 +168,7 @@ private slots:
         QVERIFY(OpenDatabase(g.settings.Database));
         auto *w = new frmMain;
         TestAnswerer::reset();
-        frmSplashShutDown *s = frmSplashShutDown::instance();
+        frmSplashShutDown *s = frmSplashShutDown::instance(w);
         s->showModeless();
         w->hide();
         QPointer<frmSplashShutDown> window = s;
@@ -207,7 +207,7 @@ private slots:
         QVERIFY(OpenDatabase(g.settings.Database));
         frmMain w;
         TestAnswerer::reset();
-        frmSplashShutDown *s = frmSplashShutDown::instance();
+        frmSplashShutDown *s = frmSplashShutDown::instance(&w);
         s->showModeless();
         w.hide();
 

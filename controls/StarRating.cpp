@@ -1,6 +1,6 @@
-#include "mainwindow/StarRating.h"
+#include "controls/StarRating.h"
 
-#include "mainwindow/DetailsLayout.h"
+#include "controls/DetailsLayout.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "mainwindow/DetailsLayout.h"
+#include "controls/DetailsLayout.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-// The main window's error traps: a handler's body runs under one; a failure is reported with the
+// Error traps for window handlers: a handler's body runs under one; a failure is reported with the
 // handler's location text and the rest of the body is skipped.
 #pragma once
 #include "core/basError.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/CategoryTreeDocument.h"
+#include "controls/CategoryTreeDocument.h"
 
 #include <QHash>
 #include <QXmlStreamReader>

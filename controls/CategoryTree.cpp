@@ -1,4 +1,4 @@
-#include "mainwindow/CategoryTree.h"
+#include "controls/CategoryTree.h"
 
 #include <QCollator>
 #include <QTreeWidget>

@@ -1,7 +1,7 @@
 // The nodes of the category tree (tvwMain): each carries its category key and item query, and
 // knows its folder picture. Keys are looked up without regard to letter case.
 #pragma once
-#include "mainwindow/CategoryTreeDocument.h"
+#include "controls/CategoryTreeDocument.h"
 
 #include <QTreeWidgetItem>
 

@@ -1,0 +1,184 @@
+// The update check and the start notices: the set-up switches read at every activation, the
+// quick-start window at start-up, the periodic look for a newer version on the update server,
+// its alert, and the Kalvet menu's "Patchwell" entry that hands over to the update utility.
+#include "mainwindow/frmMain.h"
+
+#include "core/Globals.h"
+#include "core/ProgramVersion.h"
+#include "core/SwitchFiles.h"
+#include "core/mExtendedMsgBox.h"
+#include "dialogs/FrmLinkmeter.h"
+#include "dialogs/frmAlertWindow.h"
+#include "dialogs/frmSplashShutDown.h"
+#include "dialogs/frmToGetYou.h"
+#include "mainwindow/UpdateCheckDownload.h"
+#include "platform/apppath.h"
+#include "platform/msgbox.h"
+#include "updater/DownLoaderModule.h"
+#include "updater/FileDownloader.h"
+#include "updater/UpdateServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProgressBar>
+#include <QTimer>
+
+namespace {
+
+struct UpdateCheckSchedule {
+    // The first check about 22 s after the checks are switched on, then one every 288 s; a
+    // check that finds the computer offline is tried again after the same wait as before it.
+    int firstMs = 22500;
+    int periodMs = 288000;
+};
+
+UpdateCheckSchedule &schedule()
+{
+    static UpdateCheckSchedule s;
+    return s;
+}
+
+UpdateCheckLimits &limits()
+{
+    static UpdateCheckLimits l;
+    return l;
+}
+
+const QString kVersionFileName = QStringLiteral("newVersion.txt");
+const QString kVersionListFileName = QStringLiteral("newVersionFiles.txt");
+
+QString cursorFile(const char *name)
+{
+    return QDir(AppPath()).filePath(QStringLiteral("AnimatedCursors/") + QString::fromLatin1(name));
+}
+
+} // namespace
+
+void frmMain::SetUpdateCheckSchedule(int firstMs, int periodMs)
+{
+    schedule().firstMs = firstMs > 0 ? firstMs : UpdateCheckSchedule().firstMs;
+    schedule().periodMs = periodMs > 0 ? periodMs : UpdateCheckSchedule().periodMs;
+}
+
+void frmMain::SetUpdateCheckLimits(qint64 maxBytes, int deadlineMs)
+{
+    limits().maxBytes = maxBytes > 0 ? maxBytes : UpdateCheckLimits().maxBytes;
+    limits().deadlineMs = deadlineMs > 0 ? deadlineMs : UpdateCheckLimits().deadlineMs;
+}
+
+void frmMain::LoadSetups()
+{
+    ReadSetupSwitches(g.bIntroCheck, g.bUpdatesCheck);
+    // Once on, the checks go on until the program ends; a later activation neither restarts
+    // the wait nor starts a second schedule.
+    if (g.bUpdatesCheck && !m_bUpdateChecksOn) {
+        m_bUpdateChecksOn = true;
+        CheckForUpdateTimer->start(schedule().firstMs);
+    }
+}
+
+void frmMain::CheckForUpdateTimer_Timer()
+{
+    // One check at a time; a check runs its downloads inside the event loop, where another
+    // tick or a second call could otherwise start one on the same downloader.
+    if (m_bCheckingForUpdate || m_bUnloaded)
+        return;
+    m_bCheckingForUpdate = true;
+    CheckForUpdateTimer->stop();
+
+    if (FrmLinkmeter::instance()->Online()) {
+        ProgressBar->setValue(0);
+        if (!FileDownloader) {
+            FileDownloader = new FileDownloaderControl(this);
+            FileDownloader->setObjectName(QStringLiteral("FileDownloader"));
+        }
+        const QString versionUrl = UpdateURL(kUpdateVersionPath);
+        QString versionName = FileNameFromURL(versionUrl);
+        if (versionName.isEmpty())
+            versionName = kVersionFileName;
+        // Only a version file this check brought in whole is compared; after a failed download
+        // an older copy is not announced again.
+        if (DownloadSmallFile(*FileDownloader, versionUrl, QDir(AppPath()).filePath(versionName), limits())
+            && !m_bUnloadAfterCheck)
+            CheckForUpdateVersion();
+        if (!m_bUnloadAfterCheck)
+            DownloadSmallFile(*FileDownloader, UpdateURL(kUpdateVersionFilesPath),
+                              QDir(AppPath()).filePath(kVersionListFileName), limits());
+        m_bCheckedOnline = true;
+    }
+
+    m_bCheckingForUpdate = false;
+    if (m_bUnloadAfterCheck) {
+        // The window was closed while the check ran: its shutdown runs now, after the check.
+        Unload();
+        return;
+    }
+    CheckForUpdateTimer->start(m_bCheckedOnline ? schedule().periodMs : schedule().firstMs);
+}
+
+void frmMain::CheckForUpdateVersion()
+{
+    try {
+        QFile file(QDir(AppPath()).filePath(kVersionFileName));
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        sNewVersion = LastVersionLine(file.read(limits().maxBytes + 1));
+        sCurrentVersion = RunningVersionText();
+        if (!IsNewerVersion(sNewVersion, sCurrentVersion))
+            return;
+        // A version is announced once a run; the "Patchwell" entry goes on telling about it.
+        if (sNewVersion != m_sAnnouncedVersion) {
+            m_sAnnouncedVersion = sNewVersion;
+            AlertWindow();
+        }
+        g.bUpdateAvailable = true;
+    } catch (...) {
+        // The check ends silently.
+    }
+}
+
+void frmMain::AlertWindow()
+{
+    auto *alert = new frmAlertWindow;
+    const QString message = QStringLiteral("Kalvet Update Center\r\n") + QString(40, QLatin1Char('-'))
+                            + QStringLiteral("\r\nNew Version is Available!\r\nClick: Patchwell for\r\nNew Version Download!");
+    lAlertColor = 0x00C8FFC8;
+    alert->DisplayMessage(message, 5, false, true, true, lAlertColor);
+}
+
+void frmMain::ShowStartInfo()
+{
+    try {
+        ReadStartInfo(g.bStartInfo);
+        if (g.bStartInfo)
+            frmToGetYou::instance()->showModeless();
+    } catch (...) {
+        // Nothing is shown.
+    }
+}
+
+void frmMain::mnuPatchwell_Click()
+{
+    if (!g.bUpdateAvailable) {
+        ExtendedMsgBox(QStringLiteral("   No New Updates Are Available!\r\n"), vb::vbOKOnly | vb::vbInformation,
+                       QStringLiteral("Kalvet - No New Updates Are Available!"), QPixmap(), cursorFile("del2.ani"));
+        return;
+    }
+    const QString rule(81, QLatin1Char('-'));
+    const QString prompt = QStringLiteral("Updated Version of Kalvet is Available!\r\n") + rule
+                           + QStringLiteral("\r\nKalvet Patchwell is an independent application\r\n"
+                                            "and will load as a separate program! In order to avoid  \r\n"
+                                            "control conflicts Kalvet must shut down!\r\n")
+                           + rule
+                           + QStringLiteral("\r\n\r\nDo you want to close Kalvet and update your version?\r\n\r\n\r\n");
+    const int answer = ExtendedMsgBox(prompt, vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2,
+                                      QStringLiteral("Close Kalvet and Update your System?"), QPixmap(),
+                                      cursorFile("delBlue.ani"));
+    if (answer == vb::vbYes) {
+        frmSplashShutDown::instance(this)->showModeless();
+        hide();
+    } else {
+        ExtendedMsgBox(QStringLiteral("   System Update was Canceled!\r\n"), vb::vbOKOnly | vb::vbInformation,
+                       QStringLiteral("Kalvet - System Update was Canceled!"), QPixmap(), cursorFile("digitalAddress.ani"));
+    }
+}
