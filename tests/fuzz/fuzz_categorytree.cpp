@@ -2,7 +2,7 @@
 // read into a sound tree (unique keys, every parent before its children), and writing that tree
 // back must read again to the very same tree, so the next start loses nothing.
 #include "fuzzsupport.h"
-#include "mainwindow/CategoryTreeDocument.h"
+#include "controls/CategoryTreeDocument.h"
 
 #include <QHash>
 #include <QSet>
