@@ -7,12 +7,14 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${KALVET_SANITIZE_BUILD_DIR:-$root/build-asan}"
 source "$root/scripts/packages.sh"
-install_missing "${kalvet_packages[@]}"
+install_missing "${kalvet_packages[@]}" clang libclang-rt-dev
 
-# Optimised a little so the suite runs at a useful speed, with line tables for the reports; without
-# NDEBUG, so assertions in our code and Qt's inline code stay on.
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" \
-      -DKALVET_SANITIZE=ON >/dev/null
+# clang: its runtimes write undefined-behaviour reports into the report folder too (GCC's print
+# them only). Optimised a little so the suite runs at a useful speed, with line tables for the
+# reports; without NDEBUG, so assertions in our code and Qt's inline code stay on.
+cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKALVET_SANITIZE=ON \
+      -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only" "-DCMAKE_C_FLAGS_DEBUG=-O1 -gline-tables-only" \
+      >/dev/null
 cmake --build "$build" -j"$(nproc)"
 
 reports="$build/sanitizer-reports"
