@@ -5,6 +5,7 @@
 #include "core/basDatabase.h"
 #include "core/basError.h"
 #include "core/basImage.h"
+#include "core/basMain.h"
 #include "controls/CategoryTree.h"
 #include "controls/CategoryTreeDocument.h"
 #include "mainwindow/EventHook.h"
@@ -27,7 +28,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
-#include <QMimeDatabase>
 #include <QSet>
 #include <QMouseEvent>
 #include <QStandardItemModel>
@@ -75,6 +75,11 @@ public:
         emitDataChanged();
     }
     QStandardItem *clone() const override { return new ListItem(*this); }
+    // Every column sorts as text without regard to case, as the catalogue orders titles.
+    bool operator<(const QStandardItem &other) const override
+    {
+        return text().compare(other.text(), Qt::CaseInsensitive) < 0;
+    }
 
 protected:
     ListItem(const ListItem &other) = default;
@@ -99,16 +104,12 @@ public:
     }
 };
 
-// The other columns sort as text, without regard to case.
+// The other columns: shown, sorted, never edited.
 class ItemCell : public ListItem {
 public:
     explicit ItemCell(const QString &text)
         : ListItem(text, Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled)
     {
-    }
-    bool operator<(const QStandardItem &other) const override
-    {
-        return text().compare(other.text(), Qt::CaseInsensitive) < 0;
     }
     QStandardItem *clone() const override { return new ItemCell(*this); }
 };
@@ -163,17 +164,6 @@ CategoryQuery queryForKey(const QString &key)
     return {QStringLiteral(" WHERE [Category]=?"), QStringLiteral(" ORDER BY rowid"), {key}};
 }
 
-// The picture of a file type from the desktop's icon theme.
-QIcon typeIcon(const QString &fileType)
-{
-    static const QMimeDatabase mimes;
-    const QMimeType mime = mimes.mimeTypeForFile(QStringLiteral("x.") + fileType, QMimeDatabase::MatchExtension);
-    QIcon icon = QIcon::fromTheme(mime.iconName());
-    if (icon.isNull())
-        icon = QIcon::fromTheme(mime.genericIconName());
-    return icon;
-}
-
 QImage decodeThumbnail(const QByteArray &bytes, int width, int height, const std::shared_ptr<std::atomic<int>> &generation,
                        int mine)
 {
@@ -199,7 +189,10 @@ void frmMain::WireItemList()
     m_thumbnailGeneration = std::make_shared<std::atomic<int>>(0);
     for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(lstItemViewer->iconView()),
                                     static_cast<QAbstractItemView *>(lstItemViewer->reportView())}) {
-        view->setItemDelegate(new ItemLabelDelegate(this, view));
+        auto *delegate = new ItemLabelDelegate(this, view);
+        view->setItemDelegate(delegate);
+        // An edit closed without a commit (Escape) ends the edit all the same.
+        connect(delegate, &QAbstractItemDelegate::closeEditor, this, [this] { bLabelEditing = false; });
         view->setMouseTracking(true);
         view->setDragEnabled(true);
         view->setDragDropMode(QAbstractItemView::DragOnly);
@@ -239,8 +232,13 @@ void frmMain::WireItemList()
     }
     connect(lstItemViewer->reportView()->header(), &QHeaderView::sectionClicked, this,
             [this](int logical) { lstItemViewer_ColumnClick(logical); });
-    connect(lstItemViewer->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
-        if (!m_bListBusy)
+    // The details follow the selection once it has changed: a click moves the current item before
+    // it selects, and a quick release may be handled in between. Rows that go (a delete) take their
+    // selection with them; the command that removes them shows the details once it is done.
+    connect(lstItemViewer->model(), &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { m_bRowsGoing = true; });
+    connect(lstItemViewer->model(), &QAbstractItemModel::rowsRemoved, this, [this] { m_bRowsGoing = false; });
+    connect(lstItemViewer->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!m_bListBusy && !m_bRowsGoing)
             lstItemViewer_ItemClick();
     });
     connect(tmrSort, &QTimer::timeout, this, [this] { tmrSort_Timer(); });
@@ -345,8 +343,8 @@ void frmMain::RunItemLoad(QString K, const QString &S)
                 if (type.isEmpty() || seen.contains(type.toCaseFolded()))
                     continue;
                 seen.insert(type.toCaseFolded());
-                // The first picture added for a type stays; a type without one shows its type picture.
-                const QIcon icon = typeIcon(type);
+                // The first picture added for a type stays.
+                const QIcon icon = FileTypeIcon(type);
                 if (icon.isNull())
                     continue;
                 if (imlSmallIcons->IndexOf(type) == 0)
@@ -607,9 +605,11 @@ void frmMain::lstItemViewer_AfterLabelEdit(bool &cancel, const QString &newText)
             cancel = true;
         } else if (QStandardItem *item = SelectedListItem()) {
             if (PerformTransaction(QStringLiteral("UPDATE [Documents] SET [Title]=? WHERE [ID]=?;"), g.oConnection,
-                                   {newText, item->data(ListView::KeyRole).toString()}))
+                                   {newText, item->data(ListView::KeyRole).toString()})) {
                 tmrSort->start();
-            else
+                // The details panel shows the selected item, which is the one renamed.
+                ShowDetailsTitle(newText);
+            } else
                 cancel = true; // the stored title did not change: the list keeps it too
         }
     } catch (const VbError &e) {
