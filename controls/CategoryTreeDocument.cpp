@@ -1,9 +1,8 @@
 #include "controls/CategoryTreeDocument.h"
 
-#include <QDomDocument>
-#include <algorithm>
 #include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -83,17 +82,22 @@ ReadResult Read(const QString &xml, const std::function<QString()> &makeKey)
 {
     ReadResult result;
     QList<Record> read;
-    QDomDocument doc;
-    if (doc.setContent(xml)) {
-        result.parsed = true;
-        // Every NODE element at any depth, in document order; the attributes say where it belongs.
-        const QDomNodeList elements = doc.elementsByTagName(QStringLiteral("NODE"));
-        for (int i = 0; i < elements.size(); ++i) {
-            const QDomElement e = elements.at(i).toElement();
-            read.append(Record{e.attribute(QStringLiteral("Text")), e.attribute(QStringLiteral("Key")),
-                               e.attribute(QStringLiteral("Tag")), e.attribute(QStringLiteral("ParentKey"))});
-        }
-    } else {
+
+    // Every NODE element at any depth, in document order; the attributes say where it belongs.
+    // A stream reader rather than a document tree: it takes linear time and no recursion however
+    // deeply the elements nest, and the whole text is read, so a fault after the last NODE still
+    // makes the text unreadable.
+    QXmlStreamReader reader(xml);
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.qualifiedName() != QLatin1String("NODE"))
+            continue;
+        const QXmlStreamAttributes a = reader.attributes();
+        read.append(Record{a.value(QLatin1String("Text")).toString(), a.value(QLatin1String("Key")).toString(),
+                           a.value(QLatin1String("Tag")).toString(), a.value(QLatin1String("ParentKey")).toString()});
+    }
+    result.parsed = !reader.hasError();
+    if (!result.parsed) {
         read = scanNodes(xml);
         result.recovered = !read.isEmpty();
         // The fixed categories may be among what was lost: they come back in their places.
@@ -155,12 +159,12 @@ ReadResult Read(const QString &xml, const std::function<QString()> &makeKey)
     }
     parent.resize(all.size(), -1);
 
-    // Walk from the top; nodes never reached sit in a parent cycle: cut each cycle under the root.
-    QList<QList<int>> children(all.size());
+    // The walks below keep their own stacks: a stored tree may be nested deeper than the call
+    // stack could follow.
+    QList<QList<int>> children;
     QList<int> tops;
-    auto rebuild = [&]() {
-        for (auto &c : children)
-            c.clear();
+    const auto rebuild = [&] {
+        children = QList<QList<int>>(all.size());
         tops.clear();
         for (int i = 0; i < all.size(); ++i) {
             if (parent[i] < 0)
@@ -169,28 +173,82 @@ ReadResult Read(const QString &xml, const std::function<QString()> &makeKey)
                 children[parent[i]].append(i);
         }
     };
-    QList<int> order;
-    for (;;) {
-        children.resize(all.size());
-        rebuild();
-        order.clear();
-        QList<bool> seen(all.size(), false);
-        std::function<void(int)> visit = [&](int i) {
-            seen[i] = true;
-            order.append(i);
+    rebuild();
+
+    // Nodes never reached from the top sit in a parent cycle, or below one: each cycle is cut at
+    // its first node in document order, which goes under "All Items". "All Items" itself, caught in
+    // a cycle, goes back to the top first, so that what is put under it is reached.
+    QList<bool> reached(all.size(), false);
+    QList<int> stack;
+    const auto reach = [&](int from) {
+        stack.append(from);
+        while (!stack.isEmpty()) {
+            const int i = stack.takeLast();
+            reached[i] = true;
             for (int c : children[i])
-                visit(c);
-        };
-        for (int t : tops)
-            visit(t);
-        const int unreached = int(seen.indexOf(false));
-        if (unreached < 0)
-            break;
+                if (!reached[c])
+                    stack.append(c);
+        }
+    };
+    for (int t : tops)
+        reach(t);
+    if (root >= 0 && !reached[root]) {
         ++result.orphans;
+        parent[root] = -1;
+        reach(root);
+    }
+    for (int i = 0; i < all.size(); ++i) {
+        if (reached[i])
+            continue;
+        ++result.orphans;
+        const bool made = root < 0;
+        ensureRoot();
+        if (made) {
+            parent.resize(all.size(), -1);
+            children.resize(all.size());
+            reached.resize(all.size(), true);
+        }
+        parent[i] = root;
+        reach(i);
+    }
+
+    // Visits every node parent first, children in document order; a visit may move the node it
+    // is given (and so its subtree) by changing parent[] and its depth.
+    const auto walkDown = [&](const std::function<void(int, QList<int> &)> &visit) {
+        QList<int> depth(all.size(), 1);
+        QList<int> walk(tops.rbegin(), tops.rend());
+        while (!walk.isEmpty()) {
+            const int i = walk.takeLast();
+            visit(i, depth);
+            for (auto it = children[i].rbegin(); it != children[i].rend(); ++it) {
+                depth[*it] = depth[i] + 1;
+                walk.append(*it);
+            }
+        }
+    };
+    // A node nested deeper than kMaxDepth levels goes under "All Items" (or to the top, where "All
+    // Items" is not at the top), with what hangs below it.
+    rebuild();
+    int deepest = 0;
+    walkDown([&](int i, QList<int> &depth) { deepest = qMax(deepest, depth[i]); });
+    if (deepest > kMaxDepth) {
         ensureRoot();
         parent.resize(all.size(), -1);
-        parent[unreached] = (unreached == root) ? -1 : root;
+        rebuild();
+        const bool rootAtTop = parent[root] < 0;
+        walkDown([&](int i, QList<int> &depth) {
+            if (depth[i] <= kMaxDepth)
+                return;
+            ++result.orphans;
+            parent[i] = rootAtTop ? root : -1;
+            depth[i] = rootAtTop ? 2 : 1;
+        });
+        rebuild();
     }
+
+    // Every parent before its children, children in document order.
+    QList<int> order;
+    walkDown([&](int i, QList<int> &) { order.append(i); });
 
     for (int i : order) {
         Record r = all[i];

@@ -4,6 +4,7 @@
 #include <functional>
 
 class EventHook : public QObject {
+    Q_OBJECT
 public:
     using Fn = std::function<bool(QObject *, QEvent *)>;
     // The name the window finds its hooks by, to remove them before its controls go.
