@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -53,7 +54,7 @@ void watchTheLoad()
         bool clicked = false;
         QElapsedTimer since;
     };
-    auto *progress = new Progress;
+    auto progress = std::make_shared<Progress>();
     QObject::connect(poll, &QTimer::timeout, poll, [poll, progress, action, delay, click] {
         frmMain *window = frmMain::instance();
         if (!window)
