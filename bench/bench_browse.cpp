@@ -17,7 +17,6 @@
 #include <QItemSelectionModel>
 #include <QPainter>
 #include <QProcess>
-#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QThreadPool>
@@ -141,7 +140,7 @@ int list10k(const QStringList &)
     w.LoadCategoryItems(QStringLiteral("ROOT"), QString());
     const double first = bench::nowSeconds() - t0;
     const qint64 bytesRead = bench::databaseBytesRead();
-    const int rows = w.lstItemViewer->model()->rowCount();
+    const int rows = w.lstItemViewer->Count();
     const double ours = std::min(first, bestOf(5, [&] { w.LoadCategoryItems(QStringLiteral("ROOT"), QString()); }));
 
     const double base = bestOf(5, [&] {
@@ -186,7 +185,7 @@ int thumbnails500(const QStringList &)
     w.resize(1000, 700);
     w.show();
     w.ChangeView(0);
-    QStandardItemModel *model = w.lstItemViewer->model();
+    ListView *list = w.lstItemViewer;
 
     const int cores = QThread::idealThreadCount();
     const int screenful = 24;
@@ -198,10 +197,10 @@ int thumbnails500(const QStringList &)
         QTimer poll;
         poll.setInterval(2);
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (seen > 0 || model->rowCount() < screenful)
+            if (seen > 0 || list->Count() < screenful)
                 return;
             for (int r = 0; r < screenful; ++r)
-                if (model->item(r, 0)->data(ListView::IconIndexRole).toInt() <= 5)
+                if (list->Item(r).icon <= 5)
                     return;
             seen = bench::nowSeconds() - t0;
         });
@@ -216,8 +215,8 @@ int thumbnails500(const QStringList &)
     const double one = run(1);
     const double all = run(cores);
     int thumbnails = 0;
-    for (int r = 0; r < model->rowCount(); ++r)
-        thumbnails += model->item(r, 0)->data(ListView::IconIndexRole).toInt() > 5;
+    for (int r = 0; r < list->Count(); ++r)
+        thumbnails += list->Item(r).icon > 5;
     return bench::reportRatio(
         QStringLiteral("thumbnails-500"), all / one, 0.25,
         QStringLiteral("%1 thumbnails of %2-byte 12-megapixel JPEGs in %3 ms on %4 cores against %5 ms on one core; "
@@ -250,10 +249,8 @@ int detailsLarge(const QStringList &)
     frmMain w;
     w.resize(1000, 700);
     w.show();
-    QStandardItemModel *model = w.lstItemViewer->model();
     const auto click = [&](int row) {
-        w.lstItemViewer->selectionModel()->setCurrentIndex(model->index(row, 0),
-                                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        w.lstItemViewer->SetSelectedItem(row);
         w.LoadItemDetails();
     };
     constexpr int kClicks = 30;

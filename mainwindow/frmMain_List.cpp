@@ -8,6 +8,7 @@
 #include "controls/CategoryTree.h"
 #include "controls/CategoryTreeDocument.h"
 #include "mainwindow/EventHook.h"
+#include "mainwindow/ItemListFill.h"
 #include "mainwindow/ItemRowFormat.h"
 #include "platform/com/hostcontrol.h"
 #include "platform/fs.h"
@@ -30,7 +31,6 @@
 #include <QMimeDatabase>
 #include <QSet>
 #include <QMouseEvent>
-#include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QThreadPool>
 #include <QTimer>
@@ -41,77 +41,6 @@
 namespace doc = CategoryTreeDocument;
 
 namespace {
-
-constexpr int LargePictureRole = Qt::UserRole + 10; // the thumbnails view's picture
-constexpr int SmallPictureRole = Qt::UserRole + 11; // the other views' picture
-
-// An item of the list that keeps its text, flags, key and tag in members. The model's general
-// storage takes allocations for every role of every cell, and a category may list thousands of
-// rows; every other role is stored as usual.
-class ListItem : public QStandardItem {
-public:
-    ListItem(const QString &text, Qt::ItemFlags flags) : m_text(text), m_flags(flags) {}
-    QVariant data(int role) const override
-    {
-        switch (role) {
-        case Qt::DisplayRole:
-        case Qt::EditRole: return m_text;
-        case kFlagsRole: return int(m_flags);
-        case ListView::KeyRole: return m_key.isNull() ? QVariant() : QVariant(m_key);
-        case ListView::TagRole: return m_tag.isNull() ? QVariant() : QVariant(m_tag);
-        default: return QStandardItem::data(role);
-        }
-    }
-    void setData(const QVariant &value, int role) override
-    {
-        switch (role) {
-        case Qt::DisplayRole:
-        case Qt::EditRole: m_text = value.toString(); break;
-        case kFlagsRole: m_flags = Qt::ItemFlags(value.toInt()); break;
-        case ListView::KeyRole: m_key = value.toString(); break;
-        case ListView::TagRole: m_tag = value.toString(); break;
-        default: QStandardItem::setData(value, role); return;
-        }
-        emitDataChanged();
-    }
-    QStandardItem *clone() const override { return new ListItem(*this); }
-
-protected:
-    ListItem(const ListItem &other) = default;
-
-private:
-    static constexpr int kFlagsRole = Qt::UserRole - 1; // where an item keeps its flags
-    QString m_text;
-    QString m_key;
-    QString m_tag;
-    Qt::ItemFlags m_flags;
-};
-
-// The name of an item: editable in place and dragged to the tree.
-class ItemName : public ListItem {
-public:
-    ItemName(const QString &text, const QString &key, const QString &tag)
-        : ListItem(text, Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable | Qt::ItemIsDragEnabled
-                             | Qt::ItemIsDropEnabled)
-    {
-        setData(key, ListView::KeyRole);
-        setData(tag, ListView::TagRole);
-    }
-};
-
-// The other columns sort as text, without regard to case.
-class ItemCell : public ListItem {
-public:
-    explicit ItemCell(const QString &text)
-        : ListItem(text, Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled)
-    {
-    }
-    bool operator<(const QStandardItem &other) const override
-    {
-        return text().compare(other.text(), Qt::CaseInsensitive) < 0;
-    }
-    QStandardItem *clone() const override { return new ItemCell(*this); }
-};
 
 // Runs in-place renames through the window's before- and after-edit handlers.
 class ItemLabelDelegate : public QStyledItemDelegate {
@@ -197,6 +126,8 @@ void frmMain::SetItemCountText(const QString &text)
 void frmMain::WireItemList()
 {
     m_thumbnailGeneration = std::make_shared<std::atomic<int>>(0);
+    lstItemViewer->SetIcons(imlThumbnails);
+    lstItemViewer->SetSmallIcons(imlSmallIcons);
     for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(lstItemViewer->iconView()),
                                     static_cast<QAbstractItemView *>(lstItemViewer->reportView())}) {
         view->setItemDelegate(new ItemLabelDelegate(this, view));
@@ -251,17 +182,7 @@ void frmMain::WireItemList()
 void frmMain::lstItemViewer_Clear()
 {
     m_thumbnailGeneration->fetch_add(1);
-    QStandardItemModel *model = lstItemViewer->model();
-    model->removeRows(0, model->rowCount());
-}
-
-QStandardItem *frmMain::SelectedListItem() const
-{
-    const QModelIndex current = lstItemViewer->selectionModel()->currentIndex();
-    if (current.isValid() && lstItemViewer->selectionModel()->isRowSelected(current.row(), QModelIndex()))
-        return lstItemViewer->model()->item(current.row(), 0);
-    const QModelIndexList rows = lstItemViewer->selectionModel()->selectedRows(0);
-    return rows.isEmpty() ? nullptr : lstItemViewer->model()->itemFromIndex(rows.first());
+    lstItemViewer->Clear();
 }
 
 void frmMain::LoadCategoryItems(const QString &sCategoryKey, const QString &sSelectID)
@@ -293,7 +214,6 @@ void frmMain::LoadCategoryItems(const QString &sCategoryKey, const QString &sSel
 void frmMain::RunItemLoad(QString K, const QString &S)
 {
     const bool wasHourglass = IsHourglassPointer();
-    QStandardItemModel *model = lstItemViewer->model();
     QAbstractItemView *view = lstItemViewer->currentView();
     QPersistentModelIndex remembered;
     int inFlight = 0;
@@ -327,21 +247,20 @@ void frmMain::RunItemLoad(QString K, const QString &S)
         const int thumbW = clampThumbnailSide(g.settings.ThumbnailWidth);
         const int thumbH = clampThumbnailSide(g.settings.ThumbnailHeight);
 
-        // Only what the list shows; the stored files stay where they are. The rows arrive whole, so
-        // the icon pass takes its file types from them instead of scanning the table twice.
-        auto rs = c.query(QStringLiteral("SELECT rowid AS [RowID], [ID], [Title], [Size], [FileType], [FileLocation], "
-                                         "[Width], [Height], [Type], [HasFileData] "
-                                         "FROM [Documents]")
-                              + q.where + q.order + QLatin1Char(';'),
-                          q.params);
-
-        // Icon pass: the shell pictures of the file types in this category, once per type.
+        // Icon pass: the shell pictures of the file types in this category, once per type. The
+        // lists are detached meanwhile, as the list must not show a picture that is being replaced.
+        lstItemViewer->SetIcons(nullptr);
+        lstItemViewer->SetSmallIcons(nullptr);
         while (imlThumbnails->Count() > 5)
             imlThumbnails->Remove(imlThumbnails->Count());
         {
+            const QString typed = q.where.isEmpty() ? QStringLiteral(" WHERE [FileType]<>''")
+                                                    : q.where + QStringLiteral(" AND [FileType]<>''");
+            auto types = c.query(QStringLiteral("SELECT DISTINCT [FileType] FROM [Documents]") + typed + QLatin1Char(';'),
+                                 q.params);
             QSet<QString> seen;
-            for (rs->moveFirst(); !rs->isEOF(); rs->moveNext()) {
-                const QString type = rs->field(4).toString();
+            for (types->moveFirst(); !types->isEOF(); types->moveNext()) {
+                const QString type = types->field(0).toString();
                 if (type.isEmpty() || seen.contains(type.toCaseFolded()))
                     continue;
                 seen.insert(type.toCaseFolded());
@@ -355,37 +274,82 @@ void frmMain::RunItemLoad(QString K, const QString &S)
                     imlThumbnails->Add(type, icon);
             }
         }
+        lstItemViewer->SetSmallIcons(imlSmallIcons);
+        lstItemViewer->SetIcons(imlThumbnails);
         if (thumbnails)
             lstItemViewer->SetLargeIconSize(QSize(thumbW, thumbH));
 
-        const int N = rs->recordCount();
+        // Item pass. The rows are read as the engine produces them: a large category is never held
+        // twice, once as a result and again as the list's items.
+        int N = c.scalar(QStringLiteral("SELECT count(*) FROM [Documents]") + q.where + QLatin1Char(';'), q.params).toInt();
         int n = 0;
         if (N > 0) {
+            auto rs = c.cursor(QStringLiteral("SELECT rowid AS [RowID], [ID], [Title], [Size], [FileType], [FileLocation], "
+                                              "[Width], [Height], [Type], [HasFileData] "
+                                              "FROM [Documents]")
+                                   + q.where + q.order + QLatin1Char(';'),
+                               q.params);
             bLoading = true;
             const qint32 token = InitGDIPlus();
             Q_UNUSED(token);
+            lstItemViewer->Reserve(N);
             const int generation = m_thumbnailGeneration->load();
             QThreadPool *pool = QThreadPool::globalInstance();
             const int maxInFlight = std::max(2, pool->maxThreadCount() * 2);
             view->setUpdatesEnabled(false);
-            // Whether a file type is a picture, asked once per type rather than once per row.
-            QHash<QString, bool> pictureTypes;
-            const auto isImageType = [&pictureTypes](const QString &type) {
-                const auto known = pictureTypes.constFind(type);
-                return known != pictureTypes.cend() ? *known : *pictureTypes.insert(type, IsImageExtension(type));
-            };
+            ItemListFill::RowComposer compose(imlSmallIcons, imlThumbnails, thumbnails);
+            ItemListFill::ThumbnailQueue queue;
             QElapsedTimer sinceShown, sincePumped;
             sinceShown.start();
             sincePumped.start();
-            QList<QList<QStandardItem *>> pending;
+            std::vector<ListItem> pending;
+            const auto alive = m_listLoadAlive;
+
+            // Starts thumbnails while workers are free: the rows the view shows first.
+            std::function<void()> feed = [&] {
+                // The events let in may have closed the catalogue: the load then stops, as for Escape.
+                if (g.oConnection.get() != &c)
+                    bCancelLoad = true;
+                int row = -1;
+                qint64 rowid = 0;
+                while (inFlight < maxInFlight && !bCancelLoad && queue.takeNext(lstItemViewer, row, rowid)) {
+                    // The stored picture is decoded in memory on a worker, at the thumbnail's size.
+                    QByteArray bytes;
+                    try {
+                        auto blob = c.openBlob(QStringLiteral("Documents"), QStringLiteral("FileData"), rowid, false);
+                        bytes.resize(blob->size());
+                        if (!bytes.isEmpty())
+                            blob->read(bytes.data(), int(bytes.size()), 0);
+                    } catch (const db::Error &) {
+                        continue; // the row went meanwhile: nothing to show for it
+                    }
+                    const QPersistentModelIndex rowIndex(lstItemViewer->model()->index(row, 0));
+                    auto *watcher = new QFutureWatcher<QImage>(this);
+                    ++inFlight;
+                    connect(watcher, &QFutureWatcherBase::finished, this,
+                            [this, watcher, rowIndex, generation, &inFlight, &feed, alive] {
+                                watcher->deleteLater();
+                                if (*alive)
+                                    --inFlight;
+                                if (m_thumbnailGeneration->load() != generation)
+                                    return;
+                                const QImage image = watcher->result();
+                                // Not a decodable picture: the type picture stays.
+                                if (!image.isNull())
+                                    ApplyThumbnail(rowIndex, image);
+                                if (*alive)
+                                    feed();
+                            });
+                    watcher->setFuture(QtConcurrent::run(pool, decodeThumbnail, bytes, thumbW, thumbH,
+                                                         m_thumbnailGeneration, generation));
+                }
+            };
             const auto flush = [&] {
-                if (pending.isEmpty())
+                if (pending.empty())
                     return;
-                // Whole rows go in with their cells: a cell set into an existing row makes the model
-                // announce a layout change to both views, which cost more than the rest of the load.
-                for (const QList<QStandardItem *> &cells : std::as_const(pending))
-                    model->appendRow(cells);
+                lstItemViewer->Add(std::move(pending));
                 pending.clear();
+                feed();
             };
             const auto show = [&] {
                 flush();
@@ -397,7 +361,8 @@ void frmMain::RunItemLoad(QString K, const QString &S)
                 sinceShown.restart();
             };
 
-            for (rs->moveFirst(); !rs->isEOF(); rs->moveNext()) {
+            bool ended = false;
+            while (!ended) {
                 // Escape (and any other window event) gets its turn before every row: posted events
                 // at once, the window system's input at least every few milliseconds, since a full
                 // pass polls for it and costs more than the row itself.
@@ -409,98 +374,47 @@ void frmMain::RunItemLoad(QString K, const QString &S)
                 } else {
                     QCoreApplication::sendPostedEvents();
                 }
-                if (bCancelLoad)
+                if (g.oConnection.get() != &c)
+                    bCancelLoad = true;
+                if (bCancelLoad || !rs->next())
                     break;
                 ++n;
 
                 ItemRowFormat::Row row;
-                row.ID = rs->field(1).toString();
-                row.Title = rs->field(2).toString();
-                row.Size = rs->field(3).toString();
-                row.FileType = rs->field(4).toString();
-                row.FileLocation = rs->field(5).toString();
-                row.Width = rs->field(6).isNull() ? QVariant() : QVariant(rs->field(6).toInt64());
-                row.Height = rs->field(7).isNull() ? QVariant() : QVariant(rs->field(7).toInt64());
-                row.Type = int(rs->field(8).toInt64());
-                row.hasFileData = rs->field(9).toBool();
-                const ItemRowFormat::Shown shown = ItemRowFormat::Compose(
-                    row, [](const QString &p) { return FileSystemObject().FileExists(p); }, isImageType);
-
-                auto *name = new ItemName(shown.name, row.ID, shown.tag);
-                // Pictures by key; a key the icon pass could not fill falls back to the type picture.
-                const auto pictureOf = [&](ImageList *list, const QString &key) -> int {
-                    if (key.isEmpty())
-                        return 0;
-                    int index = list->IndexOf(key);
-                    if (index == 0)
-                        index = list->IndexOf(ItemRowFormat::TypePictureKey(row.Type));
-                    return index;
-                };
-                const int small = pictureOf(imlSmallIcons, shown.smallPicture);
-                if (small > 0) {
-                    name->setData(small, ListView::SmallIconIndexRole);
-                    name->setData(imlSmallIcons->Item(small), SmallPictureRole);
-                }
-                if (thumbnails) {
-                    const int large = pictureOf(imlThumbnails, shown.largePicture);
-                    if (large > 0) {
-                        name->setData(large, ListView::IconIndexRole);
-                        name->setData(imlThumbnails->Item(large), LargePictureRole);
-                        name->setData(imlThumbnails->Item(large), Qt::DecorationRole);
-                    }
-                } else if (small > 0) {
-                    name->setData(imlSmallIcons->Item(small), Qt::DecorationRole);
-                }
-                pending.append({name, new ItemCell(shown.size), new ItemCell(shown.dimensions), new ItemCell(shown.type),
-                                new ItemCell(QString())});
-
-                if (thumbnails && shown.thumbnail) {
-                    flush();
-                    const QPersistentModelIndex rowIndex(model->index(model->rowCount() - 1, 0));
-                    // The stored picture is decoded in memory on a worker, at the thumbnail's size.
-                    while (inFlight >= maxInFlight && !bCancelLoad)
-                        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-                    if (bCancelLoad)
-                        break;
-                    QByteArray bytes;
-                    {
-                        auto blob = c.openBlob(QStringLiteral("Documents"), QStringLiteral("FileData"),
-                                               rs->field(0).toInt64(), false);
-                        bytes.resize(blob->size());
-                        if (!bytes.isEmpty())
-                            blob->read(bytes.data(), int(bytes.size()), 0);
-                    }
-                    auto *watcher = new QFutureWatcher<QImage>(this);
-                    ++inFlight;
-                    connect(watcher, &QFutureWatcherBase::finished, this,
-                            [this, watcher, rowIndex, generation, &inFlight, alive = m_listLoadAlive] {
-                                watcher->deleteLater();
-                                if (*alive)
-                                    --inFlight;
-                                if (m_thumbnailGeneration->load() != generation)
-                                    return;
-                                const QImage image = watcher->result();
-                                if (image.isNull())
-                                    return; // not a decodable picture: the type picture stays
-                                ApplyThumbnail(rowIndex, image);
-                            });
-                    watcher->setFuture(QtConcurrent::run(pool, decodeThumbnail, bytes, thumbW, thumbH,
-                                                         m_thumbnailGeneration, generation));
-                }
+                row.ID = rs->text(1);
+                row.Title = rs->text(2);
+                row.Size = rs->text(3);
+                row.FileType = rs->text(4);
+                row.FileLocation = rs->text(5);
+                row.Width = rs->isNull(6) ? QVariant() : QVariant(rs->integer(6));
+                row.Height = rs->isNull(7) ? QVariant() : QVariant(rs->integer(7));
+                row.Type = int(rs->integer(8));
+                row.hasFileData = rs->integer(9) != 0;
+                bool thumbnail = false;
+                pending.push_back(compose(row, thumbnail));
+                if (thumbnail)
+                    queue.add(lstItemViewer->Count() + int(pending.size()) - 1, row.ID, rs->integer(0));
 
                 if (!S.isEmpty() && row.ID.compare(S, Qt::CaseInsensitive) == 0) {
                     flush();
-                    const QModelIndex index = model->index(model->rowCount() - 1, 0);
+                    const int last = lstItemViewer->Count() - 1;
                     lstItemViewer->selectionModel()->clearSelection();
-                    lstItemViewer->selectionModel()->setCurrentIndex(
-                        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-                    remembered = index;
+                    lstItemViewer->SetSelectedItem(last);
+                    remembered = lstItemViewer->model()->index(last, 0);
                 }
             }
             flush();
+            // The whole category was read: a count taken before it that differs is out of date.
+            if (!bCancelLoad)
+                N = n;
             // The thumbnails still being made finish before the load ends, unless Escape stops them.
-            while (inFlight > 0 && !bCancelLoad)
+            while ((inFlight > 0 || !queue.empty()) && !bCancelLoad) {
+                feed();
+                if (inFlight == 0)
+                    break; // none could be started: the rows are gone
+                view->setUpdatesEnabled(true);
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            }
             if (bCancelLoad)
                 m_thumbnailGeneration->fetch_add(1);
             view->setUpdatesEnabled(true);
@@ -509,16 +423,15 @@ void frmMain::RunItemLoad(QString K, const QString &S)
         SetItemCountText(n != N && N >= 1 ? QStringLiteral("Items: %1 (%2)").arg(n).arg(N)
                                           : QStringLiteral("Items: %1").arg(n));
         // The icon view is laid out now only when it is the one shown; hidden, it lays itself out
-        // when it is next shown, so the details view never pays for measuring every icon.
-        if (lstItemViewer->View() != ListView::lvwReport)
-            lstItemViewer->iconView()->doItemsLayout();
+        // when it is next shown, so the details view never pays for placing every icon.
+        lstItemViewer->Arrange();
         view->viewport()->update();
         bLoading = false;
         LoadItemDetails();
         if (m_bListSorted)
-            model->sort(m_iListSortKey, m_listSortOrder);
+            lstItemViewer->Sort(m_iListSortKey, m_listSortOrder);
         if (remembered.isValid())
-            view->scrollTo(remembered);
+            lstItemViewer->EnsureVisible(remembered.row());
     } catch (const VbError &e) {
         view->setUpdatesEnabled(true);
         bLoading = false;
@@ -538,15 +451,10 @@ void frmMain::RunItemLoad(QString K, const QString &S)
 
 void frmMain::ApplyThumbnail(const QPersistentModelIndex &row, const QImage &image)
 {
-    QStandardItem *item = row.isValid() ? lstItemViewer->model()->itemFromIndex(row) : nullptr;
-    if (!item)
+    if (!row.isValid())
         return;
-    const QIcon icon(QPixmap::fromImage(image));
-    const int index = imlThumbnails->Add(QString(), icon);
-    item->setData(index, ListView::IconIndexRole);
-    item->setData(icon, LargePictureRole);
-    if (lstItemViewer->View() == ListView::lvwIcon)
-        item->setData(icon, Qt::DecorationRole);
+    const int index = imlThumbnails->Add(QString(), QIcon(QPixmap::fromImage(image)));
+    lstItemViewer->SetIcon(row.row(), index);
 }
 
 // ---- Views ----
@@ -554,23 +462,16 @@ void frmMain::ApplyThumbnail(const QPersistentModelIndex &row, const QImage &ima
 void frmMain::ChangeView(int view)
 {
     try {
-        const int before = lstItemViewer->View();
+        // The small pictures are there in every view: away from the thumbnails only the shown
+        // picture changes.
         if (view >= 0 && view <= 3)
             lstItemViewer->SetView(view);
         mnuViewDetails->setChecked(view == 3);
         mnuViewIcons->setChecked(view == 1);
         mnuViewList->setChecked(view == 2);
         mnuViewThumb->setChecked(view == 0);
-        if (view == 0) {
+        if (view == 0)
             LoadCategoryItems(QString(), QString());
-        } else if (before == 0 && view >= 1 && view <= 3) {
-            // The small pictures are there already: only the shown picture changes.
-            QStandardItemModel *model = lstItemViewer->model();
-            for (int r = 0; r < model->rowCount(); ++r) {
-                QStandardItem *item = model->item(r, 0);
-                item->setData(item->data(SmallPictureRole), Qt::DecorationRole);
-            }
-        }
         g.settings.ListViewType = view;
     } catch (const VbError &e) {
         ReportError(e, QStringLiteral("Tovrin - frmMain.ChangeView"));
@@ -581,14 +482,13 @@ void frmMain::ChangeView(int view)
 
 void frmMain::lstItemViewer_StartRename()
 {
-    if (QStandardItem *item = SelectedListItem())
-        lstItemViewer->currentView()->edit(item->index());
+    lstItemViewer->StartLabelEdit(lstItemViewer->SelectedItem());
 }
 
 void frmMain::lstItemViewer_BeforeLabelEdit(bool &cancel)
 {
     try {
-        if (!SelectedListItem())
+        if (lstItemViewer->SelectedItem() < 0)
             return;
         if (!g.oConnection)
             cancel = true;
@@ -605,9 +505,9 @@ void frmMain::lstItemViewer_AfterLabelEdit(bool &cancel, const QString &newText)
         if (newText.trimmed().isEmpty()) {
             MsgBox(QStringLiteral("Image names may not be blank."), vb::vbExclamation, QStringLiteral("Images"));
             cancel = true;
-        } else if (QStandardItem *item = SelectedListItem()) {
+        } else if (const int row = lstItemViewer->SelectedItem(); row >= 0) {
             if (PerformTransaction(QStringLiteral("UPDATE [Documents] SET [Title]=? WHERE [ID]=?;"), g.oConnection,
-                                   {newText, item->data(ListView::KeyRole).toString()}))
+                                   {newText, lstItemViewer->Key(row)}))
                 tmrSort->start();
             else
                 cancel = true; // the stored title did not change: the list keeps it too
@@ -627,7 +527,7 @@ void frmMain::tmrSort_Timer()
             SortTree();
         } else {
             m_bListSorted = true;
-            lstItemViewer->model()->sort(m_iListSortKey, m_listSortOrder);
+            lstItemViewer->Sort(m_iListSortKey, m_listSortOrder);
         }
     } catch (const VbError &e) {
         ReportError(e, QStringLiteral("Tovrin - frmMain.tmrSort_Timer"));
@@ -640,7 +540,7 @@ void frmMain::lstItemViewer_ColumnClick(int column)
         m_iListSortKey = column;
         m_listSortOrder = m_listSortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
         m_bListSorted = true;
-        lstItemViewer->model()->sort(m_iListSortKey, m_listSortOrder);
+        lstItemViewer->Sort(m_iListSortKey, m_listSortOrder);
     } catch (const VbError &e) {
         ReportError(e, QStringLiteral("Tovrin - frmMain.lstItemViewer_ColumnClick"));
     }
@@ -664,10 +564,8 @@ QString frmMain::ListToolTipTextAt(QAbstractItemView *view, const QPoint &point)
     const QModelIndex index = view->indexAt(point);
     if (!index.isValid())
         return QString();
-    QStandardItemModel *model = lstItemViewer->model();
-    const int r = index.row();
-    return ItemRowFormat::TooltipText(model->item(r, 0)->text(), model->item(r, 1)->text(), model->item(r, 2)->text(),
-                                      model->item(r, 3)->text());
+    const ListItem &item = lstItemViewer->Item(index.row());
+    return ItemRowFormat::TooltipText(item.text, item.columnText(1), item.columnText(2), item.columnText(3));
 }
 
 void frmMain::lstItemViewer_MouseMove(QAbstractItemView *view, const QPoint &point)
@@ -690,8 +588,7 @@ void frmMain::lstItemViewer_MouseUp(QAbstractItemView *view, const QPoint &point
         const QModelIndex index = view->indexAt(point);
         if (!index.isValid())
             return;
-        QStandardItem *item = lstItemViewer->model()->item(index.row(), 0);
-        mnuEditFileReference->menuAction()->setEnabled(!item->data(ListView::TagRole).toString().isEmpty());
+        mnuEditFileReference->menuAction()->setEnabled(!lstItemViewer->Tag(index.row()).isEmpty());
         mnuEditCopyBar->setVisible(false);
         mnuEditAddCategory->setVisible(false);
         mnuEditAddSubCategory->setVisible(false);

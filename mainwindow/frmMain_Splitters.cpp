@@ -13,7 +13,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QStandardItemModel>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <exception>

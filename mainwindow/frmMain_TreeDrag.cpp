@@ -27,7 +27,6 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QScrollBar>
-#include <QStandardItemModel>
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>

@@ -100,6 +100,26 @@ public:
     QString columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(m_stmt, i)); }
     FieldType columnDeclaredType(int i) const { return declaredType(sqlite3_column_decltype(m_stmt, i)); }
 
+    // The common cases straight from the engine; any other the way a Value converts it.
+    QString columnText(int i, FieldType declared) const
+    {
+        switch (sqlite3_column_type(m_stmt, i)) {
+        case SQLITE_NULL: return QString(QLatin1String(""));
+        case SQLITE_TEXT:
+            return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i)),
+                                     sqlite3_column_bytes(m_stmt, i));
+        default: return column(i, declared).toString();
+        }
+    }
+    qint64 columnInteger(int i, FieldType declared) const
+    {
+        if (sqlite3_column_type(m_stmt, i) == SQLITE_INTEGER && declared != FieldType::Currency
+            && declared != FieldType::Boolean)
+            return sqlite3_column_int64(m_stmt, i);
+        return column(i, declared).toInt64();
+    }
+    bool columnIsNull(int i) const { return sqlite3_column_type(m_stmt, i) == SQLITE_NULL; }
+
     Value column(int i, FieldType declared) const
     {
         Value v;
@@ -196,6 +216,67 @@ const Value &Recordset::field(const QString &name) const
     return field(i);
 }
 
+// ---- Cursor ----
+
+Cursor::Cursor(std::unique_ptr<Statement> statement, std::weak_ptr<void> connectionOpen)
+    : m_statement(std::move(statement)), m_connectionOpen(std::move(connectionOpen))
+{
+    for (int i = 0; i < m_statement->columnCount(); ++i)
+        m_types << m_statement->columnDeclaredType(i);
+}
+
+Cursor::~Cursor() = default;
+
+bool Cursor::next()
+{
+    m_onRow = false;
+    if (!m_statement)
+        return false;
+    if (isClosed()) {
+        // The connection is a closed handle now: the statement is all that keeps it.
+        m_statement.reset();
+        return false;
+    }
+    m_onRow = m_statement->step();
+    if (!m_onRow)
+        m_statement.reset();
+    return m_onRow;
+}
+
+void Cursor::requireField(int index) const
+{
+    if (!m_onRow || !m_statement)
+        throw Error(QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
+                                   "Requested operation requires a current record."));
+    if (index < 0 || index >= fieldCount())
+        throw Error(QStringLiteral("Item cannot be found in the collection corresponding to the requested "
+                                   "name or ordinal."));
+}
+
+Value Cursor::field(int index) const
+{
+    requireField(index);
+    return m_statement->column(index, m_types[index]);
+}
+
+QString Cursor::text(int index) const
+{
+    requireField(index);
+    return m_statement->columnText(index, m_types[index]);
+}
+
+qint64 Cursor::integer(int index) const
+{
+    requireField(index);
+    return m_statement->columnInteger(index, m_types[index]);
+}
+
+bool Cursor::isNull(int index) const
+{
+    requireField(index);
+    return m_statement->columnIsNull(index);
+}
+
 // ---- Blob ----
 
 Blob::~Blob() { close(); }
@@ -230,6 +311,8 @@ Connection::~Connection() { close(); }
 
 void Connection::close()
 {
+    // Cursors still open end here: their statements go before the handle does.
+    m_openToken.reset();
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -325,6 +408,14 @@ std::unique_ptr<Recordset> Connection::query(const QString &sql, const Params &p
     }
     rs->m_pos = 0;
     return rs;
+}
+
+std::unique_ptr<Cursor> Connection::cursor(const QString &sql, const Params &params)
+{
+    auto statement = std::make_unique<Statement>(m_db, sql, params);
+    if (!m_openToken)
+        m_openToken = std::make_shared<int>(0);
+    return std::unique_ptr<Cursor>(new Cursor(std::move(statement), m_openToken));
 }
 
 Value Connection::scalar(const QString &sql, const Params &params)

@@ -18,7 +18,8 @@
 // - Text compares, sorts and matches LIKE without regard to case, Unicode-aware: the connection
 //   registers its own NOCASE collation and LIKE function.
 // - Recordsets are fetched whole at query time (the original's client-side cursors): they hold
-//   no database handle and stay valid after the connection closes.
+//   no database handle and stay valid after the connection closes. A result too large to hold
+//   whole (a list of 100,000 items) is read row by row through a Cursor instead.
 // - Stored files are large: do not select FileData or IconData where the bytes are not needed
 //   (a list of 10,000 items must not read one byte of them). To stream one in or out, select the
 //   row's "rowid" and use Blob / writeBlobFrom / readBlobTo, which move bounded chunks and hand
@@ -157,6 +158,37 @@ private:
 };
 
 class Connection;
+class Statement;
+
+// A query read one row at a time, as the engine produces it (forward only). It keeps its statement
+// open, so the rows it reads should not be changed meanwhile. When its connection closes first, it
+// simply ends: next() is false from then on and isClosed() tells why.
+class Cursor {
+public:
+    ~Cursor();
+    Cursor(const Cursor &) = delete;
+    Cursor &operator=(const Cursor &) = delete;
+    // Moves to the next row (the first, on the first call); false when there is none.
+    bool next();
+    int fieldCount() const { return int(m_types.size()); }
+    // A field of the current row, typed as a Recordset's; throws db::Error without a current row.
+    Value field(int index) const;
+    // The same field read straight as text ("" for Null), as a whole number (0 for Null or text
+    // that is none), or asked whether it is Null: for loops over many rows.
+    QString text(int index) const;
+    qint64 integer(int index) const;
+    bool isNull(int index) const;
+    bool isClosed() const { return m_connectionOpen.expired(); }
+
+private:
+    friend class Connection;
+    void requireField(int index) const;
+    Cursor(std::unique_ptr<Statement> statement, std::weak_ptr<void> connectionOpen);
+    std::unique_ptr<Statement> m_statement;
+    std::weak_ptr<void> m_connectionOpen;
+    QList<FieldType> m_types;
+    bool m_onRow = false;
+};
 
 // Incremental I/O on one stored binary value (sqlite3_blob_*). Its size is fixed: grow a value by
 // updating it to Value::zeroBlob(size) first. Must not outlive its connection.
@@ -199,6 +231,8 @@ public:
     int execute(const QString &sql, const Params &params = {});
     // Runs one query and fetches its whole result.
     std::unique_ptr<Recordset> query(const QString &sql, const Params &params = {});
+    // Runs one query and hands its rows over one at a time.
+    std::unique_ptr<Cursor> cursor(const QString &sql, const Params &params = {});
     // The first field of the first row, Null when there is no row.
     Value scalar(const QString &sql, const Params &params = {});
     qint64 lastInsertRowId() const;
@@ -229,6 +263,8 @@ private:
     sqlite3 *m_db = nullptr;
     QString m_path;
     int m_depth = 0;
+    // Held while the connection is open; its cursors watch it.
+    std::shared_ptr<void> m_openToken;
 };
 
 // Groups statements into one transaction: commits on commit(), rolls back when destroyed otherwise.

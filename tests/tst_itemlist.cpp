@@ -11,7 +11,8 @@
 #include <QLabel>
 #include <QTimer>
 #include <QTreeView>
-#include <QStandardItemModel>
+#include <QAbstractItemModel>
+#include <QSignalSpy>
 #include <QTreeWidget>
 
 namespace {
@@ -49,17 +50,17 @@ ItemSpec item(const QString &id, const QString &title)
 QStringList column(frmMain &w, int col)
 {
     QStringList out;
-    QStandardItemModel *m = w.lstItemViewer->model();
+    QAbstractItemModel *m = w.lstItemViewer->model();
     for (int r = 0; r < m->rowCount(); ++r)
-        out << m->item(r, col)->text();
+        out << m->index(r, col).data().toString();
     return out;
 }
 
 void select(frmMain &w, const QString &id)
 {
-    QStandardItemModel *m = w.lstItemViewer->model();
+    QAbstractItemModel *m = w.lstItemViewer->model();
     for (int r = 0; r < m->rowCount(); ++r) {
-        if (m->item(r, 0)->data(ListView::KeyRole).toString() == id)
+        if (m->index(r, 0).data(ListView::KeyRole).toString() == id)
             w.lstItemViewer->selectionModel()->setCurrentIndex(m->index(r, 0), QItemSelectionModel::ClearAndSelect
                                                                                    | QItemSelectionModel::Rows);
     }
@@ -113,8 +114,8 @@ private slots:
         // The same rows in the thumbnails view: the picture decoded in memory, the others keep pictures.
         w.ChangeView(0);
         QCOMPARE(column(w, 0).size(), 5);
-        QStandardItemModel *m = w.lstItemViewer->model();
-        QVERIFY(m->item(0, 0)->data(ListView::IconIndexRole).toInt() > 5);
+        QAbstractItemModel *m = w.lstItemViewer->model();
+        QVERIFY(m->index(0, 0).data(ListView::IconIndexRole).toInt() > 5);
         QCOMPARE(TestAnswerer::boxes().size(), 1);
     }
 
@@ -174,9 +175,9 @@ private slots:
         fx.addItem(second);
         frmMain w;
         w.LoadCategoryItems("", "<id>b2");
-        QStandardItem *selected = w.SelectedListItem();
-        QVERIFY(selected);
-        QCOMPARE(selected->text(), QStringLiteral("Second"));
+        const int selected = w.lstItemViewer->SelectedItem();
+        QVERIFY(selected >= 0);
+        QCOMPARE(w.lstItemViewer->Text(selected), QStringLiteral("Second"));
         QCOMPARE(w.lblTitle->text(), QStringLiteral("Second"));
         QCOMPARE(w.lblPublisher->text(), QStringLiteral("Kalmbach"));
     }
@@ -200,13 +201,14 @@ private slots:
         fx.addItem(item("A", "Alpha"));
         g.settings.ListViewType = from;
         frmMain w;
-        QStandardItem *before = w.lstItemViewer->model()->item(0, 0);
-        QVERIFY(before);
+        QCOMPARE(w.lstItemViewer->Count(), 1);
+        QSignalSpy removed(w.lstItemViewer->model(), &QAbstractItemModel::rowsRemoved);
         w.ChangeView(to);
-        QCOMPARE(w.lstItemViewer->model()->item(0, 0) != before, reloads);
+        QCOMPARE(removed.count() > 0, reloads);
+        QCOMPARE(w.lstItemViewer->Count(), 1);
         QCOMPARE(w.lstItemViewer->View(), to);
         QCOMPARE(g.settings.ListViewType, to);
-        QVERIFY(!w.lstItemViewer->model()->item(0, 0)->data(Qt::DecorationRole).isNull());
+        QVERIFY(!w.lstItemViewer->model()->index(0, 0).data(Qt::DecorationRole).isNull());
     }
 
     void badViewValueIsStored()
