@@ -1,6 +1,7 @@
 #include "mainwindow/ItemListFill.h"
 
 #include "core/basImage.h"
+#include "core/basPublic.h"
 #include "platform/fs.h"
 #include "platform/imagelist.h"
 #include "platform/listview.h"
@@ -12,8 +13,9 @@ namespace {
 constexpr int kMaxSharedTexts = 4096;
 } // namespace
 
-RowComposer::RowComposer(const ImageList *smallIcons, const ImageList *thumbnails, bool largePictures)
-    : m_small(smallIcons), m_large(thumbnails), m_largePictures(largePictures)
+RowComposer::RowComposer(const ImageList *smallIcons, const ImageList *thumbnails, bool largePictures,
+                         std::function<void(const QString &)> newFileType)
+    : m_small(smallIcons), m_large(thumbnails), m_largePictures(largePictures), m_newFileType(std::move(newFileType))
 {
 }
 
@@ -48,21 +50,53 @@ bool RowComposer::isImageType(const QString &fileType)
     return known != m_imageTypes.cend() ? *known : *m_imageTypes.insert(fileType, IsImageExtension(fileType));
 }
 
-ListItem RowComposer::operator()(const ItemRowFormat::Row &row, bool &makeThumbnail)
+QString RowComposer::sizeText(qint64 bytes)
 {
+    const auto known = m_sizes.constFind(bytes);
+    if (known != m_sizes.cend())
+        return *known;
+    // Different sizes often read the same ("12.50 KB"): the text is shared as well.
+    const QString text = shared(FormatFileSize(bytes));
+    if (m_sizes.size() < kMaxSharedTexts)
+        m_sizes.insert(bytes, text);
+    return text;
+}
+
+QString RowComposer::typeText(const QString &fileType)
+{
+    const auto known = m_typeTexts.constFind(fileType);
+    if (known != m_typeTexts.cend())
+        return *known;
+    const QString text = fileType.toUpper();
+    if (m_typeTexts.size() < kMaxSharedTexts)
+        m_typeTexts.insert(fileType, text);
+    return text;
+}
+
+void RowComposer::operator()(const ItemRowFormat::Row &row, ListItem &item, bool &makeThumbnail)
+{
+    if (!row.FileType.isEmpty() && !m_fileTypes.contains(row.FileType)) {
+        m_fileTypes.insert(row.FileType);
+        const QString folded = row.FileType.toCaseFolded();
+        if (!m_foldedFileTypes.contains(folded)) {
+            m_foldedFileTypes.insert(folded);
+            if (m_newFileType)
+                m_newFileType(row.FileType);
+        }
+    }
     const ItemRowFormat::Shown shown = ItemRowFormat::Compose(
         row, [](const QString &p) { return FileSystemObject().FileExists(p); },
-        [this](const QString &t) { return isImageType(t); });
-    ListItem item;
+        [this](const QString &t) { return isImageType(t); }, [this](qint64 bytes) { return sizeText(bytes); },
+        [this](const QString &t) { return typeText(t); });
     item.key = row.ID;
     item.text = shown.name;
-    item.tag = shared(shown.tag);
-    item.subItems = {shared(shown.size), shared(shown.dimensions), shared(shown.type)};
+    // The size and type texts come shared already; the tag is a path or one fixed text.
+    item.tag = shown.tag;
+    item.subItems = {shown.size, shared(shown.dimensions), shown.type};
     item.smallIcon = pictureOf(m_small, m_smallPositions, shown.smallPicture, row.Type);
     if (m_largePictures)
         item.icon = pictureOf(m_large, m_largePositions, shown.largePicture, row.Type);
     makeThumbnail = m_largePictures && shown.thumbnail;
-    return item;
 }
 
 void ThumbnailQueue::add(int row, const QString &key, qint64 rowid)

@@ -5,6 +5,8 @@
 #include "platform/listitemmodel.h"
 
 #include <QHash>
+#include <QSet>
+#include <functional>
 #include <QString>
 #include <vector>
 
@@ -19,22 +21,32 @@ namespace ItemListFill {
 class RowComposer {
 public:
     // largePictures: the list is in the thumbnails view, so items take large pictures too.
-    RowComposer(const ImageList *smallIcons, const ImageList *thumbnails, bool largePictures);
-    // The item for a row; makeThumbnail tells whether its stored picture is to be decoded.
-    ListItem operator()(const ItemRowFormat::Row &row, bool &makeThumbnail);
+    // newFileType: called once for each file type (without regard to case) before its first
+    // row's pictures are looked up, to add the type's pictures to the lists.
+    RowComposer(const ImageList *smallIcons, const ImageList *thumbnails, bool largePictures,
+                std::function<void(const QString &)> newFileType);
+    // Fills the item of a row; makeThumbnail tells whether its stored picture is to be decoded.
+    void operator()(const ItemRowFormat::Row &row, ListItem &item, bool &makeThumbnail);
 
 private:
     QString shared(const QString &text);
     int pictureOf(const ImageList *list, QHash<QString, int> &known, const QString &key, int type);
     bool isImageType(const QString &fileType);
+    QString sizeText(qint64 bytes);
+    QString typeText(const QString &fileType);
 
     const ImageList *m_small;
     const ImageList *m_large;
     bool m_largePictures;
+    std::function<void(const QString &)> m_newFileType;
+    QSet<QString> m_fileTypes;       // as read
+    QSet<QString> m_foldedFileTypes; // without regard to case
     QHash<QString, QString> m_texts;
     QHash<QString, int> m_smallPositions;
     QHash<QString, int> m_largePositions;
     QHash<QString, bool> m_imageTypes;
+    QHash<qint64, QString> m_sizes;
+    QHash<QString, QString> m_typeTexts;
 };
 
 // The thumbnails a load still has to make, each by the row it belongs to and the stored row it

@@ -29,20 +29,30 @@ QString TypeColumnText(int type)
     }
 }
 
-static qint64 wholeNumber(const QVariant &v)
+static qint64 wholeNumber(const QString &text)
 {
-    if (!v.isValid() || v.isNull())
-        return 0;
-    const QString text = v.toString();
     // Sizes and dimensions are almost always plain whole numbers, which Val reads the same way.
     bool plain = false;
     const qint64 n = text.toLongLong(&plain);
     return plain ? n : qint64(RoundHalfEven(Val(text)));
 }
 
-Shown Compose(const Row &row, const std::function<bool(const QString &)> &fileExists,
-              const std::function<bool(const QString &)> &isImage)
+static qint64 wholeNumber(const QVariant &v)
 {
+    if (!v.isValid() || v.isNull())
+        return 0;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong: return v.toLongLong();
+    default: return wholeNumber(v.toString());
+    }
+}
+
+Shown Compose(const Row &row, const std::function<bool(const QString &)> &fileExists,
+              const std::function<bool(const QString &)> &isImage, const std::function<QString(qint64)> &formatSize,
+              const std::function<QString(const QString &)> &typeText)
+{
+    const auto sizeText = [&](qint64 bytes) { return formatSize ? formatSize(bytes) : FormatFileSize(bytes); };
     Shown s;
     s.name = row.Title;
     const bool hasFile = row.hasFileData || !row.FileLocation.isEmpty();
@@ -52,12 +62,12 @@ Shown Compose(const Row &row, const std::function<bool(const QString &)> &fileEx
     if (hasFile) {
         if (row.hasFileData) {
             s.tag = QStringLiteral("stored");
-            s.size = FormatFileSize(wholeNumber(row.Size));
+            s.size = sizeText(wholeNumber(row.Size));
         } else if (fileExists && fileExists(row.FileLocation)) {
             s.tag = row.FileLocation;
-            s.size = FormatFileSize(wholeNumber(row.Size));
+            s.size = sizeText(wholeNumber(row.Size));
         }
-        s.type = row.FileType.toUpper();
+        s.type = typeText ? typeText(row.FileType) : row.FileType.toUpper();
         // A file without a type has no shell picture: its documentation type's picture stands in.
         const QString fileKey = row.FileType.isEmpty() ? typeKey : row.FileType;
         s.smallPicture = fileKey;

@@ -37,9 +37,13 @@ QString TypePictureKey(int type);
 // The Type column of an item without a file.
 QString TypeColumnText(int type);
 
-// fileExists answers for a referenced file; isImage for a file type.
+// fileExists answers for a referenced file; isImage for a file type. formatSize, when given,
+// writes a size as FormatFileSize does, and typeText a file type in upper case (a caller filling
+// many rows may remember what they wrote).
 Shown Compose(const Row &row, const std::function<bool(const QString &)> &fileExists,
-              const std::function<bool(const QString &)> &isImage);
+              const std::function<bool(const QString &)> &isImage,
+              const std::function<QString(qint64)> &formatSize = {},
+              const std::function<QString(const QString &)> &typeText = {});
 
 // The tooltip over an item: its title, "Dimensions: ..." when there are any, "Type: ..." and
 // "Size: ...", one per line; "" when the size text reads as 0 or less.

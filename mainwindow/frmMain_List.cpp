@@ -247,35 +247,21 @@ void frmMain::RunItemLoad(QString K, const QString &S)
         const int thumbW = clampThumbnailSide(g.settings.ThumbnailWidth);
         const int thumbH = clampThumbnailSide(g.settings.ThumbnailHeight);
 
-        // Icon pass: the shell pictures of the file types in this category, once per type. The
-        // lists are detached meanwhile, as the list must not show a picture that is being replaced.
-        lstItemViewer->SetIcons(nullptr);
-        lstItemViewer->SetSmallIcons(nullptr);
+        // The thumbnails and type pictures of the previous load go; the design pictures stay.
         while (imlThumbnails->Count() > 5)
             imlThumbnails->Remove(imlThumbnails->Count());
-        {
-            const QString typed = q.where.isEmpty() ? QStringLiteral(" WHERE [FileType]<>''")
-                                                    : q.where + QStringLiteral(" AND [FileType]<>''");
-            auto types = c.query(QStringLiteral("SELECT DISTINCT [FileType] FROM [Documents]") + typed + QLatin1Char(';'),
-                                 q.params);
-            QSet<QString> seen;
-            for (types->moveFirst(); !types->isEOF(); types->moveNext()) {
-                const QString type = types->field(0).toString();
-                if (type.isEmpty() || seen.contains(type.toCaseFolded()))
-                    continue;
-                seen.insert(type.toCaseFolded());
-                // The first picture added for a type stays; a type without one shows its type picture.
-                const QIcon icon = typeIcon(type);
-                if (icon.isNull())
-                    continue;
-                if (imlSmallIcons->IndexOf(type) == 0)
-                    imlSmallIcons->Add(type, icon);
-                if (imlThumbnails->IndexOf(type) == 0)
-                    imlThumbnails->Add(type, icon);
-            }
-        }
-        lstItemViewer->SetSmallIcons(imlSmallIcons);
-        lstItemViewer->SetIcons(imlThumbnails);
+        // The shell pictures of a file type are added once per load, when the first row of that
+        // type is read: the rows are read once, not again for their types.
+        const auto addTypePictures = [this](const QString &type) {
+            // The first picture added for a type stays; a type without one shows its type picture.
+            const QIcon icon = typeIcon(type);
+            if (icon.isNull())
+                return;
+            if (imlSmallIcons->IndexOf(type) == 0)
+                imlSmallIcons->Add(type, icon);
+            if (imlThumbnails->IndexOf(type) == 0)
+                imlThumbnails->Add(type, icon);
+        };
         if (thumbnails)
             lstItemViewer->SetLargeIconSize(QSize(thumbW, thumbH));
 
@@ -297,12 +283,11 @@ void frmMain::RunItemLoad(QString K, const QString &S)
             QThreadPool *pool = QThreadPool::globalInstance();
             const int maxInFlight = std::max(2, pool->maxThreadCount() * 2);
             view->setUpdatesEnabled(false);
-            ItemListFill::RowComposer compose(imlSmallIcons, imlThumbnails, thumbnails);
+            ItemListFill::RowComposer compose(imlSmallIcons, imlThumbnails, thumbnails, addTypePictures);
             ItemListFill::ThumbnailQueue queue;
-            QElapsedTimer sinceShown, sincePumped;
+            QElapsedTimer sinceShown;
             sinceShown.start();
-            sincePumped.start();
-            std::vector<ListItem> pending;
+            qint64 pumpedAt = 0; // when the window system's input was last let in, from sinceShown
             const auto alive = m_listLoadAlive;
 
             // Starts thumbnails while workers are free: the rows the view shows first.
@@ -345,10 +330,9 @@ void frmMain::RunItemLoad(QString K, const QString &S)
                 }
             };
             const auto flush = [&] {
-                if (pending.empty())
+                if (lstItemViewer->StagedCount() == 0)
                     return;
-                lstItemViewer->Add(std::move(pending));
-                pending.clear();
+                lstItemViewer->ShowStaged();
                 feed();
             };
             const auto show = [&] {
@@ -361,16 +345,18 @@ void frmMain::RunItemLoad(QString K, const QString &S)
                 sinceShown.restart();
             };
 
-            bool ended = false;
-            while (!ended) {
+            for (int turn = 0;; ++turn) {
                 // Escape (and any other window event) gets its turn before every row: posted events
                 // at once, the window system's input at least every few milliseconds, since a full
-                // pass polls for it and costs more than the row itself.
-                if (sinceShown.elapsed() >= 40) {
+                // pass polls for it and costs more than the row itself. A row takes a microsecond
+                // or two, so the clock is read every few rows.
+                const qint64 elapsed = turn % 8 == 0 ? sinceShown.elapsed() : 0;
+                if (elapsed >= 40) {
                     show();
-                } else if (sincePumped.elapsed() >= 4) {
+                    pumpedAt = 0;
+                } else if (elapsed - pumpedAt >= 4) {
                     QCoreApplication::processEvents();
-                    sincePumped.restart();
+                    pumpedAt = elapsed;
                 } else {
                     QCoreApplication::sendPostedEvents();
                 }
@@ -383,17 +369,19 @@ void frmMain::RunItemLoad(QString K, const QString &S)
                 ItemRowFormat::Row row;
                 row.ID = rs->text(1);
                 row.Title = rs->text(2);
-                row.Size = rs->text(3);
-                row.FileType = rs->text(4);
-                row.FileLocation = rs->text(5);
+                row.Size = rs->sharedText(3);
+                row.FileType = rs->sharedText(4);
+                row.hasFileData = rs->integer(9) != 0;
+                // A stored file is what the item opens: where it once came from does not matter.
+                if (!row.hasFileData)
+                    row.FileLocation = rs->text(5);
                 row.Width = rs->isNull(6) ? QVariant() : QVariant(rs->integer(6));
                 row.Height = rs->isNull(7) ? QVariant() : QVariant(rs->integer(7));
                 row.Type = int(rs->integer(8));
-                row.hasFileData = rs->integer(9) != 0;
                 bool thumbnail = false;
-                pending.push_back(compose(row, thumbnail));
+                compose(row, lstItemViewer->Stage(), thumbnail);
                 if (thumbnail)
-                    queue.add(lstItemViewer->Count() + int(pending.size()) - 1, row.ID, rs->integer(0));
+                    queue.add(lstItemViewer->Count() + lstItemViewer->StagedCount() - 1, row.ID, rs->integer(0));
 
                 if (!S.isEmpty() && row.ID.compare(S, Qt::CaseInsensitive) == 0) {
                     flush();

@@ -119,6 +119,16 @@ public:
         return column(i, declared).toInt64();
     }
     bool columnIsNull(int i) const { return sqlite3_column_type(m_stmt, i) == SQLITE_NULL; }
+    // A text value's bytes, without a copy: valid until the next step. isText is false (and the
+    // result empty) for a value of another type.
+    QByteArray columnUtf8(int i, bool &isText) const
+    {
+        isText = sqlite3_column_type(m_stmt, i) == SQLITE_TEXT;
+        if (!isText)
+            return QByteArray();
+        return QByteArray::fromRawData(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i)),
+                                       sqlite3_column_bytes(m_stmt, i));
+    }
 
     Value column(int i, FieldType declared) const
     {
@@ -269,6 +279,27 @@ qint64 Cursor::integer(int index) const
 {
     requireField(index);
     return m_statement->columnInteger(index, m_types[index]);
+}
+
+QString Cursor::sharedText(int index)
+{
+    requireField(index);
+    bool isText = false;
+    const QByteArray bytes = m_statement->columnUtf8(index, isText);
+    if (!isText)
+        return text(index);
+    if (m_recentTexts.size() < size_t(fieldCount()))
+        m_recentTexts.resize(size_t(fieldCount()));
+    constexpr size_t kRecent = 16;
+    auto &recent = m_recentTexts[size_t(index)];
+    for (const auto &[utf8, text] : recent)
+        if (utf8 == bytes)
+            return text;
+    const QString text = QString::fromUtf8(bytes);
+    if (recent.size() == kRecent)
+        recent.erase(recent.begin());
+    recent.emplace_back(QByteArray(bytes.constData(), bytes.size()), text);
+    return text;
 }
 
 bool Cursor::isNull(int index) const

@@ -178,6 +178,9 @@ public:
     QString text(int index) const;
     qint64 integer(int index) const;
     bool isNull(int index) const;
+    // The text of a column that repeats a few values (a type, a size): equal values met recently
+    // share one copy instead of each row holding its own.
+    QString sharedText(int index);
     bool isClosed() const { return m_connectionOpen.expired(); }
 
 private:
@@ -188,6 +191,8 @@ private:
     std::weak_ptr<void> m_connectionOpen;
     QList<FieldType> m_types;
     bool m_onRow = false;
+    // Per column, the values sharedText() met most recently: the engine's bytes and their text.
+    std::vector<std::vector<std::pair<QByteArray, QString>>> m_recentTexts;
 };
 
 // Incremental I/O on one stored binary value (sqlite3_blob_*). Its size is fixed: grow a value by

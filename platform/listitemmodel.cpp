@@ -11,7 +11,7 @@ const QString ListItemModel::kMimeType = QStringLiteral("application/x-kalvet-li
 
 ListItemModel::ListItemModel(QObject *parent) : QAbstractTableModel(parent) {}
 
-int ListItemModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+int ListItemModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_shown; }
 
 int ListItemModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_headers.size()); }
 
@@ -26,7 +26,7 @@ QVariant ListItemModel::decoration(const ListItem &item) const
 
 QVariant ListItemModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= int(m_rows.size()))
+    if (!index.isValid() || index.row() >= m_shown)
         return QVariant();
     const ListItem &item = m_rows[size_t(index.row())];
     if (role == Qt::DisplayRole)
@@ -47,7 +47,7 @@ QVariant ListItemModel::data(const QModelIndex &index, int role) const
 
 bool ListItemModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!index.isValid() || index.column() != 0 || index.row() >= int(m_rows.size()))
+    if (!index.isValid() || index.column() != 0 || index.row() >= m_shown)
         return false;
     switch (role) {
     case Qt::EditRole:
@@ -77,16 +77,19 @@ QVariant ListItemModel::headerData(int section, Qt::Orientation orientation, int
 
 bool ListItemModel::removeRows(int row, int count, const QModelIndex &parent)
 {
-    if (parent.isValid() || row < 0 || count < 1 || row + count > int(m_rows.size()))
+    showStaged();
+    if (parent.isValid() || row < 0 || count < 1 || row + count > m_shown)
         return false;
     beginRemoveRows(QModelIndex(), row, row + count - 1);
     m_rows.erase(m_rows.begin() + row, m_rows.begin() + row + count);
+    m_shown -= count;
     endRemoveRows();
     return true;
 }
 
 void ListItemModel::sort(int column, Qt::SortOrder order)
 {
+    showStaged();
     const size_t n = m_rows.size();
     if (column < 0 || column >= columnCount() || n < 2)
         return;
@@ -144,33 +147,31 @@ QMimeData *ListItemModel::mimeData(const QModelIndexList &indexes) const
 
 Qt::DropActions ListItemModel::supportedDragActions() const { return Qt::CopyAction | Qt::MoveAction; }
 
-void ListItemModel::append(std::vector<ListItem> &&rows)
+void ListItemModel::showStaged()
 {
-    if (rows.empty())
+    const int all = int(m_rows.size());
+    if (all == m_shown)
         return;
-    const int first = int(m_rows.size());
-    beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
-    if (m_rows.empty()) {
-        m_rows = std::move(rows);
-    } else {
-        m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
-    }
-    rows.clear();
+    beginInsertRows(QModelIndex(), m_shown, all - 1);
+    m_shown = all;
     endInsertRows();
 }
 
 void ListItemModel::clear()
 {
-    if (m_rows.empty())
+    if (m_shown == 0) {
+        std::vector<ListItem>().swap(m_rows);
         return;
-    beginRemoveRows(QModelIndex(), 0, int(m_rows.size()) - 1);
+    }
+    beginRemoveRows(QModelIndex(), 0, m_shown - 1);
     std::vector<ListItem>().swap(m_rows);
+    m_shown = 0;
     endRemoveRows();
 }
 
 void ListItemModel::setText(int row, const QString &text)
 {
-    if (row < 0 || row >= int(m_rows.size()))
+    if (row < 0 || row >= m_shown)
         return;
     m_rows[size_t(row)].text = text;
     const QModelIndex cell = index(row, 0);
@@ -180,7 +181,7 @@ void ListItemModel::setText(int row, const QString &text)
 
 void ListItemModel::setIcon(int row, int icon)
 {
-    if (row < 0 || row >= int(m_rows.size()))
+    if (row < 0 || row >= m_shown)
         return;
     m_rows[size_t(row)].icon = icon;
     const QModelIndex cell = index(row, 0);
@@ -189,7 +190,7 @@ void ListItemModel::setIcon(int row, int icon)
 
 void ListItemModel::setSmallIcon(int row, int smallIcon)
 {
-    if (row < 0 || row >= int(m_rows.size()))
+    if (row < 0 || row >= m_shown)
         return;
     m_rows[size_t(row)].smallIcon = smallIcon;
     const QModelIndex cell = index(row, 0);
@@ -217,8 +218,8 @@ void ListItemModel::setHeaders(const QStringList &headers)
 
 void ListItemModel::allDecorationsChanged()
 {
-    if (!m_rows.empty())
-        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, 0), {Qt::DecorationRole});
+    if (m_shown > 0)
+        emit dataChanged(index(0, 0), index(m_shown - 1, 0), {Qt::DecorationRole});
 }
 
 void ListItemModel::setLargePictures(ImageList *list)
@@ -248,6 +249,6 @@ void ListItemModel::setCellSize(QSize size)
     if (m_cellSize == size)
         return;
     m_cellSize = size;
-    if (!m_rows.empty())
-        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, 0), {Qt::SizeHintRole});
+    if (m_shown > 0)
+        emit dataChanged(index(0, 0), index(m_shown - 1, 0), {Qt::SizeHintRole});
 }

@@ -57,9 +57,12 @@ public:
     Qt::DropActions supportedDragActions() const override;
 
     const ListItem &item(int row) const { return m_rows[size_t(row)]; }
-    // Appends rows in one step: the views hear of them once.
-    void append(std::vector<ListItem> &&rows);
-    // Makes room for this many rows, so a large fill never copies the rows it holds.
+    // A new empty row after the others, to be filled in place. The views do not see it (nor does
+    // rowCount) until showStaged(), which shows every staged row in one step.
+    ListItem &stage() { return m_rows.emplace_back(); }
+    int stagedCount() const { return int(m_rows.size()) - m_shown; }
+    void showStaged();
+    // Makes room for this many rows, so a large fill never moves the rows it holds.
     void reserve(int rows) { m_rows.reserve(size_t(std::max(rows, 0))); }
     void clear();
     void setText(int row, const QString &text);
@@ -82,7 +85,8 @@ private:
     QVariant decoration(const ListItem &item) const;
     void allDecorationsChanged();
 
-    std::vector<ListItem> m_rows;
+    std::vector<ListItem> m_rows; // the shown rows, then the staged ones
+    int m_shown = 0;
     QStringList m_headers;
     QPointer<ImageList> m_large;
     QPointer<ImageList> m_small;

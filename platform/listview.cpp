@@ -207,15 +207,14 @@ int ListView::FindKey(const QString &key) const
 
 void ListView::Add(ListItem item)
 {
-    std::vector<ListItem> one;
-    one.push_back(std::move(item));
-    Add(std::move(one));
+    Stage() = std::move(item);
+    ShowStaged();
 }
 
-void ListView::Add(std::vector<ListItem> &&items)
+void ListView::ShowStaged()
 {
     const int first = Count();
-    m_model->append(std::move(items));
+    m_model->showStaged();
     if (m_view == lvwSmallIcon || m_view == lvwList) {
         const int widest = m_widestText;
         MeasureTexts(first, Count() - 1);

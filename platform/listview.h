@@ -61,8 +61,11 @@ public:
     void Add(ListItem item);
     // Makes room for this many items in all, ahead of adding them.
     void Reserve(int count) { m_model->reserve(count); }
-    // Appends several items at once: the views hear of them in one step.
-    void Add(std::vector<ListItem> &&items);
+    // Adding many items: each is filled in place after the others, and the views hear of all
+    // those staged so far in one step at ShowStaged(). Until then Count() leaves them out.
+    ListItem &Stage() { return m_model->stage(); }
+    int StagedCount() const { return m_model->stagedCount(); }
+    void ShowStaged();
     void Remove(int row);
     void Clear();
     void SetText(int row, const QString &text);
