@@ -19,6 +19,34 @@ RowComposer::RowComposer(const ImageList *smallIcons, const ImageList *thumbnail
 {
 }
 
+RowComposer::FileTypeFacts &RowComposer::factsOf(const QString &fileType)
+{
+    for (const Recent &recent : m_recent)
+        if (recent.fileType.constData() == fileType.constData() && recent.fileType.size() == fileType.size())
+            return m_facts[size_t(recent.facts)];
+    int index = m_factsOf.value(fileType, -1);
+    if (index < 0) {
+        // A type met for the first time: its pictures go into the lists before any row shows them.
+        const QString folded = fileType.toCaseFolded();
+        if (!m_foldedFileTypes.contains(folded)) {
+            m_foldedFileTypes.insert(folded);
+            if (m_newFileType && !fileType.isEmpty())
+                m_newFileType(fileType);
+        }
+        FileTypeFacts facts;
+        facts.typeText = fileType.toUpper();
+        facts.image = !fileType.isEmpty() && IsImageExtension(fileType);
+        index = int(m_facts.size());
+        m_facts.push_back(facts);
+        m_factsOf.insert(fileType, index);
+    }
+    constexpr size_t kRecent = 8;
+    if (m_recent.size() == kRecent)
+        m_recent.erase(m_recent.begin());
+    m_recent.push_back({fileType, index});
+    return m_facts[size_t(index)];
+}
+
 QString RowComposer::shared(const QString &text)
 {
     if (text.isEmpty())
@@ -31,24 +59,36 @@ QString RowComposer::shared(const QString &text)
     return text;
 }
 
-int RowComposer::pictureOf(const ImageList *list, QHash<QString, int> &known, const QString &key, int type)
+int RowComposer::designPicture(const ImageList *list, const QString &key)
 {
-    // A key the icon pass could not fill falls back to the type picture.
-    if (key.isEmpty() || !list)
-        return 0;
-    const auto position = [&](const QString &k) {
-        const auto found = known.constFind(k);
-        return found != known.cend() ? *found : *known.insert(k, list->IndexOf(k));
-    };
-    const int index = position(key);
-    return index != 0 ? index : position(ItemRowFormat::TypePictureKey(type));
+    QHash<QString, int> &known = list == m_small ? m_smallDesign : m_largeDesign;
+    const auto found = known.constFind(key);
+    return found != known.cend() ? *found : *known.insert(key, key.isEmpty() ? 0 : list->IndexOf(key));
 }
 
-bool RowComposer::isImageType(const QString &fileType)
+int RowComposer::pictureOf(const ImageList *list, const QString &key, int type, bool large)
 {
-    const auto known = m_imageTypes.constFind(fileType);
-    return known != m_imageTypes.cend() ? *known : *m_imageTypes.insert(fileType, IsImageExtension(fileType));
+    // A key the type pictures could not fill falls back to the documentation type's picture.
+    if (key.isEmpty() || !list)
+        return 0;
+    int index = 0;
+    if (key == ItemRowFormat::TypePictureKey(type)) {
+        index = designPicture(list, key);
+    } else {
+        FileTypeFacts &facts = factsOf(key);
+        int &position = large ? facts.largePicture : facts.smallPicture;
+        if (position < 0)
+            position = list->IndexOf(key);
+        index = position;
+    }
+    return index != 0 ? index : designPicture(list, ItemRowFormat::TypePictureKey(type));
 }
+
+bool RowComposer::fileExists(const QString &path) { return FileSystemObject().FileExists(path); }
+
+bool RowComposer::isImage(const QString &fileType) { return factsOf(fileType).image; }
+
+QString RowComposer::typeText(const QString &fileType) { return factsOf(fileType).typeText; }
 
 QString RowComposer::sizeText(qint64 bytes)
 {
@@ -62,40 +102,36 @@ QString RowComposer::sizeText(qint64 bytes)
     return text;
 }
 
-QString RowComposer::typeText(const QString &fileType)
+QString RowComposer::dimensionsText(qint64 width, qint64 height)
 {
-    const auto known = m_typeTexts.constFind(fileType);
-    if (known != m_typeTexts.cend())
+    if (width < 0 || height < 0 || width > 0xffffffffLL || height > 0xffffffffLL)
+        return ItemRowFormat::Lookups::dimensionsText(width, height);
+    const quint64 key = quint64(width) << 32 | quint64(height);
+    const auto known = m_dimensions.constFind(key);
+    if (known != m_dimensions.cend())
         return *known;
-    const QString text = fileType.toUpper();
-    if (m_typeTexts.size() < kMaxSharedTexts)
-        m_typeTexts.insert(fileType, text);
+    const QString text = ItemRowFormat::Lookups::dimensionsText(width, height);
+    if (m_dimensions.size() < kMaxSharedTexts)
+        m_dimensions.insert(key, text);
     return text;
 }
 
 void RowComposer::operator()(const ItemRowFormat::Row &row, ListItem &item, bool &makeThumbnail)
 {
-    if (!row.FileType.isEmpty() && !m_fileTypes.contains(row.FileType)) {
-        m_fileTypes.insert(row.FileType);
-        const QString folded = row.FileType.toCaseFolded();
-        if (!m_foldedFileTypes.contains(folded)) {
-            m_foldedFileTypes.insert(folded);
-            if (m_newFileType)
-                m_newFileType(row.FileType);
-        }
-    }
-    const ItemRowFormat::Shown shown = ItemRowFormat::Compose(
-        row, [](const QString &p) { return FileSystemObject().FileExists(p); },
-        [this](const QString &t) { return isImageType(t); }, [this](qint64 bytes) { return sizeText(bytes); },
-        [this](const QString &t) { return typeText(t); });
+    // Every file type is met here first, so its pictures are in the lists before they are looked up.
+    if (!row.FileType.isEmpty())
+        factsOf(row.FileType);
+    ItemRowFormat::Shown shown = ItemRowFormat::Compose(row, *this);
     item.key = row.ID;
-    item.text = shown.name;
-    // The size and type texts come shared already; the tag is a path or one fixed text.
-    item.tag = shown.tag;
-    item.subItems = {shown.size, shared(shown.dimensions), shown.type};
-    item.smallIcon = pictureOf(m_small, m_smallPositions, shown.smallPicture, row.Type);
+    item.text = std::move(shown.name);
+    item.tag = std::move(shown.tag);
+    item.subItems.reserve(3);
+    item.subItems.append(std::move(shown.size));
+    item.subItems.append(std::move(shown.dimensions));
+    item.subItems.append(std::move(shown.type));
+    item.smallIcon = pictureOf(m_small, shown.smallPicture, row.Type, false);
     if (m_largePictures)
-        item.icon = pictureOf(m_large, m_largePositions, shown.largePicture, row.Type);
+        item.icon = pictureOf(m_large, shown.largePicture, row.Type, true);
     makeThumbnail = m_largePictures && shown.thumbnail;
 }
 

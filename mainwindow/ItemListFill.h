@@ -6,8 +6,8 @@
 
 #include <QHash>
 #include <QSet>
-#include <functional>
 #include <QString>
+#include <functional>
 #include <vector>
 
 class ImageList;
@@ -15,10 +15,10 @@ class ListView;
 
 namespace ItemListFill {
 
-// Turns rows of the category's query into list items. A large category repeats a few sizes,
-// dimensions and types many times over: equal texts share one copy, and each picture key and file
-// type is looked up once.
-class RowComposer {
+// Turns rows of the category's query into list items. A large category repeats a few file types,
+// sizes and dimensions many times over: what is known of a file type is worked out once, and equal
+// texts share one copy.
+class RowComposer : private ItemRowFormat::Lookups {
 public:
     // largePictures: the list is in the thumbnails view, so items take large pictures too.
     // newFileType: called once for each file type (without regard to case) before its first
@@ -29,24 +29,41 @@ public:
     void operator()(const ItemRowFormat::Row &row, ListItem &item, bool &makeThumbnail);
 
 private:
+    struct FileTypeFacts {
+        QString typeText;
+        bool image = false;
+        int smallPicture = -1; // positions, -1 until first asked for
+        int largePicture = -1;
+    };
+    FileTypeFacts &factsOf(const QString &fileType);
     QString shared(const QString &text);
-    int pictureOf(const ImageList *list, QHash<QString, int> &known, const QString &key, int type);
-    bool isImageType(const QString &fileType);
-    QString sizeText(qint64 bytes);
-    QString typeText(const QString &fileType);
+    int pictureOf(const ImageList *list, const QString &key, int type, bool large);
+    int designPicture(const ImageList *list, const QString &key);
+
+    bool fileExists(const QString &path) override;
+    bool isImage(const QString &fileType) override;
+    QString sizeText(qint64 bytes) override;
+    QString typeText(const QString &fileType) override;
+    QString dimensionsText(qint64 width, qint64 height) override;
 
     const ImageList *m_small;
     const ImageList *m_large;
     bool m_largePictures;
     std::function<void(const QString &)> m_newFileType;
-    QSet<QString> m_fileTypes;       // as read
-    QSet<QString> m_foldedFileTypes; // without regard to case
+    std::vector<FileTypeFacts> m_facts;
+    QHash<QString, int> m_factsOf;   // by the type as read
+    QSet<QString> m_foldedFileTypes; // the types met, without regard to case
+    // The types met last, by their text's storage: rows read from the catalogue share it.
+    struct Recent {
+        QString fileType;
+        int facts = 0;
+    };
+    std::vector<Recent> m_recent;
+    QHash<QString, int> m_smallDesign; // design pictures' positions by key
+    QHash<QString, int> m_largeDesign;
     QHash<QString, QString> m_texts;
-    QHash<QString, int> m_smallPositions;
-    QHash<QString, int> m_largePositions;
-    QHash<QString, bool> m_imageTypes;
     QHash<qint64, QString> m_sizes;
-    QHash<QString, QString> m_typeTexts;
+    QHash<quint64, QString> m_dimensions;
 };
 
 // The thumbnails a load still has to make, each by the row it belongs to and the stored row it

@@ -48,26 +48,48 @@ static qint64 wholeNumber(const QVariant &v)
     }
 }
 
-Shown Compose(const Row &row, const std::function<bool(const QString &)> &fileExists,
-              const std::function<bool(const QString &)> &isImage, const std::function<QString(qint64)> &formatSize,
-              const std::function<QString(const QString &)> &typeText)
+QString Lookups::sizeText(qint64 bytes) { return FormatFileSize(bytes); }
+
+QString Lookups::typeText(const QString &fileType) { return fileType.toUpper(); }
+
+QString Lookups::dimensionsText(qint64 width, qint64 height)
 {
-    const auto sizeText = [&](qint64 bytes) { return formatSize ? formatSize(bytes) : FormatFileSize(bytes); };
+    return QString::number(width) + QStringLiteral(" x ") + QString::number(height);
+}
+
+Shown Compose(const Row &row, const std::function<bool(const QString &)> &fileExists,
+              const std::function<bool(const QString &)> &isImage)
+{
+    struct Given : Lookups {
+        const std::function<bool(const QString &)> &exists;
+        const std::function<bool(const QString &)> &image;
+        Given(const std::function<bool(const QString &)> &e, const std::function<bool(const QString &)> &i)
+            : exists(e), image(i)
+        {
+        }
+        bool fileExists(const QString &path) override { return exists && exists(path); }
+        bool isImage(const QString &fileType) override { return image && image(fileType); }
+    } given(fileExists, isImage);
+    return Compose(row, given);
+}
+
+Shown Compose(const Row &row, Lookups &lookups)
+{
     Shown s;
     s.name = row.Title;
     const bool hasFile = row.hasFileData || !row.FileLocation.isEmpty();
-    s.pictureType = !row.FileType.isEmpty() && isImage && isImage(row.FileType);
+    s.pictureType = !row.FileType.isEmpty() && lookups.isImage(row.FileType);
     const QString typeKey = TypePictureKey(row.Type);
 
     if (hasFile) {
         if (row.hasFileData) {
             s.tag = QStringLiteral("stored");
-            s.size = sizeText(wholeNumber(row.Size));
-        } else if (fileExists && fileExists(row.FileLocation)) {
+            s.size = lookups.sizeText(wholeNumber(row.Size));
+        } else if (lookups.fileExists(row.FileLocation)) {
             s.tag = row.FileLocation;
-            s.size = sizeText(wholeNumber(row.Size));
+            s.size = lookups.sizeText(wholeNumber(row.Size));
         }
-        s.type = typeText ? typeText(row.FileType) : row.FileType.toUpper();
+        s.type = lookups.typeText(row.FileType);
         // A file without a type has no shell picture: its documentation type's picture stands in.
         const QString fileKey = row.FileType.isEmpty() ? typeKey : row.FileType;
         s.smallPicture = fileKey;
@@ -80,8 +102,7 @@ Shown Compose(const Row &row, const std::function<bool(const QString &)> &fileEx
         s.largePicture = typeKey;
     }
     if (s.pictureType)
-        s.dimensions = QString::number(wholeNumber(row.Width)) + QStringLiteral(" x ")
-                       + QString::number(wholeNumber(row.Height));
+        s.dimensions = lookups.dimensionsText(wholeNumber(row.Width), wholeNumber(row.Height));
     return s;
 }
 

@@ -282,7 +282,8 @@ void frmMain::RunItemLoad(QString K, const QString &S)
             const int generation = m_thumbnailGeneration->load();
             QThreadPool *pool = QThreadPool::globalInstance();
             const int maxInFlight = std::max(2, pool->maxThreadCount() * 2);
-            view->setUpdatesEnabled(false);
+            // The rows read wait, staged, until the view takes them in one step: between those
+            // steps the view has nothing new to lay out or paint.
             ItemListFill::RowComposer compose(imlSmallIcons, imlThumbnails, thumbnails, addTypePictures);
             ItemListFill::ThumbnailQueue queue;
             QElapsedTimer sinceShown;
@@ -335,13 +336,17 @@ void frmMain::RunItemLoad(QString K, const QString &S)
                 lstItemViewer->ShowStaged();
                 feed();
             };
+            QElapsedTimer sinceListed; // since the view last took the rows read
             const auto show = [&] {
-                flush();
+                // The first rows fill the view at once; the rows after them only lengthen its scroll
+                // bar, and a view laid out again for every few rows would cost more than reading them.
+                if (lstItemViewer->Count() == 0 || !sinceListed.isValid() || sinceListed.elapsed() >= 250) {
+                    flush();
+                    sinceListed.restart();
+                }
                 if (QLabel *status = StatusPanel1())
                     status->setText(QStringLiteral("Loading item %1 of %2, please wait...(press ESC to cancel)").arg(n).arg(N));
-                view->setUpdatesEnabled(true);
                 QCoreApplication::processEvents();
-                view->setUpdatesEnabled(false);
                 sinceShown.restart();
             };
 
@@ -400,12 +405,10 @@ void frmMain::RunItemLoad(QString K, const QString &S)
                 feed();
                 if (inFlight == 0)
                     break; // none could be started: the rows are gone
-                view->setUpdatesEnabled(true);
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             }
             if (bCancelLoad)
                 m_thumbnailGeneration->fetch_add(1);
-            view->setUpdatesEnabled(true);
         }
 
         SetItemCountText(n != N && N >= 1 ? QStringLiteral("Items: %1 (%2)").arg(n).arg(N)
@@ -421,7 +424,6 @@ void frmMain::RunItemLoad(QString K, const QString &S)
         if (remembered.isValid())
             lstItemViewer->EnsureVisible(remembered.row());
     } catch (const VbError &e) {
-        view->setUpdatesEnabled(true);
         bLoading = false;
         m_thumbnailGeneration->fetch_add(1);
         ReportError(e, QStringLiteral("Tovrin - frmMain.LoadCategoryItems"));
