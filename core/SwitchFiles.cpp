@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr long kPathFileAccessError = 75;
+
 // Lines end at CR LF, LF or a lone CR; a final line end adds no empty line.
 QStringList readLines(QFile &file)
 {
@@ -26,17 +28,25 @@ QStringList readLines(QFile &file)
     return text.split(QLatin1Char('\n'));
 }
 
-bool writeWhole(const QString &path, const QString &line)
+bool writeWhole(const QString &path, const QString &line, SwitchFileError *error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    const auto failed = [&] {
+        if (error) {
+            error->number = file.error() == QFileDevice::PermissionsError ? vberr::PermissionDenied : kPathFileAccessError;
+            error->description = QStringLiteral("Could not write %1 (%2)").arg(QDir::toNativeSeparators(path),
+                                                                               file.errorString());
+        }
         return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return failed();
     const QByteArray bytes = line.toLatin1() + QByteArrayLiteral("\r\n");
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
-        return false;
+        return failed();
     }
-    return file.commit();
+    return file.commit() || failed();
 }
 
 } // namespace
@@ -92,9 +102,9 @@ void ReadSetupSwitches(bool &introCheck, bool &updatesCheck)
     }
 }
 
-bool WriteSetupSwitches(bool introCheck, bool updatesCheck)
+bool WriteSetupSwitches(bool introCheck, bool updatesCheck, SwitchFileError *error)
 {
-    return writeWhole(SetupSwitchesPath(), TruthText(introCheck) + QLatin1Char(';') + TruthText(updatesCheck));
+    return writeWhole(SetupSwitchesPath(), TruthText(introCheck) + QLatin1Char(';') + TruthText(updatesCheck), error);
 }
 
 bool ReadStartInfo(bool &startInfo)
@@ -111,7 +121,7 @@ bool ReadStartInfo(bool &startInfo)
     return true;
 }
 
-bool WriteStartInfo(const QString &line)
+bool WriteStartInfo(const QString &line, SwitchFileError *error)
 {
-    return writeWhole(StartInfoPath(), line);
+    return writeWhole(StartInfoPath(), line, error);
 }

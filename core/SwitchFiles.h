@@ -23,13 +23,20 @@ void EnsureSwitchFile(const QString &path);
 // that does not read as a truth value leaves its switch as it was; the line's other field still
 // counts. An empty file changes nothing.
 void ReadSetupSwitches(bool &introCheck, bool &updatesCheck);
+// Why a switch file could not be written: an error number and description for the reporter.
+struct SwitchFileError {
+    long number = 0;
+    QString description;
+};
+
 // Replaces kalvetsetup.txt with the one line "<intro>;<updates>" CR LF. False when it could not
-// be written; the old file then stays as it was.
-bool WriteSetupSwitches(bool introCheck, bool updatesCheck);
+// be written (`error` then says why); the old file then stays as it was.
+bool WriteSetupSwitches(bool introCheck, bool updatesCheck, SwitchFileError *error = nullptr);
 
 // Reads StartInfoReq.txt: blank lines are skipped, every other line sets startInfo, so the last
 // one wins. False when the file cannot be opened or a line does not read as a truth value: the
 // reading stops there and startInfo keeps what the earlier lines set.
 bool ReadStartInfo(bool &startInfo);
-// Replaces StartInfoReq.txt with `line` followed by CR LF. False when it could not be written.
-bool WriteStartInfo(const QString &line);
+// Replaces StartInfoReq.txt with `line` followed by CR LF. False when it could not be written
+// (`error` then says why).
+bool WriteStartInfo(const QString &line, SwitchFileError *error = nullptr);

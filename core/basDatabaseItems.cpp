@@ -5,6 +5,7 @@
 #include "core/basDatabase.h"
 #include "core/basImage.h"
 #include "platform/fs.h"
+#include "platform/shell.h"
 #include "platform/pointer.h"
 #include "platform/vbconv.h"
 #include "platform/vberror.h"
@@ -97,13 +98,6 @@ QString safeExtension(const QString &fileType)
             || (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')))
             ext += ch;
     return ext.isEmpty() ? QString() : QLatin1Char('.') + ext;
-}
-
-bool allowedLink(const QString &url)
-{
-    const QString scheme = QUrl(url.trimmed()).scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("ftp")
-        || scheme == QLatin1String("mailto");
 }
 
 // Copies a file in chunks into a temporary file beside destination that then replaces it.
@@ -341,9 +335,10 @@ bool ExportFile(const QString &itemID, QString &destination, int &width, int &he
         rs->moveFirst();
         const QString location = rs->field(QStringLiteral("FileLocation")).toString();
         if (rs->field(QStringLiteral("Type")).toInt() == dtWebLink) {
-            const QString url = rs->field(QStringLiteral("Title")).toString();
-            if (allowedLink(url)) {
-                destination = url;
+            // The address by the one rule for web links ("trains.com" is http://trains.com).
+            const QUrl url = WebLinkUrl(rs->field(QStringLiteral("Title")).toString());
+            if (url.isValid()) {
+                destination = url.toString();
                 isLink = true;
                 result = true;
             }

@@ -113,8 +113,9 @@ void Main()
         line = 2;
         auto instance = std::make_unique<SingleInstance>(AppPath());
         if (!instance->tryLock()) {
-            MsgBox(kProductName + QStringLiteral(" is already running."), vb::vbOKOnly | vb::vbInformation,
-                   QStringLiteral("Already Running"));
+            // Above every window: the running instance may raise its own window while this box waits.
+            MsgBox(kProductName + QStringLiteral(" is already running."),
+                   vb::vbOKOnly | vb::vbInformation | vb::vbSystemModal, QStringLiteral("Already Running"));
             if (!instance->askRunningToActivate())
                 raiseError(vberr::InvalidProcedureCall);
             SetDefaultPointer();

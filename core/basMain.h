@@ -38,8 +38,14 @@ void UnloadForm(T *&form)
     form = nullptr;
 }
 
-// Opens a link or file with its default application; a failure is explained in a box.
-void OpenHyperlinkInBrowser(const QString &link, QWidget *owner = nullptr);
+// Opens a link or file with its default application; a failure is explained in a box, also when
+// the desktop finds only a moment later that no program takes it (the box then names the link or
+// file, so that the user can open it by hand).
+void OpenHyperlinkInBrowser(const QString &link, QWidget *owner = nullptr, int showMode = 10);
+// Opens a web link item's address by the one rule for web addresses (WebLinkUrl): "trains.com"
+// opens as http://trains.com; text that is no web address (javascript:, a file path) is refused
+// with the box for a link that cannot be found, and nothing is opened.
+void OpenWebLink(const QString &link, QWidget *owner = nullptr, int showMode = 10);
 
 // ---- Field values and text ----
 
@@ -60,7 +66,11 @@ bool FileIsPresent(const QString &path);
 void ShellOpen(const QString &target);
 void DragForm(QWidget *window);
 enum TypeIconSize { SHGFI_LARGEICON = 0, SHGFI_SMALLICON = 1 };
-// The desktop's icon for the path's file type (the file need not exist).
+// The desktop's icon for a file type (an extension without its dot): the icon theme's picture of
+// the type's MIME type (application-pdf, video-x-generic, ...), else our own picture of a video
+// or of a file.
+QIcon FileTypeIcon(const QString &extension);
+// The desktop's icon for the path's file type (the file need not exist; ".pdf" names the type too).
 QPixmap GetTypeIcon(const QString &path, int sizeFlags);
 QPixmap IconToPicture(const QIcon &icon, int size = 32);
 bool TreeNodeExists(const QString &key);

@@ -14,11 +14,12 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
+#include <QIcon>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPointer>
-#include <QStyle>
 #include <QWindow>
 
 QString NullToString(const QVariant &value)
@@ -119,7 +120,7 @@ void UnloadFormImpl(QWidget *form)
 
 void ShellOpen(const QString &target)
 {
-    ShellExecuteOpen(target, shell::SW_SHOWNOACTIVATE);
+    OpenHyperlinkInBrowser(target, nullptr, shell::SW_SHOWNOACTIVATE);
 }
 
 void DragForm(QWidget *window)
@@ -144,17 +145,29 @@ QPixmap IconToPicture(const QIcon &icon, int size)
     }
 }
 
+QIcon FileTypeIcon(const QString &extension)
+{
+    // A bare ".pdf" is a hidden file without a type to the MIME database: ask for a named file.
+    static const QMimeDatabase mimes;
+    const QMimeType mime = extension.isEmpty()
+        ? mimes.mimeTypeForName(QStringLiteral("application/octet-stream"))
+        : mimes.mimeTypeForFile(QStringLiteral("x.") + extension, QMimeDatabase::MatchExtension);
+    QIcon icon = QIcon::fromTheme(mime.iconName());
+    if (icon.isNull())
+        icon = QIcon::fromTheme(mime.genericIconName());
+    if (icon.isNull())
+        icon = QIcon(mime.name().startsWith(QLatin1String("video/")) ? QStringLiteral(":/images/type_video.svg")
+                                                                      : QStringLiteral(":/images/type_file.svg"));
+    return icon;
+}
+
 QPixmap GetTypeIcon(const QString &path, int sizeFlags)
 {
     try {
         const int size = (sizeFlags & SHGFI_SMALLICON) ? 16 : 32;
-        const QMimeType mime = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension);
-        QIcon icon = QIcon::fromTheme(mime.iconName());
-        if (icon.isNull())
-            icon = QIcon::fromTheme(mime.genericIconName());
-        if (icon.isNull() && qobject_cast<QApplication *>(QCoreApplication::instance()))
-            icon = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
-        return IconToPicture(icon, size);
+        const QString name = QFileInfo(path).fileName();
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        return IconToPicture(FileTypeIcon(dot < 0 ? QString() : name.mid(dot + 1)), size);
     } catch (const VbError &e) {
         ReportError(e, QStringLiteral("Tovrin - basMain.GetTypeIcon"));
         return QPixmap();
@@ -179,9 +192,11 @@ void PlaceSeparatorLine(QFrame *line, int topTwips, int widthTwips)
     line->setGeometry(0, TwipsToPixels(double(topTwips)), TwipsToPixels(double(widthTwips)), 1);
 }
 
-// The shell's failure texts, as the user has always seen them.
+// The shell's failure texts, as the user has always seen them; where no program takes the link,
+// the text names it so that it can be opened by hand.
 static QString hyperlinkFailureText(int result, const QString &link)
 {
+    const auto named = [](const QString &what) { return QStringLiteral("\r\n\r\n") + what; };
     const QString head = QStringLiteral("Operation cannot be completed. ");
     switch (result) {
     case 0:
@@ -191,29 +206,55 @@ static QString hyperlinkFailureText(int result, const QString &link)
     case 5: return head + QStringLiteral("The operating system denied access to the specified file.");
     case 11: return head + QStringLiteral("The .EXE file is invalid (non-Win32 .EXE or error in .EXE image).");
     case 26: return head + QStringLiteral("A sharing violation occurred.");
-    case 27: return head + QStringLiteral("The filename association is incomplete or invalid.");
+    case 27: return head + QStringLiteral("The filename association is incomplete or invalid.") + named(link);
     case 28: return head + QStringLiteral("The DDE transaction could not be completed because the request timed out.");
     case 29: return head + QStringLiteral("The DDE transaction failed.");
     case 30: return head + QStringLiteral("The DDE transaction could not be completed because other DDE transactions were being processed.");
-    case 31: return head + QStringLiteral("There is no application associated with the given filename extension.");
+    case 31: return head + QStringLiteral("There is no application associated with the given filename extension.") + named(link);
     case 32: return head + QStringLiteral("The specified dynamic-link library was not found.");
     default: return QString();
     }
 }
 
-void OpenHyperlinkInBrowser(const QString &link, QWidget *owner)
+static void explainLaunchFailure(int result, const QString &link, QWidget *owner)
+{
+    const QString text = hyperlinkFailureText(result, link);
+    if (text.isEmpty())
+        return;
+    const int style = vb::vbOKOnly | vb::vbExclamation;
+    const QString title = QStringLiteral("Browswer Launch Failure");
+    auto box = BuildMessageBox(text, style, title, owner);
+    RunMessageBox(*box, text, style, title);
+}
+
+void OpenHyperlinkInBrowser(const QString &link, QWidget *owner, int showMode)
 {
     try {
-        const int result = ShellExecuteOpen(link, shell::SW_SHOWDEFAULT);
+        const QPointer<QWidget> window(owner);
+        const int result = ShellExecuteOpen(link, showMode, [link, window](int late) {
+            try {
+                explainLaunchFailure(late, link, window);
+            } catch (const VbError &e) {
+                ReportError(e, QStringLiteral("Tovrin - basMain.OpenHyperlinkInBrowser"));
+            }
+        });
         if (result > 32)
             return;
-        const QString text = hyperlinkFailureText(result, link);
-        if (text.isEmpty())
+        explainLaunchFailure(result, link, owner);
+    } catch (const VbError &e) {
+        ReportError(e, QStringLiteral("Tovrin - basMain.OpenHyperlinkInBrowser"));
+    }
+}
+
+void OpenWebLink(const QString &link, QWidget *owner, int showMode)
+{
+    try {
+        const QUrl url = WebLinkUrl(link);
+        if (!url.isValid()) {
+            explainLaunchFailure(shell::ERROR_FILE_NOT_FOUND, link, owner);
             return;
-        const int style = vb::vbOKOnly | vb::vbExclamation;
-        const QString title = QStringLiteral("Browswer Launch Failure");
-        auto box = BuildMessageBox(text, style, title, owner);
-        RunMessageBox(*box, text, style, title);
+        }
+        OpenHyperlinkInBrowser(url.toString(), owner, showMode);
     } catch (const VbError &e) {
         ReportError(e, QStringLiteral("Tovrin - basMain.OpenHyperlinkInBrowser"));
     }

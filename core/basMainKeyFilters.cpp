@@ -37,6 +37,10 @@ public:
         if (event->type() != QEvent::KeyPress)
             return false;
         auto *ke = static_cast<QKeyEvent *>(event);
+        // Editing commands that type nothing are the box's own, whatever the filter takes.
+        if (ke->matches(QKeySequence::SelectAll) || ke->matches(QKeySequence::Copy) || ke->matches(QKeySequence::Cut)
+            || ke->matches(QKeySequence::Undo) || ke->matches(QKeySequence::Redo))
+            return false;
         const int code = KeyAsciiOf(*ke);
         if (code < 0)
             return false;

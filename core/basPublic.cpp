@@ -7,6 +7,8 @@
 #include "platform/vberror.h"
 
 #include <QLineEdit>
+#include <QLocale>
+#include <QRegularExpression>
 
 QString FormatMoney(const QVariant &value)
 {
@@ -16,6 +18,30 @@ QString FormatMoney(const QVariant &value)
         return FormatCurrency(CCur(QVariant(text)));
     } catch (const VbError &) {
         return QStringLiteral("$0.00");
+    }
+}
+
+bool IsAmountText(const QString &text)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return true;
+    if (t.startsWith(QLatin1Char('(')) && t.endsWith(QLatin1Char(')')))
+        t = t.mid(1, t.size() - 2).trimmed();
+    else if (t.startsWith(QLatin1Char('-')))
+        t = t.mid(1).trimmed();
+    if (t.startsWith(QLatin1Char('$')))
+        t = t.mid(1).trimmed();
+    const QString decimal = QRegularExpression::escape(GetDecimalSeparator());
+    const QString group = QRegularExpression::escape(QLocale().groupSeparator());
+    const QRegularExpression amount(QStringLiteral("^(\\d{1,3}(%1\\d{3})+|\\d+)?(%2\\d*)?$").arg(group, decimal));
+    if (!t.contains(QRegularExpression(QStringLiteral("\\d"))) || !amount.match(t).hasMatch())
+        return false;
+    try {
+        CCur(QVariant(t.remove(QLocale().groupSeparator())));
+        return true;
+    } catch (const VbError &) {
+        return false;
     }
 }
 
@@ -45,7 +71,11 @@ int KeyPressCash(int keyAscii, QLineEdit *box)
         // never loses its separator where the locale writes "12,50".
         const QString d = GetDecimalSeparator();
         if (c == QLatin1Char('.') || (!d.isEmpty() && c == d[0])) {
-            if (!text.contains(d)) {
+            // A separator inside the selection goes with it when the key replaces the selection.
+            QString kept = text;
+            if (box && box->hasSelectedText())
+                kept.remove(box->selectionStart(), box->selectedText().size());
+            if (!kept.contains(d)) {
                 return d.isEmpty() ? keyAscii : d[0].unicode();
             }
             Beep();

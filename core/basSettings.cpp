@@ -125,7 +125,11 @@ void LoadApplicationSettings(QLabel *statusLabel)
             try {
                 assign(g.settings, *key, entry.mid(eq + 1));
             } catch (const VbError &e) {
-                ReportError(e, kLoadLocation);
+                // The report names the line that holds the bad value, so that it can be mended.
+                ReportError(0, QVariant::fromValue(qlonglong(e.number())),
+                            e.description() + QStringLiteral(" in config.ini: ") + entry.left(eq) + QLatin1Char('=')
+                                + entry.mid(eq + 1),
+                            kLoadLocation);
             }
         }
 

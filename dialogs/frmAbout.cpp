@@ -10,7 +10,9 @@
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QLabel>
+#include <algorithm>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -107,6 +109,7 @@ QLabel *frmAbout::makeLabel(const char *name, int left, int top, int width, int 
     pal.setColor(QPalette::WindowText, Qt::white);
     label->setPalette(pal);
     label->setGeometry(TwipsToPixelsRect(left, top, width, height));
+    label->setProperty("designRect", label->geometry());
     label->installEventFilter(this);
     label->hide();
     return label;
@@ -220,6 +223,31 @@ void frmAbout::showOnSlide(QLabel *(&element)[2], OleColor foreColor, const QStr
     element[0]->setText(text);
     element[0]->show();
     AddSlideCopy(element);
+    fitSlideLines();
+}
+
+// Each line of the slide is as high as its text needs (a rights line may wrap in two), and a line
+// that grew pushes the ones below it down: nothing overlaps and no text is cut off.
+void frmAbout::fitSlideLines()
+{
+    int below = 0; // the lowest bottom so far
+    for (QLabel *(*element)[2] : {&lbTitle, &lbVersion, &lbCopyright, &lbOtherstuff1, &lbOtherstuff2, &lbDivider}) {
+        QLabel *line = (*element)[0];
+        QRect r = line->property("designRect").toRect();
+        if (!line->text().isEmpty() && line->isVisibleTo(picSlide)) {
+            const QRect needed = QFontMetrics(line->font())
+                                     .boundingRect(QRect(0, 0, r.width(), 100000), Qt::TextWordWrap | int(line->alignment()),
+                                                   line->text());
+            r.setHeight(std::max(r.height(), needed.height()));
+        }
+        if (line->isVisibleTo(picSlide) || line == lbDivider[0])
+            r.moveTop(std::max(r.top(), below));
+        line->setGeometry(r);
+        if (line->isVisibleTo(picSlide))
+            below = r.bottom() + 1;
+        if (QLabel *copy = (*element)[1])
+            copy->setGeometry(r.translated(0, picViewport->height()));
+    }
 }
 
 void frmAbout::AppIcon(OleColor BackColor, const QIcon &Picture)

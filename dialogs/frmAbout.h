@@ -103,6 +103,7 @@ private:
     QLabel *makeLabel(const char *name, int left, int top, int width, int height, double points);
     void AddSlideCopy(QLabel *(&element)[2]);
     void showOnSlide(QLabel *(&element)[2], OleColor foreColor, const QString &caption);
+    void fitSlideLines();
     void applyButtonLook(QPushButton *button, OleColor color, bool bold);
     void paintCurtain(QWidget *curtain, int index);
     void dragWindow();

@@ -5,6 +5,7 @@
 #include "core/Globals.h"
 #include "core/ProgramIcon.h"
 #include "core/basDatabase.h"
+#include "core/DocumentItem.h"
 #include "core/basMain.h"
 #include "dialogs/StandInDialog.h"
 #include "core/IMainWindow.h"
@@ -122,6 +123,7 @@ void frmNameWizard::buildWindow()
     lblPreviewTitle = new QLabel(QStringLiteral("Preview:"), fraName);
     lblPreviewTitle->setGeometry(12, 86, 76, 16);
     lblPreview = new QLabel(QStringLiteral("Item-0001"), fraName);
+    lblPreview->setTextFormat(Qt::PlainText); // shows what the user types
     lblPreview->setGeometry(90, 86, fraName->width() - 150, 16);
     Image2 = new QLabel(fraName);
     Image2->setGeometry(fraName->width() - 44, 20, 32, 32);
@@ -233,24 +235,34 @@ void frmNameWizard::cmdOK_Click()
                 }
             }
             // With nothing selected the condition stays empty: the engine refuses the query.
-            sql = QStringLiteral("SELECT [ID] FROM [Documents] WHERE ") + RemoveTrailingDelimiter(condition, QStringLiteral(" OR "))
+            sql = QStringLiteral("SELECT [ID],[Type] FROM [Documents] WHERE ") + RemoveTrailingDelimiter(condition, QStringLiteral(" OR "))
                   + QStringLiteral(";");
         } else {
-            sql = QStringLiteral("SELECT [ID] FROM [Documents];");
+            sql = QStringLiteral("SELECT [ID],[Type] FROM [Documents];");
         }
         qint64 number = CLng(Val(txtIndex->text()));
         rs = connection.query(sql, ids);
 
         bool failed = false;
-        if (!RecordsetContainsData(rs)) {
+        // A web link's title is its address: a new name would lose it for good, so links keep theirs.
+        int linksLeftOut = 0;
+        QStringList toRename;
+        if (RecordsetContainsData(rs)) {
+            for (rs->moveFirst(); !rs->isEOF(); rs->moveNext()) {
+                if (rs->field(QStringLiteral("Type")).toInt() == dtWebLink)
+                    ++linksLeftOut;
+                else
+                    toRename << rs->field(QStringLiteral("ID")).toString();
+            }
+        }
+        if (toRename.isEmpty() && linksLeftOut == 0) {
             MsgBox(QStringLiteral("There were no items found in the database to rename."), vb::vbExclamation,
                    QStringLiteral("Rename Items"));
-        } else {
+        } else if (!toRename.isEmpty()) {
             // One transaction over every title: a failed update (reported by PerformTransaction)
             // takes back the ones before it, so the catalogue never holds half a renaming.
             db::Transaction all(connection);
-            for (rs->moveFirst(); !rs->isEOF(); rs->moveNext()) {
-                const QString id = rs->field(QStringLiteral("ID")).toString();
+            for (const QString &id : std::as_const(toRename)) {
                 if (!PerformTransaction(QStringLiteral("UPDATE [Documents] SET [Title]=? WHERE [ID]=?;"), g.oConnection,
                                         {ItemTitle(txtBaseName->text(), number), id})) {
                     failed = true;
@@ -267,6 +279,11 @@ void frmNameWizard::cmdOK_Click()
         if (failed)
             MsgBox(QStringLiteral("An error occurred renaming one or more items."), vb::vbCritical,
                    QStringLiteral("Rename Items"));
+        else if (linksLeftOut > 0)
+            MsgBox(linksLeftOut == 1 ? QStringLiteral("1 web link was left out: a web link's title is its address.")
+                                     : QStringLiteral("%1 web links were left out: a web link's title is its address.")
+                                           .arg(linksLeftOut),
+                   vb::vbInformation, QStringLiteral("Rename Items"));
         ended = true;
     });
     CloseRecordsetOrConnection(rs);

@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -341,8 +342,11 @@ void frmProperties::showEvent(QShowEvent *event)
 bool frmProperties::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut && (watched == txtPurchasePrice || watched == txtSellPrice)) {
+        // Text that is no amount stays as typed, for the save to refuse it: formatting would turn
+        // "1234$0.00" into another number.
         auto *box = static_cast<QLineEdit *>(watched);
-        box->setText(FormatMoney(box->text()));
+        if (IsAmountText(box->text()))
+            box->setText(FormatMoney(box->text()));
     } else if (event->type() == QEvent::MouseButtonRelease) {
         for (int i = 0; i < 5; ++i) {
             if (watched == fraStars->imgStars(i)) {
@@ -366,6 +370,15 @@ void frmProperties::UpdateDocumentationView()
         lblPublisher->setText(video ? QStringLiteral("Man&ufacturer:") : QStringLiteral("P&ublisher:"));
         lblPublisher->setVisible(!link);
         cboPublisher->setVisible(!link);
+        // The caption as wide as its text and the box taking the rest of the row up to the other
+        // boxes' right edge, so that a publisher's or manufacturer's name shows as far as it can.
+        const int captionWidth =
+            QFontMetrics(lblPublisher->font()).horizontalAdvance(QString(lblPublisher->text()).remove(QLatin1Char('&'))) + 2;
+        lblPublisher->setGeometry(dtpPublished->geometry().right() + 1 + px(90), lblPublisher->y(), captionWidth,
+                                  lblPublisher->height());
+        const int boxLeft = lblPublisher->geometry().right() + 1 + px(60);
+        cboPublisher->setGeometry(boxLeft, cboPublisher->y(), fraTransaction->x() - px(240) - px(120) - boxLeft,
+                                  cboPublisher->height());
 
         for (QWidget *w : {static_cast<QWidget *>(lblGenre), static_cast<QWidget *>(cboGenre),
                            static_cast<QWidget *>(lblRating), static_cast<QWidget *>(cboRating),
@@ -559,5 +572,8 @@ void frmProperties::LoadItem(const QString &ItemID)
     if (firstFailure)
         ReportError(*firstFailure, kLocation + QStringLiteral("LoadItem"));
     UpdateDocumentationView();
+    // A loaded text longer than its box shows its beginning, not its end.
+    for (QLineEdit *box : findChildren<QLineEdit *>())
+        box->setCursorPosition(0);
     SetDefaultPointer();
 }

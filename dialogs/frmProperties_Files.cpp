@@ -8,6 +8,7 @@
 #include "core/basError.h"
 #include "core/basImage.h"
 #include "core/basMain.h"
+#include "core/basPublic.h"
 #include "dialogs/LinkLabel.h"
 #include "dialogs/frmPropertiesSupport.h"
 #include "core/IMainWindow.h"
@@ -96,8 +97,9 @@ void frmProperties::loadStoredFiles(const db::Recordset &row)
                                literalCaption(txtName->text() + QLatin1Char('.') +
                                               FieldText(row, QStringLiteral("FileType"))));
             else
-                // The reference stays (a moved disk may come back) until the user deletes it.
-                showAttachment(Attachment::Missing, location, literalCaption(location) + QStringLiteral(" (missing)"));
+                // The link offers "Browse" for a new file; the reference stays (a moved disk may come
+                // back) until the user picks another file or deletes it.
+                showAttachment(Attachment::Missing, location, QStringLiteral("Browse"));
         }
     }
     if (FieldLength(row, QStringLiteral("IconDataLength")) > 0) {
@@ -136,7 +138,7 @@ void frmProperties::showAttachment(Attachment state, const QString &path, const 
 void frmProperties::lblAttachment_Click()
 {
     TrapProperties(QStringLiteral("lblAttachment_Click"), [this] {
-        if (m_attachment != Attachment::None) {
+        if (m_attachment != Attachment::None && m_attachment != Attachment::Missing) {
             if (!m_attachmentPath.isEmpty() && QFileInfo(m_attachmentPath).isFile())
                 LaunchFile(m_attachmentPath);
             else
@@ -210,18 +212,22 @@ void frmProperties::LaunchFile(const QString &path)
             QString destination;
             int width = 0, height = 0;
             bool isLink = false;
-            if (ExportFile(msItemID, destination, width, height, isLink) && !isLink) {
-                // Only a copy made in the private temporary folder is ours to delete later; a file
-                // the item references is opened where it is and left alone.
-                if (insideFolder(destination, PrivateTempFolder())) {
-                    QFile::setPermissions(destination, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-                    mcolTempFiles << destination;
-                }
-                target = destination;
+            if (!ExportFile(msItemID, destination, width, height, isLink))
+                return;
+            if (isLink) {
+                OpenWebLink(destination, this, 1);
+                return;
             }
+            // Only a copy made in the private temporary folder is ours to delete later; a file the
+            // item references is opened where it is and left alone.
+            if (insideFolder(destination, PrivateTempFolder())) {
+                QFile::setPermissions(destination, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+                mcolTempFiles << destination;
+            }
+            target = destination;
         }
         if (!target.isEmpty() && QFileInfo(target).isFile())
-            ShellExecuteOpen(target, 1);
+            OpenHyperlinkInBrowser(target, this, 1);
     });
 }
 
@@ -282,6 +288,21 @@ bool frmProperties::ValidDocument()
             MsgBox(QStringLiteral("You must specify an item title."), vb::vbCritical, kProductName);
             if (txtName->isVisible() && txtName->isEnabled())
                 txtName->setFocus();
+            return;
+        }
+        // A price is stored only as the amount it shows, never read as another number.
+        const std::pair<QLineEdit *, const char *> prices[] = {{txtPurchasePrice, "purchase price"},
+                                                               {txtSellPrice, "sell price"}};
+        for (const auto &[box, name] : prices) {
+            if ((box == txtSellPrice && !chkSold->isChecked()) || IsAmountText(box->text()))
+                continue;
+            MsgBox(QStringLiteral("The ") + QLatin1String(name) + QStringLiteral(" \"") + box->text()
+                       + QStringLiteral("\" is not an amount. Please enter an amount such as $12.50."),
+                   vb::vbCritical, kProductName);
+            if (box->isVisible() && box->isEnabled()) {
+                box->setFocus();
+                box->selectAll();
+            }
             return;
         }
         valid = true;

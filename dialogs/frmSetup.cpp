@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/ProgramIcon.h"
 #include "core/SwitchFiles.h"
+#include "core/basError.h"
 #include "dialogs/SSPanel.h"
 #include "dialogs/StandInDialog.h"
 #include "platform/testanswerer.h"
@@ -116,17 +117,29 @@ void frmSetup::LoadSetups()
     UpdatesCheck->setCheckState(g.bUpdatesCheck ? Qt::Checked : Qt::Unchecked);
 }
 
-void frmSetup::SaveData()
+bool frmSetup::SaveData()
 {
-    takeBox(UpdatesCheck, g.bUpdatesCheck);
-    takeBox(IntroCheck, g.bIntroCheck);
-    WriteSetupSwitches(g.bIntroCheck, g.bUpdatesCheck);
+    bool updates = g.bUpdatesCheck;
+    bool intro = g.bIntroCheck;
+    takeBox(UpdatesCheck, updates);
+    takeBox(IntroCheck, intro);
+    // A choice that could not be written is reported; the switches and the boxes stay as they are.
+    SwitchFileError error;
+    if (!WriteSetupSwitches(intro, updates, &error)) {
+        ReportError(0, QVariant::fromValue(qlonglong(error.number)), error.description,
+                    QStringLiteral("Tovrin - frmSetup.SaveData"));
+        return false;
+    }
+    g.bUpdatesCheck = updates;
+    g.bIntroCheck = intro;
+    return true;
 }
 
 void frmSetup::cmdDone_Click()
 {
-    SaveData();
-    close();
+    // The window stays open with its choice when the choice was not saved.
+    if (SaveData())
+        close();
 }
 
 void frmSetup::reject()

@@ -21,8 +21,9 @@ public:
     // is also recorded (StandInDialog::shownForTesting).
     void showModeless();
 
-    // Takes the two boxes into the switches and rewrites kalvetsetup.txt.
-    void SaveData();
+    // Takes the two boxes into the switches and rewrites kalvetsetup.txt. A file that cannot be
+    // written is reported; the switches then stay as they were and the result is False.
+    bool SaveData();
     // Reads kalvetsetup.txt into the switches and sets the two boxes from them.
     void LoadSetups();
 

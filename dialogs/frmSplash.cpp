@@ -159,6 +159,7 @@ frmSplash::frmSplash(QWidget *parent)
     lblVersion->setPalette(blue);
 
     lblStatus = new QLabel(QStringLiteral("Please wait..."), this);
+    lblStatus->setTextFormat(Qt::PlainText);
     lblStatus->setGeometry(8, 304, 480, 20);
     QPalette black = lblStatus->palette();
     black.setColor(QPalette::WindowText, Qt::black);

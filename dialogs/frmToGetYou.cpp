@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/ProgramIcon.h"
 #include "core/SwitchFiles.h"
+#include "core/basError.h"
 #include "core/basMain.h"
 #include "dialogs/SSPanel.h"
 #include "dialogs/StandInDialog.h"
@@ -162,8 +163,13 @@ void frmToGetYou::SaveStartInfo()
         line = QStringLiteral("True");
     else if (ShowCheck->checkState() == Qt::Unchecked)
         line = QStringLiteral("False");
-    WriteStartInfo(line);
+    SwitchFileError error;
+    const bool written = WriteStartInfo(line, &error);
     SetDefaultPointer();
+    // The choice that could not be kept is reported, so that it does not look saved.
+    if (!written)
+        ReportError(0, QVariant::fromValue(qlonglong(error.number)), error.description,
+                    QStringLiteral("Tovrin - frmToGetYou.SaveStartInfo"));
 }
 
 void frmToGetYou::Timer1_Timer()
@@ -175,8 +181,8 @@ void frmToGetYou::Timer1_Timer()
 
 void frmToGetYou::cmdStart_Click()
 {
-    // The page opens beside the window, which stays open; a failure is not reported.
-    ShellExecuteOpen(QDir(AppPath()).filePath(QStringLiteral("Help/ToGetYouStarted.htm")), SW_SHOWNORMAL);
+    // The page opens beside the window, which stays open; when nothing can show it, a box names it.
+    OpenHyperlinkInBrowser(QDir(AppPath()).filePath(QStringLiteral("Help/ToGetYouStarted.htm")), this, SW_SHOWNORMAL);
 }
 
 void frmToGetYou::cmdExit_Click()

@@ -4,32 +4,10 @@
 #include "updater/FileDownloader.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
-#include <QTimer>
-
-namespace {
-
-// Interval of the size watch while the body arrives; progress events only come when the
-// server announces a length.
-constexpr int kWatchIntervalMs = 20;
-
-// Bytes held by the files in `folder`: the download and whatever transfer file it writes.
-qint64 bytesIn(const QString &folder)
-{
-    qint64 total = 0;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        total += it.fileInfo().size();
-    }
-    return total;
-}
-
-} // namespace
 
 bool DownloadSmallFile(FileDownloader &downloader, const QString &url, const QString &destination,
                        const UpdateCheckLimits &limits)
@@ -39,38 +17,18 @@ bool DownloadSmallFile(FileDownloader &downloader, const QString &url, const QSt
         return false;
     const QString download = folder.filePath(QFileInfo(destination).fileName());
 
-    bool stopped = false;
-    const auto stop = [&] {
-        if (!stopped) {
-            stopped = true;
-            downloader.Cancel();
-        }
-    };
-    const auto watchSize = [&] {
-        if (bytesIn(folder.path()) > limits.maxBytes)
-            stop();
-    };
-
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, stop);
-    QTimer watch;
-    watch.setInterval(kWatchIntervalMs);
-    QObject::connect(&watch, &QTimer::timeout, watchSize);
-    const QMetaObject::Connection progress =
-        QObject::connect(&downloader, &FileDownloader::DownloadProgress, watchSize);
-
-    deadline.start(limits.deadlineMs);
-    watch.start();
+    const qint64 usualSize = downloader.maximumSize();
+    const int usualDeadline = downloader.deadline();
+    downloader.setMaximumSize(limits.maxBytes);
+    downloader.setDeadline(limits.deadlineMs);
     const bool complete = downloader.DownloadFile(url, download);
-    watch.stop();
-    deadline.stop();
-    QObject::disconnect(progress);
-
-    if (!complete || stopped)
+    downloader.setMaximumSize(usualSize);
+    downloader.setDeadline(usualDeadline);
+    if (!complete)
         return false;
+
     QFile file(download);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > limits.maxBytes)
+    if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray contents = file.readAll();
     QSaveFile target(destination);

@@ -1,6 +1,6 @@
 // The update check's downloads: two small text files from the update server, each held to a
-// size cap and a deadline of its own, whatever the downloader underneath does with a server
-// that sends too much or sends it too slowly.
+// size cap and a deadline of its own, so a server that sends too much or too slowly cannot
+// hold the check.
 #pragma once
 #include <QString>
 
@@ -13,8 +13,9 @@ struct UpdateCheckLimits {
     int deadlineMs = 20000;
 };
 
-// Downloads `url` with `downloader` into a private temporary folder, cancelling it once more
-// than limits.maxBytes have arrived or limits.deadlineMs have passed; only a file that
-// arrived whole within both then replaces `destination`. True when it did.
+// Downloads `url` with `downloader` into a private temporary folder under the downloader's own
+// limits set to these (a longer announced length is refused before a byte is written, a body
+// without one ends when it passes the cap, and the whole download ends at the deadline); only a
+// file that arrived whole within both then replaces `destination`. True when it did.
 bool DownloadSmallFile(FileDownloader &downloader, const QString &url, const QString &destination,
                        const UpdateCheckLimits &limits);

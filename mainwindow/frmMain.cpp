@@ -3,6 +3,7 @@
 
 #include "core/Globals.h"
 #include "core/ProgramIcon.h"
+#include "controls/CategoryTreeWidget.h"
 #include "platform/color.h"
 #include "platform/units.h"
 #include "tooltips/Hoverly.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHeaderView>
 #include <QIcon>
@@ -68,6 +70,8 @@ QLabel *placeLabel(QWidget *parent, const char *name, const QString &caption, in
     label->setTextFormat(Qt::PlainText);
     label->move(TwipsToPixels(leftTwips), TwipsToPixels(topTwips));
     label->adjustSize();
+    // A value placed empty is still one line of its font high, so that its text shows whole.
+    label->resize(label->width(), std::max(label->height(), QFontMetrics(font).height()));
     return label;
 }
 
@@ -133,7 +137,7 @@ void frmMain::BuildControls()
     picListServiceSplitter = pictureBox(picSplitVertical, "picListServiceSplitter", splitterColor);
     picListServiceSplitter->hide();
 
-    tvwMain = new QTreeWidget(picSplitVertical);
+    tvwMain = new CategoryTreeWidget(picSplitVertical);
     tvwMain->setObjectName(QStringLiteral("tvwMain"));
     tvwMain->setHeaderHidden(true);
     tvwMain->setColumnCount(1);

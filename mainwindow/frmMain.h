@@ -40,6 +40,8 @@ class FileDownloader;
 using FileDownloaderControl = FileDownloader;
 class clsSplitter;
 class frmSystemTray;
+class frmAbout;
+class QIcon;
 struct _ToolTips;
 struct Currency;
 
@@ -299,6 +301,8 @@ public:
     void mnuKALVETWEB_Click();
     void mnuBRISEL_Click();
     void mnuCREDITS_Click();
+    // The credits' texts and pictures, as Kalvet > Credits shows them.
+    static void FillCredits(frmAbout *about, const QIcon &icon);
     void mnuTOGETU_Click();
     void mnuMRN_Click();
     void mnuNMRA_Click();
@@ -466,6 +470,7 @@ private:
     void SetListToolTipText(const QString &text);
     QLabel *StatusPanel1() const;
     bool m_bListBusy = false;      // LoadCategoryItems' own busy flag
+    bool m_bRowsGoing = false;     // rows are being removed from the list
     bool m_bPendingLoad = false;   // a load asked for while one ran: runs when it stops
     QString m_sPendingLoadKey;
     QString m_sPendingLoadID;
@@ -485,5 +490,9 @@ private:
     void WireDetailsPanel();
     void ShowDetailsPicture(const QByteArray &bytes);
     void ClearDetailsPicture();
+    // Writes the title (or a web link's address) into lblTitle, shortened with "..." where it is
+    // wider than its room; the whole text is then the label's tooltip.
+    void ShowDetailsTitle(const QString &title);
     bool m_bTitleIsLink = false;
+    QString m_sTitleLink; // the whole title of the item shown: a web link's address
 };

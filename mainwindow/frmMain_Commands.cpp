@@ -5,6 +5,7 @@
 #include "core/Globals.h"
 #include "core/basDatabase.h"
 #include "core/basDatabaseItems.h"
+#include "core/basMain.h"
 #include "controls/CategoryTree.h"
 #include "core/ErrorTrap.h"
 #include "platform/commondialog.h"
@@ -196,8 +197,10 @@ void frmMain::DeleteImages()
                 removedAt = i;
             }
         }
-        if (removedAt > 0)
+        if (removedAt > 0) {
             selectSuccessor(lstItemViewer, removedAt);
+            SetItemCountText(QStringLiteral("Items: %1").arg(lstItemViewer->Count()));
+        }
         LoadItemDetails();
         lstItemViewer->currentView()->viewport()->update();
         setPanel1(stbMain, QString());
@@ -268,11 +271,15 @@ void frmMain::LaunchFile(int action)
         QString path;
         int width = 0, height = 0;
         bool isLink = false;
-        if (!ExportFile(id, path, width, height, isLink))
+        if (!ExportFile(id, path, width, height, isLink)) {
+            // A web link whose title is no web address: the refusal names it.
+            if (typeText == QLatin1String("WEB") && action != 2)
+                OpenWebLink(lstItemViewer->Text(row), this, 1);
             return;
+        }
         if (isLink) {
             if (action != 2)
-                ShellExecuteOpen(path, 1);
+                OpenWebLink(path, this, 1);
             return;
         }
         // A copy extracted from the catalogue lives in the private temporary folder, readable and
@@ -294,7 +301,7 @@ void frmMain::LaunchFile(int action)
         switch (action) {
         case 0:
         case 1: // the desktop has one action per file type: editing opens it too
-            ShellExecuteOpen(path, 1);
+            OpenHyperlinkInBrowser(path, this, 1);
             break;
         case 2: {
             const QImage picture(path);
@@ -417,6 +424,7 @@ void frmMain::AttemptExport()
             if (PerformTransaction(QStringLiteral("DELETE * FROM [Documents] WHERE [ID]=?;"), g.oConnection, {id})) {
                 lstItemViewer->Remove(position - 1);
                 selectSuccessor(lstItemViewer, position);
+                SetItemCountText(QStringLiteral("Items: %1").arg(lstItemViewer->Count()));
                 LoadItemDetails();
             }
         }

@@ -18,11 +18,12 @@
 #include "platform/vbconv.h"
 
 #include <QApplication>
-#include <QDesktopServices>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 
@@ -100,6 +101,23 @@ void frmMain::ShowDetailsPicture(const QByteArray &bytes)
     imgMetaIcon->setPixmap(QPixmap::fromImage(image));
 }
 
+void frmMain::ShowDetailsTitle(const QString &title)
+{
+    m_sTitleLink = title;
+    // A title keeps its box up to the purchase column; a web link's address, whose row has no
+    // purchase column, reaches to the picture area.
+    const int right = m_bTitleIsLink ? imgMetaIcon->x() - TwipsToPixels(120) : TwipsToPixels(4140 - 60);
+    lblTitle->resize(std::max(0, right - lblTitle->x()), lblTitle->height());
+    const QFontMetrics metrics(lblTitle->font());
+    const int room = lblTitle->contentsRect().width();
+    const QString shown =
+        metrics.horizontalAdvance(title) <= room
+            ? title
+            : metrics.elidedText(title, m_bTitleIsLink ? Qt::ElideMiddle : Qt::ElideRight, room);
+    lblTitle->setText(shown);
+    lblTitle->setToolTip(shown == title ? QString() : title);
+}
+
 void frmMain::LoadItemDetails()
 {
     try {
@@ -124,7 +142,7 @@ void frmMain::LoadItemDetails()
             setValue(lblPurchaseDate, dateText(rs->field(QStringLiteral("PurchaseDate"))));
             setValue(lblPurchasePrice, FormatMoney(text("PurchasePrice")));
             setValue(lblSource, text("Source"));
-            setValue(lblTitle, text("Title"), false);
+            const QString title = text("Title");
             setValue(lblPublisher, text("Publisher"));
             setValue(lblPublishDate, dateText(rs->field(QStringLiteral("PublishDate"))));
             setValue(lblDescription, text("Description"), false);
@@ -165,6 +183,7 @@ void frmMain::LoadItemDetails()
             placeAfter(lblPublisher, lblPublisherLabel);
             placeAfter(lblPublishDate, lblPublishDateLabel);
             placeAfter(lblTitle, lblTitleLabel);
+            ShowDetailsTitle(title);
 
             const DetailsLayout::Rows rows = DetailsLayout::RowsFor(type, sold);
             for (QWidget *w : {static_cast<QWidget *>(lblSellDate), static_cast<QWidget *>(lblSellPrice),
@@ -212,6 +231,7 @@ void frmMain::LoadItemDetails()
                                static_cast<QWidget *>(lblRunningTime), static_cast<QWidget *>(lblRunningTimeLabel),
                                static_cast<QWidget *>(fraStars)})
                 w->setVisible(false);
+            ShowDetailsTitle(QString());
             for (QLabel *l : {lblPurchaseDate, lblPurchasePrice, lblSource, lblTitle, lblPublisher, lblPublishDate,
                               lblDescription, lblCondition, lblRating, lblGenre, lblRunningTime, lblISBN, lblSellDate,
                               lblSellPrice, lblType})
@@ -270,12 +290,7 @@ void frmMain::lblTitle_Click()
     try {
         if (!m_bTitleIsLink)
             return;
-        // Only web and mail links leave the program; a link without a scheme is a web address.
-        QUrl url = QUrl::fromUserInput(lblTitle->text().trimmed());
-        static const QStringList allowed{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("ftp"),
-                                         QStringLiteral("mailto")};
-        if (url.isValid() && allowed.contains(url.scheme(), Qt::CaseInsensitive))
-            OpenHyperlinkInBrowser(url.toString(), this);
+        OpenWebLink(m_sTitleLink, this);
     } catch (const VbError &e) {
         ReportError(e, QStringLiteral("Tovrin - frmMain.lblTitle_Click"));
     }

@@ -162,7 +162,7 @@ void frmMain::Form_KeyDown(int keyCode, int)
             return;
         const QString page = QDir(AppPath()).filePath(QStringLiteral("Help/Welcome.htm"));
         if (QFileInfo(page).isFile())
-            ShellExecuteOpen(page, shell::SW_SHOWDEFAULT);
+            OpenHyperlinkInBrowser(page, this, shell::SW_SHOWDEFAULT);
     });
 }
 

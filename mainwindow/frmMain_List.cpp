@@ -5,6 +5,7 @@
 #include "core/basDatabase.h"
 #include "core/basError.h"
 #include "core/basImage.h"
+#include "core/basMain.h"
 #include "controls/CategoryTree.h"
 #include "controls/CategoryTreeDocument.h"
 #include "mainwindow/EventHook.h"
@@ -28,7 +29,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
-#include <QMimeDatabase>
 #include <QSet>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
@@ -92,17 +92,6 @@ CategoryQuery queryForKey(const QString &key)
     return {QStringLiteral(" WHERE [Category]=?"), QStringLiteral(" ORDER BY rowid"), {key}};
 }
 
-// The picture of a file type from the desktop's icon theme.
-QIcon typeIcon(const QString &fileType)
-{
-    static const QMimeDatabase mimes;
-    const QMimeType mime = mimes.mimeTypeForFile(QStringLiteral("x.") + fileType, QMimeDatabase::MatchExtension);
-    QIcon icon = QIcon::fromTheme(mime.iconName());
-    if (icon.isNull())
-        icon = QIcon::fromTheme(mime.genericIconName());
-    return icon;
-}
-
 QImage decodeThumbnail(const QByteArray &bytes, int width, int height, const std::shared_ptr<std::atomic<int>> &generation,
                        int mine)
 {
@@ -130,7 +119,10 @@ void frmMain::WireItemList()
     lstItemViewer->SetSmallIcons(imlSmallIcons);
     for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(lstItemViewer->iconView()),
                                     static_cast<QAbstractItemView *>(lstItemViewer->reportView())}) {
-        view->setItemDelegate(new ItemLabelDelegate(this, view));
+        auto *delegate = new ItemLabelDelegate(this, view);
+        view->setItemDelegate(delegate);
+        // An edit closed without a commit (Escape) ends the edit all the same.
+        connect(delegate, &QAbstractItemDelegate::closeEditor, this, [this] { bLabelEditing = false; });
         view->setMouseTracking(true);
         view->setDragEnabled(true);
         view->setDragDropMode(QAbstractItemView::DragOnly);
@@ -170,8 +162,13 @@ void frmMain::WireItemList()
     }
     connect(lstItemViewer->reportView()->header(), &QHeaderView::sectionClicked, this,
             [this](int logical) { lstItemViewer_ColumnClick(logical); });
-    connect(lstItemViewer->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
-        if (!m_bListBusy)
+    // The details follow the selection once it has changed: a click moves the current item before
+    // it selects, and a quick release may be handled in between. Rows that go (a delete) take their
+    // selection with them; the command that removes them shows the details once it is done.
+    connect(lstItemViewer->model(), &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { m_bRowsGoing = true; });
+    connect(lstItemViewer->model(), &QAbstractItemModel::rowsRemoved, this, [this] { m_bRowsGoing = false; });
+    connect(lstItemViewer->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!m_bListBusy && !m_bRowsGoing)
             lstItemViewer_ItemClick();
     });
     connect(tmrSort, &QTimer::timeout, this, [this] { tmrSort_Timer(); });
@@ -254,7 +251,7 @@ void frmMain::RunItemLoad(QString K, const QString &S)
         // type is read: the rows are read once, not again for their types.
         const auto addTypePictures = [this](const QString &type) {
             // The first picture added for a type stays; a type without one shows its type picture.
-            const QIcon icon = typeIcon(type);
+            const QIcon icon = FileTypeIcon(type);
             if (icon.isNull())
                 return;
             if (imlSmallIcons->IndexOf(type) == 0)
@@ -497,9 +494,11 @@ void frmMain::lstItemViewer_AfterLabelEdit(bool &cancel, const QString &newText)
             cancel = true;
         } else if (const int row = lstItemViewer->SelectedItem(); row >= 0) {
             if (PerformTransaction(QStringLiteral("UPDATE [Documents] SET [Title]=? WHERE [ID]=?;"), g.oConnection,
-                                   {newText, lstItemViewer->Key(row)}))
+                                   {newText, lstItemViewer->Key(row)})) {
                 tmrSort->start();
-            else
+                // The details panel shows the selected item, which is the one renamed.
+                ShowDetailsTitle(newText);
+            } else
                 cancel = true; // the stored title did not change: the list keeps it too
         }
     } catch (const VbError &e) {

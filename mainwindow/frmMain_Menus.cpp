@@ -459,7 +459,7 @@ void frmMain::mnuBUG_Click()
     const QString link = QStringLiteral("mailto:") + kSupportMail + QStringLiteral("?subject=")
                          + QString::fromLatin1(QUrl::toPercentEncoding(subject)) + QStringLiteral("&body=")
                          + QString::fromLatin1(QUrl::toPercentEncoding(body));
-    ShellExecuteOpen(link, shell::SW_SHOWDEFAULT);
+    OpenHyperlinkInBrowser(link, this, shell::SW_SHOWDEFAULT);
 }
 
 void frmMain::mnuKALVETWEB_Click() { ShellOpen(kProductPage); }
@@ -473,7 +473,14 @@ void frmMain::mnuCREDITS_Click()
     frmAbout *about = frmAbout::instance();
     const double seconds = QTime(0, 0).msecsTo(QTime::currentTime()) / 1000.0;
     about->SetTheme(int(qint64(RoundHalfEven(seconds)) % 27) + 1);
-    about->AppIcon(0x00FFE0C0, windowIcon());
+    FillCredits(about, windowIcon());
+    about->setParent(this, about->windowFlags());
+    about->exec();
+}
+
+void frmMain::FillCredits(frmAbout *about, const QIcon &icon)
+{
+    about->AppIcon(0x00FFE0C0, icon);
     about->Title(0x000080FF, QStringLiteral("Kalvet"));
     about->Version(0x00FFC0C0, QStringLiteral("Version ") + RunningVersionText());
     about->Copyright(0x0000FFFF, QStringLiteral("Copyright (C) 2008 Brisel Design. All rights reserved."));
@@ -484,8 +491,6 @@ void frmMain::mnuCREDITS_Click()
                                                   "Web Support: Brisel Design\r\n"
                                                   "Public Relations: Brisel Design\r\n"
                                                   "Marketing: Brisel Design"));
-    about->setParent(this, about->windowFlags());
-    about->exec();
 }
 
 void frmMain::mnuTOGETU_Click() { frmToGetYou::instance()->showModeless(); }
@@ -530,7 +535,7 @@ void frmMain::mnuHelpContents_Click()
     trapped(QStringLiteral("Tovrin - frmMain.mnuHelpContents_Click"), [this] {
         const QString help = QDir(AppPath()).filePath(QStringLiteral("Help/Main.htm"));
         if (QFileInfo(help).isFile())
-            ShellExecuteOpen(help, shell::SW_SHOWDEFAULT);
+            OpenHyperlinkInBrowser(help, this, shell::SW_SHOWDEFAULT);
         else
             MsgBox(QStringLiteral("Operation cannot be completed. The help file cannot be found."), vb::vbCritical,
                    QStringLiteral("Help File"));

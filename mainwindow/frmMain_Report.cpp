@@ -96,14 +96,6 @@ QString SafeExtension(const QString &fileType)
     return ext;
 }
 
-// Only these links become clickable in the page: a catalogue cannot plant a script link.
-bool IsWebAddress(const QString &url)
-{
-    const QString scheme = QUrl(url.trimmed()).scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("ftp")
-        || scheme == QLatin1String("mailto");
-}
-
 QString TrimSpaces(const QString &text)
 {
     qsizetype start = 0, end = text.size();
@@ -128,12 +120,16 @@ QString PictureLine(const QString &alt, int width, int height, const QString &fi
         + QStringLiteral(" SRC=") + Quoted(Html(fileName)) + QStringLiteral("></IMG><BR><BR>") + kCrLf;
 }
 
+// The report width as read from the settings: a hand-edited config.ini may hold 0, a negative or a
+// huge value, so it is kept to a sensible range, as the thumbnail sizes are.
+int ReportImageLimit() { return std::clamp(g.settings.ReportImageSize, 16, 4096); }
+
 // A picture keeps its size up to the report width; a wider one is fitted into the square.
 void FitReportPicture(int width, int height, int &outWidth, int &outHeight)
 {
     outWidth = width;
     outHeight = height;
-    const int limit = g.settings.ReportImageSize;
+    const int limit = ReportImageLimit();
     if (width > limit)
         GetImageResizeCoordinates(width, height, limit, limit, outWidth, outHeight);
 }
@@ -162,6 +158,12 @@ void frmMain::RunReports(bool bAskScope)
 
     qint32 gdiToken = 0;
     QLabel *status = StatusPanel1();
+    QString page;
+    // A run that fails leaves no page behind: the reserved name goes with it.
+    const auto dropPage = [&page] {
+        if (!page.isEmpty())
+            QFile::remove(page);
+    };
     try {
         // ---- Scope ----
         bool allItems = false;
@@ -205,7 +207,7 @@ void frmMain::RunReports(bool bAskScope)
         repaint();
         FileSystemObject fs;
         const QString tempFolder = fs.GetSpecialFolder(FileSystemObject::TemporaryFolder);
-        const QString page = GetUniqueFileName(QStringLiteral(".html"), false, QString());
+        page = GetUniqueFileName(QStringLiteral(".html"), false, QString());
         if (page.isEmpty())
             return; // reported by GetUniqueFileName
         SetHourglassPointer();
@@ -294,9 +296,11 @@ void frmMain::RunReports(bool bAskScope)
                 body += QStringLiteral("<B>Quantity:</B> ")
                     + QString::number(qint64(Number(rs->field(QStringLiteral("Quantity"))) + 1))
                     + QStringLiteral("<BR><BR>") + kCrLf;
-            } else if (IsWebAddress(title)) {
+            } else if (const QUrl link = WebLinkUrl(title); link.isValid()) {
+                // The address by the one rule for web links; a script or file link stays plain text.
                 body += QStringLiteral("<B>URL: </B><A target=") + Quoted("_blank") + QStringLiteral(" href=")
-                    + Quoted(Html(title)) + QStringLiteral(">") + Html(title) + QStringLiteral("</A><BR>") + kCrLf;
+                    + Quoted(Html(link.toString(QUrl::FullyEncoded))) + QStringLiteral(">") + Html(title)
+                    + QStringLiteral("</A><BR>") + kCrLf;
             } else {
                 body += QStringLiteral("<B>URL: </B>") + Html(title) + QStringLiteral("<BR>") + kCrLf;
             }
@@ -335,7 +339,9 @@ void frmMain::RunReports(bool bAskScope)
                 } else {
                     const QPixmap icon = GetTypeIcon(QLatin1Char('.') + ext, SHGFI_LARGEICON);
                     if (!icon.isNull()) {
-                        const QString iconPath = fs.BuildPath(tempFolder, ext + QStringLiteral(".ico"));
+                        // A file without a type still gets a name of its own ("-" is never part of a type).
+                        const QString iconPath = fs.BuildPath(
+                            tempFolder, (ext.isEmpty() ? QStringLiteral("no-type") : ext) + QStringLiteral(".ico"));
                         DeleteIfPresent(fs, iconPath);
                         icon.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation).save(iconPath, "ICO");
                         registerFile(iconPath);
@@ -460,16 +466,18 @@ void frmMain::RunReports(bool bAskScope)
         gdiToken = 0;
 
         if (fs.FileExists(page))
-            ShellExecuteOpen(page, kShowNormal);
+            OpenHyperlinkInBrowser(page, this, kShowNormal);
     } catch (const VbError &e) {
         ReportError(e, QStringLiteral("Tovrin - frmMain.RunReports"));
         if (gdiToken)
             ShutdownGDIPlus(gdiToken);
+        dropPage();
         return;
     } catch (const std::exception &e) {
         ReportError(0, 0, QString::fromLocal8Bit(e.what()), QStringLiteral("Tovrin - frmMain.RunReports"));
         if (gdiToken)
             ShutdownGDIPlus(gdiToken);
+        dropPage();
         return;
     }
     if (status)

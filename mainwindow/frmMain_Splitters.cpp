@@ -11,6 +11,7 @@
 #include "platform/vberror.h"
 
 #include <QFrame>
+#include <algorithm>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTreeView>
@@ -98,10 +99,12 @@ void LayOutDetailsPanel(frmMain *w)
 {
     step([&] { w->shpDescription->setGeometry(0, 0, w->fraFooter->width(), w->shpDescription->height()); });
     step([&] {
-        w->lblDescription->setGeometry(
-            w->lblDescriptionLabel->x() + w->lblDescriptionLabel->width() + TwipsToPixels(60.0),
-            w->lblDescriptionLabel->y(), w->fraFooter->width() - TwipsToPixels(60.0),
-            w->fraFooter->height() - TwipsToPixels(420.0));
+        // The box ends inside the panel, 60 twips from its right and bottom edges: wrapped lines
+        // that ran past the panel's edge would be cut off.
+        const int left = w->lblDescriptionLabel->x() + w->lblDescriptionLabel->width() + TwipsToPixels(60.0);
+        const int top = w->lblDescriptionLabel->y();
+        w->lblDescription->setGeometry(left, top, std::max(0, w->fraFooter->width() - left - TwipsToPixels(60.0)),
+                                       std::max(0, w->fraFooter->height() - top - TwipsToPixels(60.0)));
     });
     step([&] { w->lblDetailsHeader->move(TwipsToPixels(60.0), TwipsToPixels(35.0)); });
 }

@@ -8,6 +8,7 @@
 #include "dialogs/frmDelete.h"
 #include "controls/CategoryTree.h"
 #include "controls/CategoryTreeDocument.h"
+#include "controls/CategoryTreeWidget.h"
 #include "mainwindow/EventHook.h"
 #include "platform/apppath.h"
 #include "platform/imagelist.h"
@@ -99,6 +100,9 @@ void frmMain::WireCategoryTree()
     connect(tvwMain, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *node) { tvwMain_Collapse(node); });
     connect(tvwMain, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *node) { tvwMain_Expand(node); });
     connect(tvwMain, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { tvwMain_NodeClick(node); });
+    // The keyboard selects a node as a click does: its items, count and commands follow.
+    if (auto *tree = qobject_cast<CategoryTreeWidget *>(tvwMain))
+        connect(tree, &CategoryTreeWidget::nodeSelectedByKey, this, [this](QTreeWidgetItem *node) { tvwMain_NodeClick(node); });
     auto *mouse = new EventHook(tvwMain->viewport(), [this](QObject *, QEvent *event) {
         if (event->type() == QEvent::MouseButtonPress)
             tvwMain_MouseDown(static_cast<QMouseEvent *>(event)->button() == Qt::RightButton ? 2 : 1);

@@ -4,9 +4,11 @@
 #include <QFontDatabase>
 
 namespace {
+// Wine's Tahoma Bold carries the bold widths but the regular strokes, so text in it looks regular;
+// it stays out, and bold Tahoma is the regular face drawn emboldened.
+// Arial's bold and italic faces are Liberation Sans's own; Verdana's are DejaVu Sans's.
 const char *const kFontFiles[] = {
     "/usr/share/wine/fonts/tahoma.ttf",
-    "/usr/share/wine/fonts/tahomabd.ttf",
     "/usr/share/wine/fonts/ms_sans_serif.ttf",
     "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
     "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf",

@@ -20,23 +20,6 @@
 namespace stdfs = std::filesystem;
 
 namespace {
-[[noreturn]] void raiseErrno(int err, bool isFile = true)
-{
-    switch (err) {
-    case ENOENT:
-    case ENOTDIR: raiseError(isFile ? vberr::FileNotFound : vberr::PathNotFound);
-    case EEXIST:
-    case ENOTEMPTY: raiseError(vberr::FileAlreadyExists);
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EBUSY: raiseError(vberr::PermissionDenied);
-    case ENOSPC:
-    case EDQUOT: raiseError(vberr::DiskFull);
-    default: raiseError(75);
-    }
-}
-
 QByteArray native(const QString &path) { return QFile::encodeName(path); }
 
 std::string s_privateFolder;
@@ -131,7 +114,7 @@ qint64 FileSystemObject::FileSize(const QString &path) const
 {
     struct stat st;
     if (::stat(native(path).constData(), &st) != 0)
-        raiseErrno(errno);
+        raiseFileSystemError(errno);
     return qint64(st.st_size);
 }
 
@@ -156,7 +139,7 @@ void FileSystemObject::CopyFile(const QString &source, const QString &destinatio
             stdfs::copy_file(native(source).toStdString(), native(dest).toStdString(), ec);
         }
         if (ec)
-            raiseErrno(ec.value());
+            raiseFileSystemError(ec.value());
     }
 }
 
@@ -172,16 +155,16 @@ void FileSystemObject::MoveFile(const QString &source, const QString &destinatio
     if (::rename(native(source).constData(), native(dest).constData()) == 0)
         return;
     if (errno != EXDEV)
-        raiseErrno(errno, false);
+        raiseFileSystemError(errno, false);
     // Another file system: copy, then remove the source.
     std::error_code ec;
     stdfs::copy(native(source).toStdString(), native(dest).toStdString(),
                 stdfs::copy_options::overwrite_existing | stdfs::copy_options::recursive, ec);
     if (ec)
-        raiseErrno(ec.value());
+        raiseFileSystemError(ec.value());
     stdfs::remove_all(native(source).toStdString(), ec);
     if (ec)
-        raiseErrno(ec.value());
+        raiseFileSystemError(ec.value());
 }
 
 void FileSystemObject::DeleteFile(const QString &path, bool force) const
@@ -193,7 +176,7 @@ void FileSystemObject::DeleteFile(const QString &path, bool force) const
     if (!force && !S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR))
         raiseError(vberr::PermissionDenied);
     if (::unlink(native(path).constData()) != 0)
-        raiseErrno(errno);
+        raiseFileSystemError(errno);
 }
 
 void FileSystemObject::DeleteFolder(const QString &path, bool force) const
@@ -206,7 +189,7 @@ void FileSystemObject::DeleteFolder(const QString &path, bool force) const
     std::error_code ec;
     stdfs::remove_all(native(path).toStdString(), ec);
     if (ec)
-        raiseErrno(ec.value(), false);
+        raiseFileSystemError(ec.value(), false);
 }
 
 void FileSystemObject::CreateFolder(const QString &path) const
@@ -214,7 +197,7 @@ void FileSystemObject::CreateFolder(const QString &path) const
     if (FolderExists(path) || FileExists(path))
         raiseError(vberr::FileAlreadyExists);
     if (::mkdir(native(path).constData(), 0777) != 0)
-        raiseErrno(errno, false);
+        raiseFileSystemError(errno, false);
 }
 
 void FileSystemObject::CreateFolderPath(const QString &path) const
@@ -224,7 +207,7 @@ void FileSystemObject::CreateFolderPath(const QString &path) const
     std::error_code ec;
     stdfs::create_directories(native(path).toStdString(), ec);
     if (ec)
-        raiseErrno(ec.value(), false);
+        raiseFileSystemError(ec.value(), false);
 }
 
 QString FileSystemObject::GetSpecialFolder(SpecialFolder which) const
@@ -252,7 +235,7 @@ QString FileSystemObject::CreateUniqueFile(const QString &extension, const QStri
             return path;
         }
         if (errno != EEXIST)
-            raiseErrno(errno, false);
+            raiseFileSystemError(errno, false);
     }
     raiseError(vberr::FileAlreadyExists);
 }

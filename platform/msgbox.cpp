@@ -41,6 +41,8 @@ QMessageBox::Icon iconFor(int style)
 std::unique_ptr<QMessageBox> BuildMessageBox(const QString &prompt, int style, const QString &title, QWidget *parent)
 {
     auto box = std::make_unique<QMessageBox>(parent ? parent : QApplication::activeWindow());
+    // Texts come from servers, files and users: never read as HTML.
+    box->setTextFormat(Qt::PlainText);
     box->setText(prompt);
     box->setWindowTitle(title.isEmpty() ? QCoreApplication::applicationName() : title);
     box->setIcon(iconFor(style));
@@ -53,13 +55,16 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const QString &prompt, int style, c
     if (specs.size() == 1 || (style & 0xF) == vb::vbOKCancel || (style & 0xF) == vb::vbYesNoCancel
         || (style & 0xF) == vb::vbRetryCancel)
         box->setEscapeButton(specs.last().button);
+    // A system-modal box stays above every other window, those of other programs included.
+    if (style & vb::vbSystemModal)
+        box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     return box;
 }
 
 int RunMessageBox(QMessageBox &box, const QString &prompt, int style, const QString &title)
 {
     if (TestAnswerer::active())
-        return TestAnswerer::answerBox(prompt, style, title);
+        return TestAnswerer::answerBox(prompt, style, title, box.textFormat() == Qt::PlainText);
     box.exec();
     const QAbstractButton *clicked = box.clickedButton();
     for (const ButtonSpec &s : buttonsFor(style)) {
@@ -72,8 +77,6 @@ int RunMessageBox(QMessageBox &box, const QString &prompt, int style, const QStr
 
 int MsgBox(const QString &prompt, int style, const QString &title)
 {
-    if (TestAnswerer::active())
-        return TestAnswerer::answerBox(prompt, style, title);
     auto box = BuildMessageBox(prompt, style, title);
     return RunMessageBox(*box, prompt, style, title);
 }

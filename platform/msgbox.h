@@ -17,10 +17,12 @@ enum MsgBoxResult : int { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIg
 } // namespace vb
 
 // Shows a modal box (or hands it to the test answerer) and returns the pressed button's code 1-7.
-// An empty title shows the application's name, as the original boxes did.
+// An empty title shows the application's name, as the original boxes did. The prompt is shown
+// as plain text, whatever it holds.
 int MsgBox(const QString &prompt, int style = vb::vbOKOnly, const QString &title = QString());
 
-// The pieces MsgBox is made of, for callers that change the box before it is shown.
+// The pieces MsgBox is made of, for callers that change the box before it is shown. A box with
+// vbSystemModal stays on top of every window, as a system-modal box did.
 std::unique_ptr<QMessageBox> BuildMessageBox(const QString &prompt, int style, const QString &title,
                                              QWidget *parent = nullptr);
 // Runs a built box: records and answers it under the test answerer, otherwise exec() it.

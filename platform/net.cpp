@@ -3,16 +3,52 @@
 #include "platform/vberror.h"
 
 #include <QEventLoop>
-#include <QSslSocket>
+#include <QMutex>
+#include <QSocketNotifier>
 #include <QUrl>
+
+#include <curl/curl.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <mutex>
 
 namespace {
 // What an answer without a status line reads as: the protocol field and nothing behind it.
 const QByteArray kNoResponse = QByteArrayLiteral("HTTP/1.1 \r\n");
-// Bytes the socket may hold for us ahead of the reader; bounds memory on a slow consumer.
+// Body bytes held for the reader before libcurl is asked to pause; bounds memory on a slow reader.
 constexpr qint64 kReadAhead = 1 << 20;
+// What libcurl reads from the socket at once.
+constexpr long kReceiveBuffer = 512 * 1024;
 // A header larger than this is not an HTTP answer we can use.
-constexpr qsizetype kMaxHeader = 256 * 1024;
+constexpr qsizetype kMaxHeader = 64 * 1024;
+// How long a server that has sent the whole announced body may keep the connection open
+// before the body counts as complete anyway (bytes in that time are more than announced).
+constexpr int kCloseGraceMs = 2000;
+// Digits of the largest length a 64-bit count holds safely.
+constexpr int kMaxLengthDigits = 18;
+
+CURLM *multiOf(void *p) { return static_cast<CURLM *>(p); }
+CURL *easyOf(void *p) { return static_cast<CURL *>(p); }
+
+void initCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+QMutex &trustMutex()
+{
+    static QMutex m;
+    return m;
+}
+QByteArray &trustedPem()
+{
+    static QByteArray pem;
+    return pem;
+}
 
 int statusOf(const QByteArray &statusLine)
 {
@@ -20,17 +56,121 @@ int statusOf(const QByteArray &statusLine)
     const qsizetype space = statusLine.indexOf(' ');
     return space < 0 ? 0 : statusLine.mid(space + 1, 3).toInt();
 }
+
+bool isDigits(const QByteArray &s)
+{
+    if (s.isEmpty())
+        return false;
+    for (char c : s)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+// Hosts reached without a proxy: those of no_proxy, and always the loopback addresses.
+QByteArray noProxyList()
+{
+    QByteArray list = qgetenv("no_proxy");
+    if (list.isEmpty())
+        list = qgetenv("NO_PROXY");
+    if (list.trimmed() == "*")
+        return list.trimmed();
+    if (!list.isEmpty())
+        list += ',';
+    return list + "localhost,127.0.0.1,::1";
+}
 } // namespace
+
+// libcurl calls back through these plain functions.
+struct InetCallbacks {
+    static size_t header(char *data, size_t size, size_t count, void *self)
+    {
+        return static_cast<InetTransfer *>(self)->onHeaderLine(data, size * count);
+    }
+    static size_t body(char *data, size_t size, size_t count, void *self)
+    {
+        return static_cast<InetTransfer *>(self)->onBodyData(data, size * count);
+    }
+    static int socket(CURL *, curl_socket_t fd, int what, void *self, void *)
+    {
+        static_cast<InetTransfer *>(self)->onSocketChange(int(fd), what);
+        return 0;
+    }
+    static int timer(CURLM *, long milliseconds, void *self)
+    {
+        static_cast<InetTransfer *>(self)->onCurlTimerChange(milliseconds);
+        return 0;
+    }
+    // Adds the certificates this process trusts besides the system's to the TLS context.
+    static CURLcode sslContext(CURL *, void *context, void *)
+    {
+        QByteArray pem;
+        {
+            QMutexLocker lock(&trustMutex());
+            pem = trustedPem();
+        }
+        X509_STORE *store = SSL_CTX_get_cert_store(static_cast<SSL_CTX *>(context));
+        BIO *bio = BIO_new_mem_buf(pem.constData(), int(pem.size()));
+        if (store && bio) {
+            while (X509 *cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr)) {
+                X509_STORE_add_cert(store, cert); // a certificate already there is no failure
+                X509_free(cert);
+            }
+        }
+        BIO_free(bio);
+        ERR_clear_error(); // the end of the PEM text reads as an error
+        return CURLE_OK;
+    }
+};
+
+struct InetTransfer::Watch {
+    QSocketNotifier *read = nullptr;
+    QSocketNotifier *write = nullptr;
+};
 
 InetTransfer::InetTransfer(QObject *parent) : QObject(parent)
 {
-    m_idle.setSingleShot(true);
-    connect(&m_idle, &QTimer::timeout, this, &InetTransfer::onTimeout);
+    initCurlOnce();
+    m_multi = curl_multi_init();
+    curl_multi_setopt(multiOf(m_multi), CURLMOPT_SOCKETFUNCTION, &InetCallbacks::socket);
+    curl_multi_setopt(multiOf(m_multi), CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(multiOf(m_multi), CURLMOPT_TIMERFUNCTION, &InetCallbacks::timer);
+    curl_multi_setopt(multiOf(m_multi), CURLMOPT_TIMERDATA, this);
+
+    m_curlTimer.setSingleShot(true);
+    connect(&m_curlTimer, &QTimer::timeout, this, [this] { drive(-1, 0); });
+    m_idleTimer.setSingleShot(true);
+    connect(&m_idleTimer, &QTimer::timeout, this, &InetTransfer::checkIdle);
+    m_headerTimer.setSingleShot(true);
+    connect(&m_headerTimer, &QTimer::timeout, this, [this] {
+        if (m_active && !m_headerComplete)
+            abortRequest(Failure::TimedOut);
+    });
+    m_closeGrace.setSingleShot(true);
+    connect(&m_closeGrace, &QTimer::timeout, this, [this] {
+        // The whole announced body is here and nothing more came: complete, whatever the
+        // server does with its connection.
+        if (m_active)
+            endRequest();
+    });
 }
 
 InetTransfer::~InetTransfer()
 {
     Cancel();
+    if (m_easy)
+        curl_easy_cleanup(easyOf(m_easy));
+    curl_multi_cleanup(multiOf(m_multi));
+    curl_slist_free_all(static_cast<curl_slist *>(m_headerList));
+    removeWatches();
+}
+
+void InetTransfer::AddTrustedCertificates(const QByteArray &pem)
+{
+    QMutexLocker lock(&trustMutex());
+    trustedPem() += pem;
+    if (!trustedPem().endsWith('\n'))
+        trustedPem() += '\n';
 }
 
 void InetTransfer::Execute(const QString &operation, const QByteArray &requestHeaders)
@@ -41,188 +181,339 @@ void InetTransfer::Execute(const QString &operation, const QByteArray &requestHe
     if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         raiseError(kInetBadUrl, QStringLiteral("URL is malformed"));
 
-    // The request line and the fields every request carries; the body is stored byte for byte,
-    // so no compressed transfer is asked for, and every answer ends with its connection.
-    QByteArray target = url.path(QUrl::FullyEncoded).toLatin1();
-    if (target.isEmpty())
-        target = "/";
-    if (url.hasQuery())
-        target += '?' + url.query(QUrl::FullyEncoded).toLatin1();
-    QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
-    if (host.contains(':'))
-        host = '[' + host + ']';
-    const int defaultPort = scheme == QLatin1String("https") ? 443 : 80;
-    if (url.port(defaultPort) != defaultPort)
-        host += ':' + QByteArray::number(url.port());
-    QByteArray head = operation.toLatin1().toUpper() + ' ' + target + " HTTP/1.1\r\nHost: " + host
-                      + "\r\nAccept-Encoding: identity\r\nConnection: close\r\n";
+    m_header.clear();
+    m_fields.clear();
+    m_status = 0;
+    m_headerComplete = m_headerArrived = false;
+    m_announced = -1;
+    m_bodyBytes = 0;
+    m_buffer.resize(0);
+    m_bufferPos = 0;
+    m_paused = m_finished = m_woken = m_activity = false;
+    m_failure = Failure::None;
+
+    if (!m_easy)
+        m_easy = curl_easy_init();
+    else
+        curl_easy_reset(easyOf(m_easy));
+    CURL *easy = easyOf(m_easy);
+    const QByteArray target = url.toString(QUrl::FullyEncoded).toUtf8();
+    curl_easy_setopt(easy, CURLOPT_URL, target.constData()); // libcurl keeps its own copy
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, noProxyList().constData());
+    // Each request has its own connection, closed with its answer.
+    curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBuffer);
+    // The length is checked here, strictly: libcurl lets a repeated length pass and drops bytes
+    // beyond it without a word. The body is then read to the connection's end.
+    curl_easy_setopt(easy, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &InetCallbacks::header);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &InetCallbacks::body);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    if (m_minRate > 0 && m_minRateSeconds > 0) {
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, long(m_minRate));
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, long(m_minRateSeconds));
+    }
+    if (m_deadlineMs > 0)
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(m_deadlineMs));
+    if (!UserName.isEmpty()) {
+        // Basic only, and only after the server asked for it.
+        curl_easy_setopt(easy, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC | CURLAUTH_ONLY));
+        curl_easy_setopt(easy, CURLOPT_USERNAME, UserName.toUtf8().constData());
+        curl_easy_setopt(easy, CURLOPT_PASSWORD, Password.toUtf8().constData());
+    }
+    {
+        QMutexLocker lock(&trustMutex());
+        if (!trustedPem().isEmpty())
+            curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &InetCallbacks::sslContext);
+    }
+
+    // The body is stored byte for byte, so no compressed transfer is asked for, and every
+    // answer ends with its connection.
+    curl_slist_free_all(static_cast<curl_slist *>(m_headerList));
+    curl_slist *headers = nullptr;
+    headers = curl_slist_append(headers, "Accept-Encoding: identity");
+    headers = curl_slist_append(headers, "Connection: close");
     for (const QByteArray &line : requestHeaders.split('\n')) {
         const QByteArray trimmed = line.trimmed();
         if (trimmed.indexOf(':') > 0 && !trimmed.contains('\r'))
-            head += trimmed + "\r\n";
+            headers = curl_slist_append(headers, trimmed.constData());
     }
-    m_requestHeaders = head;
-    m_authTried = false;
-    startRequest();
+    m_headerList = headers;
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    if (operation.compare(QLatin1String("GET"), Qt::CaseInsensitive) == 0)
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    else
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, operation.toLatin1().toUpper().constData());
+
+    m_active = true;
+    curl_multi_add_handle(multiOf(m_multi), easy); // starts on the next turn of the event loop
+    m_sinceByte.start();
+    if (m_idleMs > 0)
+        m_idleTimer.start(m_idleMs);
+    if (m_headerMs > 0)
+        m_headerTimer.start(m_headerMs);
 }
 
-void InetTransfer::startRequest()
+size_t InetTransfer::onHeaderLine(const char *data, size_t size)
 {
-    m_header.clear();
-    m_pending.clear();
-    m_pendingPos = 0;
-    m_line.clear();
-    m_fields.clear();
-    m_framing = Framing::None;
-    m_chunkState = ChunkState::Size;
-    m_remaining = 0;
-    m_headerArrived = m_bodyDone = m_disconnected = m_finished = m_failed = m_timedOut = m_woken = false;
-
-    const QUrl url(URL, QUrl::StrictMode);
-    const bool tls = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
-    QByteArray request = m_requestHeaders;
-    if (m_authTried)
-        request += "Authorization: Basic " + (UserName + QLatin1Char(':') + Password).toUtf8().toBase64() + "\r\n";
-    request += "\r\n";
-
-    // Plain http reads the TCP socket itself: a TLS socket in plain mode would copy every byte
-    // once more.
-    QSslSocket *secure = tls ? new QSslSocket(this) : nullptr;
-    m_socket = secure ? secure : new QTcpSocket(this);
-    m_socket->setReadBufferSize(kReadAhead);
-    connect(m_socket, &QIODevice::readyRead, this, &InetTransfer::onReadyRead);
-    connect(m_socket, &QAbstractSocket::disconnected, this, &InetTransfer::onDisconnected);
-    connect(m_socket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
-        // The far end closing after its answer is how every answer ends, not a failure.
-        if (error == QAbstractSocket::RemoteHostClosedError)
-            onDisconnected();
-        else
-            fail();
-    });
-    const quint16 port = quint16(url.port(tls ? 443 : 80));
-    if (secure) {
-        connect(secure, &QSslSocket::sslErrors, this, [this] { fail(); });
-        secure->connectToHostEncrypted(url.host(), port);
-    } else
-        m_socket->connectToHost(url.host(), port);
-    m_socket->write(request); // held until the connection (and TLS) is up
-    if (m_timeoutMs > 0)
-        m_idle.start(m_timeoutMs);
+    m_sinceByte.restart();
+    const QByteArray line(data, qsizetype(size));
+    if (line.startsWith("HTTP/")) {
+        // A new answer: an interim one ("100 Continue") went before, or credentials were asked for.
+        m_header.clear();
+        m_fields.clear();
+        m_headerComplete = false;
+        m_status = statusOf(line.trimmed());
+    } else if (m_headerComplete) {
+        return size; // trailer fields after a chunked body
+    }
+    if (m_header.size() + qsizetype(size) > kMaxHeader) {
+        m_failure = Failure::Connection;
+        return 0;
+    }
+    m_header += line;
+    if (line == "\r\n" || line == "\n") {
+        if (m_status >= 100 && m_status < 200)
+            return size; // the real answer follows
+        m_headerComplete = true;
+        m_headerTimer.stop();
+        if (!parseFinalHeader())
+            return 0;
+    }
+    return size;
 }
 
-void InetTransfer::onReadyRead()
+// Takes the fields of the final answer's header and checks how its body is framed. False when
+// the answer cannot be used (failure() says why).
+bool InetTransfer::parseFinalHeader()
 {
-    if (!m_socket)
-        return;
-    if (m_timeoutMs > 0 && !m_finished)
-        m_idle.start(m_timeoutMs);
-    if (!m_headerArrived && !parseHeader())
-        return;
-    quitWait();
-}
-
-// Collects the header from the socket. True once a final (non-1xx) header is complete.
-bool InetTransfer::parseHeader()
-{
-    for (;;) {
-        m_header += m_socket->readAll();
-        // Something that is not an HTTP answer counts as no answer at all.
-        if (m_header.size() >= 5 && !m_header.startsWith("HTTP/")) {
-            fail();
-            return false;
+    QList<QByteArray> lengths;
+    bool transferEncoding = false;
+    const QList<QByteArray> lines = m_header.split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0)
+            continue;
+        const QByteArray name = line.left(colon).trimmed().toLower();
+        const QByteArray value = line.mid(colon + 1).trimmed();
+        if (!m_fields.contains(name))
+            m_fields.insert(name, value);
+        if (name == "content-length") {
+            // A list of equal values ("5, 5") is the one length; anything else is no length.
+            for (const QByteArray &item : value.split(','))
+                lengths.append(item.trimmed());
+        } else if (name == "transfer-encoding") {
+            transferEncoding = true;
         }
-        const qsizetype end = m_header.indexOf("\r\n\r\n");
-        if (end < 0) {
-            if (m_header.size() > kMaxHeader)
-                fail();
-            return false;
+    }
+
+    m_announced = -1;
+    const bool withBody = m_status != 204 && m_status != 304;
+    const bool stored = m_status >= 200 && m_status < 300;
+    if (!withBody || lengths.isEmpty())
+        return true;
+    bool valid = !transferEncoding;
+    bool tooLong = false;
+    qint64 length = -1;
+    for (const QByteArray &item : lengths) {
+        if (!isDigits(item)) {
+            valid = false;
+            break;
         }
-        m_pending = m_header.mid(end + 4);
-        m_pendingPos = 0;
-        m_header.truncate(end + 4);
-        const int status = statusOf(m_header.left(m_header.indexOf("\r\n")));
-        if (status >= 100 && status < 200) {
-            // An interim answer ("100 Continue"): the real one follows.
-            m_header = m_pending;
-            m_pending.clear();
+        QByteArray digits = item;
+        while (digits.size() > 1 && digits.startsWith('0'))
+            digits.remove(0, 1);
+        if (digits.size() > kMaxLengthDigits) {
+            tooLong = true;
             continue;
         }
-        const QList<QByteArray> lines = m_header.split('\n');
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const QByteArray line = lines[i].trimmed();
-            const qsizetype colon = line.indexOf(':');
-            if (colon > 0) {
-                const QByteArray name = line.left(colon).trimmed().toLower();
-                if (!m_fields.contains(name))
-                    m_fields.insert(name, line.mid(colon + 1).trimmed());
-            }
-        }
-        if (status == 401 && !UserName.isEmpty() && !m_authTried) {
-            // Credentials are offered once, when the server asks for them; a second refusal is
-            // passed on as the answer.
-            m_authTried = true;
-            m_socket->disconnect(this);
-            m_socket->abort();
-            m_socket->deleteLater();
-            startRequest();
-            return false;
-        }
-        bool lengthOk = false;
-        const qint64 length = m_fields.value("content-length").toLongLong(&lengthOk);
-        if (status == 204 || status == 304) {
-            m_framing = Framing::None;
-        } else if (m_fields.value("transfer-encoding").toLower().contains("chunked")) {
-            m_framing = Framing::Chunked;
-        } else if (lengthOk && length >= 0) {
-            m_framing = Framing::Length;
-            m_remaining = length;
-        } else {
-            m_framing = Framing::UntilClose;
-        }
-        m_bodyDone = m_framing == Framing::None || (m_framing == Framing::Length && m_remaining == 0);
-        m_headerArrived = true;
+        const qint64 value = digits.toLongLong();
+        if (length >= 0 && value != length)
+            valid = false;
+        length = value;
+    }
+    if (tooLong && length >= 0)
+        valid = false; // a huge length beside a small one
+    // Only a body that will be stored must be framed soundly; the others are read only for
+    // their status.
+    if (!stored) {
+        m_announced = valid && !tooLong ? length : -1;
         return true;
     }
-}
-
-void InetTransfer::onDisconnected()
-{
-    if (!m_socket || m_disconnected)
-        return;
-    m_disconnected = true;
-    if (!m_headerArrived) {
-        // Whatever arrived before the close may still complete the header.
-        if (!parseHeader()) {
-            fail();
-            return;
-        }
+    if (!valid) {
+        m_failure = Failure::InvalidLength;
+        return false;
     }
-    quitWait();
+    if (tooLong || length > m_maxBody) {
+        m_failure = Failure::TooLarge;
+        return false;
+    }
+    m_announced = length;
+    return true;
 }
 
-void InetTransfer::fail()
+size_t InetTransfer::onBodyData(const char *data, size_t size)
 {
-    if (m_finished)
+    m_sinceByte.restart();
+    if (!m_headerArrived) {
+        m_headerArrived = true;
+        m_activity = true;
+    }
+    if (buffered() >= kReadAhead) {
+        m_paused = true;
+        return CURL_WRITEFUNC_PAUSE; // handed again once the reader has caught up
+    }
+    if (m_announced >= 0 && m_bodyBytes + qint64(size) > m_announced) {
+        // More than announced: the answer is not what its header says.
+        m_failure = Failure::Connection;
+        return 0;
+    }
+    if (m_announced < 0 && m_bodyBytes + qint64(size) > m_maxBody) {
+        m_failure = Failure::TooLarge;
+        return 0;
+    }
+    if (m_bufferPos > 0 && m_bufferPos >= m_buffer.size() / 2) {
+        m_buffer.remove(0, m_bufferPos);
+        m_bufferPos = 0;
+    }
+    m_buffer.append(data, qsizetype(size));
+    m_bodyBytes += qint64(size);
+    m_activity = true;
+    if (m_announced >= 0 && m_bodyBytes == m_announced)
+        m_closeGrace.start(kCloseGraceMs);
+    return size;
+}
+
+void InetTransfer::onSocketChange(int fd, int what)
+{
+    if (what == CURL_POLL_REMOVE) {
+        if (Watch *w = m_watches.take(fd)) {
+            // Possibly inside this notifier's own signal: put away, deleted later.
+            for (QSocketNotifier *n : {w->read, w->write}) {
+                n->setEnabled(false);
+                n->deleteLater();
+            }
+            delete w;
+        }
+        if (fd == m_bodyFd)
+            m_bodyFd = -1;
         return;
+    }
+    Watch *&w = m_watches[fd];
+    if (!w) {
+        w = new Watch;
+        w->read = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        w->write = new QSocketNotifier(fd, QSocketNotifier::Write, this);
+        connect(w->read, &QSocketNotifier::activated, this, [this, fd] { drive(fd, CURL_CSELECT_IN); });
+        connect(w->write, &QSocketNotifier::activated, this, [this, fd] { drive(fd, CURL_CSELECT_OUT); });
+    }
+    w->read->setEnabled(what & CURL_POLL_IN);
+    w->write->setEnabled(what & CURL_POLL_OUT);
+    if (what & CURL_POLL_IN)
+        m_bodyFd = fd;
+}
+
+void InetTransfer::onCurlTimerChange(long milliseconds)
+{
+    if (milliseconds < 0)
+        m_curlTimer.stop();
+    else
+        m_curlTimer.start(int(qMin<long>(milliseconds, 24L * 3600 * 1000)));
+}
+
+void InetTransfer::removeWatches()
+{
+    for (Watch *w : std::as_const(m_watches)) {
+        delete w->read;
+        delete w->write;
+        delete w;
+    }
+    m_watches.clear();
+    m_bodyFd = -1;
+}
+
+void InetTransfer::drive(int fd, int eventMask)
+{
+    if (!m_active)
+        return;
+    int running = 0;
+    ++m_inCurl;
+    curl_multi_socket_action(multiOf(m_multi), fd < 0 ? CURL_SOCKET_TIMEOUT : curl_socket_t(fd), eventMask, &running);
+    --m_inCurl;
+    takeFinished();
+    if (m_activity) {
+        m_activity = false;
+        quitWait();
+    }
+}
+
+void InetTransfer::takeFinished()
+{
+    int left = 0;
+    while (CURLMsg *msg = curl_multi_info_read(multiOf(m_multi), &left)) {
+        if (msg->msg != CURLMSG_DONE || msg->easy_handle != m_easy || !m_active)
+            continue;
+        const CURLcode result = msg->data.result;
+        if (result == CURLE_OK) {
+            // The body ended at the connection's end (or its last chunk): short of the
+            // announced length, the connection was cut.
+            if (m_announced >= 0 && m_bodyBytes < m_announced && m_headerComplete)
+                m_failure = Failure::Connection;
+        } else if (m_failure == Failure::None) {
+            m_failure = result == CURLE_OPERATION_TIMEDOUT ? Failure::TimedOut : Failure::Connection;
+        }
+        endRequest();
+        return; // msg belongs to the handle just removed
+    }
+}
+
+void InetTransfer::abortRequest(Failure why)
+{
+    if (!m_active)
+        return;
+    if (m_failure == Failure::None)
+        m_failure = why;
+    endRequest();
+}
+
+void InetTransfer::endRequest()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    curl_multi_remove_handle(multiOf(m_multi), easyOf(m_easy));
+    m_curlTimer.stop();
+    m_idleTimer.stop();
+    m_headerTimer.stop();
+    m_closeGrace.stop();
+    m_headerArrived = m_headerComplete;
     m_finished = true;
-    m_failed = true;
-    m_idle.stop();
     quitWait();
 }
 
-void InetTransfer::onTimeout()
+void InetTransfer::checkIdle()
 {
-    if (!m_socket || m_finished || m_bodyDone)
+    if (!m_active)
         return;
-    m_timedOut = true;
-    m_socket->disconnect(this);
-    m_socket->abort();
-    fail();
+    // Bytes waiting for our own reader do not make the server idle.
+    if (m_paused || buffered() > 0)
+        m_sinceByte.restart();
+    const qint64 quiet = m_sinceByte.elapsed();
+    if (quiet >= m_idleMs)
+        abortRequest(Failure::TimedOut);
+    else
+        m_idleTimer.start(int(m_idleMs - quiet));
 }
 
 bool InetTransfer::StillExecuting() const
 {
-    return m_socket && !m_headerArrived && !m_finished;
+    return m_active && !m_headerArrived;
 }
 
 QString InetTransfer::GetHeader() const
@@ -242,104 +533,6 @@ bool InetTransfer::HasHeader(const QString &name) const
     return m_headerArrived && m_fields.contains(name.toLatin1().toLower());
 }
 
-qint64 InetTransfer::readRaw(char *into, qint64 maxBytes)
-{
-    if (m_pendingPos < m_pending.size()) {
-        const qint64 n = qMin<qint64>(maxBytes, m_pending.size() - m_pendingPos);
-        memcpy(into, m_pending.constData() + m_pendingPos, size_t(n));
-        m_pendingPos += n;
-        if (m_pendingPos == m_pending.size()) {
-            m_pending.clear();
-            m_pendingPos = 0;
-        }
-        return n;
-    }
-    return m_socket ? qMax<qint64>(m_socket->read(into, maxBytes), 0) : 0;
-}
-
-bool InetTransfer::readLine(QByteArray &line)
-{
-    char c;
-    while (readRaw(&c, 1) == 1) {
-        if (c == '\n') {
-            line = m_line.trimmed();
-            m_line.clear();
-            return true;
-        }
-        if (m_line.size() > 8192) { // no chunk-size line is this long
-            fail();
-            return false;
-        }
-        m_line += c;
-    }
-    return false;
-}
-
-// The next body bytes that have arrived, decoded; 0 when none are here yet or the body is over.
-qint64 InetTransfer::readBody(char *into, qint64 maxBytes)
-{
-    while (!m_bodyDone && !m_failed) {
-        switch (m_framing) {
-        case Framing::None:
-            m_bodyDone = true;
-            break;
-        case Framing::UntilClose: {
-            const qint64 n = readRaw(into, maxBytes);
-            if (n > 0)
-                return n;
-            if (m_disconnected)
-                m_bodyDone = true;
-            return 0;
-        }
-        case Framing::Length: {
-            const qint64 n = readRaw(into, qMin(maxBytes, m_remaining));
-            m_remaining -= n;
-            if (m_remaining == 0)
-                m_bodyDone = true;
-            return n;
-        }
-        case Framing::Chunked: {
-            QByteArray line;
-            switch (m_chunkState) {
-            case ChunkState::Data: {
-                const qint64 n = readRaw(into, qMin(maxBytes, m_remaining));
-                m_remaining -= n;
-                if (m_remaining == 0)
-                    m_chunkState = ChunkState::DataEnd;
-                return n;
-            }
-            case ChunkState::Size: {
-                if (!readLine(line))
-                    return 0;
-                bool ok = false;
-                const qsizetype semicolon = line.indexOf(';');
-                m_remaining = (semicolon < 0 ? line : line.left(semicolon)).trimmed().toLongLong(&ok, 16);
-                if (!ok || m_remaining < 0) {
-                    fail();
-                    return 0;
-                }
-                m_chunkState = m_remaining == 0 ? ChunkState::Trailer : ChunkState::Data;
-                break;
-            }
-            case ChunkState::DataEnd:
-                if (!readLine(line))
-                    return 0;
-                m_chunkState = ChunkState::Size;
-                break;
-            case ChunkState::Trailer:
-                if (!readLine(line))
-                    return 0;
-                if (line.isEmpty())
-                    m_bodyDone = true;
-                break;
-            }
-            break;
-        }
-        }
-    }
-    return 0;
-}
-
 QByteArray InetTransfer::GetChunk(qint64 maxBytes)
 {
     QByteArray chunk(qMax<qint64>(maxBytes, 0), Qt::Uninitialized);
@@ -349,46 +542,54 @@ QByteArray InetTransfer::GetChunk(qint64 maxBytes)
 
 qint64 InetTransfer::GetChunk(char *into, qint64 maxBytes)
 {
+    bool triedSocket = false;
     for (;;) {
-        if (!m_socket || maxBytes <= 0)
+        if (maxBytes <= 0 || !m_headerArrived)
             return 0;
-        if (m_headerArrived) {
-            const qint64 n = readBody(into, maxBytes);
-            if (n > 0)
-                return n;
-            if (m_bodyDone) {
-                m_finished = true;
-                m_idle.stop();
-                return 0;
+        if (buffered() > 0) {
+            const qint64 n = qMin(maxBytes, buffered());
+            memcpy(into, m_buffer.constData() + m_bufferPos, size_t(n));
+            m_bufferPos += n;
+            if (m_bufferPos == m_buffer.size()) {
+                m_buffer.resize(0);
+                m_bufferPos = 0;
             }
-            // The far end went away in the middle of the body.
-            if (m_disconnected && m_socket->bytesAvailable() == 0 && m_pending.isEmpty()) {
-                fail();
-                return 0;
+            if (m_paused && m_active && buffered() < kReadAhead / 2) {
+                m_paused = false;
+                ++m_inCurl;
+                curl_easy_pause(easyOf(m_easy), CURLPAUSE_CONT); // may hand over the held data at once
+                --m_inCurl;
+                takeFinished();
             }
+            return n;
         }
-        if (m_finished)
+        if (!m_active)
             return 0;
+        // Whatever the socket already holds is read without a turn of the event loop.
+        if (!triedSocket && m_bodyFd >= 0) {
+            triedSocket = true;
+            drive(m_bodyFd, CURL_CSELECT_IN);
+            continue;
+        }
+        triedSocket = false;
         if (!WaitForActivity())
             return 0;
     }
 }
 
-bool InetTransfer::BodyFailed() const
-{
-    return m_failed;
-}
-
 void InetTransfer::Cancel()
 {
-    m_idle.stop();
-    if (m_socket) {
-        QTcpSocket *socket = m_socket;
-        m_socket = nullptr;
-        socket->disconnect(this);
-        socket->abort();
-        socket->deleteLater();
+    if (m_active) {
+        m_active = false;
+        curl_multi_remove_handle(multiOf(m_multi), easyOf(m_easy));
     }
+    m_curlTimer.stop();
+    m_idleTimer.stop();
+    m_headerTimer.stop();
+    m_closeGrace.stop();
+    m_buffer.resize(0);
+    m_bufferPos = 0;
+    m_paused = false;
     quitWait();
 }
 

@@ -8,9 +8,9 @@
 #include <QTextStream>
 #include <QVariant>
 
-namespace registry {
+#include <utility>
 
-namespace {
+namespace registry {
 
 struct Value {
     QString name;
@@ -48,6 +48,7 @@ struct Store {
     }
 };
 
+namespace {
 QString rootName(HKEY root)
 {
     switch (root) {
@@ -59,12 +60,16 @@ QString rootName(HKEY root)
     }
 }
 
-// "ROOT\a\b" with empty segments dropped; empty when the root is unknown.
+// "ROOT\a\b" with empty segments dropped; empty when the root is unknown or a key name holds
+// a control character (the store keeps one key per line).
 QString fullPath(HKEY root, const QString &subKey)
 {
     const QString r = rootName(root);
     if (r.isEmpty())
         return QString();
+    for (QChar c : subKey)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return QString();
     QStringList parts{r};
     for (const QString &p : subKey.split(QLatin1Char('\\'), Qt::SkipEmptyParts))
         parts.append(p);
@@ -197,26 +202,73 @@ int valueIndex(const Key &k, const QString &name)
     return -1;
 }
 
-bool setValue(HKEY root, const QString &subKey, const Value &value)
+// Sets a value in the loaded store; false for an unknown root or a key name it cannot hold.
+bool putValue(Store &s, HKEY root, const QString &subKey, const Value &value)
 {
     const QString path = fullPath(root, subKey);
     if (path.isEmpty())
         return false;
-    return change([&](Store &s) {
-        Key &k = s.ensure(path);
-        const int i = valueIndex(k, value.name);
-        if (i >= 0)
-            k.values[i] = value;
-        else
-            k.values.append(value);
-        return true;
-    });
+    Key &k = s.ensure(path);
+    const int i = valueIndex(k, value.name);
+    if (i >= 0)
+        k.values[i] = value;
+    else
+        k.values.append(value);
+    return true;
+}
+
+bool setValue(HKEY root, const QString &subKey, const Value &value)
+{
+    if (fullPath(root, subKey).isEmpty())
+        return false;
+    return change([&](Store &s) { return putValue(s, root, subKey, value); });
+}
+
+Value textValue(const QString &name, const QString &data)
+{
+    Value v;
+    v.name = name;
+    v.text = data;
+    return v;
+}
+
+Value dwordValue(const QString &name, quint32 data)
+{
+    Value v;
+    v.name = name;
+    v.isDword = true;
+    v.dword = data;
+    return v;
 }
 
 bool isBelow(const QString &path, const QString &parent)
 {
     return path.size() > parent.size() && path[parent.size()] == QLatin1Char('\\') &&
            path.startsWith(parent, Qt::CaseInsensitive);
+}
+
+// Removes a key and everything below it from the loaded store; false when it was not there.
+bool removeTree(Store &s, const QString &path)
+{
+    const qsizetype before = s.keys.size();
+    s.keys.removeIf(
+        [&](const Key &k) { return k.path.compare(path, Qt::CaseInsensitive) == 0 || isBelow(k.path, path); });
+    return s.keys.size() != before;
+}
+
+bool hasSubKeys(const Store &s, const QString &path)
+{
+    for (const Key &k : s.keys)
+        if (isBelow(k.path, path))
+            return true;
+    return false;
+}
+
+// A key below a root, never a root itself; empty otherwise.
+QString removablePath(HKEY root, const QString &subKey)
+{
+    const QString path = fullPath(root, subKey);
+    return path.contains(QLatin1Char('\\')) ? path : QString();
 }
 
 } // namespace
@@ -243,19 +295,12 @@ bool createKey(HKEY root, const QString &subKey)
 
 bool setString(HKEY root, const QString &subKey, const QString &name, const QString &data)
 {
-    Value v;
-    v.name = name;
-    v.text = data;
-    return setValue(root, subKey, v);
+    return setValue(root, subKey, textValue(name, data));
 }
 
 bool setDword(HKEY root, const QString &subKey, const QString &name, quint32 data)
 {
-    Value v;
-    v.name = name;
-    v.isDword = true;
-    v.dword = data;
-    return setValue(root, subKey, v);
+    return setValue(root, subKey, dwordValue(name, data));
 }
 
 std::optional<QString> getString(HKEY root, const QString &subKey, const QString &name)
@@ -294,17 +339,10 @@ bool deleteValue(HKEY root, const QString &subKey, const QString &name)
 
 bool deleteTree(HKEY root, const QString &subKey)
 {
-    const QString path = fullPath(root, subKey);
-    // A root key itself is never removed.
-    if (path.isEmpty() || !path.contains(QLatin1Char('\\')))
+    const QString path = removablePath(root, subKey);
+    if (path.isEmpty())
         return false;
-    return change([&](Store &s) {
-        const int before = int(s.keys.size());
-        s.keys.removeIf([&](const Key &k) {
-            return k.path.compare(path, Qt::CaseInsensitive) == 0 || isBelow(k.path, path);
-        });
-        return s.keys.size() != before;
-    });
+    return change([&](Store &s) { return removeTree(s, path); });
 }
 
 QStringList subKeys(HKEY root, const QString &subKey)
@@ -328,6 +366,51 @@ QStringList valueNames(HKEY root, const QString &subKey)
         for (const Value &v : s.keys[i].values)
             out.append(v.name);
     return out;
+}
+
+void Batch::setString(HKEY root, const QString &subKey, const QString &name, const QString &data)
+{
+    m_changes.append([=](Store &s) { return putValue(s, root, subKey, textValue(name, data)); });
+}
+
+void Batch::setDword(HKEY root, const QString &subKey, const QString &name, quint32 data)
+{
+    m_changes.append([=](Store &s) { return putValue(s, root, subKey, dwordValue(name, data)); });
+}
+
+void Batch::deleteTree(HKEY root, const QString &subKey)
+{
+    m_changes.append([=](Store &s) {
+        const QString path = removablePath(root, subKey);
+        if (path.isEmpty())
+            return false;
+        removeTree(s, path);
+        return true;
+    });
+}
+
+void Batch::deleteTreeIfNoSubKeys(HKEY root, const QString &subKey)
+{
+    m_changes.append([=](Store &s) {
+        const QString path = removablePath(root, subKey);
+        if (path.isEmpty())
+            return false;
+        if (!hasSubKeys(s, path))
+            removeTree(s, path);
+        return true;
+    });
+}
+
+bool Batch::commit()
+{
+    const QList<std::function<bool(Store &)>> changes = std::exchange(m_changes, {});
+    // All changes are made on one copy of the store, which is written only when every one worked.
+    return change([&](Store &s) {
+        for (const auto &apply : changes)
+            if (!apply(s))
+                return false;
+        return true;
+    });
 }
 
 } // namespace registry

@@ -6,6 +6,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace registry {
@@ -34,5 +35,27 @@ bool deleteTree(HKEY root, const QString &subKey);
 // Direct sub-key names and value names of a key, in the order they were created.
 QStringList subKeys(HKEY root, const QString &subKey);
 QStringList valueNames(HKEY root, const QString &subKey);
+
+struct Store;
+
+// Many changes that reach the store together or not at all (a server's registration): the
+// changes are collected, then commit() applies them all in one write of the store. A key name
+// with a control character, or an unknown root, makes the whole batch fail.
+class Batch {
+public:
+    void setString(HKEY root, const QString &subKey, const QString &name, const QString &data);
+    void setDword(HKEY root, const QString &subKey, const QString &name, quint32 data);
+    // Removes the key with everything below it; a key that is not there is no failure.
+    void deleteTree(HKEY root, const QString &subKey);
+    // Removes the key only when no key lies below it.
+    void deleteTreeIfNoSubKeys(HKEY root, const QString &subKey);
+
+    // False, with the store as it was, when any change could not be made or the store could
+    // not be written.
+    bool commit();
+
+private:
+    QList<std::function<bool(Store &)>> m_changes;
+};
 
 } // namespace registry

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QUrl>
+#include <functional>
 
 namespace shell {
 constexpr int ERROR_OUT_OF_MEMORY = 0;
@@ -27,12 +28,24 @@ constexpr int SW_SHOWNOACTIVATE = 4;
 constexpr int SW_SHOWDEFAULT = 10;
 } // namespace shell
 
+// Called when the desktop, after the request was handed over, found no program for it.
+using ShellLaunchFailed = std::function<void(int result)>;
+
 // Opens `target` (a link or a file or folder path) with its default action; returns the
 // result code. `showMode` is kept for the record; the desktop decides how the window shows.
-int ShellExecuteOpen(const QString &target, int showMode = shell::SW_SHOWDEFAULT);
+// The desktop's opener may find only after a moment that no program handles the target (no
+// browser, no viewer for the type); `launchFailed` then hears of it with SE_ERR_NOASSOC.
+int ShellExecuteOpen(const QString &target, int showMode = shell::SW_SHOWDEFAULT,
+                     const ShellLaunchFailed &launchFailed = {});
 
-// The link that `target` stands for, or an invalid URL when it is neither an allowed link nor a
-// path. Bare "www." names are read as http links, as the original shell did.
+// The one rule for a web address, wherever a link is opened or written: http, https and ftp
+// links with a host and mailto links stand as they are; a link without a scheme that names a
+// host ("www.trains.com", "trains.com", "trains.com:8080/layouts") is an http link. Any other
+// scheme (javascript:, file:, data:, ...) and text that names no host give an invalid URL.
+QUrl WebLinkUrl(const QString &link);
+
+// The link or local file that `target` stands for: an absolute path or a local file: URL, else
+// a web address by the rule above; an invalid URL for anything else.
 QUrl ShellTargetUrl(const QString &target);
 
 struct RecordedShellOpen {
@@ -51,4 +64,8 @@ public:
     static void reset();
     static void record(const RecordedShellOpen &open);
     static bool nextLaunchResult();
+    // Hands requests to the desktop's real opener even while the answerer is active, so that a
+    // test can put its own opener on the PATH.
+    static void setLaunchForReal(bool real);
+    static bool launchForReal();
 };

@@ -77,10 +77,10 @@ void TestAnswerer::queueFileAnswer(const QString &path) { state().fileAnswers.en
 const QList<RecordedBox> &TestAnswerer::boxes() { return state().boxes; }
 const QList<RecordedFileDialog> &TestAnswerer::fileDialogs() { return state().fileDialogs; }
 
-int TestAnswerer::answerBox(const QString &prompt, int style, const QString &title)
+int TestAnswerer::answerBox(const QString &prompt, int style, const QString &title, bool plainText)
 {
     const int answer = state().boxAnswers.isEmpty() ? defaultAnswer(style) : state().boxAnswers.dequeue();
-    state().boxes.append(RecordedBox{prompt, title, style, answer});
+    state().boxes.append(RecordedBox{prompt, title, style, answer, plainText});
     if (!state().logFile.isEmpty()) {
         QFile f(state().logFile);
         if (f.open(QIODevice::Append)) {

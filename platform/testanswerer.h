@@ -10,6 +10,7 @@ struct RecordedBox {
     QString title;
     int style = 0;
     int answer = 0;
+    bool plainText = true; // the box showed its text as it stands, never as rich text
 };
 
 struct RecordedFileDialog {
@@ -44,6 +45,6 @@ public:
     static const QList<RecordedFileDialog> &fileDialogs();
 
     // Used by the platform layer.
-    static int answerBox(const QString &prompt, int style, const QString &title);
+    static int answerBox(const QString &prompt, int style, const QString &title, bool plainText = true);
     static QString answerFileDialog(const RecordedFileDialog &dialog);
 };

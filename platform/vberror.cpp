@@ -1,5 +1,7 @@
 #include "platform/vberror.h"
 
+#include <cerrno>
+
 QString vbErrorDescription(long number)
 {
     switch (number) {
@@ -36,4 +38,23 @@ VbError::VbError(long number, QString description)
 void raiseError(long number, const QString &description)
 {
     throw VbError(number, description);
+}
+
+void raiseFileSystemError(int errnoValue, bool isFile)
+{
+    switch (errnoValue) {
+    case ENOENT:
+    case ENOTDIR: raiseError(isFile ? vberr::FileNotFound : vberr::PathNotFound);
+    case EEXIST:
+    case ENOTEMPTY: raiseError(vberr::FileAlreadyExists);
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EBUSY: raiseError(vberr::PermissionDenied);
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: raiseError(vberr::DiskFull);
+    case EIO: raiseError(57); // device I/O error
+    default: raiseError(75);  // path/file access error
+    }
 }

@@ -39,3 +39,9 @@ private:
 
 // Raises error `number` with its standard description unless one is given.
 [[noreturn]] void raiseError(long number, const QString &description = QString());
+
+// Raises the error a failed file-system call stands for, from its errno value: "Disk full"
+// when the disk or the quota is full, "Permission denied", "File not found" (or "Path not
+// found" when the call was about a folder, isFile False), "File already exists", "Device I/O
+// error", otherwise "Path/File access error".
+[[noreturn]] void raiseFileSystemError(int errnoValue, bool isFile = true);

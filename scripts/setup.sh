@@ -7,7 +7,8 @@ build="${KALVET_BUILD_DIR:-$root/build}"
 
 packages=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins
           libqt6svg6 libsqlite3-dev sqlite3 libcanberra-dev zlib1g-dev breeze-icon-theme
-          fonts-wine fonts-liberation2 fonts-dejavu-core libgl-dev curl openssl ca-certificates)
+          fonts-wine fonts-liberation2 fonts-dejavu-core libgl-dev curl openssl ca-certificates
+          libcurl4-openssl-dev libssl-dev xdg-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

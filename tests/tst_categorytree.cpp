@@ -5,11 +5,14 @@
 #include "platform/listview.h"
 #include "platform/msgbox.h"
 #include "platform/statusbar.h"
+#include "platform/toolbar.h"
 #include "support/browsefixture.h"
 #include "support/testmain.h"
 
 #include <QDir>
 #include <QFile>
+#include <QAction>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QAbstractItemModel>
@@ -59,6 +62,12 @@ ItemSpec item(const QString &id, const QString &category)
     s.title = QStringLiteral("Title ") + id;
     s.category = category;
     return s;
+}
+
+// What Documents.Category holds for a category: empty for "All Items" and "Uncategorized".
+QString storedKey(const QString &key)
+{
+    return key == QLatin1String("ROOT") || key == QLatin1String("NOCATEGORY") ? QString() : key;
 }
 
 } // namespace
@@ -324,6 +333,79 @@ private slots:
         QCOMPARE(fx.titleOf("KEEP"), QStringLiteral("Title KEEP"));
         QVERIFY(!FindNode(w.tvwMain, top));
         QVERIFY(!fx.storedTree().contains("Top"));
+    }
+
+    // The keyboard moves the selection as a click does: the list, the count and the commands follow.
+    void keyboardSelectsLikeAClick_data()
+    {
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<bool>("paste");
+        QTest::addColumn<bool>("insertCategory");
+        QTest::addColumn<bool>("insertSubCategory");
+        const QStringList all{"O1", "R1", "S1", "T1", "T2"};
+        QTest::newRow("Down") << QStringList{"Down"} << "O" << QStringList{"O1"} << true << true << true;
+        QTest::newRow("Down Down") << QStringList{"Down", "Down"} << "T" << QStringList{"T1", "T2"} << true << true << true;
+        QTest::newRow("End") << QStringList{"End"} << "NOCATEGORY" << QStringList{"R1"} << true << true << false;
+        QTest::newRow("Down Home") << QStringList{"Down", "Home"} << "ROOT" << all << false << false << true;
+        QTest::newRow("End Up") << QStringList{"End", "Up"} << "D" << QStringList() << true << true << true;
+        QTest::newRow("type-ahead") << QStringList{"s"} << "S" << QStringList{"S1"} << true << true << true;
+    }
+    void keyboardSelectsLikeAClick()
+    {
+        QFETCH(QStringList, keys);
+        QFETCH(QString, selected);
+        QFETCH(QStringList, listed);
+        QFETCH(bool, paste);
+        QFETCH(bool, insertCategory);
+        QFETCH(bool, insertSubCategory);
+        BrowseFixture fx;
+        fx.setStoredTree(QStringLiteral(
+            "<NODES><NODE Text=\"All Items\" Key=\"ROOT\" Tag=\"a\" ParentKey=\"\">"
+            "<NODE Text=\"Uncategorized\" Key=\"NOCATEGORY\" Tag=\"b\" ParentKey=\"ROOT\"/>"
+            "<NODE Text=\"Other\" Key=\"O\" Tag=\"c\" ParentKey=\"ROOT\"/>"
+            "<NODE Text=\"Trains\" Key=\"T\" Tag=\"d\" ParentKey=\"ROOT\"><NODE Text=\"Steam\" Key=\"S\" Tag=\"e\" "
+            "ParentKey=\"T\"><NODE Text=\"Deep\" Key=\"D\" Tag=\"f\" ParentKey=\"S\"/></NODE></NODE></NODE></NODES>"));
+        for (const char *idAndKey : {"R1=", "T1=T", "T2=T", "S1=S", "O1=O"}) {
+            const QStringList p = QString::fromLatin1(idAndKey).split('=');
+            fx.addItem(item(p[0], p[1]));
+        }
+        frmMain w;
+        w.show();
+        QCOMPARE(NodeKey(w.tvwMain->currentItem()), QStringLiteral("ROOT"));
+        // An item copied in All Items waits to be pasted.
+        w.lstItemViewer->selectionModel()->setCurrentIndex(w.lstItemViewer->model()->index(3, 0),
+                                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        w.mnuEditCopy_Click();
+        QCOMPARE(w.sCopiedItems, QStringLiteral("T1"));
+
+        w.tvwMain->setFocus();
+        for (const QString &key : keys) {
+            if (key == "Down")
+                QTest::keyClick(w.tvwMain, Qt::Key_Down);
+            else if (key == "Up")
+                QTest::keyClick(w.tvwMain, Qt::Key_Up);
+            else if (key == "Home")
+                QTest::keyClick(w.tvwMain, Qt::Key_Home);
+            else if (key == "End")
+                QTest::keyClick(w.tvwMain, Qt::Key_End);
+            else
+                QTest::keyClicks(w.tvwMain, key);
+        }
+        QCOMPARE(NodeKey(w.tvwMain->currentItem()), selected);
+        QStringList ids = listedIds(w);
+        std::sort(ids.begin(), ids.end());
+        QCOMPARE(ids, listed);
+        QCOMPARE(w.stbMain->Panels("IMAGECOUNT")->text(), QStringLiteral("Items: %1").arg(listed.size()));
+        QCOMPARE(w.mnuEditPaste->isEnabled(), paste);
+        QCOMPARE(w.mnuEditAddCategory->isEnabled(), insertCategory);
+        QCOMPARE(w.mnuEditAddSubCategory->isEnabled(), insertSubCategory);
+        QCOMPARE(w.tlbMain->Buttons("PASTE")->isEnabled(), paste);
+
+        // Ctrl+V on All Items finds Paste disabled: the copied item keeps its category.
+        w.mnuEditPaste->trigger();
+        QCOMPARE(fx.categoryOf("T1"), paste ? storedKey(selected) : QStringLiteral("T"));
     }
 
     void databaseSwitch_data()

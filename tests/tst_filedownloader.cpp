@@ -4,7 +4,9 @@
 #include "updater/DownLoaderModule.h"
 #include "updater/FileDownloader.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -49,6 +51,14 @@ QByteArray pattern(int size)
         b[i] = char((i * 7 + i / 251) & 0xFF);
     return b;
 }
+
+QByteArray sha256Hex(const QByteArray &data)
+{
+    return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex();
+}
+
+const QString kReset = QStringLiteral("The connection with the server was reset.");
+const QString kInvalidLength = QStringLiteral("The server sent an answer with an invalid length.");
 
 const QFile::Permissions kExecutable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                                        | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
@@ -163,6 +173,16 @@ private slots:
         oneByte.pieces = {1024, 1, 1};
         QTest::newRow("one-byte chunks inside the body") << oneByte << true << "";
 
+        // The whole announced body is there; a server that then holds its connection open only
+        // delays the end a little.
+        HttpTestResponse heldOpen = ok;
+        heldOpen.stallAfter = body.size();
+        QTest::newRow("connection held open after the body") << heldOpen << true << "";
+
+        HttpTestResponse sameLengthTwice = ok;
+        sameLengthTwice.headers = {{"Content-Length", QByteArray::number(body.size())}};
+        QTest::newRow("the same length twice") << sameLengthTwice << true << "";
+
         HttpTestResponse notFound;
         notFound.status = 404;
         notFound.reason = "Not Found";
@@ -201,10 +221,10 @@ private slots:
         shortBody.contentLength = body.size() + 1;
         QTest::newRow("body one byte short") << shortBody << false << "The connection with the server was reset.";
 
-        HttpTestResponse noRoom = ok;
-        noRoom.contentLength = Q_INT64_C(900000000000000000);
-        QTest::newRow("more than the free space") << noRoom << false
-                                                  << "There is not enough free space on disk for this file.";
+        HttpTestResponse huge = ok;
+        huge.contentLength = Q_INT64_C(900000000000000000);
+        QTest::newRow("more than the largest file") << huge << false
+                                                    << "The file is too large to download: it is larger than 512 MB.";
     }
     void download()
     {
@@ -215,6 +235,7 @@ private slots:
         const QString url = server->url(QString::fromLatin1(kPath));
 
         FileDownloader d;
+        d.setComputeSha256(true);
         Recorder r(d);
         const bool result = d.DownloadFile(url, dest);
 
@@ -223,6 +244,8 @@ private slots:
         QCOMPARE(result, installed);
         QCOMPARE(r.completes, installed ? 1 : 0);
         QCOMPARE(readAll(dest), installed ? response.body : kOldProgram);
+        // The digest was taken while the body arrived.
+        QCOMPARE(d.Sha256(), installed ? sha256Hex(response.body) : QByteArray());
         // The new program keeps the execute bits of the one it replaced.
         QVERIFY(QFile::permissions(dest).testFlag(QFile::ExeOwner));
         QCOMPARE(strayFiles(), QStringList());
@@ -271,6 +294,118 @@ private slots:
         QCOMPARE(r.errors, error.isEmpty() ? QStringList() : QStringList{error});
         QCOMPARE(readAll(dest), installed.isEmpty() ? kOldProgram : installed);
         QCOMPARE(strayFiles(), QStringList());
+    }
+
+    // Answers of a hostile or broken server: each ends with its error, before anything reaches
+    // the destination, and leaves no transfer file.
+    void hostileAnswers_data()
+    {
+        QTest::addColumn<HttpTestResponse>("response");
+        QTest::addColumn<QString>("error");
+        const QByteArray ok = "HTTP/1.1 200 OK\r\n";
+        const QByteArray body = pattern(5027);
+        const auto raw = [](const QByteArray &bytes) {
+            HttpTestResponse r;
+            r.raw = bytes;
+            return r;
+        };
+        QTest::newRow("two different lengths")
+            << raw(ok + "Content-Length: 10\r\nContent-Length: 5027\r\n\r\n" + body) << kInvalidLength;
+        QTest::newRow("a list of different lengths") << raw(ok + "Content-Length: 5027, 10\r\n\r\n" + body)
+                                                     << kInvalidLength;
+        QTest::newRow("negative length") << raw(ok + "Content-Length: -5\r\n\r\n" + body) << kInvalidLength;
+        QTest::newRow("length not a number") << raw(ok + "Content-Length: abc\r\n\r\n" + body) << kInvalidLength;
+        QTest::newRow("length beside chunked coding")
+            << raw(ok + "Content-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n")
+            << kInvalidLength;
+        QTest::newRow("body longer than announced") << raw(ok + "Content-Length: 10\r\n\r\n" + body) << kReset;
+        const QString tooLarge = QStringLiteral("The file is too large to download: it is larger than 1 MB.");
+        QTest::newRow("50 GiB announced") << raw(ok + "Content-Length: 53687091200\r\n\r\n" + body) << tooLarge;
+        QTest::newRow("length past any count")
+            << raw(ok + "Content-Length: 99999999999999999999999999\r\n\r\n" + body) << tooLarge;
+
+        HttpTestResponse endless;
+        endless.body = pattern(64 * 1024);
+        endless.contentLength = HttpTestResponse::kNoLength;
+        endless.endless = true;
+        QTest::newRow("endless body without length") << endless << tooLarge;
+
+        HttpTestResponse headerTrickle;
+        headerTrickle.body = body;
+        headerTrickle.trickleMs = 100;
+        QTest::newRow("header trickled") << headerTrickle << kReset;
+
+        HttpTestResponse bodyTrickle;
+        bodyTrickle.body = body;
+        bodyTrickle.pieces = QList<qint64>(200, 1);
+        bodyTrickle.pauseMs = 100;
+        QTest::newRow("body trickled") << bodyTrickle << kReset;
+
+        QByteArray bigHeader = ok;
+        while (bigHeader.size() < 1024 * 1024)
+            bigHeader += "X-Filler: " + QByteArray(100, 'f') + "\r\n";
+        QTest::newRow("header of 1 MB") << raw(bigHeader + "Content-Length: 5\r\n\r\nhello")
+                                        << "Cannot establish connection.";
+
+        const QByteArray htmlStatus =
+            "HTTP/1.1 500 <h1 style=\"color:green\">Moved</h1><a href=\"http://elsewhere.example/\">get it here</a>\r\n";
+        QTest::newRow("HTML in the status line")
+            << raw(htmlStatus + "Content-Length: 0\r\n\r\n")
+            << "The server returned the following response:\r\r" + QString::fromLatin1(htmlStatus.chopped(1));
+    }
+    void hostileAnswers()
+    {
+        QFETCH(HttpTestResponse, response);
+        QFETCH(QString, error);
+        server->route(kPath, response);
+        FileDownloader d;
+        d.setMaximumSize(1024 * 1024);
+        d.setHeaderTimeout(1000);
+        d.setMinimumRate(1000, 1);
+        Recorder r(d);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!d.DownloadFile(server->url(QString::fromLatin1(kPath)), dest));
+        QVERIFY(clock.elapsed() < 20000);
+        QCOMPARE(r.errors, QStringList{error});
+        QCOMPARE(r.completes, 0);
+        QCOMPARE(readAll(dest), kOldProgram);
+        QVERIFY(QFile::permissions(dest).testFlag(QFile::ExeOwner));
+        QCOMPARE(strayFiles(), QStringList());
+    }
+
+    // A caller's deadline ends a download that is still going.
+    void deadlineEndsTheDownload()
+    {
+        HttpTestResponse stalling;
+        stalling.body = pattern(10000);
+        stalling.stallAfter = 3000;
+        server->route(kPath, stalling);
+        FileDownloader d;
+        d.setDeadline(500);
+        Recorder r(d);
+        QVERIFY(!d.DownloadFile(server->url(QString::fromLatin1(kPath)), dest));
+        QCOMPARE(r.errors, QStringList{kReset});
+        QCOMPARE(readAll(dest), kOldProgram);
+        QCOMPARE(strayFiles(), QStringList());
+    }
+
+    // A transfer file planted as a link to another file is never written through.
+    void plantedLinkIsNotFollowed()
+    {
+        const QString victim = dir->filePath(QStringLiteral("victim.txt"));
+        writeFile(victim, "precious", QFile::ReadOwner | QFile::WriteOwner);
+        QVERIFY(QFile::link(victim, dest + QStringLiteral(".part")));
+        HttpTestResponse ok;
+        ok.body = pattern(3000);
+        server->route(kPath, ok);
+        FileDownloader d;
+        QVERIFY(d.DownloadFile(server->url(QString::fromLatin1(kPath)), dest));
+        QCOMPARE(readAll(victim), QByteArray("precious"));
+        QVERIFY(!QFile::permissions(victim).testFlag(QFile::ExeOwner));
+        QVERIFY(!QFileInfo(dest).isSymLink());
+        QCOMPARE(readAll(dest), ok.body);
+        QVERIFY(!QFileInfo::exists(dest + QStringLiteral(".part")) && !QFileInfo(dest + QStringLiteral(".part")).isSymLink());
     }
 
     // Credentials go out once, and only when the server asks for them.
@@ -411,6 +546,25 @@ private slots:
         QCOMPARE(r.completes, 1);
         QCOMPARE(readAll(dest), ok.body);
         QVERIFY(!QFile::exists(dir->filePath("other")));
+    }
+
+    // A length the volume has no room for is refused before a byte is read. Only a volume with
+    // less free space than the largest file can show it.
+    void moreThanTheFreeSpace()
+    {
+        FileDownloader d;
+        d.setMaximumSize(Q_INT64_C(2147483647));
+        const double free = FileDownloader::DiskFreeBytes(dir->path());
+        if (free >= 2147483000.0)
+            QSKIP("the test folder's volume has more free space than the largest file");
+        HttpTestResponse noRoom;
+        noRoom.body = pattern(100);
+        noRoom.contentLength = 2147483000;
+        server->route(kPath, noRoom);
+        Recorder r(d);
+        QVERIFY(!d.DownloadFile(server->url(QString::fromLatin1(kPath)), dest));
+        QCOMPARE(r.errors, QStringList{QStringLiteral("There is not enough free space on disk for this file.")});
+        QCOMPARE(readAll(dest), kOldProgram);
     }
 
     void unwritableFolderTakesTheFilePath()

@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
+#include <QIcon>
+#include <QImage>
 #include <QPointer>
 #include <QTemporaryDir>
 
@@ -270,6 +272,71 @@ private slots:
         const QPixmap small = GetTypeIcon(QStringLiteral(".txt"), SHGFI_SMALLICON);
         QVERIFY(!small.isNull());
         QVERIFY(small.width() <= 16 * small.devicePixelRatio());
+    }
+
+    // File-type icons come from the desktop's theme by the type's MIME type, whether the type is
+    // named by a bare ".pdf" or by a file's name; without a theme picture, from our own pictures.
+    void typeIconsByMimeType_data()
+    {
+        QTest::addColumn<bool>("theme");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected"); // a theme icon name, or one of our pictures
+        QTest::newRow("bare .pdf") << true << ".pdf" << "application-pdf";
+        QTest::newRow("named pdf") << true << "/nowhere/report.pdf" << "application-pdf";
+        QTest::newRow("bare .avi") << true << ".avi" << "video-x-msvideo";
+        QTest::newRow("upper case") << true << ".PDF" << "application-pdf";
+        QTest::newRow("no type") << true << "/nowhere/README" << "application-octet-stream";
+        QTest::newRow("no theme: video") << false << ".mpg" << ":/images/type_video.svg";
+        QTest::newRow("no theme: pdf") << false << ".pdf" << ":/images/type_file.svg";
+    }
+    void typeIconsByMimeType()
+    {
+        QFETCH(bool, theme);
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        const QStringList paths = QIcon::themeSearchPaths();
+        const QString themeBefore = QIcon::themeName();
+        if (theme) {
+            if (!QFileInfo(QStringLiteral("/usr/share/icons/breeze/index.theme")).isFile())
+                QSKIP("no Breeze icon theme installed");
+            QIcon::setThemeSearchPaths(paths + QStringList{QStringLiteral("/usr/share/icons")});
+            QIcon::setThemeName(QStringLiteral("breeze"));
+        } else {
+            QIcon::setThemeSearchPaths({});
+        }
+        const QImage got = GetTypeIcon(path, SHGFI_LARGEICON).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QIcon want = expected.startsWith(QLatin1Char(':')) ? QIcon(expected) : QIcon::fromTheme(expected);
+        const QImage wanted = want.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+        QIcon::setThemeSearchPaths(paths);
+        QIcon::setThemeName(themeBefore);
+        QVERIFY(!wanted.isNull());
+        QCOMPARE(got, wanted);
+    }
+
+    // What a price box may hold: an amount, as the system writes or a user types one.
+    void amountText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("amount");
+        QTest::newRow("empty") << "" << true;
+        QTest::newRow("formatted") << "$1,234.50" << true;
+        QTest::newRow("plain") << "1234.5" << true;
+        QTest::newRow("cents only") << ".75" << true;
+        QTest::newRow("negative, parentheses") << "($12.50)" << true;
+        QTest::newRow("negative, sign") << "-$3" << true;
+        QTest::newRow("spaces around") << "  $5  " << true;
+        QTest::newRow("typed before $0.00") << "1234$0.00" << false;
+        QTest::newRow("two separators") << "1.2.3" << false;
+        QTest::newRow("bad grouping") << "1,23.00" << false;
+        QTest::newRow("letters") << "12x" << false;
+        QTest::newRow("sign only") << "-" << false;
+        QTest::newRow("beyond the currency range") << "99999999999999999999" << false;
+    }
+    void amountText()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, amount);
+        QCOMPARE(IsAmountText(text), amount);
     }
 
     void decimalSeparator()

@@ -1,12 +1,15 @@
 // The tooltip window: when it shows and hides, its size and place, the balloon's pixels where
 // the colours are fixed, and the sound of a showing.
+#include "platform/listview.h"
 #include "platform/sound.h"
 #include "support/hoverlytest.h"
 #include "support/testmain.h"
 
 #include <QCursor>
 #include <QEnterEvent>
+#include <QAbstractItemView>
 #include <QPalette>
+#include <QWheelEvent>
 #include <QStyleHints>
 
 using namespace hoverlytest;
@@ -302,6 +305,61 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(w->isVisible(), 3000);
         QApplication::sendEvent(m_list, &leave);
         QVERIFY(!w->isVisible());
+    }
+
+    // Over the real item list a press, a key or the wheel reaches the inner view, not the list
+    // itself; the balloon hides all the same.
+    void hidesOnInputInsideTheItemList_data()
+    {
+        QTest::addColumn<int>("view");
+        QTest::addColumn<QString>("input");
+        for (const int view : {int(ListView::lvwIcon), int(ListView::lvwReport)})
+            for (const char *input : {"press", "key", "wheel"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(view == ListView::lvwIcon ? "icons" : "details",
+                                                                         QLatin1String(input))))
+                    << view << QString::fromLatin1(input);
+    }
+    void hidesOnInputInsideTheItemList()
+    {
+        QFETCH(int, view);
+        QFETCH(QString, input);
+        ListView list(m_form);
+        list.setObjectName(QStringLiteral("lstItems"));
+        list.setGeometry(0, 0, 400, 300);
+        list.SetColumnHeaders({QStringLiteral("Name")});
+        for (int i = 0; i < 5; ++i) {
+            ListItem item;
+            item.text = QStringLiteral("Item %1").arg(i);
+            list.Add(item);
+        }
+        list.SetView(view);
+        list.show();
+        list.raise();
+        QAbstractItemView *inner = list.currentView();
+        QVERIFY(inner && inner->isVisible());
+
+        m_tips = create<_ToolTips>(hoverly::CLSID_ToolTips);
+        m_tips->put_FormhWnd(HandleOfWidget(m_form));
+        QCOMPARE(add(m_tips.get(), &list, QStringLiteral("Item 0"), nullptr), S_OK);
+        QWidget *w = tipWindows().value(0);
+        const QPoint at(30, 30);
+        QCursor::setPos(inner->viewport()->mapToGlobal(at));
+        bool shown = false;
+        QMetaObject::invokeMethod(w, "popUp", Q_RETURN_ARG(bool, shown));
+        QVERIFY(shown && w->isVisible());
+
+        if (input == QLatin1String("press")) {
+            QTest::mousePress(inner->viewport(), Qt::LeftButton, {}, at);
+        } else if (input == QLatin1String("key")) {
+            inner->setFocus();
+            QTest::keyClick(inner, Qt::Key_Down);
+        } else {
+            QWheelEvent wheel(QPointF(at), QPointF(inner->viewport()->mapToGlobal(at)), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(inner->viewport(), &wheel);
+        }
+        QVERIFY(!w->isVisible());
+        m_tips.reset();
     }
 
     void soundPlaysOncePerShowing()

@@ -181,6 +181,36 @@ private slots:
         QCOMPARE(CLSIDFromProgID(QStringLiteral("Hoverly.ToolTips"), nullptr), CO_E_CLASSSTRING);
     }
 
+    // A registration that cannot be written whole leaves nothing of itself in the store.
+    void registrationFailingHalfwayLeavesNothing()
+    {
+        QVERIFY(registry::setString(registry::HKEY_CURRENT_USER, QStringLiteral("Software\\Kept"), QStringLiteral("V"),
+                                    QStringLiteral("1")));
+        const auto storeBytes = [] {
+            QFile f(registry::storePath());
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray before = storeBytes();
+        const auto guid = [](const char *text) {
+            GUID g;
+            GuidFromString(QString::fromLatin1(text), &g);
+            return g;
+        };
+        ServerRegistration reg;
+        reg.libraryPath = QStringLiteral("/opt/half/libHalf.so");
+        reg.libId = guid("{11111111-2222-3333-4444-555555555555}");
+        reg.libName = QStringLiteral("Half");
+        reg.classes = {{guid("{11111111-2222-3333-4444-000000000001}"), QStringLiteral("A"), QStringLiteral("Half.A")},
+                       {guid("{11111111-2222-3333-4444-000000000002}"), QStringLiteral("B"), QStringLiteral("Half.B")},
+                       // A ProgID the store cannot hold as a key name: the third class fails.
+                       {guid("{11111111-2222-3333-4444-000000000003}"), QStringLiteral("C"), QStringLiteral("Half\nC")}};
+        reg.interfaces = {{guid("{11111111-2222-3333-4444-0000000000A1}"), QStringLiteral("_A")}};
+        QCOMPARE(RegisterServer(reg), SELFREG_E_CLASS);
+        QCOMPARE(storeBytes(), before);
+        QVERIFY(!registry::keyExists(registry::HKEY_CLASSES_ROOT, QStringLiteral("Half.A")));
+        QVERIFY(registry::deleteTree(registry::HKEY_CURRENT_USER, QStringLiteral("Software\\Kept")));
+    }
+
     void missingLibraryIsAClearError()
     {
         registry::setString(registry::HKEY_CLASSES_ROOT,

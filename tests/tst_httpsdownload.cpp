@@ -1,15 +1,12 @@
 #include "support/testmain.h"
 
+#include "platform/net.h"
+#include "support/testcertificate.h"
 #include "updater/FileDownloader.h"
 
 #include <QFile>
-#include <QProcess>
-#include <QSslCertificate>
 #include <QSslConfiguration>
-#include <QSslKey>
 #include <QSslServer>
-#include <QSslSocket>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 // Downloads over TLS from a real server on 127.0.0.1 with a certificate made for the test: a
@@ -50,25 +47,11 @@ class TestHttpsDownload : public QObject {
 private slots:
     void initTestCase()
     {
-        if (!QSslSocket::supportsSsl())
-            QSKIP("No TLS library on this machine");
-        const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
-        if (openssl.isEmpty())
-            QSKIP("openssl is needed to make the test certificate");
-        QProcess make;
-        make.start(openssl, {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                             QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
-                             QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
-                             QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
-                             QStringLiteral("-keyout"), path(QStringLiteral("key.pem")), QStringLiteral("-out"),
-                             path(QStringLiteral("cert.pem"))});
-        QVERIFY(make.waitForFinished(60000));
-        QCOMPARE(make.exitCode(), 0);
-        QFile cert(path(QStringLiteral("cert.pem"))), key(path(QStringLiteral("key.pem")));
-        QVERIFY(cert.open(QIODevice::ReadOnly) && key.open(QIODevice::ReadOnly));
-        m_cert = QSslCertificate(cert.readAll());
-        m_key = QSslKey(key.readAll(), QSsl::Rsa);
-        QVERIFY(!m_cert.isNull() && !m_key.isNull());
+        const TestCertificate made = TestCertificate::make(m_dir.path());
+        if (!made.missing.isEmpty())
+            QSKIP(qPrintable(made.missing));
+        m_cert = made.certificate;
+        m_key = made.key;
         m_body = QByteArray(300000, 'k');
     }
 
@@ -87,17 +70,12 @@ private slots:
 
     void trustedCertificateDownloads()
     {
-        QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
-        const QSslConfiguration before = trusting;
-        trusting.addCaCertificate(m_cert);
-        QSslConfiguration::setDefaultConfiguration(trusting);
+        InetTransfer::AddTrustedCertificates(m_cert.toPem());
         QSslServer server;
         serve(server);
         const QString dest = path(QStringLiteral("trusted"));
         FileDownloader d;
-        const bool ok = d.DownloadFile(QStringLiteral("https://127.0.0.1:%1/Kalvet").arg(server.serverPort()), dest);
-        QSslConfiguration::setDefaultConfiguration(before);
-        QVERIFY(ok);
+        QVERIFY(d.DownloadFile(QStringLiteral("https://127.0.0.1:%1/Kalvet").arg(server.serverPort()), dest));
         QFile f(dest);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), m_body);

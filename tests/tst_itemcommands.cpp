@@ -1,7 +1,9 @@
 #include "core/Globals.h"
 #include "core/basDatabase.h"
 #include "controls/CategoryTree.h"
+#include "dialogs/frmProperties.h"
 #include "mainwindow/frmMain.h"
+#include "platform/apppath.h"
 #include "platform/fs.h"
 #include "platform/listview.h"
 #include "platform/msgbox.h"
@@ -570,36 +572,143 @@ private slots:
         QVERIFY(QFile::exists(video));
     }
 
+    // A web link opens by the one rule for web addresses, from the list and from the details panel
+    // alike; anything else is refused with a box that names it.
     void webLinks_data()
     {
-        QTest::addColumn<QString>("url");
-        QTest::addColumn<bool>("opened");
-        QTest::newRow("https") << "https://example.org/trains" << true;
-        QTest::newRow("javascript") << "javascript:alert(1)" << false;
-        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("url"); // empty: refused
+        QTest::newRow("https") << "https://example.org/trains" << "https://example.org/trains";
+        QTest::newRow("www") << "www.trains.com" << "http://www.trains.com";
+        QTest::newRow("bare host") << "trains.com" << "http://trains.com";
+        QTest::newRow("mailto") << "mailto:club@trains.com" << "mailto:club@trains.com";
+        QTest::newRow("javascript") << "javascript:alert(1)" << "";
+        QTest::newRow("file") << "file:///etc/passwd" << "";
+        QTest::newRow("path") << "/etc/passwd" << "";
     }
 
     void webLinks()
     {
+        QFETCH(QString, title);
         QFETCH(QString, url);
-        QFETCH(bool, opened);
         BrowseFixture fx;
-        fx.addItem(webLink(QStringLiteral("W1"), url));
+        fx.addItem(webLink(QStringLiteral("W1"), title));
         frmMain w;
-        TestAnswerer::reset(); // the load's own reports are not under test
         showCategory(w, QStringLiteral("ROOT"));
         selectIds(w, {QStringLiteral("W1")});
+        w.LoadItemDetails();
+        const QString refusal = QStringLiteral("Operation cannot be completed. The specified sHyperLink [") + title
+            + QStringLiteral("] cound not be found.");
 
-        w.LaunchFile(0);
-        QCOMPARE(ShellRecorder::opened().size(), opened ? 1 : 0);
-        if (opened)
-            QCOMPARE(ShellRecorder::opened().at(0).url, QUrl(url));
+        for (const char *from : {"list", "details"}) {
+            TestAnswerer::reset(); // the load's own reports are not under test
+            ShellRecorder::reset();
+            if (QLatin1String(from) == QLatin1String("list"))
+                w.LaunchFile(0);
+            else
+                w.lblTitle_Click();
+            if (url.isEmpty()) {
+                QCOMPARE(ShellRecorder::opened().size(), 0);
+                QCOMPARE(TestAnswerer::boxes().size(), 1);
+                QCOMPARE(TestAnswerer::boxes().first().prompt, refusal);
+            } else {
+                QCOMPARE(ShellRecorder::opened().size(), 1);
+                QCOMPARE(ShellRecorder::opened().at(0).url, QUrl(url));
+                QVERIFY(TestAnswerer::boxes().isEmpty());
+            }
+        }
 
         // Copy marks the link for pasting and opens nothing.
+        ShellRecorder::reset();
         w.LaunchFile(2);
         QCOMPARE(w.sCopiedItems, QStringLiteral("W1"));
-        QCOMPARE(ShellRecorder::opened().size(), opened ? 1 : 0);
+        QCOMPARE(ShellRecorder::opened().size(), 0);
         QVERIFY(!w.oTempFiles || w.oTempFiles->isEmpty());
+    }
+
+    // When no program on the desktop takes what is opened (no browser, no viewer for the type), a
+    // box says so and names the file or link, so that it can be opened by hand.
+    void noProgramForIt_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("a stored file from the list") << "stored";
+        QTest::newRow("a referenced file from the list") << "referenced";
+        QTest::newRow("a web link from the list") << "link";
+        QTest::newRow("a web link from the details panel") << "details";
+        QTest::newRow("a file from the item editor") << "editor";
+        QTest::newRow("the report") << "report";
+        QTest::newRow("the help page") << "help";
+        QTest::newRow("the welcome page") << "welcome";
+    }
+    void noProgramForIt()
+    {
+        QFETCH(QString, what);
+        BrowseFixture fx;
+        const QString video = QDir(fx.folder()).filePath(QStringLiteral("run.mpg"));
+        {
+            QFile f(video);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(100, 'm'));
+        }
+        for (const char *page : {"Help/Main.htm", "Help/Welcome.htm"}) {
+            const QString p = QDir(fx.folder()).filePath(QLatin1String(page));
+            QDir().mkpath(QFileInfo(p).path());
+            QFile f(p);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("<html>help</html>");
+        }
+        const QString programFolder = AppPath();
+        SetAppPathForTesting(fx.folder());
+        const std::unique_ptr<const QString, void (*)(const QString *)> restore(
+            &programFolder, [](const QString *folder) { SetAppPathForTesting(*folder); });
+        fx.addItem(storedPdf(QStringLiteral("S1"), QString()));
+        fx.addItem(referenced(QStringLiteral("R1"), video));
+        fx.addItem(webLink(QStringLiteral("W1"), QStringLiteral("www.trains.com")));
+        frmMain w;
+        showCategory(w, QStringLiteral("ROOT"));
+        TestAnswerer::reset();
+        ShellRecorder::reset();
+        ShellRecorder::queueLaunchResult(false);
+        if (what == QLatin1String("stored")) {
+            selectIds(w, {QStringLiteral("S1")});
+            w.LaunchFile(0);
+        } else if (what == QLatin1String("referenced")) {
+            selectIds(w, {QStringLiteral("R1")});
+            w.LaunchFile(1);
+        } else if (what == QLatin1String("link")) {
+            selectIds(w, {QStringLiteral("W1")});
+            w.LaunchFile(0);
+        } else if (what == QLatin1String("details")) {
+            selectIds(w, {QStringLiteral("W1")});
+            w.LoadItemDetails();
+            TestAnswerer::reset();
+            ShellRecorder::reset();
+            ShellRecorder::queueLaunchResult(false);
+            w.lblTitle_Click();
+        } else if (what == QLatin1String("editor")) {
+            frmProperties editor(&w);
+            editor.LoadItem(QStringLiteral("S1"));
+            editor.lblAttachment_Click();
+        } else if (what == QLatin1String("report")) {
+            w.RunReports(false);
+        } else if (what == QLatin1String("help")) {
+            w.mnuHelpContents_Click();
+        } else {
+            w.Form_KeyDown(112, 0);
+        }
+        QCOMPARE(ShellRecorder::opened().size(), 1);
+        const RecordedShellOpen open = ShellRecorder::opened().first();
+        QCOMPARE(open.result, int(shell::SE_ERR_NOASSOC));
+        QCOMPARE(TestAnswerer::boxes().size(), 1);
+        const RecordedBox box = TestAnswerer::boxes().first();
+        QCOMPARE(box.title, QStringLiteral("Browswer Launch Failure"));
+        QCOMPARE(box.prompt, QStringLiteral("Operation cannot be completed. There is no application associated with the "
+                                            "given filename extension.\r\n\r\n")
+                                 + (what == QLatin1String("link") || what == QLatin1String("details")
+                                        ? QStringLiteral("http://www.trains.com")
+                                        : open.target));
+        if (what == QLatin1String("referenced"))
+            QCOMPARE(open.target, video);
     }
 
     void selectAllModes()

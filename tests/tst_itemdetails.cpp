@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QTreeView>
 #include <QAbstractItemModel>
@@ -180,6 +181,50 @@ private slots:
         QCOMPARE(w.imgMetaIcon->hasScaledContents(), stretched);
         if (!stretched)
             QCOMPARE(w.imgMetaIcon->size(), picture);
+    }
+
+    // A click whose release comes right behind its press (about a millisecond apart) shows the item
+    // clicked, not the one selected before it; so do the keys that move the selection.
+    void detailsFollowTheClickedItem_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("quick click") << "quick";
+        QTest::newRow("ordinary click") << "click";
+        QTest::newRow("arrow key") << "key";
+    }
+    void detailsFollowTheClickedItem()
+    {
+        QFETCH(QString, how);
+        BrowseFixture fx;
+        for (const char *id : {"A", "B", "C"}) {
+            ItemSpec s;
+            s.id = id;
+            s.title = QStringLiteral("Item ") + id;
+            fx.addItem(s);
+        }
+        frmMain w;
+        w.resize(900, 700);
+        w.show();
+        select(w, "A");
+        QCOMPARE(w.lblTitle->text(), QStringLiteral("Item A"));
+        QTreeView *view = w.lstItemViewer->reportView();
+        const QPoint at = view->visualRect(w.lstItemViewer->model()->index(1, 0)).center();
+        if (how == "quick") {
+            // The release is already waiting while the press is handled.
+            QCoreApplication::postEvent(view->viewport(), new QMouseEvent(QEvent::MouseButtonRelease, at,
+                                                                          view->viewport()->mapToGlobal(at),
+                                                                          Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+            QMouseEvent press(QEvent::MouseButtonPress, at, view->viewport()->mapToGlobal(at), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(view->viewport(), &press);
+            QCoreApplication::processEvents();
+        } else if (how == "click") {
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        } else {
+            view->setFocus();
+            QTest::keyClick(view, Qt::Key_Down);
+        }
+        QCOMPARE(w.lblTitle->text(), QStringLiteral("Item B"));
     }
 
     void detailCollectionsKeepCaseAndOrder()

@@ -521,6 +521,73 @@ private slots:
         QCOMPARE(g.oConnection->scalar(QStringLiteral("SELECT count(*) FROM [Documents];")).toInt(), 0);
     }
 
+    // A price is stored as the amount it shows. Ctrl+A selects the box's text so that an amount can
+    // be typed over "$0.00"; text that is no amount is refused on save, naming the box.
+    void pricesAreAmounts_data()
+    {
+        QTest::addColumn<QString>("purchase"); // "^a" first: Ctrl+A, then the rest typed
+        QTest::addColumn<bool>("sold");
+        QTest::addColumn<QString>("sell");
+        QTest::addColumn<QString>("refusal"); // empty: saved
+        QTest::addColumn<double>("storedPurchase");
+        QTest::addColumn<double>("storedSell");
+        const QString tail = QStringLiteral("\" is not an amount. Please enter an amount such as $12.50.");
+        QTest::newRow("typed over $0.00 after Ctrl+A") << "^a1234.50" << false << "" << "" << 1234.5 << 0.0;
+        QTest::newRow("typed in front of $0.00") << "1234$0.00" << false << "" << "The purchase price \"1234$0.00" + tail
+                                                 << 0.0 << 0.0;
+        QTest::newRow("two separators") << "1.2.3" << false << "" << "The purchase price \"1.2.3" + tail << 0.0 << 0.0;
+        QTest::newRow("grouped with a sign") << "$1,234.50" << false << "" << "" << 1234.5 << 0.0;
+        QTest::newRow("negative in parentheses") << "($5.00)" << false << "" << "" << -5.0 << 0.0;
+        QTest::newRow("empty") << "" << false << "" << "" << 0.0 << 0.0;
+        QTest::newRow("sell price no amount") << "$1.00" << true << "12x" << "The sell price \"12x" + tail << 0.0 << 0.0;
+        QTest::newRow("sell price of an unsold item") << "$1.00" << false << "12x" << "" << 1.0 << 0.0;
+        QTest::newRow("sold for an amount") << "$1.00" << true << "$2.25" << "" << 1.0 << 2.25;
+    }
+    void pricesAreAmounts()
+    {
+        QFETCH(QString, purchase);
+        QFETCH(bool, sold);
+        QFETCH(QString, sell);
+        QFETCH(QString, refusal);
+        QFETCH(double, storedPurchase);
+        QFETCH(double, storedSell);
+        frmProperties f;
+        f.cboType->setCurrentIndex(0);
+        f.txtName->setText(QStringLiteral("Priced"));
+        f.chkSold->setChecked(sold);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QCOMPARE(f.txtPurchasePrice->text(), QStringLiteral("$0.00"));
+        f.txtPurchasePrice->setFocus();
+        if (purchase.startsWith(QStringLiteral("^a"))) {
+            f.txtPurchasePrice->setCursorPosition(0);
+            QTest::keyClick(f.txtPurchasePrice, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(f.txtPurchasePrice, purchase.mid(2));
+        } else {
+            f.txtPurchasePrice->setText(purchase);
+        }
+        f.txtSellPrice->setFocus();
+        f.txtSellPrice->setText(sell);
+        f.txtName->setFocus(); // the boxes lose the focus before Save
+        TestAnswerer::reset();
+        f.cmdOK_Click();
+        const int rows = g.oConnection->scalar(QStringLiteral("SELECT count(*) FROM [Documents];")).toInt();
+        if (!refusal.isEmpty()) {
+            QCOMPARE(TestAnswerer::boxes().size(), 1);
+            QCOMPARE(TestAnswerer::boxes().first().prompt, refusal);
+            QCOMPARE(TestAnswerer::boxes().first().style, int(vb::vbCritical));
+            QCOMPARE(f.result(), 0);
+            QCOMPARE(rows, 0);
+            return;
+        }
+        QCOMPARE(TestAnswerer::boxes().size(), 0);
+        QCOMPARE(rows, 1);
+        const QString id = g.oConnection->scalar(QStringLiteral("SELECT [ID] FROM [Documents];")).toString();
+        QCOMPARE(column(id, QStringLiteral("PurchasePrice")).toCurrency().toDouble(), storedPurchase);
+        QCOMPARE(column(id, QStringLiteral("SellPrice")).isNull() ? 0.0 : column(id, QStringLiteral("SellPrice")).toCurrency().toDouble(),
+                 storedSell);
+    }
+
     void runningTimeBeyondItsColumnIsReported()
     {
         frmProperties f;
@@ -682,6 +749,40 @@ private slots:
         QVERIFY(QFileInfo::exists(video.FilePath));
     }
 
+    // Clicking the link of a referenced file that is gone offers Browse (never a placeholder
+    // picture); the reference stays until another file is picked.
+    void missingFileOffersBrowse_data()
+    {
+        QTest::addColumn<bool>("pick");
+        QTest::newRow("browse cancelled") << false;
+        QTest::newRow("another file picked") << true;
+    }
+    void missingFileOffersBrowse()
+    {
+        QFETCH(bool, pick);
+        const DocumentItem video = soldVideo();
+        const QString id = storeItem(video);
+        QVERIFY(QFile::remove(video.FilePath));
+        const QString other = writeFile(QStringLiteral("found%1.avi").arg(m_count), QByteArray(300, 'w'));
+        frmProperties f;
+        f.LoadItem(id);
+        QCOMPARE(f.lblAttachment->text(), QStringLiteral("Browse"));
+        TestAnswerer::reset();
+        ShellRecorder::reset();
+        TestAnswerer::queueFileAnswer(pick ? other : QString());
+        f.lblAttachment_Click();
+        QCOMPARE(ShellRecorder::opened().size(), 0);
+        QVERIFY(f.TempFiles().isEmpty());
+        QCOMPARE(TestAnswerer::fileDialogs().size(), 1);
+        QCOMPARE(TestAnswerer::fileDialogs().first().title, QStringLiteral("Select Attachment..."));
+        QCOMPARE(TestAnswerer::fileDialogs().first().filter,
+                 QStringLiteral("Supported Videos|*.avi;*.mpg;*.mpeg;*.wmv;*.mov|All files|*.*"));
+        QCOMPARE(f.AttachmentPath(), pick ? other : video.FilePath);
+        f.cmdOK_Click();
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+        QCOMPARE(column(id, QStringLiteral("FileLocation")).toString(), pick ? other : video.FilePath);
+    }
+
     // A video whose file was moved keeps its reference unless the user deletes it.
     void missingVideoKeepsItsReference()
     {
@@ -699,7 +800,7 @@ private slots:
             QCOMPARE(TestAnswerer::boxes().first().style, int(vb::vbCritical));
             QCOMPARE(f.AttachmentState(), frmProperties::Attachment::Missing);
             QCOMPARE(f.AttachmentPath(), video.FilePath);
-            QVERIFY(f.lblAttachment->text().endsWith(QStringLiteral("(missing)")));
+            QCOMPARE(f.lblAttachment->text(), QStringLiteral("Browse"));
             QVERIFY(shown(f.lblDeleteAttachment));
             f.cmdOK_Click();
             QCOMPARE(f.result(), int(QDialog::Accepted));

@@ -9,6 +9,7 @@
 
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
 #include <QTreeView>
 #include <QAbstractItemModel>
@@ -274,6 +275,102 @@ private slots:
         QCOMPARE(column(w, 0), QStringList({"gamma", "beta", "Alpha"}));
         w.lstItemViewer_ColumnClick(0);
         QCOMPARE(column(w, 0), QStringList({"Alpha", "beta", "gamma"}));
+    }
+
+    // Names sort without regard to case, as the catalogue orders titles and the other columns sort,
+    // whether a header click or the re-sort after a rename switched sorting on, and in every later load.
+    void nameSortIgnoresCase_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QStringList>("sorted");
+        QTest::newRow("header click, descending") << "click" << QStringList{"cherry", "Banana", "apple"};
+        QTest::newRow("header clicked twice") << "click twice" << QStringList{"apple", "Banana", "cherry"};
+        QTest::newRow("re-sort after a rename") << "rename" << QStringList{"apple", "Avocado", "Banana"};
+    }
+    void nameSortIgnoresCase()
+    {
+        QFETCH(QString, how);
+        QFETCH(QStringList, sorted);
+        BrowseFixture fx;
+        for (const auto &[id, title] : {std::pair{"B", "Banana"}, std::pair{"A", "apple"}, std::pair{"C", "cherry"}}) {
+            ItemSpec s = item(id, title);
+            s.category = "K";
+            fx.addItem(s);
+        }
+        fx.setStoredTree(QStringLiteral(
+            "<NODES><NODE Text=\"All Items\" Key=\"ROOT\" Tag=\"a\" ParentKey=\"\">"
+            "<NODE Text=\"Uncategorized\" Key=\"NOCATEGORY\" Tag=\"b\" ParentKey=\"ROOT\"/>"
+            "<NODE Text=\"Fruit\" Key=\"K\" Tag=\"c\" ParentKey=\"ROOT\"/></NODE></NODES>"));
+        frmMain w;
+        w.tvwMain->setCurrentItem(CategoryTree::FindNode(w.tvwMain, "K"));
+        w.LoadCategoryItems("K", "");
+        QCOMPARE(column(w, 0), QStringList({"Banana", "apple", "cherry"})); // the order they were added
+        if (how == "rename") {
+            select(w, "C");
+            bool cancel = false;
+            w.lstItemViewer_BeforeLabelEdit(cancel);
+            w.lstItemViewer_AfterLabelEdit(cancel, "Avocado");
+            QVERIFY(!cancel);
+            w.tmrSort_Timer();
+        } else {
+            w.lstItemViewer_ColumnClick(0);
+            if (how == "click twice")
+                w.lstItemViewer_ColumnClick(0);
+        }
+        if (how != "rename")
+            QCOMPARE(column(w, 0), sorted);
+        // Every later load of the session keeps the same order.
+        w.LoadCategoryItems("K", "");
+        QCOMPARE(column(w, 0), sorted);
+    }
+
+    // What the window shows stays true after a delete, a rename and a cancelled rename.
+    void noStaleDisplays_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("delete the only item") << "delete only" << "Items: 0" << "";
+        QTest::newRow("delete one of three") << "delete" << "Items: 2" << "Second";
+        QTest::newRow("rename with F2") << "rename" << "Items: 3" << "Renamed";
+        QTest::newRow("rename cancelled with Escape") << "escape" << "Items: 3" << "First";
+    }
+    void noStaleDisplays()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, count);
+        QFETCH(QString, title);
+        BrowseFixture fx;
+        fx.addItem(item("A", "First"));
+        if (action != "delete only") {
+            fx.addItem(item("B", "Second"));
+            fx.addItem(item("C", "Third"));
+        }
+        frmMain w;
+        w.resize(900, 700);
+        w.show();
+        select(w, "A");
+        QCOMPARE(w.lblTitle->text(), QStringLiteral("First"));
+        if (action.startsWith("delete")) {
+            w.lstItemViewer->reportView()->setFocus();
+            TestAnswerer::queueBoxAnswer(vb::vbYes);
+            w.DeleteImages();
+        } else {
+            // The rename in place, as F2 starts it: the editor opens over the name.
+            QTreeView *view = w.lstItemViewer->reportView();
+            view->setFocus();
+            view->edit(w.lstItemViewer->model()->index(0, 0));
+            auto *editor = view->viewport()->findChild<QLineEdit *>();
+            QVERIFY(editor);
+            QVERIFY(w.bLabelEditing);
+            editor->setText("Renamed");
+            QTest::keyClick(editor, action == "rename" ? Qt::Key_Return : Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            QVERIFY(!w.bLabelEditing);
+        }
+        QCOMPARE(w.stbMain->Panels("IMAGECOUNT")->text(), count);
+        QCOMPARE(w.lstItemViewer->model()->rowCount(), count.section(' ', 1).toInt());
+        QCOMPARE(w.lblTitle->text(), title);
     }
 
     void tooltipTextOverItems()

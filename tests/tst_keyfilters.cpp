@@ -55,8 +55,8 @@ private slots:
         QTest::newRow("letters refused") << "" << 0 << 0 << true << true << "a1b2 " << "12" << 3;
         QTest::newRow("backspace passes") << "123" << 3 << 0 << false << false << "\b" << "12" << 0;
         QTest::newRow("ctrl+c passes") << "123" << 0 << 3 << false << false << "^c" << "123" << 0;
-        QTest::newRow("ctrl+x refused") << "123" << 0 << 3 << false << false << "^x" << "123" << 1;
-        QTest::newRow("ctrl+a refused") << "123" << 0 << 0 << false << false << "^a" << "123" << 1;
+        QTest::newRow("ctrl+x cuts") << "123" << 0 << 3 << false << false << "^x" << "" << 0;
+        QTest::newRow("ctrl+a selects all") << "123" << 3 << 0 << false << false << "^a7" << "7" << 0;
     }
     void numeric()
     {
@@ -135,6 +135,9 @@ private slots:
         QTest::newRow("dollar, no dollar near") << "123" << 2 << 1 << "$" << "12$" << 0;
         QTest::newRow("letters and minus") << "" << 0 << 0 << "a-1" << "1" << 2;
         QTest::newRow("backspace") << "12" << 2 << 0 << "\b" << "1" << 0;
+        QTest::newRow("ctrl+a, then a new amount") << "$0.00" << 0 << 0 << "^a1234.50" << "1234.50" << 0;
+        QTest::newRow("period over a selected period") << "$0.00" << 2 << 3 << "." << "$0." << 0;
+        QTest::newRow("period beside a selection") << "$0.00" << 0 << 2 << "." << "$0.00" << 1;
     }
     void cash()
     {

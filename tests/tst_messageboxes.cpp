@@ -42,6 +42,8 @@ private slots:
                                                            << int(B::Question) << int(B::No) << 7;
         QTest::newRow("Retry/Cancel information") << (5 | 64) << QList<int>{B::Retry, B::Cancel}
                                                   << int(B::Information) << int(B::Retry) << 4;
+        QTest::newRow("system-modal information") << (64 | 4096) << QList<int>{B::Ok} << int(B::Information)
+                                                  << int(B::Ok) << 1;
     }
     void styleWord()
     {
@@ -62,6 +64,8 @@ private slots:
         QVERIFY(box->defaultButton());
         QCOMPARE(int(box->standardButton(box->defaultButton())), defaultButton);
         QCOMPARE(box->windowTitle(), QStringLiteral("Title"));
+        // A system-modal box stays above every window, another program's as well.
+        QCOMPARE(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint), bool(style & 4096));
         QCOMPARE(MsgBox(QStringLiteral("Prompt"), style, QStringLiteral("Title")), answered);
         QCOMPARE(TestAnswerer::boxes().last().style, style);
     }
@@ -127,6 +131,19 @@ private slots:
         QCOMPARE(TestAnswerer::boxes().last().style, 64);
     }
 
+    // Text from a server, a file or a user is shown as it stands, even when it reads as HTML.
+    void textThatLooksLikeHtmlStaysPlain()
+    {
+        const QString html = QStringLiteral("HTTP/1.1 500 <h1 style=\"color:green\">Moved</h1><a href=\"http://x.example/\">here</a>");
+        auto box = BuildMessageBox(html, 16, QStringLiteral("Error"));
+        QCOMPARE(box->textFormat(), Qt::PlainText);
+        QCOMPARE(box->text(), html);
+        MsgBox(html, 16, QStringLiteral("Error"));
+        QVERIFY(TestAnswerer::boxes().last().plainText);
+        ExtendedMsgBox(html, 16, QStringLiteral("Error"));
+        QVERIFY(TestAnswerer::boxes().last().plainText);
+    }
+
     void hyperlinkFailures_data()
     {
         QTest::addColumn<QString>("link");
@@ -135,7 +152,8 @@ private slots:
         QTest::newRow("web link opens") << "http://127.0.0.1/trains" << true << "";
         QTest::newRow("no application")
             << "https://example.org/a" << false
-            << "Operation cannot be completed. There is no application associated with the given filename extension.";
+            << "Operation cannot be completed. There is no application associated with the given filename extension."
+               "\r\n\r\nhttps://example.org/a";
         QTest::newRow("missing file")
             << "/no/such/folder/manual.pdf" << true
             << "Operation cannot be completed. The specified sHyperLink [/no/such/folder/manual.pdf] cound not be found.";

@@ -303,6 +303,71 @@ private slots:
         QVERIFY(TestAnswerer::boxes().isEmpty());
     }
 
+    // A web link's title is its address: a bulk rename leaves links out and says how many.
+    void webLinksKeepTheirAddresses_data()
+    {
+        QTest::addColumn<bool>("allItems");
+        QTest::addColumn<QStringList>("links");     // of K1..K4, the web links
+        QTest::addColumn<QStringList>("selected");
+        QTest::addColumn<QStringList>("renamed");   // new titles, in any order
+        QTest::addColumn<QString>("message");       // empty: no box
+        QTest::addColumn<bool>("cancelled");
+        QTest::newRow("all items, two links") << true << QStringList{"K2", "K4"} << QStringList{}
+                                              << QStringList{"Item-0001", "Item-0002"}
+                                              << "2 web links were left out: a web link's title is its address." << false;
+        QTest::newRow("selected, one link") << false << QStringList{"K3"} << QStringList{"K1", "K3"}
+                                            << QStringList{"Item-0001"}
+                                            << "1 web link was left out: a web link's title is its address." << false;
+        QTest::newRow("only links chosen") << false << QStringList{"K1"} << QStringList{"K1"} << QStringList{}
+                                           << "1 web link was left out: a web link's title is its address." << true;
+        QTest::newRow("no links") << true << QStringList{} << QStringList{}
+                                  << QStringList{"Item-0001", "Item-0002", "Item-0003", "Item-0004"} << "" << false;
+    }
+    void webLinksKeepTheirAddresses()
+    {
+        QFETCH(bool, allItems);
+        QFETCH(QStringList, links);
+        QFETCH(QStringList, selected);
+        QFETCH(QStringList, renamed);
+        QFETCH(QString, message);
+        QFETCH(bool, cancelled);
+        for (const QString &id : kIds) {
+            ItemSpec s;
+            s.id = id;
+            s.title = links.contains(id) ? QStringLiteral("www.trains%1.com").arg(id) : QStringLiteral("Old title ") + id;
+            s.type = links.contains(id) ? 4 : 0;
+            m_fx->addItem(s);
+        }
+        m_w->tvwMain->setCurrentItem(FindNode(m_w->tvwMain, QStringLiteral("ROOT")));
+        m_w->LoadCategoryItems(QStringLiteral("ROOT"), QString());
+        selectIds(*m_w, selected);
+        TestAnswerer::reset();
+
+        frmNameWizard wiz(m_w);
+        if (allItems)
+            wiz.optAllImages->setChecked(true);
+        wiz.show();
+        wiz.cmdOK->click();
+
+        QStringList others;
+        for (const QString &id : kIds) {
+            if (links.contains(id))
+                QCOMPARE(m_fx->titleOf(id), QStringLiteral("www.trains%1.com").arg(id));
+            else if (allItems || selected.contains(id))
+                others << id;
+        }
+        QCOMPARE(sortedTitles(others), renamed);
+        if (message.isEmpty()) {
+            QVERIFY(TestAnswerer::boxes().isEmpty());
+        } else {
+            QCOMPARE(TestAnswerer::boxes().size(), 1);
+            QCOMPARE(TestAnswerer::boxes().first().prompt, message);
+            QCOMPARE(TestAnswerer::boxes().first().title, QStringLiteral("Rename Items"));
+        }
+        QCOMPARE(g.bCancelled, cancelled);
+        QVERIFY(wiz.isHidden());
+    }
+
     void emptyCatalogue()
     {
         frmNameWizard wiz(m_w);

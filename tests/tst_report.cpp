@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QImage>
 #include <QListWidget>
 #include <QRegularExpression>
@@ -232,7 +233,7 @@ private slots:
         QVERIFY(html.contains(QStringLiteral("<TD>Show &amp; tell</TD></TR>")));
         // A real address is a link; a script address is only text.
         QVERIFY(html.contains(QStringLiteral("<B>URL: </B><A target=\"_blank\" href=\"https://example.org/a?b=1&amp;"
-                                             "c=&quot;2&quot;\">")));
+                                             "c=%222%22\">https://example.org/a?b=1&amp;c=&quot;2&quot;</A>")));
         QVERIFY(html.contains(QStringLiteral("<B>URL: </B>javascript:alert(1)<BR>")));
         QVERIFY(!html.contains(QStringLiteral("href=\"javascript")));
 
@@ -297,6 +298,128 @@ private slots:
         QVERIFY(w.oReportImages->Exists(path));
         QCOMPARE(w.oReportImages->Item(path), lastPage());
         QVERIFY(!QImage(path).isNull());
+    }
+
+    // A report width that config.ini holds out of range is kept to a sensible one: no overflow box
+    // per picture.
+    void reportWidthFromTheSettings_data()
+    {
+        QTest::addColumn<int>("setting");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("zero") << 0 << 75 << 75;
+        QTest::newRow("negative") << -40 << 75 << 75;
+        QTest::newRow("default") << 400 << 400 << 100;
+        QTest::newRow("huge") << 2000000000 << 800 << 200;
+    }
+    void reportWidthFromTheSettings()
+    {
+        QFETCH(int, setting);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        BrowseFixture fx;
+        fillCatalogue(fx);
+        frmMain w;
+        g.settings.ReportImageSize = setting;
+        TestAnswerer::reset();
+        const QString html = reportFromTree(w, QStringLiteral("ROOT"));
+        QCOMPARE(TestAnswerer::boxes().size(), 0);
+        const Picture p = pictureAfter(html, QStringLiteral("<B>Title:</B> Wide picture"), QStringLiteral("File Reference Attached"));
+        QCOMPARE(p.width, width);
+        QCOMPARE(p.height, height);
+    }
+
+    // A file that is not a picture is shown by its type's icon from the desktop's theme (found by
+    // the MIME type), under a name of its own even when the item has no type.
+    void fileTypeIcons_data()
+    {
+        QTest::addColumn<QString>("fileType");
+        QTest::addColumn<QString>("themeIcon"); // the theme's name for the type
+        QTest::addColumn<QString>("file");
+        QTest::newRow("pdf") << "pdf" << "application-pdf" << "pdf.ico";
+        QTest::newRow("video") << "avi" << "video-x-msvideo" << "avi.ico";
+        QTest::newRow("no type") << "" << "application-octet-stream" << "no-type.ico";
+    }
+    void fileTypeIcons()
+    {
+        QFETCH(QString, fileType);
+        QFETCH(QString, themeIcon);
+        QFETCH(QString, file);
+        // The desktop's theme, as a desktop session names it (the headless platform names none).
+        if (!QFileInfo(QStringLiteral("/usr/share/icons/breeze/index.theme")).isFile())
+            QSKIP("no Breeze icon theme installed");
+        const QStringList paths = QIcon::themeSearchPaths();
+        const QString themeBefore = QIcon::themeName();
+        QIcon::setThemeSearchPaths(paths + QStringList{QStringLiteral("/usr/share/icons")});
+        QIcon::setThemeName(QStringLiteral("breeze"));
+        const std::unique_ptr<void, std::function<void(void *)>> restore(this, [paths, themeBefore](void *) {
+            QIcon::setThemeSearchPaths(paths);
+            QIcon::setThemeName(themeBefore);
+        });
+        BrowseFixture fx;
+        fx.setStoredTree(kTree);
+        ItemSpec item = reportItem("F1", "O", 1, "Attached");
+        item.fileType = fileType;
+        item.fileData = QByteArray("some bytes");
+        fx.addItem(item);
+        frmMain w;
+        const QString html = reportFromTree(w, QStringLiteral("O"));
+        const Picture p = pictureAfter(html, QStringLiteral("<B>Title:</B> Attached"), QStringLiteral("File Reference Attached"));
+        QCOMPARE(p.file, file);
+        QCOMPARE(QSize(p.width, p.height), QSize(32, 32));
+        const QImage saved = QImage(QFileInfo(lastPage()).dir().filePath(p.file)).convertToFormat(QImage::Format_ARGB32);
+        QVERIFY(!saved.isNull());
+        if (!QIcon::hasThemeIcon(themeIcon))
+            QSKIP("the icon theme has no picture for this type");
+        const QImage theme = QIcon::fromTheme(themeIcon).pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(saved, theme);
+        if (!fileType.isEmpty()) {
+            const QImage unknown = QIcon::fromTheme(QStringLiteral("application-octet-stream"))
+                                       .pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+            QVERIFY(saved != unknown);
+        }
+    }
+
+    // The page links a web link's address by the one rule for web addresses; anything else is text.
+    void webLinkAddresses_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("line");
+        const QString a = QStringLiteral("<B>URL: </B><A target=\"_blank\" href=\"%1\">%2</A><BR>");
+        QTest::newRow("bare host") << "trains.com" << a.arg("http://trains.com", "trains.com");
+        QTest::newRow("www") << "www.trains.com/n scale" << a.arg("http://www.trains.com/n%20scale", "www.trains.com/n scale");
+        QTest::newRow("mailto") << "mailto:club@trains.com" << a.arg("mailto:club@trains.com", "mailto:club@trains.com");
+        QTest::newRow("javascript") << "javascript:alert(1)" << "<B>URL: </B>javascript:alert(1)<BR>";
+        QTest::newRow("a path") << "/etc/passwd" << "<B>URL: </B>/etc/passwd<BR>";
+    }
+    void webLinkAddresses()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, line);
+        BrowseFixture fx;
+        fx.setStoredTree(kTree);
+        fx.addItem(reportItem("W1", "O", 4, title));
+        frmMain w;
+        const QString html = reportFromTree(w, QStringLiteral("O"));
+        QVERIFY2(html.contains(line + QStringLiteral("\r\n")), qPrintable(html));
+    }
+
+    // A run that fails on its way leaves no page behind.
+    void failedRunLeavesNoPage()
+    {
+        BrowseFixture fx;
+        fillCatalogue(fx);
+        frmMain w;
+        const auto pages = [] {
+            return QDir(PrivateTempFolder()).entryList({QStringLiteral("*.html")}, QDir::Files);
+        };
+        const QStringList before = pages();
+        g.oConnection->execute(QStringLiteral("ALTER TABLE [Documents] RENAME COLUMN [Genre] TO [Kind];"));
+        TestAnswerer::reset();
+        QCOMPARE(reportFromTree(w, QStringLiteral("ROOT")), QString());
+        QCOMPARE(TestAnswerer::boxes().size(), 1);
+        QVERIFY(TestAnswerer::boxes().first().prompt.endsWith(QStringLiteral("Location: Tovrin - frmMain.RunReports")));
+        QCOMPARE(pages(), before);
     }
 
     void tallPictureKeepsItsSize()

@@ -90,11 +90,18 @@ private slots:
         QTest::newRow("bad Boolean reported, later keys still read")
             << QByteArray("MaintainSymmetry=0\nCompactDatabaseOnExit=yes\nListViewType=1\nRunOnStartUp=-1\n")
             << QStringList{"MaintainSymmetry=0", "CompactDatabaseOnExit=-1", "ListViewType=1", "RunOnStartUp=-1"}
-            << QStringList{"Error# 13: Type mismatch, Location: Tovrin - basMain.LoadApplicationSettings"};
+            << QStringList{"Error# 13: Type mismatch in config.ini: CompactDatabaseOnExit=yes, Location: Tovrin - "
+                           "basMain.LoadApplicationSettings"};
         QTest::newRow("integer outside 32 bits reported, keeps its default")
             << QByteArray("ReportImageSize=3000000000\nSlideShowFrameRate=2000\n")
             << QStringList{"ReportImageSize=400", "SlideShowFrameRate=2000"}
-            << QStringList{"Error# 6: Overflow, Location: Tovrin - basMain.LoadApplicationSettings"};
+            << QStringList{"Error# 6: Overflow in config.ini: ReportImageSize=3000000000, Location: Tovrin - "
+                           "basMain.LoadApplicationSettings"};
+        QTest::newRow("key named as written")
+            << QByteArray("maintainsymmetry= maybe \n")
+            << QStringList{"MaintainSymmetry=-1"}
+            << QStringList{"Error# 13: Type mismatch in config.ini: maintainsymmetry=maybe, Location: Tovrin - "
+                           "basMain.LoadApplicationSettings"};
         QTest::newRow("empty section: defaults, no report")
             << QByteArray()
             << QStringList{"ThumbnailWidth=100", "ThumbnailHeight=100", "DeleteCategoryImages=0", "MaintainSymmetry=-1",

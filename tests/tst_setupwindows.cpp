@@ -15,6 +15,7 @@
 #include "platform/units.h"
 
 #include <QCheckBox>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -219,6 +220,67 @@ private slots:
         QCOMPARE(readFile(setupPath()), QByteArray("True;False\r\n"));
     }
 
+    // A program folder where the switch files cannot be written: the choice is reported, not lost
+    // quietly, and the set-up window stays open with it.
+    void unwrittenChoiceIsReported_data()
+    {
+        QTest::addColumn<QString>("folder"); // read-only, in the way (a folder named like the file), system
+        QTest::addColumn<QString>("window");
+        for (const char *folder : {"read-only", "in the way", "system"})
+            for (const char *window : {"set-up", "quick start"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(folder), QLatin1String(window))))
+                    << folder << window;
+    }
+    void unwrittenChoiceIsReported()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, window);
+        const bool setup = window == QLatin1String("set-up");
+        const QString file = setup ? setupPath() : startInfoPath();
+        if (folder == QLatin1String("read-only")) {
+            if (::geteuid() == 0)
+                QSKIP("the superuser writes into read-only folders");
+            writeFile(file, setup ? "False;False\r\n" : "False\r\n");
+            QVERIFY(QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        } else if (folder == QLatin1String("in the way")) {
+            QVERIFY(QDir().mkpath(file));
+        } else {
+            // A folder the system lets nobody create files in.
+            if (!QFileInfo(QStringLiteral("/proc/self")).isDir())
+                QSKIP("no /proc");
+            SetAppPathForTesting(QStringLiteral("/proc/self"));
+        }
+        const QByteArray before = readFile(setup ? SetupSwitchesPath() : StartInfoPath());
+        QString location;
+        if (setup) {
+            frmSetup *w = frmSetup::instance();
+            w->showModeless();
+            QVERIFY(!w->IntroCheck->isChecked());
+            w->IntroCheck->setChecked(true);
+            QTest::mouseClick(w->cmdDone, Qt::LeftButton);
+            // Still open with the choice; the switch did not take a value that was not kept.
+            QCOMPARE(frmSetup::existing(), w);
+            QVERIFY(w->isVisible());
+            QVERIFY(w->IntroCheck->isChecked());
+            QVERIFY(!g.bIntroCheck);
+            location = QStringLiteral("Tovrin - frmSetup.SaveData");
+        } else {
+            frmToGetYou *w = frmToGetYou::instance();
+            w->showModeless();
+            w->ShowCheck->setChecked(true);
+            w->cmdExit_Click();
+            location = QStringLiteral("Tovrin - frmToGetYou.SaveStartInfo");
+        }
+        QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QCOMPARE(TestAnswerer::boxes().size(), 1);
+        const RecordedBox box = TestAnswerer::boxes().first();
+        QCOMPARE(box.title, QStringLiteral("Application Error"));
+        QVERIFY2(box.prompt.contains(QStringLiteral("Could not write ")) && box.prompt.contains(QFileInfo(file).fileName())
+                     && box.prompt.endsWith(QStringLiteral(", Location: ") + location),
+                 qPrintable(box.prompt));
+        QCOMPARE(readFile(setup ? SetupSwitchesPath() : StartInfoPath()), before);
+    }
+
     void setupWindowTexts()
     {
         frmSetup *w = frmSetup::instance();
@@ -333,21 +395,36 @@ private slots:
         QCOMPARE(readFile(startInfoPath()), QByteArray("False\r\n"));
     }
 
+    void startButtonOpensTheGettingStartedPage_data()
+    {
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("a browser shows it") << true;
+        QTest::newRow("nothing can show it") << false;
+    }
     void startButtonOpensTheGettingStartedPage()
     {
+        QFETCH(bool, opens);
+        const QString page = QDir(m_dir->path()).filePath(QStringLiteral("Help/ToGetYouStarted.htm"));
+        QDir().mkpath(QFileInfo(page).path());
+        writeFile(page, "<html>To Get You Started</html>");
         frmToGetYou *w = frmToGetYou::instance();
         w->showModeless();
+        ShellRecorder::queueLaunchResult(opens);
         QTest::mouseClick(w->cmdStart, Qt::LeftButton);
         QCOMPARE(ShellRecorder::opened().size(), 1);
         const RecordedShellOpen open = ShellRecorder::opened().first();
-        const QString page = QDir(m_dir->path()).filePath(QStringLiteral("Help/ToGetYouStarted.htm"));
         QCOMPARE(open.target, page);
         QCOMPARE(open.url, QUrl::fromLocalFile(page));
         QCOMPARE(open.showMode, 1);
-        // The window stays, and a page that did not open is not reported.
+        // The window stays; a page that nothing can show is named, so it can be opened by hand.
         QVERIFY(w->isVisible());
         QCOMPARE(frmToGetYou::existing(), w);
-        QVERIFY(TestAnswerer::boxes().isEmpty());
+        if (opens) {
+            QVERIFY(TestAnswerer::boxes().isEmpty());
+        } else {
+            QCOMPARE(TestAnswerer::boxes().size(), 1);
+            QVERIFY(TestAnswerer::boxes().first().prompt.endsWith(QStringLiteral("\r\n\r\n") + page));
+        }
     }
 
     void theProgramFolderHoldsTheGettingStartedPage()

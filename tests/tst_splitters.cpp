@@ -364,9 +364,11 @@ private slots:
         const int footer = w->picSplitMain->height() - before - 40 - 3;
         QVERIFY(footer >= 67);
         QCOMPARE(w->fraFooter->y(), before + 40 + 4);
-        // The header band spans the panel, and the description follows the panel's new height.
+        // The header band spans the panel, and the description follows the panel's new size, ending
+        // 60 twips inside its right and bottom edges.
         QCOMPARE(w->shpDescription->width(), w->fraFooter->width());
-        QCOMPARE(w->lblDescription->height(), w->fraFooter->height() - 28);
+        QCOMPARE(w->lblDescription->geometry().bottom() + 1, std::max(w->lblDescription->y(), w->fraFooter->height() - 4));
+        QCOMPARE(w->lblDescription->geometry().right() + 1, w->fraFooter->width() - 4);
 
         const float proportion = w->oHorizontalSplit->Proportion();
         w->resize(1000, 900);

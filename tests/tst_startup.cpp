@@ -77,7 +77,8 @@ public:
     }
 };
 
-const QString kRefusal = QStringLiteral("Already Running\t64\t") + kProductName + QStringLiteral(" is already running.");
+// Information icon, OK only, system-modal: the box stays above the running instance's window.
+const QString kRefusal = QStringLiteral("Already Running\t4160\t") + kProductName + QStringLiteral(" is already running.");
 } // namespace
 
 class TestStartup : public QObject {

@@ -2,9 +2,9 @@
 
 #include "tooltips/ToolTip.h"
 
-#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCursor>
+#include <QChildEvent>
 #include <QEvent>
 #include <QStyleHints>
 
@@ -38,12 +38,15 @@ TipWindow::TipWindow(HWND control)
 
 void TipWindow::watch(QWidget *widget)
 {
+    // The control and every widget inside it: in a list the inner view's viewport, not the
+    // control, gets the press, the wheel and the pointer, and the view gets the keys.
     widget->installEventFilter(this);
     widget->setMouseTracking(true);
-    if (auto *area = qobject_cast<QAbstractScrollArea *>(widget)) {
-        area->viewport()->installEventFilter(this);
-        area->viewport()->setMouseTracking(true);
-    }
+    for (QWidget *child : widget->findChildren<QWidget *>())
+        if (!child->isWindow()) {
+            child->installEventFilter(this); // once, however often it is asked
+            child->setMouseTracking(true);
+        }
 }
 
 bool TipWindow::pointerOverControl() const
@@ -78,6 +81,11 @@ bool TipWindow::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Hide:
         if (watched == control)
             hideTip(false);
+        break;
+    case QEvent::ChildAdded:
+        // A view made later inside the control is watched as well.
+        if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()); child && !child->isWindow())
+            watch(child);
         break;
     default: break;
     }

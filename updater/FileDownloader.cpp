@@ -3,30 +3,23 @@
 #include "platform/net.h"
 #include "platform/vbconv.h"
 #include "platform/vberror.h"
-#include "platform/writeback.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 
-#include <cerrno>
-#include <fcntl.h>
 #include <filesystem>
-#include <unistd.h>
 
 namespace {
 constexpr qint64 kChunkBytes = 1024;
 constexpr qint64 kPumpIntervalMs = 5;
-// Every this many bytes the written part of the transfer file is sent on its way to disk, so
-// that making the whole file durable before it replaces the destination takes little time.
-constexpr qint64 kWritebackBytes = 1 << 20;
-// Suffix of the transfer file written beside the destination until the body is complete.
-const QString kTransferSuffix = QStringLiteral(".part");
+// Counts are signed 32-bit: no file can be larger than this.
+constexpr qint64 kLargestFile = 2147483647;
 
 const QString kConnectionReset = QStringLiteral("The connection with the server was reset.");
 const QString kNothingToDownload = QStringLiteral("Nothing to download!");
+const QString kInvalidLength = QStringLiteral("The server sent an answer with an invalid length.");
 
 QString fileFailureText(const VbError &e)
 {
@@ -34,63 +27,16 @@ QString fileFailureText(const VbError &e)
            + e.description();
 }
 
-[[noreturn]] void raiseFileError(const QFile &file)
+// "512 MB", "4 KB" or "1000 bytes".
+QString sizeText(qint64 bytes)
 {
-    switch (file.error()) {
-    case QFileDevice::PermissionsError: raiseError(vberr::PermissionDenied);
-    case QFileDevice::ResourceError: raiseError(vberr::DiskFull);
-    case QFileDevice::WriteError: raiseError(57); // device I/O error
-    default: raiseError(75);                      // path/file access error
-    }
-}
-
-// The announced length: the leading number of the header's value; -1 when there is none, so
-// the body is read to its end.
-qint64 announcedLength(const QString &text)
-{
-    const QString value = text.trimmed();
-    qsizetype digits = 0;
-    while (digits < value.size() && value[digits].isDigit() && value[digits].unicode() < 128)
-        ++digits;
-    if (digits == 0)
-        return -1;
-    if (digits > 18)
-        raiseError(vberr::Overflow);
-    return value.left(digits).toLongLong();
-}
-
-void syncPath(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    if (bytes >= 1024 * 1024 && bytes % (1024 * 1024) == 0)
+        return QString::number(bytes / (1024 * 1024)) + QStringLiteral(" MB");
+    if (bytes >= 1024 && bytes % 1024 == 0)
+        return QString::number(bytes / 1024) + QStringLiteral(" KB");
+    return QString::number(bytes) + QStringLiteral(" bytes");
 }
 } // namespace
-
-void ReplaceFileAtomically(const QString &source, const QString &target)
-{
-    namespace fs = std::filesystem;
-    const fs::path from(QFile::encodeName(source).toStdString());
-    const fs::path to(QFile::encodeName(target).toStdString());
-    std::error_code ec;
-    const fs::file_status old = fs::status(to, ec);
-    if (!ec && fs::exists(old)) {
-        // The new program must start as the one it replaces did.
-        constexpr fs::perms exec = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
-        const fs::perms mine = fs::status(from, ec).permissions();
-        if (!ec)
-            fs::permissions(from, (mine & ~exec) | (old.permissions() & exec), ec);
-    }
-    syncPath(source);
-    ec.clear();
-    fs::rename(from, to, ec);
-    if (ec)
-        raiseError(ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted ? vberr::PermissionDenied
-                                                                                                 : 75);
-    syncPath(QFileInfo(target).absolutePath());
-}
 
 FileDownloader::FileDownloader(QWidget *parent) : QWidget(parent), m_inet(new InetTransfer(this))
 {
@@ -99,10 +45,7 @@ FileDownloader::FileDownloader(QWidget *parent) : QWidget(parent), m_inet(new In
     hide();
 }
 
-FileDownloader::~FileDownloader()
-{
-    closeTransferFile();
-}
+FileDownloader::~FileDownloader() = default;
 
 void FileDownloader::Cancel()
 {
@@ -117,6 +60,36 @@ void FileDownloader::setTransferTimeout(int milliseconds)
     m_inet->setTransferTimeout(milliseconds);
 }
 
+void FileDownloader::setMaximumSize(qint64 bytes)
+{
+    m_inet->setMaxBodyBytes(qBound<qint64>(0, bytes, kLargestFile));
+}
+
+qint64 FileDownloader::maximumSize() const
+{
+    return m_inet->maxBodyBytes();
+}
+
+void FileDownloader::setDeadline(int milliseconds)
+{
+    m_inet->setDeadline(milliseconds);
+}
+
+int FileDownloader::deadline() const
+{
+    return m_inet->deadline();
+}
+
+void FileDownloader::setHeaderTimeout(int milliseconds)
+{
+    m_inet->setHeaderTimeout(milliseconds);
+}
+
+void FileDownloader::setMinimumRate(int bytesPerSecond, int seconds)
+{
+    m_inet->setMinimumRate(bytesPerSecond, seconds);
+}
+
 void FileDownloader::pumpMessages()
 {
     // Pending events are handled at least every few milliseconds: often enough for a click or
@@ -127,28 +100,10 @@ void FileDownloader::pumpMessages()
     m_sincePump.start();
 }
 
-void FileDownloader::closeTransferFile()
-{
-    if (m_transfer) {
-        m_transfer->close();
-        delete m_transfer;
-        m_transfer = nullptr;
-    }
-}
-
-void FileDownloader::removeTransferFile()
-{
-    closeTransferFile();
-    if (!m_transferPath.isEmpty())
-        QFile::remove(m_transferPath);
-    m_transferPath.clear();
-}
-
 void FileDownloader::DiscardTransferFile()
 {
     // The open file stays with the running call, which may still write to it: only its name goes.
-    if (!m_transferPath.isEmpty())
-        QFile::remove(m_transferPath);
+    m_transfer.unlinkName();
 }
 
 bool FileDownloader::DownloadFile(const QString &strURL, const QString &strDestination, const QString &UserName,
@@ -160,9 +115,13 @@ bool FileDownloader::DownloadFile(const QString &strURL, const QString &strDesti
     const auto running = qScopeGuard([this] { m_running = false; });
 
     m_cancelRequested = false;
+    m_sha256.clear();
     qint64 announced = -1; // unknown until the header says
     qint64 received = 0;
     bool failed = false;   // an error was reported: no completion may follow
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const QString tooLarge = QStringLiteral("The file is too large to download: it is larger than ")
+                             + sizeText(m_inet->maxBodyBytes()) + QStringLiteral(".");
 
     // The request, up to the first byte of the body. Returns False where the call goes
     // straight to its ending.
@@ -181,16 +140,18 @@ bool FileDownloader::DownloadFile(const QString &strURL, const QString &strDesti
             }
             if (m_cancelRequested)
                 return false;
-            if (m_inet->TimedOut()) {
-                emit DownloadErrors(kConnectionReset);
-                m_cancelRequested = failed = true;
-                return false;
+            QString error;
+            switch (m_inet->failure()) {
+            case InetTransfer::Failure::TooLarge: error = tooLarge; break;
+            case InetTransfer::Failure::InvalidLength: error = kInvalidLength; break;
+            case InetTransfer::Failure::TimedOut: error = kConnectionReset; break;
+            default: break;
             }
 
             const QString header = m_inet->GetHeader();
             const QString status = header.mid(9, 3);
-            QString error;
-            if (status == QLatin1String("200") || status == QLatin1String("206")) {
+            if (!error.isEmpty()) {
+            } else if (status == QLatin1String("200") || status == QLatin1String("206")) {
             } else if (status == QLatin1String("204")) {
                 error = kNothingToDownload;
             } else if (status == QLatin1String("401")) {
@@ -210,8 +171,7 @@ bool FileDownloader::DownloadFile(const QString &strURL, const QString &strDesti
                 return false;
             }
 
-            if (m_inet->HasHeader(QStringLiteral("Content-Length")))
-                announced = announcedLength(m_inet->GetHeader(QStringLiteral("Content-Length")));
+            announced = m_inet->ContentLength();
             if (announced == 0) {
                 emit DownloadErrors(kNothingToDownload);
                 m_cancelRequested = failed = true;
@@ -249,33 +209,19 @@ bool FileDownloader::DownloadFile(const QString &strURL, const QString &strDesti
             if (PathPart(strDestination, true, false).isEmpty() || QFileInfo(strDestination).isDir())
                 raiseError(75);
 
-            m_transferPath = strDestination + kTransferSuffix;
-            m_transfer = new QFile(m_transferPath);
-            // A leftover of an earlier attempt is replaced.
-            if (!m_transfer->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-                const QFileDevice::FileError error = m_transfer->error();
-                delete m_transfer;
-                m_transfer = nullptr;
-                m_transferPath.clear();
-                raiseError(error == QFileDevice::PermissionsError ? vberr::PermissionDenied : 75);
-            }
+            m_transfer.create(strDestination);
             char chunk[kChunkBytes];
-            qint64 writtenBack = 0;
             qint64 shownPercent = -1; // the text is made again only when the number changes
             QString percentText;
             for (;;) {
                 const qint64 length = m_inet->GetChunk(chunk, kChunkBytes);
-                if (length > 0 && m_transfer->write(chunk, length) != length)
-                    raiseFileError(*m_transfer);
+                if (length > 0)
+                    m_transfer.append(chunk, length);
                 if (m_cancelRequested)
                     break;
                 received += length;
-                if (received - writtenBack >= kWritebackBytes) {
-                    if (!m_transfer->flush())
-                        raiseFileError(*m_transfer);
-                    StartWriteback(m_transfer->handle(), writtenBack, received - writtenBack);
-                    writtenBack = received;
-                }
+                if (m_computeSha256 && length > 0)
+                    hash.addData(QByteArrayView(chunk, length));
                 if (announced > 0) {
                     const double percent = double(received) / double(announced) * 100.0;
                     const qint64 whole = qint64(RoundHalfEven(percent));
@@ -291,9 +237,8 @@ bool FileDownloader::DownloadFile(const QString &strURL, const QString &strDesti
                     break;
                 pumpMessages();
             }
-            if (!m_transfer->flush())
-                raiseFileError(*m_transfer);
-            closeTransferFile();
+            if (!m_cancelRequested && !m_inet->BodyFailed())
+                m_transfer.finish();
         } catch (const VbError &e) {
             emit DownloadErrors(fileFailureText(e));
             m_cancelRequested = failed = true;
@@ -304,15 +249,15 @@ bool FileDownloader::DownloadFile(const QString &strURL, const QString &strDesti
         transfer();
 
     // Ending: every path of the call comes here.
-    closeTransferFile();
-    const bool haveTransfer = !m_transferPath.isEmpty();
+    const bool haveTransfer = m_transfer.isOpen();
     bool complete = false;
     if (haveTransfer && !failed && !m_cancelRequested && !m_inet->BodyFailed()
         && (announced < 0 || received == announced)) {
         try {
-            ReplaceFileAtomically(m_transferPath, strDestination);
-            m_transferPath.clear();
+            m_transfer.commit(strDestination);
             complete = true;
+            if (m_computeSha256)
+                m_sha256 = hash.result().toHex();
         } catch (const VbError &e) {
             emit DownloadErrors(fileFailureText(e));
             m_cancelRequested = true;
@@ -320,10 +265,10 @@ bool FileDownloader::DownloadFile(const QString &strURL, const QString &strDesti
     } else if (!haveTransfer) {
         m_cancelRequested = true;
     } else if (!m_cancelRequested) {
-        emit DownloadErrors(kConnectionReset);
+        emit DownloadErrors(m_inet->failure() == InetTransfer::Failure::TooLarge ? tooLarge : kConnectionReset);
     }
     if (!complete)
-        removeTransferFile();
+        m_transfer.discard();
     m_inet->Cancel();
     if (complete)
         emit DowloadComplete();

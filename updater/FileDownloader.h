@@ -1,12 +1,14 @@
 // Fetches one file over HTTP into one local file, inside one call, while the caller's events
 // keep running; reports through four events. Both programs use this one class.
 #pragma once
+#include "updater/TransferFile.h"
+
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 
 class InetTransfer;
-class QFile;
 
 class FileDownloader : public QWidget {
     Q_OBJECT
@@ -32,8 +34,28 @@ public:
     // before the download call can clean up after itself.
     void DiscardTransferFile();
 
+    // Limits of every later download. A download that passes one ends with an error and leaves
+    // the destination as it was.
     // Idle time after which a transfer that receives nothing fails (default 30 s).
     void setTransferTimeout(int milliseconds);
+    // The largest file (default 512 MB, at most 2,147,483,647 bytes): a longer announced length
+    // is refused before a byte is written, a body without a length fails when it passes it.
+    void setMaximumSize(qint64 bytes);
+    qint64 maximumSize() const;
+    // Time for the whole download from the request on; 0 (the default) sets none.
+    void setDeadline(int milliseconds);
+    int deadline() const;
+    // Time for the answer's header to arrive (default 60 s).
+    void setHeaderTimeout(int milliseconds);
+    // The slowest body accepted: fewer than bytesPerSecond on average over `seconds` fails
+    // (default 1 KB/s over 60 s).
+    void setMinimumRate(int bytesPerSecond, int seconds);
+
+    // With this on, the SHA-256 digest of each body is computed as it arrives.
+    void setComputeSha256(bool on) { m_computeSha256 = on; }
+    // The digest (lower-case hex) of the file the last successful download stored; empty when
+    // it was not computed.
+    QByteArray Sha256() const { return m_sha256; }
 
     // The text after the last separator (wantFile) or up to and including it; the text itself
     // when it holds none. URLs and local paths both use "/".
@@ -49,18 +71,12 @@ signals:
 
 private:
     void pumpMessages();
-    void closeTransferFile();
-    void removeTransferFile();
 
     InetTransfer *m_inet;
     bool m_cancelRequested = false;
     bool m_running = false;
-    QFile *m_transfer = nullptr;
-    QString m_transferPath;
+    bool m_computeSha256 = false;
+    QByteArray m_sha256;
+    TransferFile m_transfer;
     QElapsedTimer m_sincePump;
 };
-
-// Replaces target by source in one rename on the same volume, after giving source the execute
-// bits of the file it replaces and syncing it to disk. Raises VbError on failure; the target
-// is then untouched.
-void ReplaceFileAtomically(const QString &source, const QString &target);

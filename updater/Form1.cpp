@@ -7,6 +7,8 @@
 #include "platform/vberror.h"
 #include "platform/propertybag.h"
 #include "updater/DownLoaderModule.h"
+#include "updater/ListSignature.h"
+#include "updater/UpdateInstaller.h"
 #include "updater/UpdateServer.h"
 #include "updater/VersionFiles.h"
 
@@ -19,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QUrl>
 
@@ -168,11 +171,6 @@ bool Form1::Downloading() const
     return caption != kIdleCaption && caption != kDoneCaption;
 }
 
-QString Form1::StagingPath() const
-{
-    return QDir(AppPath()).filePath(kUpdatedProgramName + QStringLiteral(".download"));
-}
-
 void Form1::ShowIdle()
 {
     Label->setEnabled(true);
@@ -209,46 +207,142 @@ void Form1::cmdUpdate_Click()
     RunUpdate(url);
 }
 
+namespace {
+// What the list and its signature may weigh: enough for any list of files, nothing more.
+constexpr qint64 kListBytes = 64 * 1024;
+constexpr qint64 kSignatureBytes = 4 * 1024;
+
+const QString kNotInstalled = QStringLiteral("The update was not installed: ");
+
+QByteArray readSmallFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.read(kListBytes + 1) : QByteArray();
+}
+
+// On Linux a name without an extension is a program; a shared library runs as well.
+bool isExecutableName(const QString &name)
+{
+    return !name.contains(QLatin1Char('.')) || name.endsWith(QLatin1String(".so")) || name.contains(QLatin1String(".so."));
+}
+} // namespace
+
+QString Form1::StagingFolder() const
+{
+    return m_staging ? m_staging->path() : QString();
+}
+
+bool Form1::Download(const QString &url, const QString &destination, qint64 maximumSize, bool quiet)
+{
+    m_listPhase = quiet;
+    const qint64 usual = FileDownloader->maximumSize();
+    if (maximumSize > 0)
+        FileDownloader->setMaximumSize(maximumSize);
+    const bool ok = FileDownloader->DownloadFile(url, destination);
+    FileDownloader->setMaximumSize(usual);
+    m_listPhase = false;
+    // Errors and cancels have already set the window when the call returned False.
+    return ok && !m_unloaded && Downloading();
+}
+
 void Form1::RunUpdate(const QString &url)
 {
-    // The program goes to a staging file first; the installed one is replaced only after the
-    // digest check. Errors and cancels have already set the window when a call returns False.
-    const QString staging = StagingPath();
-    m_listPhase = false;
-    if (!FileDownloader->DownloadFile(url, staging) || m_unloaded || !Downloading()) {
-        QFile::remove(staging);
+    const QString folder = AppPath();
+    const QUrl programUrl(url);
+
+    // Only a signed list, or one from a server whose certificate proves who it is, is trusted.
+    const QString key = UpdatePublicKey();
+    if (key.isEmpty() && programUrl.scheme() != QLatin1String("https")) {
+        ShowUpdateRefused(kNotInstalled + QStringLiteral("the update server is reached over plain http and config.ini "
+                                                         "holds no key UpdatePublicKey to check the update's "
+                                                         "signature. Set UpdatePublicKey in [Settings] of config.ini, "
+                                                         "or use an https:// update host."));
+        return;
+    }
+    if (!key.isEmpty() && DecodePublicKey(key).isEmpty()) {
+        ShowUpdateRefused(kNotInstalled + QStringLiteral("the key UpdatePublicKey in config.ini is not an Ed25519 "
+                                                         "public key (32 bytes in base64)."));
         return;
     }
 
-    // The digest list comes from the same server as the program.
-    m_listPhase = true;
-    const QString listUrl = QUrl(url).resolved(QUrl(kUpdateVersionFilesPath)).toString();
-    const QString listFile = QDir(AppPath()).filePath(QStringLiteral("newVersionFiles.txt"));
-    const bool listed = FileDownloader->DownloadFile(listUrl, listFile);
-    m_listPhase = false;
-    if (!listed || m_unloaded || !Downloading()) {
-        QFile::remove(staging);
+    // Everything goes to a staging folder of its own inside the program folder first.
+    m_staging = std::make_unique<QTemporaryDir>(QDir(folder).filePath(QString::fromLatin1(kStagingPrefix) + QStringLiteral("XXXXXX")));
+    if (!m_staging->isValid()) {
+        m_staging.reset();
+        ShowUpdateRefused(QStringLiteral("Cannot write file to disk.\r\rError 70: Permission denied"));
+        return;
+    }
+    const auto staged = [this](const QString &name) { return QDir(StagingFolder()).filePath(name); };
+    const auto done = qScopeGuard([this] { m_staging.reset(); });
+
+    const QString listFile = staged(QStringLiteral("newVersionFiles.txt"));
+    if (!Download(programUrl.resolved(QUrl(kUpdateVersionFilesPath)).toString(), listFile, kListBytes, true))
+        return;
+    const QByteArray list = readSmallFile(listFile);
+    if (!key.isEmpty()) {
+        const QString signatureFile = staged(QStringLiteral("newVersionFiles.txt.sig"));
+        if (!Download(programUrl.resolved(QUrl(kUpdateSignaturePath)).toString(), signatureFile, kSignatureBytes, true))
+            return;
+        if (VerifyListSignature(list, readSmallFile(signatureFile), key) != SignatureCheck::Valid) {
+            ShowUpdateRefused(kNotInstalled + QStringLiteral("the signature of the update's list of files does not "
+                                                             "match the key UpdatePublicKey in config.ini."));
+            return;
+        }
+    }
+
+    QString error;
+    const QList<VersionFile> files = ParseVersionFiles(list, &error);
+    if (!error.isEmpty()) {
+        ShowUpdateRefused(kNotInstalled + QStringLiteral("the update's list of files is not valid (%1).").arg(error));
+        return;
+    }
+    // The program is listed under the server's name for it or under its installed name; every
+    // other file is published beside it under its own name.
+    const QString programName = FileNameFromURL(url);
+    qsizetype program = -1;
+    for (const QString &name : {programName, kUpdatedProgramName}) {
+        for (qsizetype i = 0; program < 0 && i < files.size(); ++i)
+            if (!name.isEmpty() && files[i].name == name)
+                program = i;
+    }
+    if (program < 0) {
+        ShowUpdateRefused(kNotInstalled + QStringLiteral("the update server lists no SHA-256 digest for ")
+                          + (programName.isEmpty() ? kUpdatedProgramName : programName) + QStringLiteral("."));
         return;
     }
 
-    const QString name = FileNameFromURL(url);
-    const QString expected = ListedDigest(listFile, {name, kUpdatedProgramName});
-    if (expected.isEmpty()) {
-        QFile::remove(staging);
-        ShowUpdateRefused(QStringLiteral("The update was not installed: the update server lists no SHA-256 digest for ")
-                          + (name.isEmpty() ? kUpdatedProgramName : name) + QStringLiteral("."));
-        return;
+    QList<StagedFile> install;
+    QList<qsizetype> order{program};
+    for (qsizetype i = 0; i < files.size(); ++i)
+        if (i != program)
+            order.append(i);
+    for (const qsizetype i : order) {
+        const VersionFile &file = files[i];
+        const bool isProgram = i == program;
+        const QString name = isProgram ? kUpdatedProgramName : file.name;
+        if (!isProgram && (file.name == kUpdatedProgramName || file.name == programName)) {
+            ShowUpdateRefused(kNotInstalled + QStringLiteral("the update's list of files names the program twice."));
+            return;
+        }
+        const QString fileUrl =
+            isProgram ? url : programUrl.resolved(QUrl(QString::fromLatin1(QUrl::toPercentEncoding(file.name)))).toString();
+        const QString destination = staged(name);
+        FileDownloader->setComputeSha256(true);
+        const bool downloaded = Download(fileUrl, destination, 0, false);
+        FileDownloader->setComputeSha256(false);
+        if (!downloaded)
+            return;
+        if (FileDownloader->Sha256() != file.sha256) {
+            ShowUpdateRefused(kNotInstalled + QStringLiteral("the SHA-256 digest of the downloaded file ") + file.name
+                              + QStringLiteral(" does not match the one the update server lists."));
+            return;
+        }
+        install.append({destination, name, isProgram || isExecutableName(name)});
     }
-    if (FileSha256(staging) != expected) {
-        QFile::remove(staging);
-        ShowUpdateRefused(QStringLiteral("The update was not installed: the SHA-256 digest of the downloaded file "
-                                         "does not match the one the update server lists."));
-        return;
-    }
+
     try {
-        ReplaceFileAtomically(staging, QDir(AppPath()).filePath(kUpdatedProgramName));
+        InstallStagedFiles(folder, install);
     } catch (const VbError &e) {
-        QFile::remove(staging);
         ShowUpdateRefused(QStringLiteral("Cannot write file to disk.\r\rError ") + QString::number(e.number())
                           + QStringLiteral(": ") + e.description());
         return;
@@ -301,9 +395,9 @@ void Form1::Form_Unload()
 {
     m_unloaded = true;
     FileDownloader->Cancel();
-    // Only files this window made: the download's transfer file and the staging copy.
+    // Only files this window made: the download's transfer file and the staging folder.
     FileDownloader->DiscardTransferFile();
-    QFile::remove(StagingPath());
+    m_staging.reset();
     processEnder()(0);
 }
 

@@ -1,14 +1,18 @@
 // The update window: the whole user interface of KalvetPatchwell. One button downloads the new
-// main program into the utility's folder, cancels a running download, and closes the window
-// when it is done. The download is installed only when its SHA-256 digest is the one the update
-// server lists for it.
+// version into the utility's folder, cancels a running download, and closes the window when it
+// is done. The update server lists every file of the version with its SHA-256 digest; the list
+// is trusted only when it carries the publisher's signature for the key in config.ini, or,
+// without a key, when it comes over https. Every listed file is downloaded and checked before
+// all of them are swapped in together.
 #pragma once
 #include "platform/color.h"
 #include "updater/FileDownloader.h"
 #include "updater/ProgressBar.h"
 
+#include <QTemporaryDir>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QGroupBox;
 class QLabel;
@@ -58,13 +62,16 @@ private:
     void Form_QueryUnload();
     void Form_Unload();
 
-    // The download, the digest check and the installation, after the button went to Cancel.
+    // The downloads, the checks and the installation, after the button went to Cancel.
     void RunUpdate(const QString &url);
+    // One download into the staging folder; False when it failed or the user cancelled or
+    // closed. maximumSize 0 keeps the downloader's own; quiet downloads leave the bar alone.
+    bool Download(const QString &url, const QString &destination, qint64 maximumSize, bool quiet);
+    QString StagingFolder() const;
     void ShowUpdateComplete();
     void ShowUpdateRefused(const QString &reason);
     void ShowIdle();
     bool Downloading() const;
-    QString StagingPath() const;
 
     void setStatus(const QString &caption, OleColor color, int style);
     void setButton(const QString &caption, OleColor color, bool emphasis);
@@ -76,6 +83,7 @@ private:
     bool m_buttonEmphasis = false;
     int m_buttonStyle = 0;
     bool m_listPhase = false;
+    std::unique_ptr<QTemporaryDir> m_staging;
     bool m_unloaded = false;
     bool m_centred = false;
 };

@@ -5,18 +5,30 @@
 
 #include <QDir>
 
-QString UpdateHost()
+namespace {
+// A value of section Settings of config.ini, trimmed; "" when missing.
+QString setting(const QString &key)
 {
     const QStringList entries =
         ini::readSection(QDir(AppPath()).filePath(QStringLiteral("config.ini")), QStringLiteral("Settings"));
     for (const QString &entry : entries) {
         const qsizetype eq = entry.indexOf(QLatin1Char('='));
-        if (eq > 0 && entry.left(eq).trimmed().compare(QLatin1String("UpdateHost"), Qt::CaseInsensitive) == 0) {
-            const QString host = entry.mid(eq + 1).trimmed();
-            return host.isEmpty() ? kDefaultUpdateHost : host;
-        }
+        if (eq > 0 && entry.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+            return entry.mid(eq + 1).trimmed();
     }
-    return kDefaultUpdateHost;
+    return QString();
+}
+} // namespace
+
+QString UpdateHost()
+{
+    const QString host = setting(QStringLiteral("UpdateHost"));
+    return host.isEmpty() ? kDefaultUpdateHost : host;
+}
+
+QString UpdatePublicKey()
+{
+    return setting(QStringLiteral("UpdatePublicKey"));
 }
 
 QString UpdateURL(const QString &path)

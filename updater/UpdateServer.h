@@ -12,6 +12,8 @@ inline const QString kUpdateUtilityName = QStringLiteral("KalvetPatchwell");
 inline const QString kUpdateProgramPath = QStringLiteral("/patchwell/kalvet/Kalvet.exe");
 inline const QString kUpdateVersionPath = QStringLiteral("/patchwell/kalvet/newVersion.txt");
 inline const QString kUpdateVersionFilesPath = QStringLiteral("/patchwell/kalvet/newVersionFiles.txt");
+// The publisher's Ed25519 signature of newVersionFiles.txt, in base64 on one line.
+inline const QString kUpdateSignaturePath = QStringLiteral("/patchwell/kalvet/newVersionFiles.txt.sig");
 
 // Used when config.ini names no host.
 inline const QString kDefaultUpdateHost = QStringLiteral("update.kalvet.example");
@@ -24,3 +26,8 @@ QString UpdateHost();
 
 // The full URL of a path on the update server ("http://host/patchwell/...").
 QString UpdateURL(const QString &path);
+
+// The publisher's public key that signs the list of an update's files: key UpdatePublicKey of
+// section Settings of config.ini in the program folder, the raw 32-byte Ed25519 key in base64;
+// "" when the file or the key is missing or empty.
+QString UpdatePublicKey();

@@ -111,54 +111,56 @@ void CoFreeUnusedLibraries()
 
 HRESULT RegisterServer(const ServerRegistration &reg)
 {
+    // About forty values, written together: a registration is whole or not there at all.
     const HKEY cr = HKEY_CLASSES_ROOT;
     const QString libId = GuidToString(reg.libId);
     const QString version = QStringLiteral("%1.%2").arg(reg.versionMajor).arg(reg.versionMinor);
     const QString tlb = QStringLiteral("TypeLib\\") + libId + QLatin1Char('\\') + version;
-    bool ok = setString(cr, tlb, QString(), reg.libName) &&
-              setString(cr, tlb + QStringLiteral("\\%1\\linux").arg(reg.lcid, 0, 16), QString(), reg.libraryPath) &&
-              setString(cr, tlb + QStringLiteral("\\FLAGS"), QString(), QStringLiteral("0")) &&
-              setString(cr, tlb + QStringLiteral("\\HELPDIR"), QString(), QFileInfo(reg.libraryPath).absolutePath());
+    registry::Batch batch;
+    batch.setString(cr, tlb, QString(), reg.libName);
+    batch.setString(cr, tlb + QStringLiteral("\\%1\\linux").arg(reg.lcid, 0, 16), QString(), reg.libraryPath);
+    batch.setString(cr, tlb + QStringLiteral("\\FLAGS"), QString(), QStringLiteral("0"));
+    batch.setString(cr, tlb + QStringLiteral("\\HELPDIR"), QString(), QFileInfo(reg.libraryPath).absolutePath());
     for (const ServerClassRegistration &c : reg.classes) {
         const QString key = clsidKey(c.clsid);
-        ok = ok && setString(cr, key, QString(), c.progId.isEmpty() ? c.className : c.progId) &&
-             setString(cr, key + QStringLiteral("\\InprocServer32"), QString(), reg.libraryPath) &&
-             setString(cr, key + QStringLiteral("\\InprocServer32"), QStringLiteral("ThreadingModel"),
-                       reg.threadingModel) &&
-             setString(cr, key + QStringLiteral("\\TypeLib"), QString(), libId) &&
-             setString(cr, key + QStringLiteral("\\VERSION"), QString(), version);
-        if (!c.progId.isEmpty())
-            ok = ok && setString(cr, key + QStringLiteral("\\ProgID"), QString(), c.progId) &&
-                 setString(cr, c.progId, QString(), c.progId) &&
-                 setString(cr, c.progId + QStringLiteral("\\CLSID"), QString(), GuidToString(c.clsid));
+        batch.setString(cr, key, QString(), c.progId.isEmpty() ? c.className : c.progId);
+        batch.setString(cr, key + QStringLiteral("\\InprocServer32"), QString(), reg.libraryPath);
+        batch.setString(cr, key + QStringLiteral("\\InprocServer32"), QStringLiteral("ThreadingModel"), reg.threadingModel);
+        batch.setString(cr, key + QStringLiteral("\\TypeLib"), QString(), libId);
+        batch.setString(cr, key + QStringLiteral("\\VERSION"), QString(), version);
+        if (!c.progId.isEmpty()) {
+            batch.setString(cr, key + QStringLiteral("\\ProgID"), QString(), c.progId);
+            batch.setString(cr, c.progId, QString(), c.progId);
+            batch.setString(cr, c.progId + QStringLiteral("\\CLSID"), QString(), GuidToString(c.clsid));
+        }
     }
     for (const ServerInterfaceRegistration &i : reg.interfaces) {
         const QString key = QStringLiteral("Interface\\") + GuidToString(i.iid);
         const QString proxy = GuidToString(CLSID_PSOAInterface);
-        ok = ok && setString(cr, key, QString(), i.name) &&
-             setString(cr, key + QStringLiteral("\\ProxyStubClsid"), QString(), proxy) &&
-             setString(cr, key + QStringLiteral("\\ProxyStubClsid32"), QString(), proxy) &&
-             setString(cr, key + QStringLiteral("\\TypeLib"), QString(), libId) &&
-             setString(cr, key + QStringLiteral("\\TypeLib"), QStringLiteral("Version"), version);
+        batch.setString(cr, key, QString(), i.name);
+        batch.setString(cr, key + QStringLiteral("\\ProxyStubClsid"), QString(), proxy);
+        batch.setString(cr, key + QStringLiteral("\\ProxyStubClsid32"), QString(), proxy);
+        batch.setString(cr, key + QStringLiteral("\\TypeLib"), QString(), libId);
+        batch.setString(cr, key + QStringLiteral("\\TypeLib"), QStringLiteral("Version"), version);
     }
-    return ok ? S_OK : SELFREG_E_CLASS;
+    return batch.commit() ? S_OK : SELFREG_E_CLASS;
 }
 
 HRESULT UnregisterServer(const ServerRegistration &reg)
 {
     const HKEY cr = HKEY_CLASSES_ROOT;
+    registry::Batch batch;
     for (const ServerClassRegistration &c : reg.classes) {
-        deleteTree(cr, clsidKey(c.clsid));
+        batch.deleteTree(cr, clsidKey(c.clsid));
         if (!c.progId.isEmpty())
-            deleteTree(cr, c.progId);
+            batch.deleteTree(cr, c.progId);
     }
     for (const ServerInterfaceRegistration &i : reg.interfaces)
-        deleteTree(cr, QStringLiteral("Interface\\") + GuidToString(i.iid));
+        batch.deleteTree(cr, QStringLiteral("Interface\\") + GuidToString(i.iid));
     const QString libKey = QStringLiteral("TypeLib\\") + GuidToString(reg.libId);
-    deleteTree(cr, libKey + QStringLiteral("\\%1.%2").arg(reg.versionMajor).arg(reg.versionMinor));
-    if (subKeys(cr, libKey).isEmpty())
-        deleteTree(cr, libKey);
-    return S_OK;
+    batch.deleteTree(cr, libKey + QStringLiteral("\\%1.%2").arg(reg.versionMajor).arg(reg.versionMinor));
+    batch.deleteTreeIfNoSubKeys(cr, libKey);
+    return batch.commit() ? S_OK : SELFREG_E_CLASS;
 }
 
 QString LibraryPathOfAddress(const void *address)

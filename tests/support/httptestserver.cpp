@@ -3,6 +3,8 @@
 #include <QHostAddress>
 #include <QMutexLocker>
 #include <QPointer>
+#include <QSslConfiguration>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -42,6 +44,9 @@ struct HttpTestServer::Connection {
     qint64 sent = 0;
     // Body offsets where sending pauses, with the pause in ms (-1: for good).
     QList<QPair<qint64, int>> breaks;
+    // A trickled answer and how much of it went out.
+    QByteArray trickled;
+    qsizetype trickledSent = 0;
 };
 
 HttpTestServer::HttpTestServer(QObject *parent) : QObject(parent) {}
@@ -61,7 +66,25 @@ HttpTestServer::~HttpTestServer()
 bool HttpTestServer::listen()
 {
     m_server = new QTcpServer(this);
-    connect(m_server, &QTcpServer::newConnection, this, &HttpTestServer::onNewConnection);
+    return startListening();
+}
+
+bool HttpTestServer::listenTls(const QSslCertificate &certificate, const QSslKey &key)
+{
+    auto *server = new QSslServer(this);
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setLocalCertificate(certificate);
+    config.setPrivateKey(key);
+    server->setSslConfiguration(config);
+    m_server = server;
+    m_tls = true;
+    return startListening();
+}
+
+bool HttpTestServer::startListening()
+{
+    // A TLS connection is handed over once its handshake is done.
+    connect(m_server, &QTcpServer::pendingConnectionAvailable, this, &HttpTestServer::onNewConnection);
     if (!m_server->listen(QHostAddress::LocalHost, 0))
         return false;
     m_port = m_server->serverPort();
@@ -70,12 +93,12 @@ bool HttpTestServer::listen()
 
 QString HttpTestServer::hostAndPort() const
 {
-    return QStringLiteral("127.0.0.1:%1").arg(m_port);
+    return (m_tls ? QStringLiteral("https://") : QString()) + QStringLiteral("127.0.0.1:%1").arg(m_port);
 }
 
 QString HttpTestServer::url(const QString &path) const
 {
-    return QStringLiteral("http://") + hostAndPort() + path;
+    return (m_tls ? QStringLiteral("https://127.0.0.1:%1") : QStringLiteral("http://127.0.0.1:%1")).arg(m_port) + path;
 }
 
 void HttpTestServer::route(const QByteArray &target, const HttpTestResponse &response)
@@ -175,7 +198,7 @@ void HttpTestServer::onReadyRead(const ConnectionPtr &c)
 void HttpTestServer::startResponse(const ConnectionPtr &c)
 {
     const HttpTestResponse &r = c->response;
-    if (!r.raw.isEmpty()) {
+    if (!r.raw.isEmpty() && r.trickleMs < 0) {
         c->socket->write(r.raw);
         finishConnection(c);
         return;
@@ -190,6 +213,14 @@ void HttpTestServer::startResponse(const ConnectionPtr &c)
     for (const auto &[name, value] : r.headers)
         head += name + ": " + value + "\r\n";
     head += "Connection: close\r\n\r\n";
+    if (r.trickleMs >= 0) {
+        c->trickled = r.raw.isEmpty() ? head + r.body : r.raw;
+        const qsizetype firstLine = c->trickled.indexOf('\n') + 1;
+        c->socket->write(c->trickled.left(firstLine));
+        c->trickledSent = firstLine;
+        trickle(c);
+        return;
+    }
     c->socket->write(head);
 
     qint64 offset = 0;
@@ -213,12 +244,35 @@ void HttpTestServer::resumeLater(const ConnectionPtr &c, int ms)
     });
 }
 
+void HttpTestServer::trickle(const ConnectionPtr &c)
+{
+    if (c->done || !c->socket)
+        return;
+    if (c->trickledSent >= c->trickled.size()) {
+        finishConnection(c);
+        return;
+    }
+    c->socket->write(c->trickled.constData() + c->trickledSent, 1);
+    c->socket->flush();
+    ++c->trickledSent;
+    QTimer::singleShot(c->response.trickleMs, this, [this, weak = std::weak_ptr<Connection>(c)] {
+        if (ConnectionPtr alive = weak.lock())
+            trickle(alive);
+    });
+}
+
 void HttpTestServer::sendMore(ConnectionPtr c)
 {
     // c stays alive for this call even when a write lets the peer's close through.
-    if (!c->answering || c->done || c->paused || !c->socket)
+    if (!c->answering || c->done || c->paused || !c->socket || !c->trickled.isEmpty())
         return;
     const HttpTestResponse &r = c->response;
+    if (r.endless && !r.body.isEmpty()) {
+        // The body again and again, as fast as the client takes it.
+        while (!c->done && c->socket && c->socket->bytesToWrite() < kQueueBytes)
+            c->socket->write(r.body);
+        return;
+    }
     const qint64 total = r.body.size();
     while (c->sent < total && c->socket->bytesToWrite() < kQueueBytes) {
         qint64 limit = total;

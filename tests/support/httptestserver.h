@@ -19,6 +19,8 @@
 #include <QMutex>
 #include <QObject>
 #include <QPair>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QString>
 
 #include <memory>
@@ -51,6 +53,11 @@ struct HttpTestResponse {
     int stallMs = -1;
     // Sent as is instead of everything above (a malformed answer), then the connection closes.
     QByteArray raw;
+    // After its first line, the answer (raw, or header and body) goes out one byte at a time,
+    // this many ms apart.
+    int trickleMs = -1;
+    // The body never ends: it is sent again and again until the client goes away.
+    bool endless = false;
 };
 
 struct HttpTestRequest {
@@ -70,10 +77,12 @@ public:
 
     // Listens on 127.0.0.1 on a free port.
     bool listen();
+    // The same over TLS with this certificate: the server speaks https.
+    bool listenTls(const QSslCertificate &certificate, const QSslKey &key);
     quint16 port() const { return m_port; }
-    // "127.0.0.1:PORT", the form config.ini's UpdateHost takes.
+    // "127.0.0.1:PORT" ("https://127.0.0.1:PORT" over TLS), the form config.ini's UpdateHost takes.
     QString hostAndPort() const;
-    // "http://127.0.0.1:PORT" + path.
+    // "http://127.0.0.1:PORT" + path (https over TLS).
     QString url(const QString &path) const;
 
     // Answers requests whose target (path and query) is exactly `target`.
@@ -99,9 +108,13 @@ private:
     void startResponse(const ConnectionPtr &c);
     void sendMore(ConnectionPtr c);
     void resumeLater(const ConnectionPtr &c, int ms);
+    void trickle(const ConnectionPtr &c);
     void finishConnection(const ConnectionPtr &c);
 
+    bool startListening();
+
     QTcpServer *m_server = nullptr;
+    bool m_tls = false;
     quint16 m_port = 0;
     mutable QMutex m_mutex;
     QHash<QByteArray, HttpTestResponse> m_routes;
