@@ -266,6 +266,7 @@ void frmMain::RunItemLoad(QString K, const QString &S)
         // twice, once as a result and again as the list's items.
         int N = c.scalar(QStringLiteral("SELECT count(*) FROM [Documents]") + q.where + QLatin1Char(';'), q.params).toInt();
         int n = 0;
+        lstItemViewer->Reserve(N);
         if (N > 0) {
             auto rs = c.cursor(QStringLiteral("SELECT rowid AS [RowID], [ID], [Title], [Size], [FileType], [FileLocation], "
                                               "[Width], [Height], [Type], [HasFileData] "
@@ -275,7 +276,6 @@ void frmMain::RunItemLoad(QString K, const QString &S)
             bLoading = true;
             const qint32 token = InitGDIPlus();
             Q_UNUSED(token);
-            lstItemViewer->Reserve(N);
             const int generation = m_thumbnailGeneration->load();
             QThreadPool *pool = QThreadPool::globalInstance();
             const int maxInFlight = std::max(2, pool->maxThreadCount() * 2);
@@ -377,8 +377,8 @@ void frmMain::RunItemLoad(QString K, const QString &S)
                 // A stored file is what the item opens: where it once came from does not matter.
                 if (!row.hasFileData)
                     row.FileLocation = rs->text(5);
-                row.Width = rs->isNull(6) ? QVariant() : QVariant(rs->integer(6));
-                row.Height = rs->isNull(7) ? QVariant() : QVariant(rs->integer(7));
+                row.Width = rs->integerOrNull(6);
+                row.Height = rs->integerOrNull(7);
                 row.Type = int(rs->integer(8));
                 bool thumbnail = false;
                 compose(row, lstItemViewer->Stage(), thumbnail);

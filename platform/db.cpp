@@ -302,6 +302,14 @@ QString Cursor::sharedText(int index)
     return text;
 }
 
+QVariant Cursor::integerOrNull(int index) const
+{
+    requireField(index);
+    if (m_statement->columnIsNull(index))
+        return QVariant();
+    return QVariant(m_statement->columnInteger(index, m_types[index]));
+}
+
 bool Cursor::isNull(int index) const
 {
     requireField(index);

@@ -38,6 +38,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -178,6 +179,8 @@ public:
     QString text(int index) const;
     qint64 integer(int index) const;
     bool isNull(int index) const;
+    // A whole number, or an invalid QVariant for Null.
+    QVariant integerOrNull(int index) const;
     // The text of a column that repeats a few values (a type, a size): equal values met recently
     // share one copy instead of each row holding its own.
     QString sharedText(int index);

@@ -159,14 +159,24 @@ void ListItemModel::showStaged()
 
 void ListItemModel::clear()
 {
+    // The room stays for the next fill, which is often of the same category (reserve() gives
+    // back what a much smaller one does not need).
     if (m_shown == 0) {
-        std::vector<ListItem>().swap(m_rows);
+        m_rows.clear();
         return;
     }
     beginRemoveRows(QModelIndex(), 0, m_shown - 1);
-    std::vector<ListItem>().swap(m_rows);
+    m_rows.clear();
     m_shown = 0;
     endRemoveRows();
+}
+
+void ListItemModel::reserve(int rows)
+{
+    const size_t wanted = size_t(std::max(rows, 0));
+    if (m_rows.empty() && m_rows.capacity() > 2 * wanted + 1024)
+        std::vector<ListItem>().swap(m_rows);
+    m_rows.reserve(wanted);
 }
 
 void ListItemModel::setText(int row, const QString &text)

@@ -63,7 +63,7 @@ public:
     int stagedCount() const { return int(m_rows.size()) - m_shown; }
     void showStaged();
     // Makes room for this many rows, so a large fill never moves the rows it holds.
-    void reserve(int rows) { m_rows.reserve(size_t(std::max(rows, 0))); }
+    void reserve(int rows);
     void clear();
     void setText(int row, const QString &text);
     void setIcon(int row, int icon);
