@@ -1,6 +1,7 @@
 // The browser's speed: large categories in the details view, thumbnails of large pictures, and
 // the details of an item with a very large stored file.
 #include "bench.h"
+#include "bench_catalogue.h"
 #include "bench_counting_vfs.h"
 
 #include "core/Globals.h"
@@ -55,17 +56,9 @@ struct Catalogue {
     }
     ~Catalogue() { g.oConnection.reset(); }
     void add(const QString &id, const QString &title, const QString &type, const db::Value &fileData, const QByteArray &icon,
-             qint64 size, int width, int height, const QString &category = QString())
+             qint64 size, int width, int height)
     {
-        g.oConnection->execute(
-            QStringLiteral("INSERT INTO [Documents] ([ID],[Title],[Size],[FileType],[HEXID],[Category],[Publisher],"
-                           "[ISBNNumber],[Source],[Genre],[Rating],[Condition],[Width],[Height],[Type],[Sold],"
-                           "[PublishDate],[PurchaseDate],[Description],[FileLocation],[FileData],[IconData]) VALUES "
-                           "(?,?,?,?,'',?,'Walthers','','','','','Mint',?,?,0,0,'',?,'',?,?,?);"),
-            {id, title, QString::number(size), type, category.isNull() ? QString(QLatin1String("")) : category, width, height,
-             QDate(2010, 3, 14),
-             QStringLiteral("/home/user/") + title + QLatin1Char('.') + type, fileData,
-             icon.isEmpty() ? db::Value() : db::Value(icon)});
+        bench::addItem(*g.oConnection, id, title, type, fileData, icon, size, width, height);
     }
     // Closes and opens the catalogue again, so the engine's page cache starts empty.
     void reopen()
@@ -118,21 +111,9 @@ int listBenchmark(const char *name, int items, int fileBytes, int iconBytes, dou
     Catalogue cat;
     if (!cat.ok)
         return 1;
-    QByteArray file(fileBytes, 'f'), icon(iconBytes, 'i');
-    {
-        db::Transaction t(*g.oConnection);
-        for (int i = 0; i < items; ++i) {
-            const bool picture = i % 2 == 0;
-            file[i % file.size()] = char(i);
-            // In a category of their own, so "Uncategorized" lists nothing.
-            cat.add(QStringLiteral("<ID>%1").arg(i, 8, 10, QLatin1Char('0')),
-                    QStringLiteral("Item %1 %2").arg((qint64(i) * 7919) % items).arg(picture ? "photo" : "manual"),
-                    picture ? QStringLiteral("jpg") : QStringLiteral("pdf"), db::Value(file), icon, file.size(),
-                    picture ? 640 : 0, picture ? 480 : 0, QStringLiteral("CAT1"));
-        }
-        t.commit();
-    }
-    const qint64 storedBytes = qint64(items) * (file.size() + icon.size());
+    // In a category of their own, so "Uncategorized" lists nothing.
+    bench::addListItems(*g.oConnection, items, fileBytes, iconBytes, QStringLiteral("CAT1"));
+    const qint64 storedBytes = qint64(items) * (fileBytes + iconBytes);
     g.settings.ListViewType = 3;
     cat.reopen();
     frmMain w;
