@@ -90,15 +90,23 @@ bool RowComposer::isImage(const QString &fileType) { return factsOf(fileType).im
 
 QString RowComposer::typeText(const QString &fileType) { return factsOf(fileType).typeText; }
 
-QString RowComposer::sizeText(qint64 bytes)
+QString RowComposer::sizeText(const QString &size)
 {
-    const auto known = m_sizes.constFind(bytes);
-    if (known != m_sizes.cend())
-        return *known;
-    // Different sizes often read the same ("12.50 KB"): the text is shared as well.
-    const QString text = shared(FormatFileSize(bytes));
-    if (m_sizes.size() < kMaxSharedTexts)
-        m_sizes.insert(bytes, text);
+    // Rows read one after the other often share the very text of their size.
+    if (size.constData() == m_lastSize.constData() && size.size() == m_lastSize.size())
+        return m_lastSizeText;
+    const auto known = m_sizes.constFind(size);
+    QString text;
+    if (known != m_sizes.cend()) {
+        text = *known;
+    } else {
+        // Different sizes often read the same ("12.50 KB"): the text is shared as well.
+        text = shared(ItemRowFormat::Lookups::sizeText(size));
+        if (m_sizes.size() < kMaxSharedTexts)
+            m_sizes.insert(size, text);
+    }
+    m_lastSize = size;
+    m_lastSizeText = text;
     return text;
 }
 
@@ -116,6 +124,19 @@ QString RowComposer::dimensionsText(qint64 width, qint64 height)
     return text;
 }
 
+QStringList RowComposer::subItems(QString size, QString dimensions, QString type)
+{
+    // The three texts come shared from the lookups above, so their storage tells them apart.
+    const SubItemsKey key{size.constData(), dimensions.constData(), type.constData()};
+    const auto known = m_subItems.constFind(key);
+    if (known != m_subItems.cend())
+        return *known;
+    QStringList texts{std::move(size), std::move(dimensions), std::move(type)};
+    if (m_subItems.size() < kMaxSharedTexts)
+        m_subItems.insert(key, texts);
+    return texts;
+}
+
 void RowComposer::operator()(const ItemRowFormat::Row &row, ListItem &item, bool &makeThumbnail)
 {
     // Every file type is met here first, so its pictures are in the lists before they are looked up.
@@ -125,10 +146,7 @@ void RowComposer::operator()(const ItemRowFormat::Row &row, ListItem &item, bool
     item.key = row.ID;
     item.text = std::move(shown.name);
     item.tag = std::move(shown.tag);
-    item.subItems.reserve(3);
-    item.subItems.append(std::move(shown.size));
-    item.subItems.append(std::move(shown.dimensions));
-    item.subItems.append(std::move(shown.type));
+    item.subItems = subItems(std::move(shown.size), std::move(shown.dimensions), std::move(shown.type));
     item.smallIcon = pictureOf(m_small, shown.smallPicture, row.Type, false);
     if (m_largePictures)
         item.icon = pictureOf(m_large, shown.largePicture, row.Type, true);

@@ -39,10 +39,11 @@ private:
     QString shared(const QString &text);
     int pictureOf(const ImageList *list, const QString &key, int type, bool large);
     int designPicture(const ImageList *list, const QString &key);
+    QStringList subItems(QString size, QString dimensions, QString type);
 
     bool fileExists(const QString &path) override;
     bool isImage(const QString &fileType) override;
-    QString sizeText(qint64 bytes) override;
+    QString sizeText(const QString &size) override;
     QString typeText(const QString &fileType) override;
     QString dimensionsText(qint64 width, qint64 height) override;
 
@@ -62,8 +63,22 @@ private:
     QHash<QString, int> m_smallDesign; // design pictures' positions by key
     QHash<QString, int> m_largeDesign;
     QHash<QString, QString> m_texts;
-    QHash<qint64, QString> m_sizes;
+    QHash<QString, QString> m_sizes;     // by the Size column's text
+    QString m_lastSize, m_lastSizeText;  // the last, by the text's storage
     QHash<quint64, QString> m_dimensions;
+    // The sub-item texts of rows, one list for each combination met: by the texts' storage.
+    struct SubItemsKey {
+        const QChar *size, *dimensions, *type;
+        friend bool operator==(const SubItemsKey &a, const SubItemsKey &b)
+        {
+            return a.size == b.size && a.dimensions == b.dimensions && a.type == b.type;
+        }
+        friend size_t qHash(const SubItemsKey &k, size_t seed = 0)
+        {
+            return qHashMulti(seed, k.size, k.dimensions, k.type);
+        }
+    };
+    QHash<SubItemsKey, QStringList> m_subItems;
 };
 
 // The thumbnails a load still has to make, each by the row it belongs to and the stored row it

@@ -48,7 +48,7 @@ static qint64 wholeNumber(const QVariant &v)
     }
 }
 
-QString Lookups::sizeText(qint64 bytes) { return FormatFileSize(bytes); }
+QString Lookups::sizeText(const QString &size) { return FormatFileSize(wholeNumber(size)); }
 
 QString Lookups::typeText(const QString &fileType) { return fileType.toUpper(); }
 
@@ -84,10 +84,10 @@ Shown Compose(const Row &row, Lookups &lookups)
     if (hasFile) {
         if (row.hasFileData) {
             s.tag = QStringLiteral("stored");
-            s.size = lookups.sizeText(wholeNumber(row.Size));
+            s.size = lookups.sizeText(row.Size);
         } else if (lookups.fileExists(row.FileLocation)) {
             s.tag = row.FileLocation;
-            s.size = lookups.sizeText(wholeNumber(row.Size));
+            s.size = lookups.sizeText(row.Size);
         }
         s.type = lookups.typeText(row.FileType);
         // A file without a type has no shell picture: its documentation type's picture stands in.

@@ -44,8 +44,8 @@ public:
     virtual ~Lookups() = default;
     virtual bool fileExists(const QString &path) = 0;
     virtual bool isImage(const QString &fileType) = 0;
-    // FormatFileSize of a size.
-    virtual QString sizeText(qint64 bytes);
+    // FormatFileSize of a row's Size (decimal text, read as a whole number).
+    virtual QString sizeText(const QString &size);
     // A file type in upper case, as the Type column shows it.
     virtual QString typeText(const QString &fileType);
     // "640 x 480".

@@ -5,7 +5,7 @@
 #include <QAbstractTableModel>
 #include <QPointer>
 #include <QSize>
-#include <QVarLengthArray>
+#include <QStringList>
 #include <algorithm>
 #include <vector>
 
@@ -16,7 +16,8 @@ struct ListItem {
     QString key;                          // the owner's identifier of the item
     QString text;                         // the first column (the name shown under or beside the picture)
     QString tag;                          // the owner's marker; never shown
-    QVarLengthArray<QString, 4> subItems; // the texts of columns 1, 2, ...
+    QStringList subItems;                 // the texts of columns 1, 2, ... (rows with the same
+                                          // texts may share one list)
     int icon = 0;                         // position in the large picture list, 0 for none
     int smallIcon = 0;                    // position in the small picture list, 0 for none
     qint64 data = 0;                      // the owner's own value; the list never reads it
