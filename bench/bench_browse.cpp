@@ -60,11 +60,15 @@ struct Catalogue {
     {
         bench::addItem(*g.oConnection, id, title, type, fileData, icon, size, width, height);
     }
-    // Closes and opens the catalogue again, so the engine's page cache starts empty.
+    // Closes and opens the catalogue again, so the engine's page cache starts empty. The structure
+    // check that an open starts on its own thread (reading the whole file) is let finish, so that
+    // what is measured is the browsing alone.
     void reopen()
     {
         g.oConnection.reset();
         OpenDatabase(path);
+        while (CatalogueCheckRunning())
+            QThread::msleep(5);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "controls/CandyButton.h"
 
+#include "platform/mouseargs.h"
 #include "platform/propertybag.h"
 #include "platform/winmsg.h"
 
@@ -26,30 +27,6 @@ constexpr Scheme kSchemes[6] = {
     {0x800000, 0xA00000, 0xF00000, 0xFF0000}, {0x000080, 0x0000A0, 0x0000F0, 0x0000FF},
     {0x008000, 0x00A000, 0x00C000, 0x00FF00}, {0x008080, 0x00A0A0, 0x00C0C0, 0x00FFFF},
 };
-
-short ButtonBits(Qt::MouseButtons buttons)
-{
-    short b = 0;
-    if (buttons & Qt::LeftButton)
-        b |= 1;
-    if (buttons & Qt::RightButton)
-        b |= 2;
-    if (buttons & Qt::MiddleButton)
-        b |= 4;
-    return b;
-}
-
-short ShiftBits(Qt::KeyboardModifiers modifiers)
-{
-    short s = 0;
-    if (modifiers & Qt::ShiftModifier)
-        s |= 1;
-    if (modifiers & Qt::ControlModifier)
-        s |= 2;
-    if (modifiers & Qt::AltModifier)
-        s |= 4;
-    return s;
-}
 
 bool IsClickKey(int key)
 {
@@ -259,15 +236,15 @@ void CandyButton::mousePressEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton)
         m_leftPressed = true;
     const QPointF p = event->position();
-    ButtonPressed(ButtonBits(event->button()), ShiftBits(event->modifiers()), float(p.x()), float(p.y()));
+    ButtonPressed(MouseButtonArg(event->button()), ShiftArg(event->modifiers()), float(p.x()), float(p.y()));
 }
 
 void CandyButton::mouseMoveEvent(QMouseEvent *event)
 {
-    const short Button = ButtonBits(event->buttons());
+    const short Button = MouseButtonArg(event->buttons());
     const float X = float(event->position().x());
     const float Y = float(event->position().y());
-    emit MouseMove(Button, ShiftBits(event->modifiers()), X, Y);
+    emit MouseMove(Button, ShiftArg(event->modifiers()), X, Y);
     if (Button == 1 && (X < 0 || X > width() || Y < 0 || Y > height())) {
         m_mouseInside = false;
         redraw(StateUp);
@@ -277,7 +254,7 @@ void CandyButton::mouseMoveEvent(QMouseEvent *event)
 void CandyButton::mouseReleaseEvent(QMouseEvent *event)
 {
     const QPointF p = event->position();
-    ButtonReleased(ButtonBits(event->button()), ShiftBits(event->modifiers()), float(p.x()), float(p.y()));
+    ButtonReleased(MouseButtonArg(event->button()), ShiftArg(event->modifiers()), float(p.x()), float(p.y()));
     if (event->button() != Qt::LeftButton)
         return;
     const bool pressedHere = m_leftPressed;

@@ -1,7 +1,9 @@
 #include "controls/CategoryTreeDocument.h"
 
-#include <QDomDocument>
 #include <QHash>
+#include <QRegularExpression>
+#include <algorithm>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 namespace CategoryTreeDocument {
@@ -56,22 +58,63 @@ QString Write(const QList<Node> &topLevel)
     return text;
 }
 
+// Every NODE start tag of a text that does not parse as a whole, each read on its own: damage
+// elsewhere in the text costs only the elements it touches.
+static QList<Record> scanNodes(const QString &xml)
+{
+    QList<Record> found;
+    static const QRegularExpression tag(QStringLiteral("<NODE\\b[^<>]*>"));
+    for (auto it = tag.globalMatch(xml); it.hasNext();) {
+        QString element = it.next().captured(0);
+        if (!element.endsWith(QLatin1String("/>")))
+            element.insert(element.size() - 1, QLatin1Char('/'));
+        QXmlStreamReader reader(element);
+        if (reader.readNextStartElement() && !reader.hasError()) {
+            const QXmlStreamAttributes a = reader.attributes();
+            found.append(Record{a.value(QStringLiteral("Text")).toString(), a.value(QStringLiteral("Key")).toString(),
+                                a.value(QStringLiteral("Tag")).toString(), a.value(QStringLiteral("ParentKey")).toString()});
+        }
+    }
+    return found;
+}
+
 ReadResult Read(const QString &xml, const std::function<QString()> &makeKey)
 {
     ReadResult result;
-    QDomDocument doc;
-    if (!doc.setContent(xml))
-        return result;
-    result.parsed = true;
+    QList<Record> read;
 
     // Every NODE element at any depth, in document order; the attributes say where it belongs.
+    // A stream reader rather than a document tree: it takes linear time and no recursion however
+    // deeply the elements nest, and the whole text is read, so a fault after the last NODE still
+    // makes the text unreadable.
+    QXmlStreamReader reader(xml);
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.qualifiedName() != QLatin1String("NODE"))
+            continue;
+        const QXmlStreamAttributes a = reader.attributes();
+        read.append(Record{a.value(QLatin1String("Text")).toString(), a.value(QLatin1String("Key")).toString(),
+                           a.value(QLatin1String("Tag")).toString(), a.value(QLatin1String("ParentKey")).toString()});
+    }
+    result.parsed = !reader.hasError();
+    if (!result.parsed) {
+        read = scanNodes(xml);
+        result.recovered = !read.isEmpty();
+        // The fixed categories may be among what was lost: they come back in their places.
+        if (result.recovered) {
+            const auto has = [&read](const QString &key) {
+                return std::any_of(read.cbegin(), read.cend(), [&key](const Record &r) { return SameKey(r.Key, key); });
+            };
+            if (!has(kRootKey))
+                read.prepend(Record{kRootText, kRootKey, RootTag(), QString()});
+            if (!has(kNoCategoryKey))
+                read.insert(1, Record{kNoCategoryText, kNoCategoryKey, NoCategoryTag(), kRootKey});
+        }
+    }
+
     QList<Record> all;
     QHash<QString, int> byKey; // folded key -> index in all
-    const QDomNodeList elements = doc.elementsByTagName(QStringLiteral("NODE"));
-    for (int i = 0; i < elements.size(); ++i) {
-        const QDomElement e = elements.at(i).toElement();
-        Record r{e.attribute(QStringLiteral("Text")), e.attribute(QStringLiteral("Key")),
-                 e.attribute(QStringLiteral("Tag")), e.attribute(QStringLiteral("ParentKey"))};
+    for (Record r : std::as_const(read)) {
         if (r.Key.isEmpty()) {
             r.Key = makeKey ? makeKey() : QString();
             ++result.keyless;
@@ -116,12 +159,12 @@ ReadResult Read(const QString &xml, const std::function<QString()> &makeKey)
     }
     parent.resize(all.size(), -1);
 
-    // Walk from the top; nodes never reached sit in a parent cycle: cut each cycle under the root.
-    QList<QList<int>> children(all.size());
+    // The walks below keep their own stacks: a stored tree may be nested deeper than the call
+    // stack could follow.
+    QList<QList<int>> children;
     QList<int> tops;
-    auto rebuild = [&]() {
-        for (auto &c : children)
-            c.clear();
+    const auto rebuild = [&] {
+        children = QList<QList<int>>(all.size());
         tops.clear();
         for (int i = 0; i < all.size(); ++i) {
             if (parent[i] < 0)
@@ -130,28 +173,82 @@ ReadResult Read(const QString &xml, const std::function<QString()> &makeKey)
                 children[parent[i]].append(i);
         }
     };
-    QList<int> order;
-    for (;;) {
-        children.resize(all.size());
-        rebuild();
-        order.clear();
-        QList<bool> seen(all.size(), false);
-        std::function<void(int)> visit = [&](int i) {
-            seen[i] = true;
-            order.append(i);
+    rebuild();
+
+    // Nodes never reached from the top sit in a parent cycle, or below one: each cycle is cut at
+    // its first node in document order, which goes under "All Items". "All Items" itself, caught in
+    // a cycle, goes back to the top first, so that what is put under it is reached.
+    QList<bool> reached(all.size(), false);
+    QList<int> stack;
+    const auto reach = [&](int from) {
+        stack.append(from);
+        while (!stack.isEmpty()) {
+            const int i = stack.takeLast();
+            reached[i] = true;
             for (int c : children[i])
-                visit(c);
-        };
-        for (int t : tops)
-            visit(t);
-        const int unreached = int(seen.indexOf(false));
-        if (unreached < 0)
-            break;
+                if (!reached[c])
+                    stack.append(c);
+        }
+    };
+    for (int t : tops)
+        reach(t);
+    if (root >= 0 && !reached[root]) {
         ++result.orphans;
+        parent[root] = -1;
+        reach(root);
+    }
+    for (int i = 0; i < all.size(); ++i) {
+        if (reached[i])
+            continue;
+        ++result.orphans;
+        const bool made = root < 0;
+        ensureRoot();
+        if (made) {
+            parent.resize(all.size(), -1);
+            children.resize(all.size());
+            reached.resize(all.size(), true);
+        }
+        parent[i] = root;
+        reach(i);
+    }
+
+    // Visits every node parent first, children in document order; a visit may move the node it
+    // is given (and so its subtree) by changing parent[] and its depth.
+    const auto walkDown = [&](const std::function<void(int, QList<int> &)> &visit) {
+        QList<int> depth(all.size(), 1);
+        QList<int> walk(tops.rbegin(), tops.rend());
+        while (!walk.isEmpty()) {
+            const int i = walk.takeLast();
+            visit(i, depth);
+            for (auto it = children[i].rbegin(); it != children[i].rend(); ++it) {
+                depth[*it] = depth[i] + 1;
+                walk.append(*it);
+            }
+        }
+    };
+    // A node nested deeper than kMaxDepth levels goes under "All Items" (or to the top, where "All
+    // Items" is not at the top), with what hangs below it.
+    rebuild();
+    int deepest = 0;
+    walkDown([&](int i, QList<int> &depth) { deepest = qMax(deepest, depth[i]); });
+    if (deepest > kMaxDepth) {
         ensureRoot();
         parent.resize(all.size(), -1);
-        parent[unreached] = (unreached == root) ? -1 : root;
+        rebuild();
+        const bool rootAtTop = parent[root] < 0;
+        walkDown([&](int i, QList<int> &depth) {
+            if (depth[i] <= kMaxDepth)
+                return;
+            ++result.orphans;
+            parent[i] = rootAtTop ? root : -1;
+            depth[i] = rootAtTop ? 2 : 1;
+        });
+        rebuild();
     }
+
+    // Every parent before its children, children in document order.
+    QList<int> order;
+    walkDown([&](int i, QList<int> &) { order.append(i); });
 
     for (int i : order) {
         Record r = all[i];

@@ -46,16 +46,23 @@ struct Record {
 
 struct ReadResult {
     bool parsed = false;          // the text is well-formed XML
+    bool recovered = false;       // it is not: the nodes were read one element at a time
     QList<Record> nodes;          // every parent comes before its children
-    int orphans = 0;              // nodes whose parent was missing, placed under the root
+    int orphans = 0;              // nodes moved: parent missing, in a cycle or nested too deep
     int duplicates = 0;           // nodes whose key was already taken, skipped
     int keyless = 0;              // nodes without a key, given a new one
     bool repaired() const { return orphans || duplicates || keyless; }
 };
 
+// How deep categories nest: the tree view and the writer follow the tree by recursion.
+inline constexpr int kMaxDepth = 1000;
+
 // Reads a stored document leniently: a node whose parent is missing (or that would be its own
-// ancestor) goes under "All Items", a duplicate key is skipped, a node without a key gets a new
-// key from makeKey. Children keep their document order.
+// ancestor) goes under "All Items", and so does a node nested deeper than kMaxDepth levels (with
+// its subtree); "All Items" caught in a parent cycle goes to the top. A duplicate key is skipped,
+// a node without a key gets a new key from makeKey. Children keep their document order. A text
+// that is not well-formed (cut short, overwritten in part) still gives every NODE element that
+// can be read on its own.
 ReadResult Read(const QString &xml, const std::function<QString()> &makeKey);
 
 } // namespace CategoryTreeDocument

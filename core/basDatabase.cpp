@@ -7,9 +7,12 @@
 #include "platform/pointer.h"
 #include "platform/vberror.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QSet>
 #include <QUuid>
 
 namespace {
@@ -147,18 +150,27 @@ bool sameFile(const QString &a, const QString &b)
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
+// The version of what prepareDocumentsForBrowsing makes; kept in the file's user_version.
+// 1: the indexes are built with SQLite's own NOCASE (earlier ones used the program's Unicode
+// comparison under that name, which the stock sqlite3 tool reads as damage).
+constexpr int kBrowsingVersion = 1;
+const char *const kIndexNames[] = {"DocumentsByID", "DocumentsByTitle", "DocumentsByCategory"};
+
 // The item list and every look-up by ID read indexes instead of the table. A row of the table
 // carries the first part of its stored bytes on its own page, so a scan of it would read the
 // pictures and files as well. The list's two indexes hold every column the list shows, in the two
 // orders it asks for (all items by title, one category); the stored file enters them only as
 // [HasFileData], a computed column that the engine keeps in step with FileData and that takes no
 // space in the row. (An index on the expression itself would forbid streaming into the row.)
+// The indexes order text with SQLite's own NOCASE, so that any sqlite3 agrees with them.
 void prepareDocumentsForBrowsing(db::Connection &c)
 {
     db::Transaction t(c);
-    if (c.scalar(QStringLiteral("SELECT count(*) FROM pragma_table_xinfo('Documents') WHERE name='HasFileData';")).toInt() == 0)
+    if (!c.columnNames(QStringLiteral("Documents")).contains(QStringLiteral("HasFileData"), Qt::CaseInsensitive))
         c.execute(QStringLiteral("ALTER TABLE [Documents] ADD COLUMN [HasFileData] INTEGER "
                                  "AS (length([FileData])>0) VIRTUAL;"));
+    if (c.scalar(QStringLiteral("PRAGMA user_version;")).toInt() < kBrowsingVersion)
+        c.execute(QStringLiteral("REINDEX [Documents];"));
     const QString listed =
         QStringLiteral("[ID], [Size], [FileType], [FileLocation], [Width], [Height], [Type], [HasFileData]");
     c.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS [DocumentsByID] ON [Documents] ([ID]);"));
@@ -166,7 +178,87 @@ void prepareDocumentsForBrowsing(db::Connection &c)
                   .arg(listed));
     c.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS [DocumentsByCategory] ON [Documents] ([Category], [Title], %1);")
                   .arg(listed));
+    c.execute(QStringLiteral("PRAGMA user_version=%1;").arg(kBrowsingVersion));
     t.commit();
+}
+
+// Indexes an earlier version built with its own comparison under the name NOCASE.
+bool hasEarlierIndexes(db::Connection &c)
+{
+    if (c.scalar(QStringLiteral("PRAGMA user_version;")).toInt() >= kBrowsingVersion)
+        return false;
+    for (const char *name : kIndexNames) {
+        if (c.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='index' AND name=?;"),
+                     {QString::fromLatin1(name)}).toInt() > 0)
+            return true;
+    }
+    return false;
+}
+
+// A catalogue has both tables with every column the program reads and writes.
+void checkCatalogueSchema(db::Connection &c, const QString &path)
+{
+    const QList<std::pair<QString, QStringList>> wanted = {
+        {QStringLiteral("Documents"), DocumentsColumnNames()},
+        {QStringLiteral("Tree"), {QStringLiteral("XML")}},
+    };
+    for (const auto &[table, columns] : wanted) {
+        if (!c.tableExists(table))
+            throw db::Error(QStringLiteral("'%1' is not a catalogue database: it has no table %2.").arg(path, table));
+        const QStringList present = c.columnNames(table);
+        for (const QString &column : columns) {
+            if (!present.contains(column, Qt::CaseInsensitive))
+                throw db::Error(QStringLiteral("'%1' is not a catalogue database: its table %2 has no column %3.")
+                                    .arg(path, table, column));
+        }
+    }
+}
+
+// What is known of the open catalogue's soundness.
+struct CatalogueHealth {
+    std::shared_ptr<db::BackgroundCheck> check; // the structure check started at open
+    QString damage;                              // the first complaint found; empty while none
+    QSet<QString> damageReported;                // catalogues the user has been told about
+};
+
+CatalogueHealth &health()
+{
+    static CatalogueHealth h;
+    return h;
+}
+
+void stopCatalogueCheck()
+{
+    if (health().check) {
+        health().check->cancel();
+        health().check.reset();
+    }
+}
+
+// Checks the open catalogue's structure on a worker thread; damage found is reported once.
+void startCatalogueCheck(const QString &path)
+{
+    stopCatalogueCheck();
+    health().damage.clear();
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    static const bool stopsAtQuit = [app] {
+        QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { stopCatalogueCheck(); });
+        return true;
+    }();
+    Q_UNUSED(stopsAtQuit);
+    health().check = db::BackgroundCheck::start(path, app, [path](const QString &problem) {
+        health().check.reset();
+        if (problem.isEmpty() || !g.oConnection || g.oConnection->path() != path)
+            return;
+        ReportDamagedCatalogue(path, problem);
+    });
+}
+
+QString defaultBackupPath(const QString &database)
+{
+    return QDir(QDir(AppPath()).filePath(QStringLiteral("Backup"))).filePath(QFileInfo(database).fileName() + QStringLiteral(".bak"));
 }
 
 } // namespace
@@ -185,27 +277,87 @@ bool OpenDatabase(const QString &path)
     SetHourglassPointer();
     try {
         std::unique_ptr<db::Connection> connection = db::Connection::open(path);
-        for (const char *table : {"Documents", "Tree"}) {
-            if (!connection->tableExists(QLatin1String(table)))
-                throw db::Error(QStringLiteral("'%1' is not a catalogue database: it has no table %2.")
-                                    .arg(path, QLatin1String(table)));
+        checkCatalogueSchema(*connection, path);
+        // A catalogue made before the indexes (or with the earlier ones) gets them now. One that
+        // cannot be written to is browsed as it is, more slowly, comparing the way its indexes do.
+        bool prepared = false;
+        if (!connection->isReadOnly()) {
+            try {
+                prepareDocumentsForBrowsing(*connection);
+                prepared = true;
+            } catch (const VbError &) {
+            }
         }
-        // A catalogue made before the indexes gets them now. One that cannot be written to (a
-        // read-only file) is still opened and browsed, only more slowly.
-        try {
-            prepareDocumentsForBrowsing(*connection);
-        } catch (const VbError &) {
-        }
+        if (!prepared && hasEarlierIndexes(*connection))
+            connection->useUnicodeNoCase();
         CloseRecordsetOrConnection(g.oConnection);
         g.oConnection = std::move(connection);
         g.settings.Database = path;
+        startCatalogueCheck(path);
         if (!hourglass)
             SetDefaultPointer();
+        if (g.oConnection->isReadOnly())
+            MsgBox(QStringLiteral("The catalogue \"%1\" cannot be written to, so it is opened read-only: its items can be "
+                                  "browsed, opened and exported, but nothing that is changed can be saved into it.")
+                       .arg(QDir::toNativeSeparators(path)),
+                   vb::vbOKOnly | vb::vbInformation, QStringLiteral("Read-Only Catalogue"));
         return true;
     } catch (const VbError &e) {
         ReportError(e, QStringLiteral("Tovrin - basDatabase.OpenDatabase"));
         return false;
     }
+}
+
+QString HasFileDataColumn()
+{
+    if (g.oConnection && g.oConnection->isOpen()
+        && !g.oConnection->columnNames(QStringLiteral("Documents")).contains(QStringLiteral("HasFileData"), Qt::CaseInsensitive))
+        return QStringLiteral("(length([FileData])>0) AS [HasFileData]");
+    return QStringLiteral("[HasFileData]");
+}
+
+QString CatalogueDamage() { return health().damage; }
+
+bool CatalogueCheckRunning() { return health().check && health().check->isRunning(); }
+
+bool CatalogueMayBeMaintained()
+{
+    return g.oConnection && g.oConnection->isOpen() && !g.oConnection->isReadOnly() && health().damage.isEmpty();
+}
+
+void ReportDamagedCatalogue(const QString &path, const QString &problem, const QString &keptBackup)
+{
+    const QString key = QFileInfo(path).absoluteFilePath();
+    health().damage = problem;
+    if (health().damageReported.contains(key))
+        return;
+    health().damageReported.insert(key);
+    const QString backup = keptBackup.isEmpty() ? defaultBackupPath(path) : keptBackup;
+    const QFileInfo kept(backup);
+    const QString last = kept.isFile()
+        ? QStringLiteral("The last good backup stays as it was: \"%1\" (%2).")
+              .arg(QDir::toNativeSeparators(backup),
+                   QLocale().toString(kept.lastModified(), QLocale::ShortFormat))
+        : QStringLiteral("There is no earlier backup of it in \"%1\".").arg(QDir::toNativeSeparators(kept.absolutePath()));
+    MsgBox(QStringLiteral("The catalogue \"%1\" is damaged (%2).\r\n\r\nIt is neither compacted nor backed up while it is "
+                          "damaged. %3")
+               .arg(QDir::toNativeSeparators(path), problem, last),
+           vb::vbOKOnly | vb::vbCritical, QStringLiteral("Damaged Catalogue"));
+}
+
+QStringList RemoveUnfinishedCopies(const QString &databasePath)
+{
+    QStringList failed;
+    try {
+        failed = db::removeUnfinishedCopies(databasePath, QDir(AppPath()).filePath(QStringLiteral("Backup")));
+        if (!failed.isEmpty())
+            raiseError(vberr::PermissionDenied,
+                       QStringLiteral("Unfinished copies of the catalogue could not be removed: %1")
+                           .arg(failed.join(QStringLiteral(", "))));
+    } catch (const VbError &e) {
+        ReportError(e, QStringLiteral("Tovrin - basDatabase.RemoveUnfinishedCopies"));
+    }
+    return failed;
 }
 
 template <typename T>
@@ -221,7 +373,13 @@ static void closeAndRelease(std::unique_ptr<T> &ref)
 }
 
 void CloseRecordsetOrConnection(std::unique_ptr<db::Recordset> &recordset) { closeAndRelease(recordset); }
-void CloseRecordsetOrConnection(std::unique_ptr<db::Connection> &connection) { closeAndRelease(connection); }
+void CloseRecordsetOrConnection(std::unique_ptr<db::Connection> &connection)
+{
+    // The check of the program's catalogue ends with its connection.
+    if (&connection == &g.oConnection)
+        stopCatalogueCheck();
+    closeAndRelease(connection);
+}
 void CloseRecordsetOrConnection(std::unique_ptr<db::Blob> &blob)
 {
     if (blob)
@@ -345,7 +503,20 @@ bool CompactDatabase(const QString &path, const QString &password)
         db::compactFile(path);
         result = true;
     } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Halvern - basDatabase.CompactDatabase"));
+        // Damage shows in many guises (a malformed page, a full disk that is not full): a failed
+        // compaction checks the file, and of a damaged catalogue the user is told once, plainly.
+        const auto *engine = dynamic_cast<const db::Error *>(&e);
+        QString damage = engine && engine->isDamage() ? e.description() : QString();
+        if (damage.isEmpty()) {
+            try {
+                damage = db::quickCheckFile(path);
+            } catch (const VbError &) {
+            }
+        }
+        if (!damage.isEmpty())
+            ReportDamagedCatalogue(path, damage);
+        else
+            ReportError(e, QStringLiteral("Halvern - basDatabase.CompactDatabase"));
     }
     if (reopen) {
         try {
@@ -365,7 +536,7 @@ void BackupDatabase(bool silent, const QString &destination)
     try {
         const QString folder = QDir(AppPath()).filePath(QStringLiteral("Backup"));
         if (target.trimmed().isEmpty())
-            target = QDir(folder).filePath(QFileInfo(g.settings.Database).fileName() + QStringLiteral(".bak"));
+            target = defaultBackupPath(g.settings.Database);
         if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
             raiseError(vberr::PathNotFound, QStringLiteral("Could not create the folder '%1'.").arg(folder));
     } catch (const VbError &e) {
@@ -375,7 +546,11 @@ void BackupDatabase(bool silent, const QString &destination)
     try {
         db::backupFile(g.settings.Database, target);
     } catch (const VbError &e) {
-        if (!silent)
+        // The copy of a damaged catalogue replaces nothing; the user learns why, once.
+        const auto *engine = dynamic_cast<const db::Error *>(&e);
+        if (engine && engine->isDamage())
+            ReportDamagedCatalogue(g.settings.Database, e.description(), target);
+        else if (!silent)
             MsgBox(QStringLiteral("Database could not be backed up.\r\n\r\n") + e.description(),
                    vb::vbOKOnly | vb::vbCritical, QStringLiteral("Database Backup"));
         return;

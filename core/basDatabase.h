@@ -9,9 +9,31 @@
 #include <memory>
 
 // Opens the file as the program's connection and sets the Database setting. The old connection
-// is replaced only once the new file has opened as a catalogue; otherwise the failure is reported
-// and the old connection keeps working.
+// is replaced only once the new file has opened as a catalogue (both tables, every column);
+// otherwise the failure is reported and the old connection keeps working. A catalogue that cannot
+// be written to opens read-only, with one notice saying so. Its structure is checked on a worker
+// thread; damage found is reported (ReportDamagedCatalogue).
 bool OpenDatabase(const QString &path);
+
+// The column list reads whether an item has a stored file from: [HasFileData], or the same
+// value computed from the row for a catalogue too old to have that column and read-only.
+QString HasFileDataColumn();
+
+// The first damage found in the open catalogue (at open, by its compaction or by its backup);
+// empty while none is known.
+QString CatalogueDamage();
+// True while the structure check of the open catalogue still runs.
+bool CatalogueCheckRunning();
+// Whether the exit may compact and back up the open catalogue: it opened as a catalogue, can be
+// written and has shown no damage.
+bool CatalogueMayBeMaintained();
+// Tells the user, once per catalogue and run, that the catalogue is damaged and where its last good
+// backup is (keptBackup, else the default backup copy).
+void ReportDamagedCatalogue(const QString &path, const QString &problem, const QString &keptBackup = QString());
+
+// Removes what killed compactions and backups of the catalogue left behind (see
+// db::removeUnfinishedCopies); says nothing unless a removal fails. Returns the paths that stayed.
+QStringList RemoveUnfinishedCopies(const QString &databasePath);
 
 // Closes an open recordset, connection or stored-data stream and releases the reference.
 void CloseRecordsetOrConnection(std::unique_ptr<db::Recordset> &recordset);

@@ -4,14 +4,18 @@
 #include "core/basError.h"
 #include "core/basDatabase.h"
 #include "core/basImage.h"
+#include "core/basPublic.h"
 #include "platform/fs.h"
+#include "platform/msgbox.h"
 #include "platform/shell.h"
 #include "platform/pointer.h"
 #include "platform/vbconv.h"
 #include "platform/vberror.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSaveFile>
 #include <QUrl>
 
@@ -19,6 +23,8 @@ namespace {
 
 const QString kTable = QStringLiteral("Documents");
 constexpr qint64 kChunk = qint64(1) << 20;
+// Room kept for a row's other columns beside its stored file and picture.
+constexpr qint64 kRowReserve = qint64(1) << 20;
 
 // ADO's text for an operation that needs a current row.
 [[noreturn]] void raiseNoCurrentRecord()
@@ -152,6 +158,31 @@ bool SaveDatabaseItem(DocumentItem &item, const QString &categoryKey, bool isUpd
             else if (GetFileProperties(item.FilePath, extension, size, width, height))
                 fileAction = item.Type == dtVideo ? FileAction::Reference : FileAction::Store;
         }
+        const bool keepIcon = isUpdate && item.KeepStoredIcon;
+        const bool storeIcon = !keepIcon && !item.IconPath.isEmpty() && QFileInfo(item.IconPath).isFile();
+        // A row holds at most so many bytes, the stored file and picture included: a file that
+        // cannot fit is refused before a byte of it is read, with the reason.
+        {
+            const qint64 fileBytes = fileAction == FileAction::Store ? size : 0;
+            const qint64 iconBytes = storeIcon ? QFileInfo(item.IconPath).size() : 0;
+            const qint64 limit = c.maxRowSize();
+            if (fileBytes + iconBytes > limit - kRowReserve) {
+                const bool fileTooLarge = fileBytes > 0 && fileBytes >= iconBytes;
+                const QString path = fileTooLarge ? item.FilePath : item.IconPath;
+                const qint64 bytes = fileTooLarge ? fileBytes : iconBytes;
+                QString text = QStringLiteral("Operation cannot be completed. The file \"%1\" (%2) is larger than a file stored "
+                                              "in the catalogue may be: an item holds at most %3 (%4 bytes), its stored "
+                                              "file and picture included.")
+                                   .arg(QDir::toNativeSeparators(path), FormatFileSize(bytes), FormatFileSize(limit),
+                                        QLocale().toString(limit));
+                if (fileTooLarge)
+                    text += QStringLiteral("\r\n\r\nThe file can be kept as a reference instead: an item of the type "
+                                           "\"Video\" keeps only the file's location, and the file stays where it is.");
+                SetDefaultPointer();
+                MsgBox(text, vb::vbOKOnly | vb::vbExclamation, kProductName);
+                return false;
+            }
+        }
         SourceFile file, icon;
         quint32 crc = 0;
         if (fileAction == FileAction::Store) {
@@ -161,8 +192,6 @@ bool SaveDatabaseItem(DocumentItem &item, const QString &categoryKey, bool isUpd
             // rewrite the whole stored file.
             crc = fileCrc(file.file);
         }
-        const bool keepIcon = isUpdate && item.KeepStoredIcon;
-        const bool storeIcon = !keepIcon && !item.IconPath.isEmpty() && QFileInfo(item.IconPath).isFile();
         if (storeIcon)
             icon.open(item.IconPath);
 

@@ -14,6 +14,7 @@
 #include "platform/fs.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
+#include "platform/quitsignals.h"
 #include "platform/singleinstance.h"
 #include "platform/testanswerer.h"
 #include "platform/vberror.h"
@@ -26,12 +27,24 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSessionManager>
 #include <QTimer>
 #include <memory>
 
 namespace {
 // Held for the whole run once this process is the running instance.
 std::unique_ptr<SingleInstance> s_instance;
+// A signal to end came before the main window existed.
+bool s_quitBeforeWindow = false;
+
+// A signal to end the program: the main window's shutdown, as its close would run it.
+void quitRequested()
+{
+    if (frmMain *window = frmMain::instance())
+        window->RequestUnload();
+    else
+        s_quitBeforeWindow = true;
+}
 
 const char *const kImageExtensions[] = {"gif", "jpg", "jpeg", "bmp", "tif", "tiff", "pcx"};
 const char *const kDocumentExtensions[] = {"doc", "docx", "xls", "xlsx", "txt", "rtf", "pdf", "html"};
@@ -156,6 +169,8 @@ void Main()
         LoadApplicationSettings(splash->lblStatus);
 
         line = 11;
+        // What killed compactions and backups left behind goes before the catalogue is opened.
+        RemoveUnfinishedCopies(g.settings.Database);
         if (g.oFileSystem->FileExists(g.settings.Database)) {
             setStatus(splash, QStringLiteral("Connecting to database, please wait..."));
             OpenDatabase(g.settings.Database);
@@ -225,10 +240,27 @@ int KalvetMain(int argc, char **argv)
     if (const int first = checkMs.value(0).toInt(); first > 0)
         frmMain::SetUpdateCheckSchedule(first, checkMs.value(1).toInt());
 
+    // A signal to end (from the system, a terminal or the session) and the end of the session run
+    // the same shutdown as closing the window, once.
+    quitsignals::install([](int) { quitRequested(); });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [](QSessionManager &manager) {
+        // The next session starts the program from its start-at-logon entry, if at all.
+        manager.setRestartHint(QSessionManager::RestartNever);
+        if (frmMain *window = frmMain::instance())
+            window->CommitData();
+    });
+
     Main();
-    if (!frmMain::instance())
+    frmMain *window = frmMain::instance();
+    if (!window)
         return 0;   // refused or failed: the program ends without its window
+    if (s_quitBeforeWindow)
+        window->RequestUnload();
     const int code = app.exec();
+    // The event loop also ends without the window's shutdown when the session manager quits the
+    // program: the shutdown runs now, once.
+    if (frmMain::instance() == window && !window->IsUnloaded())
+        window->UnloadNow();
     s_instance.reset();
     return code;
 }

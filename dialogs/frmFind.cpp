@@ -203,13 +203,14 @@ void frmFind::Find()
             raiseError(vberr::InvalidProcedureCall, QStringLiteral("No data field is selected."));
         const QString text = trimSpaces(txtTitle->text());
         const QString columns = QStringLiteral("SELECT [ID],[Title],[Category] FROM [Documents] WHERE [%1]").arg(field);
-        const QString order = QStringLiteral(" ORDER BY [%1],[Category];").arg(field);
+        // Compared and sorted as the user reads text: case-blind for every script.
+        const QString order = QStringLiteral(" ORDER BY [%1]%2,[Category];").arg(field, db::kUserOrder);
         if (chkPartial->isChecked())
             // Wildcards typed into the text keep the meaning the engine gives them.
             rs = g.oConnection->query(columns + QStringLiteral(" LIKE ?") + order,
                                       {QStringLiteral("%") + text + QStringLiteral("%")});
         else
-            rs = g.oConnection->query(columns + QStringLiteral("=?") + order, {text});
+            rs = g.oConnection->query(columns + QStringLiteral("=?") + db::kUserOrder + order, {text});
 
         if (!RecordsetContainsData(rs)) {
             MsgBox(QStringLiteral("No results were found."), vb::vbInformation, QStringLiteral("Search Results"));

@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/ProgramIcon.h"
 #include "controls/CategoryTreeWidget.h"
+#include "mainwindow/EventHook.h"
 #include "platform/color.h"
 #include "platform/units.h"
 #include "tooltips/Hoverly.h"
@@ -49,6 +50,8 @@ frmMain::~frmMain()
     // A label still being edited is finished while the window is whole, not from its teardown.
     if (QWidget *focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
         focused->clearFocus();
+    // The controls' events of their teardown must not reach handlers of a window that is gone.
+    qDeleteAll(findChildren<QObject *>(QLatin1String(EventHook::kName)));
     if (qApp)
         qApp->removeEventFilter(this);
     delete cdgMain;

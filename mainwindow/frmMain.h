@@ -34,6 +34,9 @@ class QPersistentModelIndex;
 namespace db {
 class Connection;
 }
+namespace CategoryTreeDocument {
+struct ReadResult;
+}
 class CommonDialog;
 class FileDownloader;
 // The downloader control's class, under a second name: the window's control carries the class's own.
@@ -241,10 +244,36 @@ public:
     void GetAllChildren(QTreeWidgetItem *node, QString &sKeys);
 
     // Starts the shutdown from outside a signal of whatever asked for it (File > Exit, the icon's
-    // "&Exit", the update hand-over): the close runs from the event loop, once.
+    // "&Exit", the update hand-over, a signal to end, the end of the session): the close runs from
+    // the event loop, once.
     void RequestUnload();
-    // True once the shutdown sequence has run.
+    // Runs the shutdown now when nothing that lets window events run is under way (a list load, a
+    // dialog, a menu); otherwise stops that work and runs the shutdown as soon as it has returned.
+    // Runs once, whatever comes in between.
+    void Unload();
+    // The shutdown for after the event loop has ended (nothing runs below it any more): closes
+    // what is still open and runs the sequence at once, unless it has run.
+    void UnloadNow();
+    // Writes what the shutdown would store first (the category tree, the settings), for a session
+    // that is ending or saving itself.
+    void CommitData();
+    // True once the shutdown sequence has started.
     bool IsUnloaded() const { return m_bUnloaded; }
+    // True while a shutdown waits for running work to stop.
+    bool IsUnloadWaiting() const { return m_bUnloadWaiting; }
+
+    // Marks work on the window's own thread that lets window events run: a shutdown asked for
+    // meanwhile stops it and waits for it to return.
+    class EventPumpScope {
+    public:
+        explicit EventPumpScope(frmMain *window) : m_window(window) { ++m_window->m_iEventPumps; }
+        ~EventPumpScope() { --m_window->m_iEventPumps; }
+        EventPumpScope(const EventPumpScope &) = delete;
+        EventPumpScope &operator=(const EventPumpScope &) = delete;
+
+    private:
+        frmMain *m_window;
+    };
 
     // ---- Window events (called by the Qt events; public so the behaviour can be driven) ----
     void Form_Activate();
@@ -379,8 +408,12 @@ private:
     bool CreateTray();
     void UnloadTray();
     void ShowTrayMenu();
-    // The query-unload and unload handling, run once; then the process ends.
-    void Unload();
+    // Whether the shutdown may run now: no work that lets window events run is on the stack.
+    bool AtTopLevel() const;
+    // Stops what would keep the shutdown waiting: a list load, dialogs, menus.
+    void CancelRunningWork();
+    // The query-unload and unload handling, then the end of the process.
+    void RunShutdown();
 
     bool m_bActivated = false;    // the activate handler's flag: False until the first activation
     bool m_bInActivate = false;
@@ -388,6 +421,8 @@ private:
     bool m_bUnloaded = false;
     const QEvent *m_lastKeyPress = nullptr; // the keystroke the key preview saw last
     bool m_bUnloadQueued = false;
+    bool m_bUnloadWaiting = false; // a shutdown waits for running work to stop
+    int m_iEventPumps = 0;         // EventPumpScope depth
 
     // ---- Update check (frmMain_Update.cpp) ----
     bool m_bUpdateChecksOn = false;     // LoadSetups has started the checks
@@ -413,10 +448,15 @@ private:
     QTreeWidgetItem *AddDefaultTree();
     bool SaveCategoriesTo(db::Connection &connection);
     QString TreeTextToStore();
-    void KeepStoredTreeText();
+    // Writes the stored text that could not be read whole into the backup folder; the copy's path.
+    QString KeepStoredTreeText();
+    // Tells the user, once per stored text, that the tree could not be read whole and what was kept.
+    void TellUnreadableTree(const CategoryTreeDocument::ReadResult &read);
     QString m_sTreeXmlAtLoad;      // the tree's text right after the last load or save
     QString m_sTreeXmlToKeep;      // a stored text that could not be read whole: kept before it is replaced
     bool m_bTreeXmlUnreadable = false;
+    QString m_sTreeXmlToldAbout;   // the unreadable stored text the user was told about
+    QString m_sTreeXmlKept;        // the last stored text kept in the backup folder
 
     // ---- Category drag and drop, the tree's context menu (frmMain_TreeDrag.cpp) ----
 public:

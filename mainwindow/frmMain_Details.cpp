@@ -120,6 +120,7 @@ void frmMain::ShowDetailsTitle(const QString &title)
 
 void frmMain::LoadItemDetails()
 {
+    const EventPumpScope pumping(this);
     try {
         SetHourglassPointer();
         QCoreApplication::processEvents();
@@ -273,7 +274,7 @@ void frmMain::LoadDetailCollections()
         } lists[] = {{"Publisher", &g.oPublishers}, {"Source", &g.oSources}, {"Condition", &g.oConditions}};
         for (const auto &list : lists) {
             const QString column = QString::fromLatin1(list.column);
-            auto rs = g.oConnection->query(QStringLiteral("SELECT [%1] FROM [Documents] WHERE [%1]<>'' ORDER BY [%1];").arg(column));
+            auto rs = g.oConnection->query((QStringLiteral("SELECT [%1] FROM [Documents] WHERE [%1]<>'' ORDER BY [%1]") + db::kUserOrder + QLatin1Char(';')).arg(column));
             for (rs->moveFirst(); !rs->isEOF(); rs->moveNext()) {
                 const QString value = rs->field(0).toString();
                 if (!list.values->Exists(value))

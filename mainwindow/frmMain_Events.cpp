@@ -26,6 +26,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QThread>
+#include <QTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
@@ -262,24 +265,78 @@ void frmMain::RequestUnload()
     QMetaObject::invokeMethod(this, [this] { Unload(); }, Qt::QueuedConnection);
 }
 
+bool frmMain::AtTopLevel() const
+{
+    // The application's own event loop is level 1 (a test drives events without one: level 0).
+    return m_iEventPumps == 0 && !m_bCheckingForUpdate && QThread::currentThread()->loopLevel() <= 1
+        && !QApplication::activeModalWidget() && !QApplication::activePopupWidget();
+}
+
+void frmMain::CancelRunningWork()
+{
+    bCancelLoad = true;
+    if (m_bCheckingForUpdate) {
+        // An update check inside its download stops it and ends; it then asks for the shutdown.
+        m_bUnloadAfterCheck = true;
+        if (FileDownloader)
+            FileDownloader->Cancel();
+    }
+    if (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+}
+
 void frmMain::Unload()
 {
     if (m_bUnloaded)
         return;
-    if (m_bCheckingForUpdate) {
-        // An update check is inside its download: stop it and let it end first; the shutdown
-        // runs when it has (never underneath it).
-        m_bUnloadAfterCheck = true;
-        if (FileDownloader)
-            FileDownloader->Cancel();
-        hide();
+    // Work that lets window events run (a list load, a dialog, an update check's download) would
+    // carry on after the shutdown with a closed catalogue: it is stopped first, and the shutdown
+    // runs once it has returned.
+    if (!AtTopLevel()) {
+        CancelRunningWork();
+        if (!m_bUnloadWaiting) {
+            m_bUnloadWaiting = true;
+            QTimer::singleShot(20, this, [this] {
+                m_bUnloadWaiting = false;
+                Unload();
+            });
+        }
         return;
     }
-    Form_QueryUnload();
+    RunShutdown();
+}
+
+void frmMain::UnloadNow()
+{
+    if (m_bUnloaded)
+        return;
+    CancelRunningWork();
+    RunShutdown();
+}
+
+void frmMain::RunShutdown()
+{
+    // Set before anything below lets events run: whatever comes in between finds it set.
     m_bUnloaded = true;
+    Form_QueryUnload();
     Form_Unload();
     hide();
     endProcess()();
+}
+
+void frmMain::CommitData()
+{
+    if (m_bUnloaded)
+        return;
+    SaveCategories();
+    g.settings.ResetSeed = g.settings.CompactDatabaseOnExit || g.bCompactAtNextExit;
+    SaveApplicationSettings();
 }
 
 void frmMain::Form_Unload()
@@ -318,13 +375,19 @@ void frmMain::Form_Unload()
         else
             cmdRemove_Click();
 
+        // Only the catalogue that is open, passed as one, can be written and has shown no damage is
+        // compacted and backed up: a file refused at start, another program's, a read-only or a
+        // damaged one stays exactly as it is.
+        const bool maintain = CatalogueMayBeMaintained();
         CloseRecordsetOrConnection(g.oConnection);
-        if (g.bCompactAtNextExit || g.settings.CompactDatabaseOnExit) {
-            if (!CompactDatabase(g.settings.Database, QString()))
+        if (maintain && (g.bCompactAtNextExit || g.settings.CompactDatabaseOnExit)) {
+            // A compaction that found damage has said so in its own words.
+            if (!CompactDatabase(g.settings.Database, QString()) && CatalogueDamage().isEmpty())
                 MsgBox(QStringLiteral("An error occurred attempting to compact the database."), vb::vbCritical,
                        QStringLiteral("Compact Database"));
         }
-        BackupDatabase(true, QString());
+        if (maintain && CatalogueDamage().isEmpty())
+            BackupDatabase(true, QString());
         FreeResources();
     });
 }
@@ -365,8 +428,7 @@ void frmMain::closeEvent(QCloseEvent *e)
 {
     // Closing is never refused; the shutdown runs once, however the close came.
     e->accept();
-    if (!m_bUnloaded)
-        Unload();
+    Unload();
 }
 
 bool frmMain::eventFilter(QObject *watched, QEvent *e)

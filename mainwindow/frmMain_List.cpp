@@ -78,18 +78,31 @@ int clampThumbnailSide(int side)
 // The category's rows: condition and ordering built from the key, never from stored SQL.
 struct CategoryQuery {
     QString where;
-    QString order;
+    bool byTitle = false; // in the user's order of titles, else in the order the items were added
     db::Params params;
 };
 
 CategoryQuery queryForKey(const QString &key)
 {
     if (doc::SameKey(key, doc::kRootKey))
-        return {QString(), QStringLiteral(" ORDER BY [Title]"), {}};
+        return {QString(), true, {}};
     if (doc::SameKey(key, doc::kNoCategoryKey))
-        return {QStringLiteral(" WHERE [Category]=?"), QStringLiteral(" ORDER BY [Title]"), {QString(QLatin1String(""))}};
+        return {QStringLiteral(" WHERE [Category]=?"), true, {QString(QLatin1String(""))}};
     // A category lists its items in the order they were added, as the table holds them.
-    return {QStringLiteral(" WHERE [Category]=?"), QStringLiteral(" ORDER BY rowid"), {key}};
+    return {QStringLiteral(" WHERE [Category]=?"), false, {key}};
+}
+
+// The statement of a category's rows, listing the given columns.
+QString categorySql(const CategoryQuery &q, const QString &columns)
+{
+    const QString rows = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM [Documents]") + q.where;
+    if (!q.byTitle)
+        return rows + QStringLiteral(" ORDER BY rowid;");
+    // Titles in the user's order: case-blind for every script, accented letters with their base.
+    // The inner ordering walks the title index, which holds every listed column, so no row with its
+    // stored bytes is read; its LIMIT keeps the engine from dropping it for a scan of the table.
+    return QStringLiteral("SELECT * FROM (") + rows + QStringLiteral(" ORDER BY [Title] LIMIT -1) ORDER BY [Title]")
+        + db::kUserOrder + QLatin1Char(';');
 }
 
 QImage decodeThumbnail(const QByteArray &bytes, int width, int height, const std::shared_ptr<std::atomic<int>> &generation,
@@ -184,7 +197,8 @@ void frmMain::lstItemViewer_Clear()
 
 void frmMain::LoadCategoryItems(const QString &sCategoryKey, const QString &sSelectID)
 {
-    if (!g.oConnection)
+    // Nothing new starts once the window is closing.
+    if (!g.oConnection || m_bUnloaded || m_bUnloadWaiting)
         return;
     if (m_bListBusy) {
         // A newer request cancels the running load and runs once it has stopped.
@@ -195,10 +209,11 @@ void frmMain::LoadCategoryItems(const QString &sCategoryKey, const QString &sSel
         return;
     }
     m_bListBusy = true;
+    const EventPumpScope pumping(this);
     QString key = sCategoryKey, id = sSelectID;
     for (;;) {
         RunItemLoad(key, id);
-        if (!m_bPendingLoad || !g.oConnection)
+        if (!m_bPendingLoad || !g.oConnection || m_bUnloaded || m_bUnloadWaiting)
             break;
         m_bPendingLoad = false;
         key = m_sPendingLoadKey;
@@ -268,10 +283,9 @@ void frmMain::RunItemLoad(QString K, const QString &S)
         int n = 0;
         lstItemViewer->Reserve(N);
         if (N > 0) {
-            auto rs = c.cursor(QStringLiteral("SELECT rowid AS [RowID], [ID], [Title], [Size], [FileType], [FileLocation], "
-                                              "[Width], [Height], [Type], [HasFileData] "
-                                              "FROM [Documents]")
-                                   + q.where + q.order + QLatin1Char(';'),
+            auto rs = c.cursor(categorySql(q, QStringLiteral("rowid AS [RowID], [ID], [Title], [Size], [FileType], "
+                                                             "[FileLocation], [Width], [Height], [Type], ")
+                                                  + HasFileDataColumn()),
                                q.params);
             bLoading = true;
             const qint32 token = InitGDIPlus();

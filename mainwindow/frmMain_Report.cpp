@@ -221,7 +221,9 @@ void frmMain::RunReports(bool bAskScope)
             "[PurchasePrice],[Quantity],[Genre],[Rating],[Stars],length([FileData]) AS [FileDataLength],"
             "length([IconData]) AS [IconDataLength] FROM [Documents]");
         std::unique_ptr<db::Recordset> rs =
-            g.oConnection->query(columns + filter + QStringLiteral(" ORDER BY [Category],[Title];"), params);
+            g.oConnection->query(columns + filter + QStringLiteral(" ORDER BY [Category],[Title]") + db::kUserOrder
+                                     + QLatin1Char(';'),
+                                 params);
         if (!RecordsetContainsData(rs)) {
             QFile::remove(page); // the reserved name: no report, no file
             MsgBox(QStringLiteral("There are no images available in ") + kProductName + QLatin1Char('.'),

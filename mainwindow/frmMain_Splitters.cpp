@@ -6,6 +6,7 @@
 #include "core/basError.h"
 #include "mainwindow/clsSplitter.h"
 #include "core/ErrorTrap.h"
+#include "platform/mouseargs.h"
 #include "platform/listview.h"
 #include "platform/units.h"
 #include "platform/vberror.h"
@@ -55,20 +56,8 @@ public:
             return false;
         }
         const Qt::MouseButtons buttons = event->type() == QEvent::MouseMove ? mouse->buttons() : Qt::MouseButtons(mouse->button());
-        short button = 0;
-        if (buttons & Qt::LeftButton)
-            button |= 1;
-        if (buttons & Qt::RightButton)
-            button |= 2;
-        if (buttons & Qt::MiddleButton)
-            button |= 4;
-        short shift = 0;
-        if (mouse->modifiers() & Qt::ShiftModifier)
-            shift |= 1;
-        if (mouse->modifiers() & Qt::ControlModifier)
-            shift |= 2;
-        if (mouse->modifiers() & Qt::AltModifier)
-            shift |= 4;
+        const short button = MouseButtonArg(buttons);
+        const short shift = ShiftArg(mouse->modifiers());
         if (event->type() == QEvent::MouseButtonRelease && mouse->buttons() == Qt::NoButton)
             m_pressed = false;
         (m_window->*handler)(button, shift, float(mouse->position().x() * TwipsPerPixelX()),

@@ -266,19 +266,24 @@ void frmMain::LoadCategories(bool bReload, const QString &sSelectKey, bool bLoad
 
             const doc::ReadResult read = doc::Read(g.g_TreeXml, newCategoryKey);
             if (!read.parsed && !g.g_TreeXml.trimmed().isEmpty()) {
-                // Keep the stored text: it is written over only when the user changes the tree,
-                // and then a copy goes into the backup folder first.
-                m_sTreeXmlToKeep = g.g_TreeXml;
-                m_bTreeXmlUnreadable = true;
-                if (tvwMain->topLevelItemCount() == 0)
-                    AddDefaultTree();
-                SortTree();
-                m_sTreeXmlAtLoad = doc::Write(CategoryTree::ToDocument(tvwMain));
-                if (bLoadItems)
-                    LoadCategoryItems(sSelectKey, QString());
-                return;
+                // Every category that can still be read is shown. The stored text is kept: a copy
+                // goes into the backup folder now, and only then may a save replace it.
+                if (g.g_TreeXml != m_sTreeXmlKept) {
+                    m_sTreeXmlToKeep = g.g_TreeXml;
+                    m_bTreeXmlUnreadable = true;
+                }
+                TellUnreadableTree(read);
+                if (read.nodes.isEmpty()) {
+                    if (tvwMain->topLevelItemCount() == 0)
+                        AddDefaultTree();
+                    SortTree();
+                    m_sTreeXmlAtLoad = doc::Write(CategoryTree::ToDocument(tvwMain));
+                    if (bLoadItems)
+                        LoadCategoryItems(sSelectKey, QString());
+                    return;
+                }
             }
-            if (read.repaired())
+            if (read.parsed && read.repaired())
                 m_sTreeXmlToKeep = g.g_TreeXml;
             tvwMain->clear();
             QHash<QString, QTreeWidgetItem *> byKey;
@@ -324,10 +329,10 @@ static void writeTreeRow(db::Connection &c, const QString &xml)
         c.execute(QStringLiteral("INSERT INTO [Tree] ([XML]) VALUES (?);"), {xml});
 }
 
-void frmMain::KeepStoredTreeText()
+QString frmMain::KeepStoredTreeText()
 {
     if (m_sTreeXmlToKeep.isEmpty())
-        return;
+        return QString();
     const QString folder = QDir(AppPath()).filePath(QStringLiteral("Backup"));
     QDir().mkpath(folder);
     const QString name = QStringLiteral("Tree-%1.xml").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")));
@@ -336,8 +341,36 @@ void frmMain::KeepStoredTreeText()
         raiseError(vberr::PermissionDenied,
                    QStringLiteral("The stored category tree could not be kept in ") + QDir::toNativeSeparators(folder));
     }
+    m_sTreeXmlKept = m_sTreeXmlToKeep;
     m_sTreeXmlToKeep.clear();
     m_bTreeXmlUnreadable = false;
+    return QDir(folder).filePath(name);
+}
+
+void frmMain::TellUnreadableTree(const CategoryTreeDocument::ReadResult &read)
+{
+    // Once per stored text: a reload of the same text says nothing new.
+    if (m_sTreeXmlToldAbout == g.g_TreeXml)
+        return;
+    m_sTreeXmlToldAbout = g.g_TreeXml;
+    QString kept;
+    try {
+        const QString copy = KeepStoredTreeText();
+        kept = QStringLiteral("A copy of the stored tree was kept in \"%1\".")
+                   .arg(QDir::toNativeSeparators(copy.isEmpty() ? QDir(AppPath()).filePath(QStringLiteral("Backup")) : copy));
+    } catch (const VbError &e) {
+        kept = e.description() + QStringLiteral("; the stored tree stays in the catalogue as it is until the categories "
+                                                "are changed.");
+    }
+    int categories = 0;
+    for (const doc::Record &r : read.nodes)
+        categories += !doc::SameKey(r.Key, doc::kRootKey) && !doc::SameKey(r.Key, doc::kNoCategoryKey);
+    const QString found = read.nodes.isEmpty()
+        ? QStringLiteral("No category could be read from it: the fixed categories are shown.")
+        : QStringLiteral("Every category that could be read from it is shown (%1).").arg(categories);
+    MsgBox(QStringLiteral("The category tree stored in this catalogue is damaged and could not be read whole. ") + found
+               + QStringLiteral("\r\n\r\n") + kept,
+           vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Category Tree"));
 }
 
 // The text SaveCategories would store, or empty when the stored text must stay as it is.
@@ -359,7 +392,8 @@ void frmMain::SaveCategories()
 // False when the tree could not be stored (the failure has been reported).
 bool frmMain::SaveCategoriesTo(db::Connection &connection)
 {
-    if (tvwMain->topLevelItemCount() == 0)
+    // A read-only catalogue was announced as such when it opened: nothing is written into it.
+    if (tvwMain->topLevelItemCount() == 0 || connection.isReadOnly())
         return true;
     PointerKeeper pointer;
     try {

@@ -7,6 +7,7 @@
 #include "controls/CategoryTreeDocument.h"
 #include "mainwindow/EventHook.h"
 #include "core/ErrorTrap.h"
+#include "platform/mouseargs.h"
 #include "platform/listview.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
@@ -47,17 +48,6 @@ bool carriesFiles(const QMimeData *data)
         return false;
     const QList<QUrl> urls = data->urls();
     return std::any_of(urls.begin(), urls.end(), [](const QUrl &u) { return u.isLocalFile(); });
-}
-
-int buttonsOf(Qt::MouseButtons buttons)
-{
-    return ((buttons & Qt::LeftButton) ? 1 : 0) | ((buttons & Qt::RightButton) ? 2 : 0) | ((buttons & Qt::MiddleButton) ? 4 : 0);
-}
-
-int shiftOf(Qt::KeyboardModifiers modifiers)
-{
-    return ((modifiers & Qt::ShiftModifier) ? 1 : 0) | ((modifiers & Qt::ControlModifier) ? 2 : 0)
-           | ((modifiers & Qt::AltModifier) ? 4 : 0);
 }
 
 // Every node of a subtree with its expansion, so that a move can put the view back as it was.
@@ -132,7 +122,7 @@ bool frmMain::TreeDragEvent(QEvent *event)
         }
         const QPointF t = toTwips(e->position());
         int effect = vbDropEffectCopy;
-        tvwMain_OLEDragOver(e->mimeData(), effect, buttonsOf(e->buttons()), shiftOf(e->modifiers()), float(t.x()),
+        tvwMain_OLEDragOver(e->mimeData(), effect, MouseButtonArg(e->buttons()), ShiftArg(e->modifiers()), float(t.x()),
                             float(t.y()), event->type() == QEvent::DragEnter ? vbEnter : vbOver);
         e->setDropAction(Qt::CopyAction);
         e->accept();
@@ -152,7 +142,7 @@ bool frmMain::TreeDragEvent(QEvent *event)
         }
         const QPointF t = toTwips(e->position());
         int effect = vbDropEffectCopy;
-        tvwMain_OLEDragDrop(e->mimeData(), effect, buttonsOf(e->buttons()), shiftOf(e->modifiers()), float(t.x()),
+        tvwMain_OLEDragDrop(e->mimeData(), effect, MouseButtonArg(e->buttons()), ShiftArg(e->modifiers()), float(t.x()),
                             float(t.y()));
         // A copy, never a move, towards the source: the list keeps its rows (the drop reloaded it
         // already), and nothing is taken away from a source elsewhere.

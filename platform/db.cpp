@@ -2,10 +2,17 @@
 #include "platform/db.h"
 #include "platform/dbinternal.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <iterator>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace db {
 
@@ -187,8 +194,22 @@ private:
             break;
         case FieldType::ZeroBlob: rc = sqlite3_bind_zeroblob64(m_stmt, index, sqlite3_uint64(v.m_int)); break;
         }
+        // The failure is the call's own result: the connection's last error belongs to an earlier call.
         if (rc != SQLITE_OK)
-            raise(m_db);
+            throw Error(bindFailure(rc, v), rc & 0xff);
+    }
+
+    QString bindFailure(int rc, const Value &v) const
+    {
+        if (rc == SQLITE_TOOBIG) {
+            const qint64 size = v.m_type == FieldType::ZeroBlob ? v.m_int
+                : v.m_type == FieldType::Binary             ? qint64(v.m_bytes.size())
+                                                             : qint64(v.m_text.toUtf8().size());
+            return QStringLiteral("A value of %1 bytes is larger than the %2 bytes the database keeps in one field.")
+                .arg(size)
+                .arg(sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, -1));
+        }
+        return QString::fromUtf8(sqlite3_errstr(rc));
     }
 
     sqlite3 *m_db;
@@ -344,7 +365,10 @@ void Blob::write(const char *buffer, int length, qint64 offset)
 
 // ---- Connection ----
 
-Connection::Connection(sqlite3 *db, const QString &path) : m_db(db), m_path(path) {}
+Connection::Connection(sqlite3 *db, const QString &path, const QString &file, bool readOnly)
+    : m_db(db), m_path(path), m_file(file), m_readOnly(readOnly)
+{
+}
 
 Connection::~Connection() { close(); }
 
@@ -359,36 +383,98 @@ void Connection::close()
     m_depth = 0;
 }
 
-static void openHandle(const QString &path, int flags, sqlite3 **out)
+namespace {
+
+// The reason the system gave for the engine's last failure to open or read a file, if any.
+QString systemReason(sqlite3 *db)
+{
+    const int err = db ? sqlite3_system_errno(db) : 0;
+    return err ? QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(err))) : QString();
+}
+
+void openHandle(const QString &file, const QString &shownPath, int flags, sqlite3 **out)
 {
     sqlite3 *db = nullptr;
     // A connection belongs to the thread that opened it (workers get bytes, never the
-    // connection), so the engine's own per-call locking is left out.
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+    // connection), so the engine's own per-call locking is left out. The name given here never
+    // holds a link: the caller resolved it, so the journal lies beside the file itself.
+    const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db,
                                    flags | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        const QString why = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        const QString why = db ? QString::fromUtf8(sqlite3_errmsg(db)) + systemReason(db) : QStringLiteral("out of memory");
         sqlite3_close_v2(db);
-        throw Error(QStringLiteral("Could not open the database '%1': %2").arg(path, why), rc & 0xff);
+        throw Error(QStringLiteral("Could not open the database '%1': %2").arg(shownPath, why), rc & 0xff);
     }
     *out = db;
     sqlite3_extended_result_codes(db, 0);
-    sqlite3_busy_timeout(db, 5000);
     detail::registerCaseFolding(db);
 }
 
+// Waits for another connection's lock as the engine's own busy timeout does (up to 5 s), but first
+// stops this program's background check of the file, which would otherwise hold a write up for as
+// long as it reads.
+int waitWhileBusy(void *connection, int attempt)
+{
+    static const int delays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    constexpr int kSteps = int(std::size(delays));
+    constexpr int kTimeoutMs = 5000;
+    if (attempt == 0)
+        detail::yieldChecksOf(static_cast<const Connection *>(connection)->filePath());
+    int waited = 0;
+    for (int i = 0; i < attempt; ++i)
+        waited += delays[std::min(i, kSteps - 1)];
+    if (waited >= kTimeoutMs)
+        return 0;
+    ::usleep(useconds_t(1000 * delays[std::min(attempt, kSteps - 1)]));
+    return 1;
+}
+
+// Whether a file or folder may be written. A user who took every write permission away has made it
+// read-only, whatever the process's privileges would allow.
+bool mayWrite(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0)
+        return false;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && ::access(name.constData(), W_OK) == 0;
+}
+
+} // namespace
+
+namespace detail {
+
+QString resolveFile(const QString &path)
+{
+    return QFileInfo(path).canonicalFilePath();
+}
+
+bool fileIsWritable(const QString &file)
+{
+    return mayWrite(file) && mayWrite(QFileInfo(file).absolutePath());
+}
+
+} // namespace detail
+
 std::unique_ptr<Connection> Connection::open(const QString &path)
 {
-    const QFileInfo info(path);
-    if (path.trimmed().isEmpty() || !info.exists() || info.isDir())
+    // A catalogue the user keeps elsewhere may be reached through a link: the file it names is opened.
+    const QString file = path.trimmed().isEmpty() ? QString() : detail::resolveFile(path);
+    if (file.isEmpty() || !QFileInfo(file).isFile())
         throw Error(QStringLiteral("Could not find file '%1'.").arg(path), SQLITE_CANTOPEN);
+    bool readOnly = !detail::fileIsWritable(file);
     sqlite3 *db = nullptr;
-    openHandle(path, SQLITE_OPEN_READWRITE, &db);
-    std::unique_ptr<Connection> c(new Connection(db, path));
+    openHandle(file, path, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, &db);
+    // A read-only mount, for one, is noticed only by the engine.
+    readOnly = readOnly || sqlite3_db_readonly(db, "main") == 1;
+    std::unique_ptr<Connection> c(new Connection(db, path, file, readOnly));
+    sqlite3_busy_handler(db, waitWhileBusy, c.get());
     // The first read of the file tells whether it is a database at all.
     try {
-        c->execute(QStringLiteral("PRAGMA journal_mode=DELETE;"));
-        c->execute(QStringLiteral("PRAGMA synchronous=FULL;"));
+        if (!readOnly) {
+            c->execute(QStringLiteral("PRAGMA journal_mode=DELETE;"));
+            c->execute(QStringLiteral("PRAGMA synchronous=FULL;"));
+        }
         c->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master;"));
     } catch (const Error &e) {
         if (e.sqliteCode() == SQLITE_NOTADB || e.sqliteCode() == SQLITE_CORRUPT)
@@ -402,12 +488,23 @@ std::unique_ptr<Connection> Connection::create(const QString &path)
 {
     if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
         throw Error(QStringLiteral("Database '%1' already exists.").arg(path), SQLITE_CANTOPEN);
+    // The new file goes into the folder the path names, whatever links lead there.
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    const QString file = folder.isEmpty() ? info.absoluteFilePath() : QDir(folder).filePath(info.fileName());
     sqlite3 *db = nullptr;
-    openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &db);
-    std::unique_ptr<Connection> c(new Connection(db, path));
+    openHandle(file, path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &db);
+    std::unique_ptr<Connection> c(new Connection(db, path, file, false));
+    sqlite3_busy_handler(db, waitWhileBusy, c.get());
     c->execute(QStringLiteral("PRAGMA journal_mode=DELETE;"));
     c->execute(QStringLiteral("PRAGMA synchronous=FULL;"));
     return c;
+}
+
+void Connection::useUnicodeNoCase()
+{
+    if (m_db)
+        detail::registerUnicodeNoCase(m_db);
 }
 
 void Connection::raiseLast(const QString &context) const { raise(m_db, context); }
@@ -464,6 +561,19 @@ Value Connection::scalar(const QString &sql, const Params &params)
         return Value();
     return st.column(0, st.columnDeclaredType(0));
 }
+
+bool Error::isDamage() const { return m_code == SQLITE_CORRUPT; }
+
+QStringList Connection::columnNames(const QString &table)
+{
+    QStringList names;
+    auto rs = query(QStringLiteral("SELECT name FROM pragma_table_xinfo(?);"), {table});
+    for (rs->moveFirst(); !rs->isEOF(); rs->moveNext())
+        names << rs->field(0).toString();
+    return names;
+}
+
+qint64 Connection::maxRowSize() const { return m_db ? sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, -1) : 0; }
 
 qint64 Connection::lastInsertRowId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
 

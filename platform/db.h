@@ -15,8 +15,12 @@
 //   data is a bound parameter ("?"), never text pasted into the SQL.
 // - Each data-changing statement outside an explicit Transaction is its own transaction
 //   (SQLite's autocommit). A Transaction groups several statements and nests (savepoints).
-// - Text compares, sorts and matches LIKE without regard to case, Unicode-aware: the connection
-//   registers its own NOCASE collation and LIKE function.
+// - Text columns are declared COLLATE NOCASE and compare, and are indexed, with SQLite's own NOCASE
+//   (letter case of A-Z ignored), so the stock sqlite3 tool reads, checks and writes a catalogue with
+//   the same results as the program. What the user sees sorted is sorted without regard to case for
+//   every script, accented letters with their base letter: name the collation at query time
+//   ("ORDER BY [Title]" + db::kUserOrder). LIKE matches without regard to case, Unicode-aware (the
+//   connection registers its own LIKE function; nothing stored depends on it).
 // - Recordsets are fetched whole at query time (the original's client-side cursors): they hold
 //   no database handle and stay valid after the connection closes. A result too large to hold
 //   whole (a list of 100,000 items) is read row by row through a Cursor instead.
@@ -46,6 +50,7 @@
 struct sqlite3;
 struct sqlite3_blob;
 class QIODevice;
+class QObject;
 
 namespace db {
 
@@ -58,6 +63,8 @@ public:
         : VbError(kEngineError, description), m_code(sqliteCode) {}
     // SQLite's primary result code (SQLITE_CONSTRAINT, SQLITE_NOTADB, ...), 0 when none.
     int sqliteCode() const { return m_code; }
+    // The file is damaged (SQLITE_CORRUPT): its pages do not hold together.
+    bool isDamage() const;
 
 private:
     int m_code;
@@ -217,13 +224,19 @@ private:
     sqlite3_blob *m_blob;
 };
 
+// The collation of what the user sees sorted: " COLLATE UNICODE_NOCASE", to append to a column in
+// an ORDER BY (or a comparison) of a query. Never used in a stored index or constraint.
+inline const QString kUserOrder = QStringLiteral(" COLLATE UNICODE_NOCASE");
+
 // Called with each chunk as it moves; lets a caller hash or count in the same pass.
 using ChunkFn = std::function<void(const char *data, int length)>;
 
 class Connection {
 public:
-    // Opens an existing database file read-write. A missing file raises "Could not find file
-    // '<path>'."; a file that is not a database raises "Unrecognized database format '<path>'.".
+    // Opens an existing database file, read-write when the file and its folder can be written,
+    // else read-only (isReadOnly). A symbolic link is followed to the file it names. A missing file
+    // raises "Could not find file '<path>'."; a file that is not a database raises "Unrecognized
+    // database format '<path>'.".
     static std::unique_ptr<Connection> open(const QString &path);
     // Makes a new, empty database file; an existing file at path raises an error and stays as it is.
     static std::unique_ptr<Connection> create(const QString &path);
@@ -231,8 +244,15 @@ public:
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
+    // The path as it was given (a link stays a link); filePath() is the file itself.
     QString path() const { return m_path; }
+    QString filePath() const { return m_file; }
     bool isOpen() const { return m_db != nullptr; }
+    // True when the file (or its folder, where the engine keeps its journal) cannot be written.
+    bool isReadOnly() const { return m_readOnly; }
+    // Compares text under NOCASE the Unicode way on this connection, for a catalogue whose indexes
+    // were built that way by an earlier version and cannot be rebuilt (it is read-only).
+    void useUnicodeNoCase();
     void close();
 
     // Runs one statement with bound parameters ("?" in order); returns the rows it changed.
@@ -245,6 +265,10 @@ public:
     Value scalar(const QString &sql, const Params &params = {});
     qint64 lastInsertRowId() const;
     bool tableExists(const QString &table);
+    // The column names of a table (with computed columns), in their order.
+    QStringList columnNames(const QString &table);
+    // The most bytes one row may hold, and so any one stored value in it.
+    qint64 maxRowSize() const;
 
     // Explicit transactions (nestable: savepoints). Prefer the Transaction guard below.
     void begin();
@@ -266,10 +290,12 @@ public:
     QString lastErrorMessage() const;
 
 private:
-    Connection(sqlite3 *db, const QString &path);
+    Connection(sqlite3 *db, const QString &path, const QString &file, bool readOnly);
     void raiseLast(const QString &context = QString()) const;
     sqlite3 *m_db = nullptr;
     QString m_path;
+    QString m_file;
+    bool m_readOnly = false;
     int m_depth = 0;
     // Held while the connection is open; its cursors watch it.
     std::shared_ptr<void> m_openToken;
@@ -299,11 +325,42 @@ QString translateSql(const QString &sql);
 
 // Compacts a database file in place: VACUUM INTO a new file beside it, sync it, rename it over the
 // old one, sync the folder. The old file stays whole until the rename; on failure the new file is
-// removed and the old one is untouched.
+// removed and the old one is untouched. A link is followed: the file it names is compacted. A file
+// that cannot be written is refused, never replaced. A damaged file raises an Error whose
+// sqliteCode() is SQLITE_CORRUPT.
 void compactFile(const QString &path);
 // Copies a database file consistently (SQLite's online backup, safe while it is open elsewhere)
-// into a new file beside destination, syncs it and renames it over destination.
+// into a new file beside destination, checks the copy (PRAGMA quick_check), syncs it and renames it
+// over destination. A copy that fails the check replaces nothing: the Error's sqliteCode() is then
+// SQLITE_CORRUPT and its description the check's first complaint.
 void backupFile(const QString &sourcePath, const QString &destinationPath);
+
+// Removes the unfinished new files that a compaction (beside the database) or a backup (beside its
+// destination) left when its process was killed: "<name>.XXXXXX.compact" with its journal, and
+// "<name>.XXXXXX.tmp". Only files no running process still works on are removed. Returns the
+// paths that could not be removed.
+QStringList removeUnfinishedCopies(const QString &databasePath, const QString &backupFolder);
+
+// PRAGMA quick_check of a database file on a connection of its own: empty text when the file is
+// sound, else the first complaint. Raises Error when the file cannot be read at all.
+QString quickCheckFile(const QString &path);
+
+// The same check on a worker thread, for a large file. done runs on the context object's thread,
+// unless the check was cancelled first. cancel() (also run by the destructor) stops the engine and
+// waits for the thread.
+class BackgroundCheck {
+public:
+    using Done = std::function<void(const QString &problem)>;
+    static std::shared_ptr<BackgroundCheck> start(const QString &path, QObject *context, Done done);
+    ~BackgroundCheck();
+    void cancel();
+    bool isRunning() const;
+    struct State; // shared with the check's thread (dbcheck.cpp)
+
+private:
+    BackgroundCheck() = default;
+    std::shared_ptr<State> m_state;
+};
 
 // Unicode case folding as the NOCASE collation and LIKE use it (exposed for tests and callers that
 // compare the way the database does).

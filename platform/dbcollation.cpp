@@ -1,45 +1,77 @@
-// Text compares, sorts and matches without regard to case, as the original database engine did,
-// for every script Unicode folds (so "Éclair" equals "éclair", not only A-Z), and sorts accented
-// letters with their base letter ("Éclair" before "Fen", not after "Zephyr").
+// What the user sees sorted and matched compares without regard to case, as the original database
+// engine did, for every script Unicode folds (so "Éclair" equals "éclair", not only A-Z), and sorts
+// accented letters with their base letter ("Éclair" before "Fen", not after "Zephyr").
 #include "platform/db.h"
 #include "platform/dbinternal.h"
 
 #include <QCollator>
 #include <QLocale>
+#include <algorithm>
+#include <array>
 #include <sqlite3.h>
+#include <vector>
 
 namespace db {
 
 namespace {
 
-// Letters, digits and spaces of ASCII order the same under the collator as by their lower-case
-// codes, so the common case needs no conversion; anything else goes to the collator.
-bool isPlain(const char *p, int n)
+// Printable ASCII characters in the collator's order, letter case aside: rank 1 for the first,
+// the same rank for characters it finds equal ('a' and 'A'), 0 for everything else. Each of these
+// characters weighs the same wherever it stands, so two printable ASCII texts compare by their
+// ranks, character by character, exactly as the collator compares them, without its conversions.
+const std::array<quint8, 128> &asciiRanks()
 {
-    for (int i = 0; i < n; ++i) {
-        const unsigned char c = static_cast<unsigned char>(p[i]);
-        if (!(c == ' ' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
-            return false;
-    }
-    return true;
+    static const std::array<quint8, 128> ranks = [] {
+        std::array<quint8, 128> r{};
+        std::vector<char> chars;
+        for (char c = 0x20; c < 0x7f; ++c)
+            chars.push_back(c);
+        const auto compare = [](char a, char b) { return compareNoCase(QString(QChar(a)), QString(QChar(b))); };
+        std::stable_sort(chars.begin(), chars.end(), [&compare](char a, char b) { return compare(a, b) < 0; });
+        quint8 rank = 0;
+        for (size_t i = 0; i < chars.size(); ++i) {
+            if (i == 0 || compare(chars[i - 1], chars[i]) != 0)
+                ++rank;
+            r[size_t(chars[i])] = rank;
+        }
+        return r;
+    }();
+    return ranks;
 }
 
-inline unsigned char lowerAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
+// -2 when either text holds anything but printable ASCII; else the comparison.
+int compareAscii(const char *a, int n1, const char *b, int n2)
+{
+    const std::array<quint8, 128> &rank = asciiRanks();
+    const int n = qMin(n1, n2);
+    int result = 0;
+    for (int i = 0; i < n; ++i) {
+        const unsigned char x = static_cast<unsigned char>(a[i]);
+        const unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x >= 128 || y >= 128 || !rank[x] || !rank[y])
+            return -2;
+        if (result == 0 && rank[x] != rank[y])
+            result = rank[x] < rank[y] ? -1 : 1;
+    }
+    for (const auto &[p, len] : {std::pair{a, n1}, std::pair{b, n2}}) {
+        for (int i = n; i < len; ++i) {
+            const unsigned char c = static_cast<unsigned char>(p[i]);
+            if (c >= 128 || !rank[c])
+                return -2;
+        }
+    }
+    if (result != 0)
+        return result;
+    return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
+}
 
 int collateNoCase(void *, int n1, const void *v1, int n2, const void *v2)
 {
     const auto *a = static_cast<const char *>(v1);
     const auto *b = static_cast<const char *>(v2);
-    if (isPlain(a, n1) && isPlain(b, n2)) {
-        const int n = qMin(n1, n2);
-        for (int i = 0; i < n; ++i) {
-            const unsigned char x = lowerAscii(static_cast<unsigned char>(a[i]));
-            const unsigned char y = lowerAscii(static_cast<unsigned char>(b[i]));
-            if (x != y)
-                return x < y ? -1 : 1;
-        }
-        return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
-    }
+    const int ascii = compareAscii(a, n1, b, n2);
+    if (ascii != -2)
+        return ascii;
     return compareNoCase(QString::fromUtf8(a, n1), QString::fromUtf8(b, n2));
 }
 
@@ -130,12 +162,17 @@ namespace detail {
 
 void registerCaseFolding(sqlite3 *db)
 {
-    // Replaces SQLite's ASCII-only NOCASE for this connection; the schema names NOCASE so that any
-    // other sqlite3 can still read the file.
-    sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, collateNoCase, nullptr);
+    // A name of its own: SQLite's NOCASE stays what every sqlite3 has, so what the file stores in
+    // its indexes never depends on this program.
+    sqlite3_create_collation_v2(db, "UNICODE_NOCASE", SQLITE_UTF8, nullptr, collateNoCase, nullptr);
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     sqlite3_create_function_v2(db, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
+}
+
+void registerUnicodeNoCase(sqlite3 *db)
+{
+    sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, collateNoCase, nullptr);
 }
 
 } // namespace detail

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QThread>
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -21,6 +23,16 @@
 namespace db {
 
 namespace detail {
+
+QString firstComplaint(const QString &answer)
+{
+    for (const QString &line : answer.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QString text = line.trimmed();
+        if (!text.isEmpty() && !text.startsWith(QLatin1String("***")))
+            return text == QLatin1String("ok") ? QString() : text;
+    }
+    return QString();
+}
 
 void syncToDisk(const QString &path, bool isFolder)
 {
@@ -38,8 +50,29 @@ void syncToDisk(const QString &path, bool isFolder)
 
 namespace {
 
-// Reserves an empty, uniquely named file in the folder of target; its name starts with the target's.
-QString reserveBeside(const QString &target, const char *suffix)
+// An unfinished new file is locked (flock) by the process writing it for as long as it works on
+// it, so that a later start can tell a file whose writer was killed from one still being written.
+// The lock is the file's own and never meets the engine's locks, which are of another kind.
+// Returns the locked descriptor, or -1; *held tells that another process holds the lock.
+int lockFile(const QString &path, bool wait, bool *held = nullptr)
+{
+    if (held)
+        *held = false;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return -1;
+    if (::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)) != 0) {
+        if (held)
+            *held = errno == EWOULDBLOCK;
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Reserves an empty, uniquely named file in the folder of target, its name the target's followed
+// by ".XXXXXX" and the suffix, and locks it.
+QString reserveBeside(const QString &target, const char *suffix, int *lock)
 {
     const QFileInfo info(target);
     QTemporaryFile file(info.absoluteDir().filePath(info.fileName() + QStringLiteral(".XXXXXX") +
@@ -48,10 +81,10 @@ QString reserveBeside(const QString &target, const char *suffix)
     if (!file.open())
         throw Error(QStringLiteral("Could not create a file beside '%1': %2").arg(target, file.errorString()));
     file.close();
+    *lock = lockFile(file.fileName(), true);
     return file.fileName();
 }
 
-// Gives the new file the permissions of the one it replaces (a new temporary file is private).
 void copyMode(const QString &from, const QString &to)
 {
     struct stat st {};
@@ -75,37 +108,83 @@ void renameOver(const QString &from, const QString &to)
     detail::syncToDisk(QFileInfo(to).absolutePath(), true);
 }
 
-// Removes a file this module made, when a step after its creation failed.
+// A new file this module makes: removed again when a step after its creation failed, and locked
+// until it is finished with (after the engine has let go of it).
 struct MadeFile {
     QString path;
+    int lock = -1;
+    MadeFile(const QString &target, const char *suffix) { path = reserveBeside(target, suffix, &lock); }
+    MadeFile(const MadeFile &) = delete;
+    MadeFile &operator=(const MadeFile &) = delete;
+    // The file is in its place: nothing to remove any more.
+    void finished() { path.clear(); }
     ~MadeFile()
     {
-        if (!path.isEmpty())
+        if (!path.isEmpty()) {
+            QFile::remove(path + QStringLiteral("-journal"));
             QFile::remove(path);
+        }
+        if (lock >= 0)
+            ::close(lock);
     }
 };
+
+// The first complaint of PRAGMA quick_check on an open handle; empty when the file is sound. A
+// file that cannot be checked at all (not a database, unreadable) raises an Error.
+QString quickCheck(sqlite3 *db)
+{
+    sqlite3_stmt *st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1);", -1, &st, nullptr);
+    QString result;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW)
+            result = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+    }
+    const int code = sqlite3_errcode(db) & 0xff;
+    const QString why = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_finalize(st);
+    if (rc == SQLITE_ROW)
+        return detail::firstComplaint(result);
+    if (code == SQLITE_CORRUPT)
+        return why;
+    throw Error(why, code);
+}
+
+// The file a database path names (a link followed), or an error when there is none.
+QString existingFile(const QString &path)
+{
+    const QString file = detail::resolveFile(path);
+    if (file.isEmpty() || !QFileInfo(file).isFile())
+        throw Error(QStringLiteral("Could not find file '%1'.").arg(path), SQLITE_CANTOPEN);
+    return file;
+}
 
 } // namespace
 
 void compactFile(const QString &path)
 {
-    std::unique_ptr<Connection> source = Connection::open(path);
-    MadeFile target{reserveBeside(path, ".compact")};
+    // The new file goes beside the file itself, not beside a link to it, and replaces the file.
+    const QString file = existingFile(path);
+    if (!detail::fileIsWritable(file))
+        throw Error(QStringLiteral("'%1' is read-only: it is not compacted.").arg(path), SQLITE_READONLY);
+    std::unique_ptr<Connection> source = Connection::open(file);
+    MadeFile target(file, ".compact");
     // The new file inherits this connection's sync setting. It is synced once, whole, below,
     // before it can replace anything, so syncing it along the way would only cost time.
     source->execute(QStringLiteral("PRAGMA synchronous=OFF;"));
     source->execute(QStringLiteral("VACUUM INTO ?;"), {target.path});
     source->close();
     detail::syncToDisk(target.path);
-    copyMode(path, target.path);
-    renameOver(target.path, path);
-    target.path.clear();
+    copyMode(file, target.path);
+    renameOver(target.path, file);
+    target.finished();
 }
 
 void backupFile(const QString &sourcePath, const QString &destinationPath)
 {
     std::unique_ptr<Connection> source = Connection::open(sourcePath);
-    MadeFile target{reserveBeside(destinationPath, ".tmp")};
+    MadeFile target(destinationPath, ".tmp");
     sqlite3 *dest = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(target.path).constData(), &dest, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         const QString why = dest ? QString::fromUtf8(sqlite3_errmsg(dest)) : QStringLiteral("out of memory");
@@ -132,14 +211,89 @@ void backupFile(const QString &sourcePath, const QString &destinationPath)
     sqlite3_backup_finish(backup);
     const int finalCode = sqlite3_errcode(dest);
     const QString why = QString::fromUtf8(sqlite3_errmsg(dest));
+    // The copy holds the pages as they are, damage and all: it replaces the previous backup only
+    // when it is sound, so a damaged catalogue never takes the last good copy with it.
+    QString damage;
+    try {
+        if (rc == SQLITE_DONE && finalCode == SQLITE_OK)
+            damage = quickCheck(dest);
+    } catch (const Error &) {
+        sqlite3_close_v2(dest);
+        throw;
+    }
     sqlite3_close_v2(dest);
     if (rc != SQLITE_DONE || finalCode != SQLITE_OK)
         throw Error(QStringLiteral("The backup failed: %1").arg(rc == SQLITE_DONE ? why : QString::fromUtf8(sqlite3_errstr(rc))), rc);
+    if (!damage.isEmpty())
+        throw Error(damage, SQLITE_CORRUPT);
     source->close();
     detail::syncToDisk(target.path);
-    copyMode(sourcePath, target.path);
+    copyMode(source->filePath(), target.path);
     renameOver(target.path, destinationPath);
-    target.path.clear();
+    target.finished();
+}
+
+QString quickCheckFile(const QString &path)
+{
+    const QString file = existingFile(path);
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString why = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        sqlite3_close_v2(db);
+        throw Error(QStringLiteral("Could not open the database '%1': %2").arg(path, why), rc & 0xff);
+    }
+    sqlite3_busy_timeout(db, 5000);
+    QString problem;
+    try {
+        problem = quickCheck(db);
+    } catch (const Error &) {
+        sqlite3_close_v2(db);
+        throw;
+    }
+    sqlite3_close_v2(db);
+    return problem;
+}
+
+QStringList removeUnfinishedCopies(const QString &databasePath, const QString &backupFolder)
+{
+    QStringList failed;
+    // Removes the files of a folder whose names match, with their journals, when no one holds them.
+    const auto sweep = [&failed](const QString &folder, const QRegularExpression &pattern) {
+        const QDir dir(folder);
+        for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            const QRegularExpressionMatch match = pattern.match(name);
+            if (!match.hasMatch())
+                continue;
+            const QString path = dir.filePath(match.captured(1));
+            const bool journalOnly = !match.captured(2).isEmpty();
+            if (journalOnly && QFileInfo::exists(path))
+                continue; // goes with its file below
+            bool held = false;
+            const int lock = journalOnly ? -1 : lockFile(path, false, &held);
+            if (held)
+                continue; // a running compaction or backup is writing it
+            for (const QString &doomed : {path + QStringLiteral("-journal"), path}) {
+                if (QFileInfo(doomed).isSymLink() || QFileInfo::exists(doomed)) {
+                    if (!QFile::remove(doomed))
+                        failed << doomed;
+                }
+            }
+            if (lock >= 0)
+                ::close(lock);
+        }
+    };
+    const QString file = detail::resolveFile(databasePath);
+    if (!file.isEmpty()) {
+        const QFileInfo info(file);
+        sweep(info.absolutePath(),
+              QRegularExpression(QStringLiteral("^(%1\\.[A-Za-z0-9]{6}\\.compact)(-journal)?$")
+                                     .arg(QRegularExpression::escape(info.fileName()))));
+    }
+    if (!backupFolder.isEmpty())
+        sweep(backupFolder, QRegularExpression(QStringLiteral("^(.+\\.bak\\.[A-Za-z0-9]{6}\\.tmp)(-journal)?$")));
+    return failed;
 }
 
 } // namespace db

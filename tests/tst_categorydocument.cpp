@@ -102,6 +102,15 @@ private slots:
         QTest::newRow("missing root made for the orphans")
             << QStringLiteral("<NODES><NODE Text=\"Lost\" Key=\"K1\" Tag=\"t\" ParentKey=\"ROOT\"/></NODES>")
             << QStringList({"ROOT<:All Items", "K1<ROOT:Lost"}) << 1 << 0;
+        QTest::newRow("All Items caught in a parent cycle goes back to the top")
+            << QStringLiteral("<NODES><NODE Text=\"A\" Key=\"a\" Tag=\"t\" ParentKey=\"ROOT\"/>"
+                              "<NODE Text=\"All Items\" Key=\"ROOT\" Tag=\"t\" ParentKey=\"a\"/></NODES>")
+            << QStringList({"ROOT<:All Items", "a<ROOT:A"}) << 1 << 0;
+        QTest::newRow("All Items below a parent cycle")
+            << QStringLiteral("<NODES><NODE Text=\"X\" Key=\"X\" Tag=\"t\" ParentKey=\"Y\"/>"
+                              "<NODE Text=\"Y\" Key=\"Y\" Tag=\"t\" ParentKey=\"X\"/>"
+                              "<NODE Text=\"All Items\" Key=\"ROOT\" Tag=\"t\" ParentKey=\"Y\"/></NODES>")
+            << QStringList({"ROOT<:All Items", "X<ROOT:X", "Y<X:Y"}) << 2 << 0;
         QTest::newRow("parent key in other case")
             << head + "<NODE Text=\"A\" Key=\"AB\" Tag=\"t\" ParentKey=\"root\"/></NODE></NODES>"
             << QStringList({"ROOT<:All Items", "AB<ROOT:A"}) << 0 << 0;
@@ -117,6 +126,70 @@ private slots:
         QCOMPARE(shape(r), expected);
         QCOMPARE(r.orphans, orphans);
         QCOMPARE(r.duplicates, duplicates);
+    }
+
+    // A damaged or foreign document may nest its nodes far deeper than any user would: reading
+    // it must neither exhaust the stack nor take long, and what it gives must fit the tree view.
+    void deepTreesAreCutToTheMaximumDepth_data()
+    {
+        QTest::addColumn<QString>("xml");
+        QTest::addColumn<int>("levels");
+        const int levels = 100000;
+        QString chain = QStringLiteral("<NODES><NODE Text=\"All Items\" Key=\"ROOT\" Tag=\"t\" ParentKey=\"\"/>");
+        for (int i = 0; i < levels; ++i)
+            chain += QStringLiteral("<NODE Text=\"L%1\" Key=\"K%1\" Tag=\"t\" ParentKey=\"%2\"/>")
+                         .arg(i)
+                         .arg(i == 0 ? QStringLiteral("ROOT") : QStringLiteral("K%1").arg(i - 1));
+        QTest::newRow("a chain of parent keys") << chain + QStringLiteral("</NODES>") << levels;
+        const int nested = 30000;
+        QString elements = QStringLiteral("<NODES><NODE Text=\"All Items\" Key=\"ROOT\" Tag=\"t\" ParentKey=\"\">");
+        for (int i = 0; i < nested; ++i)
+            elements += QStringLiteral("<NODE Text=\"L%1\" Key=\"K%1\" Tag=\"t\" ParentKey=\"%2\">")
+                            .arg(i)
+                            .arg(i == 0 ? QStringLiteral("ROOT") : QStringLiteral("K%1").arg(i - 1));
+        QTest::newRow("nested elements") << elements + QStringLiteral("</NODE>").repeated(nested + 1) + "</NODES>"
+                                         << nested;
+    }
+    void deepTreesAreCutToTheMaximumDepth()
+    {
+        QFETCH(QString, xml);
+        QFETCH(int, levels);
+        const ReadResult r = Read(xml, keyMaker);
+        QVERIFY(r.parsed);
+        QCOMPARE(r.nodes.size(), levels + 1);
+        QCOMPARE(r.duplicates, 0);
+        // Each cut moves the node one level past the maximum under All Items (to the second level),
+        // so the chain is cut every kMaxDepth - 1 levels.
+        QCOMPARE(r.orphans, (levels - 1) / (kMaxDepth - 1));
+        QHash<QString, int> depth;
+        int deepest = 0;
+        for (const Record &rec : r.nodes) {
+            QVERIFY(rec.ParentKey.isEmpty() || depth.contains(rec.ParentKey));
+            const int d = rec.ParentKey.isEmpty() ? 1 : depth.value(rec.ParentKey) + 1;
+            depth.insert(rec.Key, d);
+            deepest = qMax(deepest, d);
+        }
+        QCOMPARE(deepest, kMaxDepth);
+        QCOMPARE(depth.value(QStringLiteral("K%1").arg(kMaxDepth - 1)), 2); // the first node cut
+
+        // What was read is written and read back as it is. The nodes are built from the leaves up,
+        // so that each child is whole before it is copied into its parent.
+        QList<Node> top;
+        QHash<QString, QList<int>> childrenOf;
+        for (int i = 0; i < r.nodes.size(); ++i)
+            childrenOf[r.nodes[i].ParentKey].append(i);
+        QList<Node> built(r.nodes.size());
+        for (qsizetype i = r.nodes.size() - 1; i >= 0; --i) {
+            const Record &rec = r.nodes[i];
+            built[i] = Node{rec.Text, rec.Key, rec.Tag, {}};
+            for (int c : childrenOf.value(rec.Key))
+                built[i].children.append(built[c]);
+        }
+        for (int t : childrenOf.value(QString()))
+            top.append(built[t]);
+        const ReadResult again = Read(Write(top), keyMaker);
+        QVERIFY(!again.repaired());
+        QCOMPARE(shape(again), shape(r));
     }
 
     void unreadableText()

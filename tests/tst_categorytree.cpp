@@ -1,6 +1,7 @@
 #include "core/Globals.h"
 #include "core/basDatabase.h"
 #include "controls/CategoryTree.h"
+#include "controls/CategoryTreeDocument.h"
 #include "mainwindow/frmMain.h"
 #include "platform/listview.h"
 #include "platform/msgbox.h"
@@ -161,26 +162,59 @@ private slots:
         QCOMPARE(treeShape(w.tvwMain), shape);
     }
 
-    void unreadableDocumentIsNotOverwrittenUnchanged()
+    // An unreadable stored document is kept in the backup folder, and the user told, before
+    // anything may replace it; the next save stores the tree that is shown.
+    void unreadableDocumentIsKeptBeforeItIsReplaced()
     {
         BrowseFixture fx;
         const QString broken = QStringLiteral("<NODES><NODE Text=\"Trains\" Key=\"K1\"");
         fx.setStoredTree(broken);
         frmMain w;
         QCOMPARE(treeShape(w.tvwMain), QStringList({"ROOT<:All Items", "NOCATEGORY<ROOT:Uncategorized"}));
-        w.SaveCategories(); // the exit's save
-        QCOMPARE(fx.storedTree(), broken);
-        QVERIFY(!QDir(fx.folder() + "/Backup").exists());
-
-        // Once the user changes the tree, the new tree is stored and the old text kept beside it.
-        addCategory(w, "ROOT", "Fresh");
-        w.SaveCategories();
-        QVERIFY(fx.storedTree().contains("Fresh"));
+        int told = 0;
+        for (const RecordedBox &box : TestAnswerer::boxes())
+            told += box.title == QLatin1String("Category Tree");
+        QCOMPARE(told, 1);
         const QStringList kept = QDir(fx.folder() + "/Backup").entryList({"Tree-*.xml"}, QDir::Files);
         QCOMPARE(kept.size(), 1);
         QFile file(fx.folder() + "/Backup/" + kept.first());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(file.readAll()), broken);
+
+        w.SaveCategories(); // the exit's save
+        QVERIFY(fx.storedTree().contains("Uncategorized"));
+        addCategory(w, "ROOT", "Fresh");
+        w.SaveCategories();
+        QVERIFY(fx.storedTree().contains("Fresh"));
+        QCOMPARE(QDir(fx.folder() + "/Backup").entryList({"Tree-*.xml"}, QDir::Files), kept);
+    }
+
+    // A stored tree nested far deeper than the view could follow opens cut to the maximum depth,
+    // is saved and reopened the same, and the window closes.
+    void deeplyNestedStoredTreeOpensAndCloses()
+    {
+        BrowseFixture fx;
+        const int levels = 100000;
+        QString stored = QStringLiteral("<NODES><NODE Text=\"All Items\" Key=\"ROOT\" Tag=\"x\" ParentKey=\"\"/>");
+        for (int i = 0; i < levels; ++i)
+            stored += QStringLiteral("<NODE Text=\"L%1\" Key=\"K%1\" Tag=\"x\" ParentKey=\"%2\"/>")
+                          .arg(i)
+                          .arg(i == 0 ? QStringLiteral("ROOT") : QStringLiteral("K%1").arg(i - 1));
+        fx.setStoredTree(stored + QStringLiteral("</NODES>"));
+        QStringList shape;
+        {
+            frmMain w;
+            shape = treeShape(w.tvwMain);
+            QCOMPARE(shape.size(), levels + 1);
+            int depth = 0;
+            for (QTreeWidgetItem *n = FindNode(w.tvwMain, "K998"); n; n = n->parent())
+                ++depth;
+            QCOMPARE(depth, CategoryTreeDocument::kMaxDepth);
+            QCOMPARE(NodeKey(FindNode(w.tvwMain, "K999")->parent()), QStringLiteral("ROOT"));
+            w.SaveCategories();
+        }
+        frmMain again;
+        QCOMPARE(treeShape(again.tvwMain), shape);
     }
 
     void plantedTagIsNeverRun()

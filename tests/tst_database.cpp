@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <zlib.h>
 
@@ -383,13 +384,19 @@ private slots:
         insertItem(QStringLiteral("C3"), QStringLiteral("alpine"));
         insertItem(QStringLiteral("C4"), QStringLiteral("ÉCLAIR BRIDGE"));
         insertItem(QStringLiteral("C5"), QStringLiteral("Eclair bridge"));
-        auto eq = g.oConnection->query(QStringLiteral("SELECT [ID] FROM [Documents] WHERE [Title]=? ORDER BY [ID];"),
+        // What the user compares and sorts goes by the user's order, named at query time.
+        auto eq = g.oConnection->query(QStringLiteral("SELECT [ID] FROM [Documents] WHERE [Title]=?") + db::kUserOrder
+                                           + QStringLiteral(" ORDER BY [ID];"),
                                        {QStringLiteral("Éclair bridge")});
         QCOMPARE(eq->recordCount(), 2);
         auto like = g.oConnection->query(QStringLiteral("SELECT [ID] FROM [Documents] WHERE [Title] LIKE ?;"),
                                          {QStringLiteral("écl%b_idge")});
         QCOMPARE(like->recordCount(), 2);
-        auto sorted = g.oConnection->query(QStringLiteral("SELECT [Title] FROM [Documents] ORDER BY [Title];"));
+        // What is stored and indexed goes by SQLite's own NOCASE, as in any sqlite3: A-Z only.
+        auto stock = g.oConnection->query(QStringLiteral("SELECT [ID] FROM [Documents] WHERE [Title]=?;"),
+                                          {QStringLiteral("Éclair bridge")});
+        QCOMPARE(stock->recordCount(), 1);
+        auto sorted = g.oConnection->query(QStringLiteral("SELECT [Title] FROM [Documents] ORDER BY [Title]") + db::kUserOrder);
         QCOMPARE(sorted->field(0).toString(), QStringLiteral("alpine"));
         sorted->moveNext();
         QCOMPARE(sorted->field(0).toString().left(1).toLower(), QStringLiteral("e"));
@@ -404,6 +411,34 @@ private slots:
         QVERIFY(!db::likeNoCase(QStringLiteral("a_c"), QStringLiteral("ABCdef")));
         QVERIFY(db::likeNoCase(QStringLiteral("100!%"), QStringLiteral("100%"), QLatin1Char('!')));
         QVERIFY(!db::likeNoCase(QStringLiteral("100!%"), QStringLiteral("1000"), QLatin1Char('!')));
+    }
+
+    // The user's order sorts titles of every kind of character as the collator does, the common
+    // ones (punctuation, digits, letters of plain ASCII) without asking it each time.
+    void userOrderIsTheCollatorsOrder()
+    {
+        openNew(path(QStringLiteral("order.mdb")));
+        const QByteArray alphabet(" -'.,:;!?&()0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ/_#@\"+*=<>[]{}|~^$%");
+        const QStringList accented = {QStringLiteral("É"), QStringLiteral("ö"), QStringLiteral("ß"), QStringLiteral("Ł")};
+        QRandomGenerator random(3);
+        QStringList titles;
+        for (int i = 0; i < 400; ++i) {
+            QString title;
+            for (int n = int(random.bounded(1, 8)); n > 0; --n)
+                title += QLatin1Char(alphabet[int(random.bounded(alphabet.size()))]);
+            if (i % 10 == 0)
+                title.insert(int(random.bounded(title.size() + 1)), accented[i / 10 % accented.size()]);
+            titles << title;
+            insertItem(QStringLiteral("O%1").arg(i), title);
+        }
+        auto sorted = g.oConnection->query(QStringLiteral("SELECT [Title] FROM [Documents] ORDER BY [Title]") + db::kUserOrder);
+        QCOMPARE(sorted->recordCount(), titles.size());
+        QString previous;
+        for (sorted->moveFirst(); !sorted->isEOF(); sorted->moveNext()) {
+            const QString title = sorted->field(0).toString();
+            QVERIFY2(db::compareNoCase(previous, title) <= 0, qPrintable(previous + QStringLiteral(" | ") + title));
+            previous = title;
+        }
     }
 
     void dialect_data()

@@ -153,6 +153,18 @@ class TestDbCrash : public QObject {
         }
         qInfo("%s: %d commits seen, %d kills while a new file was being written", qPrintable(mode), linesSeen,
               unfinished);
+
+        // The next start removes those unfinished files, and nothing else; the catalogue and its
+        // backup stay sound.
+        SetAppPathForTesting(folder);
+        QCOMPARE(RemoveUnfinishedCopies(path), QStringList());
+        for (const QString &name : QDir(folder).entryList(QDir::Files))
+            QVERIFY2(name == QLatin1String("data.mdb") || name == QLatin1String("data.mdb-journal"), qPrintable(name));
+        for (const QString &name : QDir(QFileInfo(backupPath).path()).entryList(QDir::Files))
+            QCOMPARE(name, QStringLiteral("data.mdb.bak"));
+        verifyCatalogue(path, expect.committed, "the catalogue");
+        if (expect.backupMade)
+            verifyCatalogue(backupPath, expect.inBackup, "the backup");
     }
 
 private slots:

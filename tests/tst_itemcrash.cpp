@@ -75,33 +75,60 @@ private slots:
         QCOMPARE(f.write(bytes), m_size);
     }
 
-    void killedAtRandomMoments()
+    // Waits for a line of the child's output; false when the child ended first.
+    static bool waitForLine(QProcess &child, QByteArray &out, const QByteArray &line, int ms)
     {
-        // One save left alone: it completes, and tells how long a save takes.
-        QProcess child;
         QElapsedTimer timer;
         timer.start();
+        while (!out.contains(line + '\n')) {
+            if (child.state() == QProcess::NotRunning || timer.elapsed() > ms)
+                return false;
+            child.waitForReadyRead(5);
+            out += child.readAllStandardOutput();
+        }
+        return true;
+    }
+
+    void killedAtRandomMoments()
+    {
+        // One save left alone: it completes, and tells how long its writing into the catalogue takes.
+        QProcess child;
         child.start(QStringLiteral(KALVET_CHILD_SAVEITEM), {freshCatalogue(0), m_file, QStringLiteral("<ID>whole")});
+        QByteArray out;
+        QVERIFY(waitForLine(child, out, "writing", 30000));
+        QElapsedTimer timer;
+        timer.start();
         QVERIFY(child.waitForFinished(30000));
-        const qint64 duration = timer.elapsed();
+        const qint64 writing = timer.elapsed();
+        out += child.readAllStandardOutput();
         QCOMPARE(child.exitCode(), 0);
+        QVERIFY(out.contains("saved\n"));
         QCOMPARE(verify(m_dir.filePath(QStringLiteral("run0.mdb")), QStringLiteral("<ID>whole")), Complete);
 
+        // Each kill strikes while the save writes into the catalogue: after the child said it
+        // writes, before it could say it saved.
+        constexpr int kKills = 20;
         QRandomGenerator rng(QRandomGenerator::global()->generate());
-        int absent = 0, complete = 0;
-        for (int i = 1; i <= 20; ++i) {
+        int absent = 0, complete = 0, inside = 0;
+        for (int i = 1; i <= kKills; ++i) {
             const QString catalogue = freshCatalogue(i);
             const QString id = QStringLiteral("<ID>run%1").arg(i);
             QProcess p;
             p.start(QStringLiteral(KALVET_CHILD_SAVEITEM), {catalogue, m_file, id});
-            QVERIFY(p.waitForStarted());
-            ::usleep(useconds_t(rng.bounded(quint32(duration * 1100))));
+            QByteArray said;
+            QVERIFY2(waitForLine(p, said, "writing", 30000), said.constData());
+            ::usleep(useconds_t(rng.bounded(quint32(qMax<qint64>(1, writing * 800)))));
             ::kill(pid_t(p.processId()), SIGKILL);
             QVERIFY(p.waitForFinished(30000));
+            said += p.readAllStandardOutput();
+            inside += !said.contains("saved\n") && p.exitStatus() == QProcess::CrashExit;
             (verify(catalogue, id) == Complete ? complete : absent)++;
             QFile::remove(catalogue);
         }
-        qInfo("save takes %lld ms; after 20 kills: %d absent, %d complete", duration, absent, complete);
+        qInfo("writing takes %lld ms; after %d kills, %d inside the write: %d absent, %d complete", writing, kKills,
+              inside, absent, complete);
+        QVERIFY2(inside * 4 >= kKills * 3, qPrintable(QStringLiteral("only %1 of %2 kills landed inside the write")
+                                                           .arg(inside).arg(kKills)));
     }
 };
 

@@ -19,6 +19,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <cstdio>
 
 namespace {
 int countBoxes(const QString &title)
@@ -203,11 +204,15 @@ private slots:
     // A compaction that fails says so in its own box; the backup and the end follow anyway.
     void failedCompactionIsReportedAndTheShutdownGoesOn()
     {
-        QFile junk(catalogue());
+        openCatalogue();
+        auto *w = new frmMain;
+        // Something else takes the catalogue's place while it is open.
+        const QString junkPath = catalogue() + QStringLiteral(".junk");
+        QFile junk(junkPath);
         QVERIFY(junk.open(QIODevice::WriteOnly));
         junk.write(QByteArray(4096, 'x'));
         junk.close();
-        auto *w = new frmMain;
+        QVERIFY(::rename(QFile::encodeName(junkPath).constData(), QFile::encodeName(catalogue()).constData()) == 0);
         g.settings.CompactDatabaseOnExit = true;
         w->RequestUnload();
         QTRY_COMPARE(m_ends, 1);

@@ -141,9 +141,13 @@ private slots:
         QCOMPARE(status.text(), QStringLiteral("Creating database, please wait..."));
         QCOMPARE(g.settings.ExportDirectory, folder());
         QCOMPARE(g.settings.ImportDirectory, folder());
-        // Database names the new file exactly when it could be made.
+        // The new catalogue is made in the program folder and becomes the database.
         const QString p = QDir(folder()).filePath(QStringLiteral("data.mdb"));
-        QCOMPARE(g.settings.Database, QFile::exists(p) ? p : QString());
+        QVERIFY(QFile::exists(p));
+        QCOMPARE(g.settings.Database, p);
+        auto made = db::Connection::open(p);
+        QVERIFY(made->tableExists(QStringLiteral("Documents")));
+        QVERIFY(made->tableExists(QStringLiteral("Tree")));
     }
 
     void fallbackStillAppliedAfterBadValue()

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang's libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer
+# (in build-fuzz/, or $KALVET_FUZZ_BUILD_DIR) and runs each for $KALVET_FUZZ_SECONDS seconds (60),
+# as many at once as there are cores, starting from its seeds in tests/fuzz/<target>/ (with the
+# tokens of tests/fuzz/<target>.dict where there is one).
+# Arguments name the targets to run (ini, categorytree, ...); none runs them all.
+# New inputs the fuzzer finds stay in build-fuzz/fuzz-corpus/, inputs that crash go to
+# build-fuzz/fuzz-crashes/; rerun one with `build-fuzz/fuzz/fuzz_<target> <file>`.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${KALVET_FUZZ_BUILD_DIR:-$root/build-fuzz}"
+seconds="${KALVET_FUZZ_SECONDS:-60}"
+source "$root/scripts/packages.sh"
+install_missing "${kalvet_packages[@]}" clang libclang-rt-dev
+
+cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKALVET_FUZZ=ON \
+      -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only" "-DCMAKE_C_FLAGS_DEBUG=-O1 -gline-tables-only" >/dev/null
+cmake --build "$build" --target kalvet_fuzz -j"$(nproc)"
+
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for exe in "$build"/fuzz/fuzz_*; do
+    targets+=("$(basename "$exe" | sed 's/^fuzz_//')")
+  done
+fi
+
+supp="$root/tests/sanitizers"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$supp/ubsan.supp"
+export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
+export QT_QPA_PLATFORM=offscreen
+logs="$build/fuzz-logs"
+mkdir -p "$logs" "$build/fuzz-crashes"
+
+declare -A pid_of
+for name in "${targets[@]}"; do
+  exe="$build/fuzz/fuzz_$name"
+  [ -x "$exe" ] || { echo "no fuzz target '$name'" >&2; exit 2; }
+  mkdir -p "$build/fuzz-corpus/$name"
+  while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do wait -n || true; done
+  dict=()
+  [ -f "$root/tests/fuzz/$name.dict" ] && dict=(-dict="$root/tests/fuzz/$name.dict")
+  "$exe" -max_total_time="$seconds" -timeout=20 -print_final_stats=1 "${dict[@]}" \
+         -artifact_prefix="$build/fuzz-crashes/$name-" \
+         "$build/fuzz-corpus/$name" "$root/tests/fuzz/$name" >"$logs/$name.log" 2>&1 &
+  pid_of[$name]=$!
+done
+
+status=0
+for name in "${targets[@]}"; do
+  if wait "${pid_of[$name]}"; then
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$logs/$name.log")
+    echo "fuzz $name: ${runs:-?} inputs in ${seconds} s, no finding"
+  else
+    status=1
+    echo "fuzz $name: FAILED (log $logs/$name.log)"
+    grep -E "ERROR|runtime error|broken promise|Test unit written" "$logs/$name.log" | head -5 | sed 's/^/    /'
+  fi
+done
+exit $status

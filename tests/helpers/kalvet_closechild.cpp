@@ -1,0 +1,92 @@
+// The real program, with a hand that ends it while its item list is loading. The shutdown test
+// runs it as a child process. The environment says where and how:
+//   KALVET_CHILD_FOLDER  the program folder (config.ini, data.mdb, Backup/)
+//   KALVET_CHILD_ACTION  close (the window's close button), exit (File > Exit), close-exit (both,
+//                        one after the other), quit (the session manager's quit), or wait (nothing:
+//                        the test sends a signal)
+//   KALVET_CHILD_DELAY   milliseconds after the load started
+//   KALVET_CHILD_WHEN    start (the load of the window's start) or click (a load the user starts
+//                        by a click on "All Items" once the program runs)
+// It prints "loading" when that load starts, "acting mid-load" (or "acting", once the load has
+// ended) and "acted" once it has done its part.
+#include "core/basMain.h"
+#include "mainwindow/frmMain.h"
+#include "platform/apppath.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
+#include <QTreeWidget>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+void act(const QByteArray &action)
+{
+    frmMain *window = frmMain::instance();
+    std::printf(window->bLoading ? "acting mid-load\n" : "acting\n");
+    std::fflush(stdout);
+    if (action == "close") {
+        window->close();
+    } else if (action == "exit") {
+        window->mnuFileExit_Click();
+    } else if (action == "close-exit") {
+        window->close();
+        window->mnuFileExit_Click();
+    } else if (action == "quit") {
+        QCoreApplication::quit();
+    }
+    std::printf("acted\n");
+    std::fflush(stdout);
+}
+
+// Runs as the application object is made, before the program's start-up.
+void watchTheLoad()
+{
+    SetAppPathForTesting(qEnvironmentVariable("KALVET_CHILD_FOLDER"));
+    const QByteArray action = qgetenv("KALVET_CHILD_ACTION");
+    const int delay = qEnvironmentVariableIntValue("KALVET_CHILD_DELAY");
+    const bool click = qgetenv("KALVET_CHILD_WHEN") == "click";
+    auto *poll = new QTimer(QCoreApplication::instance());
+    struct Progress {
+        bool clicked = false;
+        QElapsedTimer since;
+    };
+    auto progress = std::make_shared<Progress>();
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, progress, action, delay, click] {
+        frmMain *window = frmMain::instance();
+        if (!window)
+            return;
+        const bool running = QThread::currentThread()->loopLevel() >= 1;
+        if (click && !progress->clicked) {
+            if (!running || window->bLoading)
+                return;
+            progress->clicked = true;
+            QTimer::singleShot(0, window, [window] { window->tvwMain_NodeClick(window->tvwMain->topLevelItem(0)); });
+            return;
+        }
+        if (!progress->since.isValid()) {
+            if (!window->bLoading)
+                return;
+            progress->since.start();
+            std::printf("loading\n");
+            std::fflush(stdout);
+        }
+        if (progress->since.elapsed() < delay)
+            return;
+        poll->stop();
+        act(action);
+    });
+    poll->start(1);
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(watchTheLoad)
+
+int main(int argc, char **argv)
+{
+    return KalvetMain(argc, argv);
+}

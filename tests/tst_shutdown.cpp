@@ -1,0 +1,253 @@
+// The shutdown runs once and completely however the program is ended: the window closed or File >
+// Exit chosen while the thumbnails load, both at once, a signal from the system, the session's end.
+// The program runs as a real child process (kalvet_closechild: the program with a hand that ends
+// it mid-load); what it must leave behind is its settings, its stored tree and its backup.
+#include "core/Globals.h"
+#include "core/basDatabase.h"
+#include "mainwindow/frmMain.h"
+#include "platform/apppath.h"
+#include "platform/db.h"
+#include "support/browsefixture.h"
+#include "support/testmain.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QTreeWidget>
+#include <csignal>
+
+namespace {
+
+QStringList readLines(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        lines << line.trimmed();
+    return lines;
+}
+
+} // namespace
+
+class TestShutdown : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString m_template;   // a catalogue of large stored pictures
+    QString m_xdg;        // the children's registry store, with the tooltip library registered
+    int m_runs = 0;
+
+    // A program folder of its own for one run: settings for the thumbnails view and the catalogue.
+    QString programFolder()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("run%1").arg(++m_runs));
+        QDir().mkpath(folder);
+        const QString catalogue = QDir(folder).filePath(QStringLiteral("data.mdb"));
+        if (!QFile::copy(m_template, catalogue))
+            return QString();
+        QFile ini(QDir(folder).filePath(QStringLiteral("config.ini")));
+        if (!ini.open(QIODevice::WriteOnly))
+            return QString();
+        ini.write("[Settings]\r\nDatabase=" + QFile::encodeName(catalogue) + "\r\nListViewType=0\r\n");
+        return folder;
+    }
+
+    // Runs the program in the folder; `action` at `delay` ms into the list's load (or, for "wait",
+    // the signal `sig` sent then from here): the load of the window's start or one started by a
+    // click. Checks that it ended by its own shutdown.
+    void runAndEnd(const QString &folder, const QString &when, const QString &action, int delay, int sig)
+    {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_xdg);
+        env.insert(QStringLiteral("KALVET_SPLASH_MS"), QStringLiteral("20"));
+        env.insert(QStringLiteral("KALVET_BOX_LOG"), QDir(folder).filePath(QStringLiteral("boxes.log")));
+        env.insert(QStringLiteral("KALVET_CHILD_FOLDER"), folder);
+        env.insert(QStringLiteral("KALVET_CHILD_ACTION"), action);
+        env.insert(QStringLiteral("KALVET_CHILD_DELAY"), QString::number(delay));
+        env.insert(QStringLiteral("KALVET_CHILD_WHEN"), when);
+        child.setProcessEnvironment(env);
+        child.start(QStringLiteral(KALVET_CLOSECHILD), {});
+        QVERIFY(child.waitForStarted());
+        QByteArray out;
+        while (!out.contains("loading\n") && child.state() == QProcess::Running) {
+            child.waitForReadyRead(100);
+            out += child.readAllStandardOutput();
+        }
+        QVERIFY2(out.contains("loading\n"), qPrintable(QStringLiteral("the list never loaded: %1").arg(QString::fromLocal8Bit(out))));
+        if (sig) {
+            QThread::msleep(ulong(delay));
+            ::kill(pid_t(child.processId()), sig);
+        }
+        const bool ended = child.waitForFinished(60000);
+        if (!ended) {
+            child.kill();
+            child.waitForFinished();
+        }
+        out += child.readAllStandardOutput();
+        QVERIFY2(ended, "the program hung in its shutdown");
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        if (!sig) {
+            QVERIFY(out.contains("acted\n"));
+            // The early moments are well inside the load of so many large pictures.
+            QVERIFY2(delay > 100 || out.contains("acting mid-load\n"), "the load ended before the program was ended");
+        }
+
+        // The whole shutdown ran: settings, the tree in the catalogue, a sound backup, no box.
+        QCOMPARE(readLines(QDir(folder).filePath(QStringLiteral("boxes.log"))), QStringList());
+        const QStringList ini = readLines(QDir(folder).filePath(QStringLiteral("config.ini")));
+        QVERIFY2(ini.contains(QStringLiteral("ResetSeed=True")), qPrintable(ini.join(QLatin1Char('|'))));
+        auto catalogue = db::Connection::open(QDir(folder).filePath(QStringLiteral("data.mdb")));
+        QCOMPARE(catalogue->scalar(QStringLiteral("SELECT count(*) FROM [Tree];")).toInt(), 1);
+        QCOMPARE(catalogue->scalar(QStringLiteral("PRAGMA integrity_check;")).toString(), QStringLiteral("ok"));
+        auto backup = db::Connection::open(QDir(folder).filePath(QStringLiteral("Backup/data.mdb.bak")));
+        QCOMPARE(backup->scalar(QStringLiteral("PRAGMA integrity_check;")).toString(), QStringLiteral("ok"));
+        QCOMPARE(backup->scalar(QStringLiteral("SELECT count(*) FROM [Documents];")).toInt(), kPictures);
+    }
+
+    static constexpr int kPictures = 300;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_template = m_dir.filePath(QStringLiteral("template.mdb"));
+        QVERIFY(CreateDatabase(m_template, false));
+        auto c = db::Connection::open(m_template);
+        const QByteArray picture = BrowseFixture::jpeg(2400, 1600);
+        db::Transaction t(*c);
+        for (int i = 0; i < kPictures; ++i) {
+            c->execute(QStringLiteral("INSERT INTO [Documents] ([ID],[Title],[Size],[FileType],[HEXID],[Category],"
+                                      "[Publisher],[ISBNNumber],[Source],[Genre],[Rating],[Condition],[Width],[Height],"
+                                      "[Type],[Sold],[PublishDate],[PurchaseDate],[Description],[FileLocation],[FileData]) "
+                                      "VALUES (?,?,?,'jpg','','','','','','','','',2400,1600,1,0,'',?,'','',?);"),
+                       {QStringLiteral("<ID>%1").arg(i), QStringLiteral("Layout photo %1").arg(i),
+                        QString::number(picture.size()), QDate(2010, 3, 14), picture});
+        }
+        t.commit();
+        c->close();
+
+        // The children make their tooltips as the installed program does.
+        m_xdg = m_dir.filePath(QStringLiteral("xdg"));
+        const QString bin = qEnvironmentVariable("KALVET_BIN_DIR");
+        QProcess reg;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_xdg);
+        reg.setProcessEnvironment(env);
+        reg.start(QDir(bin).filePath(QStringLiteral("hoverly-register")), {QDir(bin).filePath(QStringLiteral("libHoverly.so"))});
+        QVERIFY(reg.waitForFinished());
+        QCOMPARE(reg.exitCode(), 0);
+    }
+    void init() { TestAnswerer::reset(); }
+
+    // Ended while the thumbnails of many large pictures load: the load stops, the shutdown runs
+    // once and the program ends with status 0. Each way is tried several times.
+    void endedDuringThumbnailLoad_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("delay");
+        QTest::addColumn<int>("sig");
+        QTest::newRow("close button at 30 ms into the start") << "start" << "close" << 30 << 0;
+        QTest::newRow("close button at 30 ms after a click") << "click" << "close" << 30 << 0;
+        QTest::newRow("close button at 400 ms after a click") << "click" << "close" << 400 << 0;
+        QTest::newRow("File > Exit at 30 ms after a click") << "click" << "exit" << 30 << 0;
+        QTest::newRow("close button and File > Exit") << "click" << "close-exit" << 30 << 0;
+        QTest::newRow("close button and File > Exit at the start") << "start" << "close-exit" << 30 << 0;
+        QTest::newRow("session ends at 30 ms after a click") << "click" << "quit" << 30 << 0;
+        QTest::newRow("SIGTERM at 30 ms into the start") << "start" << "wait" << 30 << int(SIGTERM);
+        QTest::newRow("SIGTERM at 30 ms after a click") << "click" << "wait" << 30 << int(SIGTERM);
+        QTest::newRow("SIGHUP at 30 ms after a click") << "click" << "wait" << 30 << int(SIGHUP);
+        QTest::newRow("SIGINT at 30 ms after a click") << "click" << "wait" << 30 << int(SIGINT);
+        QTest::newRow("SIGTERM after 4 s") << "click" << "wait" << 4000 << int(SIGTERM);
+    }
+    void endedDuringThumbnailLoad()
+    {
+        QFETCH(QString, when);
+        QFETCH(QString, action);
+        QFETCH(int, delay);
+        QFETCH(int, sig);
+        const int runs = delay >= 1000 ? 1 : 3;
+        for (int run = 0; run < runs; ++run) {
+            const QString folder = programFolder();
+            QVERIFY(!folder.isEmpty());
+            runAndEnd(folder, when, action, delay, sig);
+            if (QTest::currentTestFailed())
+                return;
+            QDir(folder).removeRecursively();
+        }
+    }
+
+    // File > Exit while a category is being renamed, then the close button while the rename is
+    // being committed: the shutdown runs once.
+    void shutdownRunsOnce()
+    {
+        BrowseFixture catalogue;
+        QVERIFY(catalogue.isValid());
+        g.sConfigFile = QDir(catalogue.folder()).filePath(QStringLiteral("config.ini"));
+        int ends = 0;
+        frmMain::SetEndProcess([&ends] { ++ends; });
+        auto *w = new frmMain;
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTreeWidgetItem *node = w->tvwMain->topLevelItem(0)->child(0);
+        QVERIFY(node);
+        w->tvwMain->setFocus();
+        w->tvwMain->setCurrentItem(node);
+        w->tvwMain->editItem(node);
+        QWidget *editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != w->tvwMain);
+        QTest::keyClicks(editor, QStringLiteral("Layout"));
+        QVERIFY(w->bLabelEditing);
+
+        w->mnuFileExit_Click();
+        QTimer::singleShot(0, w, [w] { w->close(); });
+        QTRY_COMPARE(ends, 1);
+        QTest::qWait(100);
+        QCOMPARE(ends, 1);
+        QVERIFY(w->IsUnloaded());
+        QCOMPARE(node->text(0), QStringLiteral("Layout"));
+        frmMain::SetEndProcess(nullptr);
+        delete w;
+    }
+
+    // File > Exit while a dialog is open (the slide show, the naming wizard, a report's choices):
+    // the dialog is closed first, and the shutdown runs once, after it has returned.
+    void shutdownWaitsForAnOpenDialog()
+    {
+        BrowseFixture catalogue;
+        QVERIFY(catalogue.isValid());
+        g.sConfigFile = QDir(catalogue.folder()).filePath(QStringLiteral("config.ini"));
+        int ends = 0;
+        frmMain::SetEndProcess([&ends] { ++ends; });
+        auto *w = new frmMain;
+        w->show();
+        int endsWhenTheDialogReturned = -1;
+        int result = -1;
+        QTimer::singleShot(0, w, [&] {
+            QDialog dialog(w);
+            dialog.setModal(true);
+            QTimer::singleShot(50, w, [w] { w->mnuFileExit_Click(); });
+            result = dialog.exec();
+            endsWhenTheDialogReturned = ends;
+        });
+        QTRY_COMPARE(ends, 1);
+        QCOMPARE(result, int(QDialog::Rejected));
+        QCOMPARE(endsWhenTheDialogReturned, 0);
+        QTest::qWait(100);
+        QCOMPARE(ends, 1);
+        frmMain::SetEndProcess(nullptr);
+        delete w;
+    }
+};
+
+KALVET_TEST_MAIN(TestShutdown)
+#include "tst_shutdown.moc"
