@@ -98,11 +98,11 @@ QString categorySql(const CategoryQuery &q, const QString &columns)
     const QString rows = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM [Documents]") + q.where;
     if (!q.byTitle)
         return rows + QStringLiteral(" ORDER BY rowid;");
-    // Titles in the user's order: case-blind for every script, accented letters with their base.
-    // The inner ordering walks the title index, which holds every listed column, so no row with its
-    // stored bytes is read; its LIMIT keeps the engine from dropping it for a scan of the table.
-    return QStringLiteral("SELECT * FROM (") + rows + QStringLiteral(" ORDER BY [Title] LIMIT -1) ORDER BY [Title]")
-        + db::kUserOrder + QLatin1Char(';');
+    // The title index's order, which holds every listed column, so no row with its stored bytes is
+    // read. It is the user's order but for punctuation and letters outside ASCII, where the list
+    // puts the rows right itself once they are in: far quicker than the engine sorting them all
+    // again through the collation.
+    return rows + QStringLiteral(" ORDER BY [Title];");
 }
 
 QImage decodeThumbnail(const QByteArray &bytes, int width, int height, const std::shared_ptr<std::atomic<int>> &generation,
@@ -281,6 +281,9 @@ void frmMain::RunItemLoad(QString K, const QString &S)
         // twice, once as a result and again as the list's items.
         int N = c.scalar(QStringLiteral("SELECT count(*) FROM [Documents]") + q.where + QLatin1Char(';'), q.params).toInt();
         int n = 0;
+        // Whether the titles came in the user's order; if not, the list sorts them at the end.
+        bool inUserOrder = true;
+        QString previousTitle;
         lstItemViewer->Reserve(N);
         if (N > 0) {
             auto rs = c.cursor(categorySql(q, QStringLiteral("rowid AS [RowID], [ID], [Title], [Size], [FileType], "
@@ -394,6 +397,10 @@ void frmMain::RunItemLoad(QString K, const QString &S)
                 row.Width = rs->integerOrNull(6);
                 row.Height = rs->integerOrNull(7);
                 row.Type = int(rs->integer(8));
+                if (q.byTitle && inUserOrder) {
+                    inUserOrder = n == 1 || db::compareUserOrder(previousTitle, row.Title) <= 0;
+                    previousTitle = row.Title;
+                }
                 bool thumbnail = false;
                 compose(row, lstItemViewer->Stage(), thumbnail);
                 if (thumbnail)
@@ -432,6 +439,8 @@ void frmMain::RunItemLoad(QString K, const QString &S)
         LoadItemDetails();
         if (m_bListSorted)
             lstItemViewer->Sort(m_iListSortKey, m_listSortOrder);
+        else if (!inUserOrder)
+            lstItemViewer->Sort(0, Qt::AscendingOrder);
         if (remembered.isValid())
             lstItemViewer->EnsureVisible(remembered.row());
     } catch (const VbError &e) {

@@ -365,6 +365,20 @@ private:
 // Unicode case folding as the NOCASE collation and LIKE use it (exposed for tests and callers that
 // compare the way the database does).
 int compareNoCase(const QString &a, const QString &b);
+// Compares as the user's order (kUserOrder) does in a query: for sorting texts the program holds.
+int compareUserOrder(QStringView a, QStringView b);
+// A text's place in the user's order, worked out once for sorting many texts: keys compare as
+// compareUserOrder compares their texts.
+class UserOrderKey {
+public:
+    explicit UserOrderKey(const QString &text);
+    int compare(const UserOrderKey &other) const;
+
+private:
+    QString m_text;     // compared by the collator unless both texts are printable ASCII
+    QByteArray m_ranks; // the ranks of a printable ASCII text, compared byte by byte
+    bool m_ascii = true;
+};
 bool likeNoCase(const QString &pattern, const QString &text, QChar escape = QChar());
 
 } // namespace db

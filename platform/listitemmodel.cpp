@@ -1,5 +1,6 @@
 #include "platform/listitemmodel.h"
 
+#include "platform/db.h"
 #include "platform/imagelist.h"
 
 #include <QIcon>
@@ -94,15 +95,16 @@ void ListItemModel::sort(int column, Qt::SortOrder order)
     if (column < 0 || column >= columnCount() || n < 2)
         return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    // Folded once per row, so the comparisons are plain ones.
-    std::vector<QString> folded(n);
+    // In the user's order of texts, as the catalogue sorts titles; each text's key made once.
+    std::vector<db::UserOrderKey> keys;
+    keys.reserve(n);
     for (size_t i = 0; i < n; ++i)
-        folded[i] = m_rows[i].columnText(column).toCaseFolded();
+        keys.emplace_back(m_rows[i].columnText(column));
     std::vector<int> byOrder(n);
     std::iota(byOrder.begin(), byOrder.end(), 0);
     const bool descending = order == Qt::DescendingOrder;
     std::stable_sort(byOrder.begin(), byOrder.end(), [&](int a, int b) {
-        const int c = QString::compare(folded[size_t(a)], folded[size_t(b)], Qt::CaseSensitive);
+        const int c = keys[size_t(a)].compare(keys[size_t(b)]);
         return descending ? c > 0 : c < 0;
     });
 

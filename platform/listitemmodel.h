@@ -51,7 +51,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
-    // Sorts the rows by the texts of a column, without regard to case; equal texts keep their order.
+    // Sorts the rows by the texts of a column in the user's order (letter case aside, accented
+    // letters with their base); equal texts keep their order.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
     QStringList mimeTypes() const override;
     QMimeData *mimeData(const QModelIndexList &indexes) const override;
