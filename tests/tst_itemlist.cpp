@@ -1,6 +1,7 @@
 #include "core/Globals.h"
 #include "controls/CategoryTree.h"
 #include "mainwindow/frmMain.h"
+#include "platform/db.h"
 #include "platform/listview.h"
 #include "platform/msgbox.h"
 #include "platform/statusbar.h"
@@ -262,6 +263,34 @@ private slots:
             QCOMPARE(TestAnswerer::boxes().first().prompt, QStringLiteral("Image names may not be blank."));
             QCOMPARE(TestAnswerer::boxes().first().title, QStringLiteral("Images"));
         }
+    }
+
+    // "All Items" and "Uncategorized" list their titles in the user's order: punctuation where the
+    // collator puts it, accented letters with their base, letter case aside.
+    void titlesInTheUsersOrder_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::newRow("all items") << "ROOT";
+        QTest::newRow("uncategorized") << "NOCATEGORY";
+    }
+    void titlesInTheUsersOrder()
+    {
+        QFETCH(QString, category);
+        BrowseFixture fx;
+        const QStringList titles = {"zephyr", "_Sidings", "Éclair", "alpine", "O'Brien", "Ölberg", "eclair",
+                                    "Alpine", "z-scale", "Ärger", "obrien"};
+        for (int i = 0; i < titles.size(); ++i)
+            fx.addItem(item(QStringLiteral("I%1").arg(i), titles[i]));
+        frmMain w;
+        w.LoadCategoryItems(category, "");
+        QStringList expected = titles;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const QString &a, const QString &b) { return db::compareNoCase(a, b) < 0; });
+        const QStringList listed = column(w, 0);
+        QCOMPARE(listed.size(), expected.size());
+        for (int i = 0; i < listed.size(); ++i)
+            QVERIFY2(db::compareNoCase(listed[i], expected[i]) == 0, qPrintable(listed.join(" | ")));
+        QCOMPARE(w.stbMain->Panels("IMAGECOUNT")->text(), QStringLiteral("Items: %1").arg(titles.size()));
     }
 
     void columnClicksFlipTheOrder()
