@@ -172,9 +172,9 @@ int listBenchmark(const char *name, int items, int fileBytes, int iconBytes, dou
             .arg(storedBytes));
 }
 
-int list10k(const QStringList &) { return listBenchmark("list-10k", 10000, 8192, 2048, 2.5, 9, 0); }
+int list10k(const QStringList &) { return listBenchmark("list-10k", 10000, 8192, 2048, 2.5, 15, 0); }
 
-int list100k(const QStringList &) { return listBenchmark("list-100k", 100000, 1024, 256, 2.5, 5, 60); }
+int list100k(const QStringList &) { return listBenchmark("list-100k", 100000, 1024, 256, 2.5, 9, 60); }
 
 int thumbnails500(const QStringList &)
 {

@@ -10,6 +10,7 @@
 #include "controls/CategoryTreeDocument.h"
 #include "mainwindow/EventHook.h"
 #include "mainwindow/ItemListFill.h"
+#include "mainwindow/ItemRowReader.h"
 #include "mainwindow/ItemRowFormat.h"
 #include "platform/com/hostcontrol.h"
 #include "platform/fs.h"
@@ -286,10 +287,13 @@ void frmMain::RunItemLoad(QString K, const QString &S)
         QString previousTitle;
         lstItemViewer->Reserve(N);
         if (N > 0) {
-            auto rs = c.cursor(categorySql(q, QStringLiteral("rowid AS [RowID], [ID], [Title], [Size], [FileType], "
-                                                             "[FileLocation], [Width], [Height], [Type], ")
-                                                  + HasFileDataColumn()),
-                               q.params);
+            ItemListFill::RowReader rows(c,
+                                         categorySql(q, QStringLiteral("rowid AS [RowID], [ID], [Title], [Size], "
+                                                                       "[FileType], [FileLocation], [Width], [Height], "
+                                                                       "[Type], ")
+                                                            + HasFileDataColumn()),
+                                         q.params, N);
+            ItemListFill::ReadRow read;
             bLoading = true;
             const qint32 token = InitGDIPlus();
             Q_UNUSED(token);
@@ -381,22 +385,11 @@ void frmMain::RunItemLoad(QString K, const QString &S)
                 }
                 if (g.oConnection.get() != &c)
                     bCancelLoad = true;
-                if (bCancelLoad || !rs->next())
+                if (bCancelLoad || !rows.next(read))
                     break;
                 ++n;
 
-                ItemRowFormat::Row row;
-                row.ID = rs->text(1);
-                row.Title = rs->text(2);
-                row.Size = rs->sharedText(3);
-                row.FileType = rs->sharedText(4);
-                row.hasFileData = rs->integer(9) != 0;
-                // A stored file is what the item opens: where it once came from does not matter.
-                if (!row.hasFileData)
-                    row.FileLocation = rs->text(5);
-                row.Width = rs->integerOrNull(6);
-                row.Height = rs->integerOrNull(7);
-                row.Type = int(rs->integer(8));
+                const ItemRowFormat::Row &row = read.row;
                 if (q.byTitle && inUserOrder) {
                     inUserOrder = n == 1 || db::compareUserOrder(previousTitle, row.Title) <= 0;
                     previousTitle = row.Title;
@@ -404,7 +397,7 @@ void frmMain::RunItemLoad(QString K, const QString &S)
                 bool thumbnail = false;
                 compose(row, lstItemViewer->Stage(), thumbnail);
                 if (thumbnail)
-                    queue.add(lstItemViewer->Count() + lstItemViewer->StagedCount() - 1, row.ID, rs->integer(0));
+                    queue.add(lstItemViewer->Count() + lstItemViewer->StagedCount() - 1, row.ID, read.rowid);
 
                 if (!S.isEmpty() && row.ID.compare(S, Qt::CaseInsensitive) == 0) {
                     flush();

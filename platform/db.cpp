@@ -505,6 +505,20 @@ void Connection::useUnicodeNoCase()
 {
     if (m_db)
         detail::registerUnicodeNoCase(m_db);
+    m_unicodeNoCase = true;
+}
+
+std::unique_ptr<Connection> Connection::openReader() const
+{
+    if (!m_db)
+        throw Error(QStringLiteral("The database is not open."));
+    sqlite3 *db = nullptr;
+    openHandle(m_file, m_path, SQLITE_OPEN_READONLY, &db);
+    std::unique_ptr<Connection> c(new Connection(db, m_path, m_file, true));
+    sqlite3_busy_handler(db, waitWhileBusy, c.get());
+    if (m_unicodeNoCase)
+        c->useUnicodeNoCase();
+    return c;
 }
 
 void Connection::raiseLast(const QString &context) const { raise(m_db, context); }

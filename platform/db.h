@@ -253,6 +253,9 @@ public:
     // Compares text under NOCASE the Unicode way on this connection, for a catalogue whose indexes
     // were built that way by an earlier version and cannot be rebuilt (it is read-only).
     void useUnicodeNoCase();
+    // Another connection to the same file, read-only and comparing text as this one does, for
+    // reading on another thread (each connection belongs to the thread that uses it).
+    std::unique_ptr<Connection> openReader() const;
     void close();
 
     // Runs one statement with bound parameters ("?" in order); returns the rows it changed.
@@ -296,6 +299,7 @@ private:
     QString m_path;
     QString m_file;
     bool m_readOnly = false;
+    bool m_unicodeNoCase = false;
     int m_depth = 0;
     // Held while the connection is open; its cursors watch it.
     std::shared_ptr<void> m_openToken;

@@ -1,5 +1,6 @@
 #include "core/Globals.h"
 #include "controls/CategoryTree.h"
+#include "mainwindow/ItemRowReader.h"
 #include "mainwindow/frmMain.h"
 #include "platform/db.h"
 #include "platform/listview.h"
@@ -291,6 +292,52 @@ private slots:
         for (int i = 0; i < listed.size(); ++i)
             QVERIFY2(db::compareNoCase(listed[i], expected[i]) == 0, qPrintable(listed.join(" | ")));
         QCOMPARE(w.stbMain->Panels("IMAGECOUNT")->text(), QStringLiteral("Items: %1").arg(titles.size()));
+    }
+
+    // A large category is read beside the filling of the list: every row comes, in the user's
+    // order, the item asked for is selected, and Escape still stops the load where it is.
+    void largeCategory()
+    {
+        BrowseFixture fx;
+        constexpr int kItems = ItemListFill::RowReader::kWorkerRows + 500;
+        const QStringList accented = {"É", "ö", "_", "'"};
+        QStringList titles;
+        {
+            db::Transaction t(*g.oConnection);
+            for (int i = 0; i < kItems; ++i) {
+                QString title = QStringLiteral("Item %1").arg((i * 7919) % kItems);
+                if (i % 50 == 0)
+                    title.insert(5, accented[i / 50 % accented.size()]);
+                titles << title;
+                ItemSpec spec = item(QStringLiteral("<ID>%1").arg(i), title);
+                spec.fileType = i % 2 ? "pdf" : "jpg";
+                spec.size = "2048";
+                spec.fileData = QByteArray("stored");
+                fx.addItem(spec);
+            }
+            t.commit();
+        }
+        frmMain w;
+        w.LoadCategoryItems("ROOT", "<id>1234");
+        QStringList expected = titles;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const QString &a, const QString &b) { return db::compareNoCase(a, b) < 0; });
+        const QStringList listed = column(w, 0);
+        QCOMPARE(listed.size(), kItems);
+        for (int i = 0; i < kItems; ++i)
+            QVERIFY2(db::compareNoCase(listed[i], expected[i]) == 0, qPrintable(listed[i] + " | " + expected[i]));
+        QCOMPARE(column(w, 1).count(QStringLiteral("2.00 KB")), kItems);
+        QCOMPARE(w.stbMain->Panels("IMAGECOUNT")->text(), QStringLiteral("Items: %1").arg(kItems));
+        const int selected = w.lstItemViewer->SelectedItem();
+        QVERIFY(selected >= 0);
+        QCOMPARE(w.lstItemViewer->Key(selected), QStringLiteral("<ID>1234"));
+        QCOMPARE(w.lblTitle->text(), titles[1234]);
+
+        EscapeAtPump escape(&w, 101);
+        w.LoadCategoryItems("ROOT", "");
+        QCOMPARE(w.lstItemViewer->Count(), 100);
+        QCOMPARE(w.stbMain->Panels("IMAGECOUNT")->text(), QStringLiteral("Items: 100 (%1)").arg(kItems));
+        QVERIFY(!w.bLoading);
     }
 
     void columnClicksFlipTheOrder()
