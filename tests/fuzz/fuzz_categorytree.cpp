@@ -1,5 +1,5 @@
-// The stored category tree is text in the catalogue, which other programs can write: any text must
-// read into a sound tree (unique keys, every parent before its children), and writing that tree
+// The stored category tree is text in the catalogue, which other programs can write: any text, well
+// formed or damaged, must read into a sound tree (unique keys, every parent before its children), and writing that tree
 // back must read again to the very same tree, so the next start loses nothing.
 #include "fuzzsupport.h"
 #include "controls/CategoryTreeDocument.h"
@@ -55,10 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const auto makeKey = [&made] { return QStringLiteral("MADE%1").arg(++made); };
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
     const ReadResult read = Read(text, makeKey);
-    if (!read.parsed) {
-        fuzz::check(read.nodes.isEmpty(), "nodes read from text that did not parse");
+    // A text that does not parse is read one element at a time; whatever comes back must be as
+    // sound as a parsed tree.
+    if (!read.parsed)
+        fuzz::check(read.recovered == !read.nodes.isEmpty(), "nodes of a broken text not marked as recovered");
+    if (read.nodes.isEmpty())
         return 0;
-    }
 
     QSet<QString> keys;
     for (const Record &r : read.nodes) {
