@@ -323,6 +323,17 @@ QString Cursor::sharedText(int index)
     return text;
 }
 
+void Cursor::appendUtf8(int index, QByteArray &bytes) const
+{
+    requireField(index);
+    bool isText = false;
+    const QByteArray utf8 = m_statement->columnUtf8(index, isText);
+    if (isText)
+        bytes.append(utf8);
+    else
+        bytes.append(text(index).toUtf8());
+}
+
 QVariant Cursor::integerOrNull(int index) const
 {
     requireField(index);
@@ -395,8 +406,8 @@ QString systemReason(sqlite3 *db)
 void openHandle(const QString &file, const QString &shownPath, int flags, sqlite3 **out)
 {
     sqlite3 *db = nullptr;
-    // A connection belongs to the thread that opened it (workers get bytes, never the
-    // connection), so the engine's own per-call locking is left out. The name given here never
+    // A connection is only ever used by one thread (a reader made by openReader() passes to its
+    // worker and stays there), so the engine's own per-call locking is left out. The name given here never
     // holds a link: the caller resolved it, so the journal lies beside the file itself.
     const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db,
                                    flags | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);

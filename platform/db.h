@@ -191,6 +191,9 @@ public:
     // The text of a column that repeats a few values (a type, a size): equal values met recently
     // share one copy instead of each row holding its own.
     QString sharedText(int index);
+    // Appends the value's text as UTF-8 (a value of another type as text() makes it; nothing for
+    // NULL): for reading rows on one thread and making their texts on another.
+    void appendUtf8(int index, QByteArray &bytes) const;
     bool isClosed() const { return m_connectionOpen.expired(); }
 
 private:

@@ -340,6 +340,78 @@ private slots:
         QVERIFY(!w.bLoading);
     }
 
+    // The worker hands over the engine's bytes and the list's thread makes the texts: every row
+    // must come out as the same row read directly, whatever its values hold (no stored file, no
+    // size, numbers stored as text, accents).
+    void workerRowsEqualDirectRows()
+    {
+        BrowseFixture fx;
+        constexpr int kItems = ItemListFill::RowReader::kWorkerRows * 2 + 37;
+        {
+            db::Transaction t(*g.oConnection);
+            for (int i = 0; i < kItems; ++i) {
+                ItemSpec spec = item(QStringLiteral("ID%1").arg(i), QStringLiteral("Tïtle №%1").arg(i));
+                spec.fileType = i % 3 ? "pdf" : "jpg";
+                spec.size = i % 5 ? QString::number(i * 13) : QString();
+                if (i % 2)
+                    spec.fileData = QByteArray("stored");
+                else
+                    spec.fileLocation = QStringLiteral("/home/ann/Bücher/%1.pdf").arg(i);
+                if (i % 4 == 0) {
+                    spec.width = 640 + i;
+                    spec.height = QStringLiteral("%1").arg(480 + i);
+                }
+                spec.type = i % 6;
+                fx.addItem(spec);
+            }
+            t.commit();
+        }
+        const QString sql = QStringLiteral("SELECT rowid, [ID], [Title], [Size], [FileType], [FileLocation], [Width], "
+                                           "[Height], [Type], [FileData] IS NOT NULL FROM [Documents] ORDER BY [ID];");
+        const auto readAll = [&](int expectedRows) {
+            std::vector<ItemListFill::ReadRow> rows;
+            ItemListFill::RowReader reader(*g.oConnection, sql, {}, expectedRows);
+            ItemListFill::ReadRow row;
+            while (reader.next(row))
+                rows.push_back(row);
+            return rows;
+        };
+        const auto direct = readAll(0);
+        const auto worker = readAll(kItems);
+        QCOMPARE(direct.size(), size_t(kItems));
+        QCOMPARE(worker.size(), direct.size());
+        for (size_t i = 0; i < direct.size(); ++i) {
+            const ItemRowFormat::Row &a = direct[i].row;
+            const ItemRowFormat::Row &b = worker[i].row;
+            QCOMPARE(worker[i].rowid, direct[i].rowid);
+            QCOMPARE(b.ID, a.ID);
+            QCOMPARE(b.Title, a.Title);
+            QCOMPARE(b.Size, a.Size);
+            QCOMPARE(b.FileType, a.FileType);
+            QCOMPARE(b.FileLocation, a.FileLocation);
+            QCOMPARE(b.Width, a.Width);
+            QCOMPARE(b.Height, a.Height);
+            QCOMPARE(b.Type, a.Type);
+            QCOMPARE(b.hasFileData, a.hasFileData);
+        }
+        QCOMPARE(direct[0].row.FileLocation, QStringLiteral("/home/ann/Bücher/0.pdf"));
+        QVERIFY(direct[0].row.Width.isValid() && !direct[1].row.Width.isValid());
+
+        // A query that fails on the worker is raised by next(), not lost.
+        ItemListFill::RowReader failing(*g.oConnection, QStringLiteral("SELECT rowid, [ID], [Title], [Size], "
+                                        "[FileType], [FileLocation], [Width], [Height], [Type], "
+                                        "abs(-9223372036854775807 - [Type] - 1) FROM [Documents];"), {}, kItems);
+        ItemListFill::ReadRow row;
+        bool raised = false;
+        try {
+            while (failing.next(row)) {
+            }
+        } catch (const VbError &) {
+            raised = true;
+        }
+        QVERIFY(raised);
+    }
+
     void columnClicksFlipTheOrder()
     {
         BrowseFixture fx;
