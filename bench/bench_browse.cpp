@@ -1,6 +1,7 @@
-// The browser's speed: a large category in the details view, thumbnails of large pictures, and
+// The browser's speed: large categories in the details view, thumbnails of large pictures, and
 // the details of an item with a very large stored file.
 #include "bench.h"
+#include "bench_catalogue.h"
 #include "bench_counting_vfs.h"
 
 #include "core/Globals.h"
@@ -17,11 +18,12 @@
 #include <QItemSelectionModel>
 #include <QPainter>
 #include <QProcess>
-#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
+
+#include <malloc.h>
 
 namespace {
 
@@ -56,14 +58,7 @@ struct Catalogue {
     void add(const QString &id, const QString &title, const QString &type, const db::Value &fileData, const QByteArray &icon,
              qint64 size, int width, int height)
     {
-        g.oConnection->execute(
-            QStringLiteral("INSERT INTO [Documents] ([ID],[Title],[Size],[FileType],[HEXID],[Category],[Publisher],"
-                           "[ISBNNumber],[Source],[Genre],[Rating],[Condition],[Width],[Height],[Type],[Sold],"
-                           "[PublishDate],[PurchaseDate],[Description],[FileLocation],[FileData],[IconData]) VALUES "
-                           "(?,?,?,?,'','','Walthers','','','','','Mint',?,?,0,0,'',?,'',?,?,?);"),
-            {id, title, QString::number(size), type, width, height, QDate(2010, 3, 14),
-             QStringLiteral("/home/user/") + title + QLatin1Char('.') + type, fileData,
-             icon.isEmpty() ? db::Value() : db::Value(icon)});
+        bench::addItem(*g.oConnection, id, title, type, fileData, icon, size, width, height);
     }
     // Closes and opens the catalogue again, so the engine's page cache starts empty. The structure
     // check that an open starts on its own thread (reading the whole file) is let finish, so that
@@ -108,28 +103,21 @@ double bestOf(int runs, F &&fn)
     return best;
 }
 
-int list10k(const QStringList &)
+// A large category in the details view against the sqlite3 command line listing the same rows.
+// Every item has a stored file and picture, which the list must never read. Both sides are timed
+// in turns, several times, and the best of each counts: one run of either moves with whatever else
+// the machine does. The memory the list takes is the peak growth over a load into an empty list.
+int listBenchmark(const char *name, int items, int fileBytes, int iconBytes, double target, int rounds,
+                  double memoryTargetMB)
 {
     ensureApplication();
     bench::installCountingVfs();
     Catalogue cat;
     if (!cat.ok)
         return 1;
-    constexpr int kItems = 10000;
-    QByteArray file(8192, 'f'), icon(2048, 'i');
-    {
-        db::Transaction t(*g.oConnection);
-        for (int i = 0; i < kItems; ++i) {
-            const bool picture = i % 2 == 0;
-            file[i % file.size()] = char(i);
-            cat.add(QStringLiteral("<ID>%1").arg(i, 8, 10, QLatin1Char('0')),
-                    QStringLiteral("Item %1 %2").arg((i * 7919) % kItems).arg(picture ? "photo" : "manual"),
-                    picture ? QStringLiteral("jpg") : QStringLiteral("pdf"), db::Value(file), icon, file.size(),
-                    picture ? 640 : 0, picture ? 480 : 0);
-        }
-        t.commit();
-    }
-    const qint64 storedBytes = qint64(kItems) * (file.size() + icon.size());
+    // In a category of their own, so "Uncategorized" lists nothing.
+    bench::addListItems(*g.oConnection, items, fileBytes, iconBytes, QStringLiteral("CAT1"));
+    const qint64 storedBytes = qint64(items) * (fileBytes + iconBytes);
     g.settings.ListViewType = 3;
     cat.reopen();
     frmMain w;
@@ -137,37 +125,56 @@ int list10k(const QStringList &)
     w.show();
     QCoreApplication::processEvents();
 
-    // The first load after a fresh open: what it read from the file. Both sides are timed as the
-    // best of several runs, since one run of either moves with whatever else the machine does.
+    // The first load after a fresh open, into an empty list: what it read from the file and the
+    // memory it took.
+    w.LoadCategoryItems(QStringLiteral("NOCATEGORY"), QString());
     cat.reopen();
+    malloc_trim(0);
     bench::resetDatabaseBytesRead();
+    bench::resetPeakRss();
+    const qint64 rssBefore = bench::currentRssBytes();
     const double t0 = bench::nowSeconds();
     w.LoadCategoryItems(QStringLiteral("ROOT"), QString());
     const double first = bench::nowSeconds() - t0;
+    const qint64 growth = bench::peakRssBytes() - rssBefore;
     const qint64 bytesRead = bench::databaseBytesRead();
-    const int rows = w.lstItemViewer->model()->rowCount();
-    const double ours = std::min(first, bestOf(5, [&] { w.LoadCategoryItems(QStringLiteral("ROOT"), QString()); }));
+    const int rows = w.lstItemViewer->Count();
 
-    const double base = bestOf(5, [&] {
-        QProcess sqlite;
-        sqlite.setStandardOutputFile(QProcess::nullDevice());
-        sqlite.start(QStringLiteral("sqlite3"),
-                     {QStringLiteral("-separator"), QStringLiteral("|"), cat.path,
-                      QStringLiteral("SELECT [Title],[Size],[Width],[Height],[FileType] FROM [Documents] ORDER BY [Title];")});
-        sqlite.waitForFinished(-1);
-    });
+    double ours = first, base = 1e9;
+    for (int round = 0; round < rounds; ++round) {
+        ours = std::min(ours, bestOf(1, [&] { w.LoadCategoryItems(QStringLiteral("ROOT"), QString()); }));
+        base = std::min(base, bestOf(1, [&] {
+            QProcess sqlite;
+            sqlite.setStandardOutputFile(QProcess::nullDevice());
+            sqlite.start(QStringLiteral("sqlite3"),
+                         {QStringLiteral("-separator"), QStringLiteral("|"), cat.path,
+                          QStringLiteral("SELECT [Title],[Size],[Width],[Height],[FileType] FROM [Documents] ORDER BY [Title];")});
+            sqlite.waitForFinished(-1);
+        }));
+    }
     const qint64 fileSize = QFileInfo(cat.path).size();
+    const double growthMB = double(growth) / (1024 * 1024);
+    if (memoryTargetMB > 0 && growthMB > memoryTargetMB)
+        std::fprintf(stderr, "%s: peak RSS growth %.1f MB (target <= %.0f MB)\n", name, growthMB, memoryTargetMB);
     return bench::reportRatio(
-        QStringLiteral("list-10k"), ours / base, 5.0,
-        QStringLiteral("%1 rows in the details view in %2 ms (target 300 ms) against the sqlite3 command line's %3 ms; "
-                       "%4 bytes read from the %5-byte database file, whose stored files and pictures take %6 bytes")
+        QString::fromLatin1(name), ours / base, target,
+        QStringLiteral("%1 rows in the details view in %2 ms against the sqlite3 command line's %3 ms (best of %4 "
+                       "each, in turns); peak RSS growth %5 MB%6; %7 bytes read from the %8-byte database file, "
+                       "whose stored files and pictures take %9 bytes")
             .arg(rows)
             .arg(ours * 1000, 0, 'f', 1)
             .arg(base * 1000, 0, 'f', 1)
+            .arg(rounds + 1)
+            .arg(growthMB, 0, 'f', 1)
+            .arg(memoryTargetMB > 0 ? QStringLiteral(" (target <= %1 MB)").arg(memoryTargetMB) : QString())
             .arg(bytesRead)
             .arg(fileSize)
             .arg(storedBytes));
 }
+
+int list10k(const QStringList &) { return listBenchmark("list-10k", 10000, 8192, 2048, 2.5, 15, 0); }
+
+int list100k(const QStringList &) { return listBenchmark("list-100k", 100000, 1024, 256, 2.5, 9, 60); }
 
 int thumbnails500(const QStringList &)
 {
@@ -190,7 +197,7 @@ int thumbnails500(const QStringList &)
     w.resize(1000, 700);
     w.show();
     w.ChangeView(0);
-    QStandardItemModel *model = w.lstItemViewer->model();
+    ListView *list = w.lstItemViewer;
 
     const int cores = QThread::idealThreadCount();
     const int screenful = 24;
@@ -202,10 +209,10 @@ int thumbnails500(const QStringList &)
         QTimer poll;
         poll.setInterval(2);
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (seen > 0 || model->rowCount() < screenful)
+            if (seen > 0 || list->Count() < screenful)
                 return;
             for (int r = 0; r < screenful; ++r)
-                if (model->item(r, 0)->data(ListView::IconIndexRole).toInt() <= 5)
+                if (list->Item(r).icon <= 5)
                     return;
             seen = bench::nowSeconds() - t0;
         });
@@ -220,8 +227,8 @@ int thumbnails500(const QStringList &)
     const double one = run(1);
     const double all = run(cores);
     int thumbnails = 0;
-    for (int r = 0; r < model->rowCount(); ++r)
-        thumbnails += model->item(r, 0)->data(ListView::IconIndexRole).toInt() > 5;
+    for (int r = 0; r < list->Count(); ++r)
+        thumbnails += list->Item(r).icon > 5;
     return bench::reportRatio(
         QStringLiteral("thumbnails-500"), all / one, 0.25,
         QStringLiteral("%1 thumbnails of %2-byte 12-megapixel JPEGs in %3 ms on %4 cores against %5 ms on one core; "
@@ -254,10 +261,8 @@ int detailsLarge(const QStringList &)
     frmMain w;
     w.resize(1000, 700);
     w.show();
-    QStandardItemModel *model = w.lstItemViewer->model();
     const auto click = [&](int row) {
-        w.lstItemViewer->selectionModel()->setCurrentIndex(model->index(row, 0),
-                                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        w.lstItemViewer->SetSelectedItem(row);
         w.LoadItemDetails();
     };
     constexpr int kClicks = 30;
@@ -284,5 +289,6 @@ int detailsLarge(const QStringList &)
 } // namespace
 
 KALVET_BENCH("list-10k", list10k);
+KALVET_BENCH("list-100k", list100k);
 KALVET_BENCH("thumbnails-500", thumbnails500);
 KALVET_BENCH("details-large", detailsLarge);

@@ -1,6 +1,7 @@
 // compact: compaction of a catalogue with a quarter of its rows deleted, against the sqlite3
-// command line's own VACUUM INTO of a copy of the same file. Argument: the catalogue's size in MB
-// (default 1024).
+// command line's own VACUUM INTO of a copy of the same file, made as durable as ours: the new file
+// written without syncs along the way, then synced once, and its folder after it. Argument: the
+// catalogue's size in MB (default 1024).
 #include "bench.h"
 
 #include "core/Globals.h"
@@ -14,6 +15,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -51,7 +53,19 @@ bool makeCatalogue(const QString &path, qint64 megabytes)
     return true;
 }
 
-// The sqlite3 command line compacting a copy of the file; seconds, or -1 on failure.
+// Flushes a file, or a folder's entries, to the disk.
+bool syncPath(const QString &path, bool folder)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), folder ? O_RDONLY | O_DIRECTORY : O_RDONLY);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// The sqlite3 command line compacting a copy of the file, then the new file and its folder
+// synced; seconds, or -1 on failure.
 double runBaseline(const QString &pristine, const QString &copy, const QString &out)
 {
     QFile::remove(copy);
@@ -60,9 +74,11 @@ double runBaseline(const QString &pristine, const QString &copy, const QString &
         return -1;
     ::sync();
     const double t0 = bench::nowSeconds();
-    const int rc = QProcess::execute(QStringLiteral("sqlite3"), {copy, QStringLiteral("VACUUM INTO '%1';").arg(out)});
+    const int rc = QProcess::execute(QStringLiteral("sqlite3"),
+                                     {copy, QStringLiteral("PRAGMA synchronous=OFF; VACUUM INTO '%1';").arg(out)});
+    const bool synced = rc == 0 && syncPath(out, false) && syncPath(QFileInfo(out).absolutePath(), true);
     const double seconds = bench::nowSeconds() - t0;
-    return rc == 0 && QFileInfo::exists(out) ? seconds : -1;
+    return synced ? seconds : -1;
 }
 
 // CompactDatabase on a fresh copy of the file; seconds, or -1 on failure. Adds its peak RSS growth.
@@ -96,13 +112,14 @@ int benchCompact(const QStringList &args)
         std::fprintf(stderr, "could not make the catalogue\n");
         return 1;
     }
-    // Two rounds in alternating order, best of each: the disk is shared, and one slow moment
+    // Three rounds in alternating order, best of each: the disk is shared, and one slow moment
     // should not decide the ratio.
+    constexpr int kRounds = 3;
     double mine = 1e100, baseline = 1e100;
     qint64 growth = 0;
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < kRounds; ++round) {
         for (int side = 0; side < 2; ++side) {
-            const bool baselineNow = (side == 0) == (round == 0);
+            const bool baselineNow = (side == 0) == (round % 2 == 0);
             const double t = baselineNow ? runBaseline(pristine, theirs, theirsOut) : runOurs(pristine, ours, &growth);
             if (t < 0) {
                 std::fprintf(stderr, "%s failed\n", baselineNow ? "sqlite3 VACUUM INTO" : "CompactDatabase");
@@ -117,11 +134,13 @@ int benchCompact(const QStringList &args)
     const qint64 after = QFileInfo(ours).size();
     return bench::reportRatio(
         QStringLiteral("compact"), mine / baseline, 1.1,
-        QStringLiteral("compaction of a %1 MB catalogue with 25% of its rows deleted (to %2 MB), best of 2: "
-                       "CompactDatabase %3 s, sqlite3 VACUUM INTO %4 s; peak RSS growth %5 MB (target <= 32 MB)")
+        QStringLiteral("compaction of a %1 MB catalogue with 25% of its rows deleted (to %2 MB), best of %6: "
+                       "CompactDatabase %3 s, sqlite3 VACUUM INTO with the new file and its folder synced %4 s; "
+                       "peak RSS growth %5 MB (target <= 32 MB)")
             .arg(before / (1024 * 1024)).arg(after / (1024 * 1024))
             .arg(mine, 0, 'f', 2).arg(baseline, 0, 'f', 2)
-            .arg(double(growth) / (1024 * 1024), 0, 'f', 1));
+            .arg(double(growth) / (1024 * 1024), 0, 'f', 1)
+            .arg(kRounds));
 }
 
 } // namespace

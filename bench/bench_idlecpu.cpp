@@ -10,6 +10,7 @@
 // (idle without checks costs nothing at all, so the idle stretch alone has no ratio) and its
 // own ratio, which includes the checks' one-time costs. Figures are medians of five rounds.
 #include "bench.h"
+#include "bench_program.h"
 
 #include "platform/netstate.h"
 #include "support/httptestserver.h"
@@ -57,16 +58,10 @@ double median(QList<double> values)
     return values[values.size() / 2];
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
 // A program folder with its own copy of Kalvet, settings and switch files, and its own user
 // folders, so that the runs share nothing.
 struct Run {
-    QString folder;
+    bench::ProgramFolder folder;
     QProcess process;
     double cpuAtIdle = 0;
     double cpuAtEnd = 0;
@@ -74,45 +69,25 @@ struct Run {
     // checkMs: 0 keeps the shipped schedule.
     bool prepare(const QString &bin, const QString &root, const QString &name, bool checks, int checkMs, quint16 deadPort)
     {
-        folder = QDir(root).filePath(name);
-        if (!QDir().mkpath(folder) || !QFile::copy(QDir(bin).filePath(QStringLiteral("Kalvet")), QDir(folder).filePath(QStringLiteral("Kalvet"))))
+        if (!folder.prepare(bin, QDir(root).filePath(name),
+                            "[Settings]\r\nUpdateHost=127.0.0.1:" + QByteArray::number(deadPort) + "\r\n", checks))
             return false;
-        if (!writeFile(QDir(folder).filePath(QStringLiteral("config.ini")),
-                       "[Settings]\r\nUpdateHost=127.0.0.1:" + QByteArray::number(deadPort) + "\r\n")
-            || !writeFile(QDir(folder).filePath(QStringLiteral("kalvetsetup.txt")),
-                          checks ? "False;True\r\n" : "False;False\r\n"))
-            return false;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(folder).filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), QDir(folder).filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("KALVET_BOX_LOG"), QDir(folder).filePath(QStringLiteral("boxes.log")));
-        env.insert(QStringLiteral("KALVET_SPLASH_MS"), QStringLiteral("100"));
+        folder.env.insert(QStringLiteral("KALVET_SPLASH_MS"), QStringLiteral("100"));
         if (checkMs > 0)
-            env.insert(QStringLiteral("KALVET_UPDATE_CHECK_MS"), QString::number(checkMs));
-        // The tooltip library registered for this run's user folders, as an installer would.
-        QProcess reg;
-        reg.setProcessEnvironment(env);
-        reg.start(QDir(bin).filePath(QStringLiteral("hoverly-register")), {QDir(bin).filePath(QStringLiteral("libHoverly.so"))});
-        if (!reg.waitForFinished(10000) || reg.exitCode() != 0)
-            return false;
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(folder);
+            folder.env.insert(QStringLiteral("KALVET_UPDATE_CHECK_MS"), QString::number(checkMs));
+        process.setProcessEnvironment(folder.env);
+        process.setWorkingDirectory(folder.folder);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.setStandardOutputFile(QProcess::nullDevice());
         return true;
     }
     bool start()
     {
-        process.start(QDir(folder).filePath(QStringLiteral("Kalvet")), {});
+        process.start(folder.program(), {});
         return process.waitForStarted(10000);
     }
     bool running() const { return process.state() == QProcess::Running; }
-    QString boxes() const
-    {
-        QFile f(QDir(folder).filePath(QStringLiteral("boxes.log")));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
-    }
+    QString boxes() const { return folder.boxes(); }
 };
 
 int benchIdleCpu(const QStringList &)

@@ -5,8 +5,10 @@
 #include "core/basError.h"
 #include "core/basImage.h"
 #include "core/basSettings.h"
+#include "core/StartupTiming.h"
 #include "dialogs/frmSplash.h"
 #include "mainwindow/frmMain.h"
+#include "platform/listview.h"
 #include "platform/apppath.h"
 #include "platform/fonts.h"
 #include "platform/fs.h"
@@ -17,7 +19,9 @@
 #include "platform/testanswerer.h"
 #include "platform/vberror.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QIcon>
 #include <QLabel>
@@ -180,7 +184,10 @@ void Main()
         setStatus(splash, QStringLiteral("Initializing interface, please wait..."));
 
         line = 14;
+        QElapsedTimer splashWait;
+        splashWait.start();
         waitForSplashTimer(splash);
+        StartupTiming::splashWaited(splashWait.elapsed());
 
         line = 15;
         UnloadForm(splash);
@@ -188,6 +195,7 @@ void Main()
         line = 16;
         // The window's unload ends the process (FreeResources is its last core step).
         auto *main = new frmMain;
+        StartupTiming::watchFirstPaint(main->lstItemViewer->currentView());
         main->show();
 
         line = 17;

@@ -21,7 +21,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
-#include <QStandardItemModel>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -156,7 +155,7 @@ void frmSlideShow::Form_Load()
         return;
     m_loaded = true;
     try {
-        mlCount = m_items ? m_items->model()->rowCount() : 0;
+        mlCount = m_items ? m_items->Count() : 0;
         if (mlCount > 0) {
             // Intervals below the platform's timer granularity tick at that granularity.
             tmrShow->setInterval(std::max(16, g.settings.SlideShowFrameRate));
@@ -210,19 +209,16 @@ void frmSlideShow::DisplayImage(bool Advance)
             mlIndex = mlCount;
 
         // The list may have lost rows since the show loaded; such a slide is simply empty.
-        QStandardItemModel *model = m_items ? m_items->model() : nullptr;
         const int row = mlIndex - 1;
-        const QStandardItem *item = model && row >= 0 && row < model->rowCount() ? model->item(row, 0) : nullptr;
+        const bool listed = m_items && row >= 0 && row < m_items->Count();
         const SlidePicture slide =
-            item ? LoadSlidePicture(item->data(ListView::KeyRole).toString(), msngMaxWidth, msngMaxHeight, kBackColor)
-                 : SlidePicture();
+            listed ? LoadSlidePicture(m_items->Key(row), msngMaxWidth, msngMaxHeight, kBackColor) : SlidePicture();
         if (slide.found) {
             // An item whose file is no picture leaves the slide empty; the caption still names it
             // and the show goes on.
             setPicture(slide.picture);
-            const QStandardItem *type = model->item(row, 3);
-            setWindowTitle(QStringLiteral("Slide Show - ") + item->text() + QLatin1Char('.')
-                           + (type ? type->text() : QString()));
+            setWindowTitle(QStringLiteral("Slide Show - ") + m_items->Text(row) + QLatin1Char('.')
+                           + m_items->SubItem(row, 3));
         } else {
             setPicture(QImage());
             setWindowTitle(QStringLiteral("Slide Show"));

@@ -29,35 +29,67 @@ QString TypeColumnText(int type)
     }
 }
 
-static qint64 wholeNumber(const QVariant &v)
+static qint64 wholeNumber(const QString &text)
 {
-    if (!v.isValid() || v.isNull())
-        return 0;
-    const QString text = v.toString();
     // Sizes and dimensions are almost always plain whole numbers, which Val reads the same way.
     bool plain = false;
     const qint64 n = text.toLongLong(&plain);
     return plain ? n : qint64(RoundHalfEven(Val(text)));
 }
 
+static qint64 wholeNumber(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return 0;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong: return v.toLongLong();
+    default: return wholeNumber(v.toString());
+    }
+}
+
+QString Lookups::sizeText(const QString &size) { return FormatFileSize(wholeNumber(size)); }
+
+QString Lookups::typeText(const QString &fileType) { return fileType.toUpper(); }
+
+QString Lookups::dimensionsText(qint64 width, qint64 height)
+{
+    return QString::number(width) + QStringLiteral(" x ") + QString::number(height);
+}
+
 Shown Compose(const Row &row, const std::function<bool(const QString &)> &fileExists,
               const std::function<bool(const QString &)> &isImage)
+{
+    struct Given : Lookups {
+        const std::function<bool(const QString &)> &exists;
+        const std::function<bool(const QString &)> &image;
+        Given(const std::function<bool(const QString &)> &e, const std::function<bool(const QString &)> &i)
+            : exists(e), image(i)
+        {
+        }
+        bool fileExists(const QString &path) override { return exists && exists(path); }
+        bool isImage(const QString &fileType) override { return image && image(fileType); }
+    } given(fileExists, isImage);
+    return Compose(row, given);
+}
+
+Shown Compose(const Row &row, Lookups &lookups)
 {
     Shown s;
     s.name = row.Title;
     const bool hasFile = row.hasFileData || !row.FileLocation.isEmpty();
-    s.pictureType = !row.FileType.isEmpty() && isImage && isImage(row.FileType);
+    s.pictureType = !row.FileType.isEmpty() && lookups.isImage(row.FileType);
     const QString typeKey = TypePictureKey(row.Type);
 
     if (hasFile) {
         if (row.hasFileData) {
             s.tag = QStringLiteral("stored");
-            s.size = FormatFileSize(wholeNumber(row.Size));
-        } else if (fileExists && fileExists(row.FileLocation)) {
+            s.size = lookups.sizeText(row.Size);
+        } else if (lookups.fileExists(row.FileLocation)) {
             s.tag = row.FileLocation;
-            s.size = FormatFileSize(wholeNumber(row.Size));
+            s.size = lookups.sizeText(row.Size);
         }
-        s.type = row.FileType.toUpper();
+        s.type = lookups.typeText(row.FileType);
         // A file without a type has no shell picture: its documentation type's picture stands in.
         const QString fileKey = row.FileType.isEmpty() ? typeKey : row.FileType;
         s.smallPicture = fileKey;
@@ -70,8 +102,7 @@ Shown Compose(const Row &row, const std::function<bool(const QString &)> &fileEx
         s.largePicture = typeKey;
     }
     if (s.pictureType)
-        s.dimensions = QString::number(wholeNumber(row.Width)) + QStringLiteral(" x ")
-                       + QString::number(wholeNumber(row.Height));
+        s.dimensions = lookups.dimensionsText(wholeNumber(row.Width), wholeNumber(row.Height));
     return s;
 }
 

@@ -37,6 +37,22 @@ QString TypePictureKey(int type);
 // The Type column of an item without a file.
 QString TypeColumnText(int type);
 
+// What composing a row asks of the world and how it writes its texts. A caller filling many rows
+// may remember the answers and the texts, which repeat.
+class Lookups {
+public:
+    virtual ~Lookups() = default;
+    virtual bool fileExists(const QString &path) = 0;
+    virtual bool isImage(const QString &fileType) = 0;
+    // FormatFileSize of a row's Size (decimal text, read as a whole number).
+    virtual QString sizeText(const QString &size);
+    // A file type in upper case, as the Type column shows it.
+    virtual QString typeText(const QString &fileType);
+    // "640 x 480".
+    virtual QString dimensionsText(qint64 width, qint64 height);
+};
+
+Shown Compose(const Row &row, Lookups &lookups);
 // fileExists answers for a referenced file; isImage for a file type.
 Shown Compose(const Row &row, const std::function<bool(const QString &)> &fileExists,
               const std::function<bool(const QString &)> &isImage);

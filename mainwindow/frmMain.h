@@ -31,7 +31,6 @@ class QTreeWidgetItem;
 class QAbstractItemView;
 class QImage;
 class QPersistentModelIndex;
-class QStandardItem;
 namespace db {
 class Connection;
 }
@@ -498,8 +497,6 @@ public:
     void lstItemViewer_MouseUp(QAbstractItemView *view, const QPoint &point);
     void lstItemViewer_OLEStartDrag();
     void tmrSort_Timer();
-    // The selected item of the list (its Name cell), or null.
-    QStandardItem *SelectedListItem() const;
     // The tooltip text over a point of the list; what the mouse move sets.
     QString ListToolTipTextAt(QAbstractItemView *view, const QPoint &point) const;
 

@@ -28,7 +28,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
-#include <QStandardItemModel>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -55,58 +54,17 @@ QString nodeText(const QTreeWidget *tree, const QString &key)
     return node ? node->text(0) : QString();
 }
 
-// The list's rows, in their order: the Name cell and the sub-item cells.
-QStandardItem *cell(const ListView *list, int row, int column)
-{
-    QStandardItem *item = list->model()->item(row, column);
-    return item;
-}
-QString cellText(const ListView *list, int row, int column)
-{
-    const QStandardItem *item = cell(list, row, column);
-    return item ? item->text() : QString();
-}
-QString rowKey(const ListView *list, int row)
-{
-    const QStandardItem *item = cell(list, row, 0);
-    return item ? item->data(ListView::KeyRole).toString() : QString();
-}
-bool rowSelected(const ListView *list, int row)
-{
-    return list->selectionModel()->isRowSelected(row, QModelIndex());
-}
-int rowCount(const ListView *list) { return list->model()->rowCount(); }
-
-// The list's selected item: the current row when it is selected, else the first selected row; -1 for none.
-int selectedRow(const ListView *list)
-{
-    const QModelIndex current = list->selectionModel()->currentIndex();
-    if (current.isValid() && rowSelected(list, current.row()))
-        return current.row();
-    for (int r = 0; r < rowCount(list); ++r)
-        if (rowSelected(list, r))
-            return r;
-    return -1;
-}
-
-// Selects the one row (from 0) and makes it current.
-void selectOnly(ListView *list, int row)
-{
-    const QModelIndex index = list->model()->index(row, 0);
-    list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-}
-
 // After rows were removed, the row at position `pos` (from 1) takes the selection, else the one
 // before it, else the first.
 void selectSuccessor(ListView *list, int pos)
 {
-    const int count = rowCount(list);
+    const int count = list->Count();
     if (pos >= 1 && pos <= count)
-        selectOnly(list, pos - 1);
+        list->SetSelectedItem(pos - 1);
     else if (pos - 1 >= 1 && pos - 1 <= count)
-        selectOnly(list, pos - 2);
+        list->SetSelectedItem(pos - 2);
     else if (count > 0)
-        selectOnly(list, 0);
+        list->SetSelectedItem(0);
 }
 
 void setPanel1(StatusBar *bar, const QString &text)
@@ -169,9 +127,9 @@ void frmMain::UpdateMenusAndTools()
         const bool N = !K.isEmpty() && C;
         const bool R = sameKey(K, QStringLiteral("ROOT"));
         const bool U = sameKey(K, QStringLiteral("NOCATEGORY"));
-        const int row = selectedRow(lstItemViewer);
+        const int row = lstItemViewer->SelectedItem();
         const bool I = row >= 0 && C;
-        const bool F = row >= 0 && !cell(lstItemViewer, row, 0)->data(ListView::TagRole).toString().isEmpty();
+        const bool F = row >= 0 && !lstItemViewer->Tag(row).isEmpty();
         const bool P = !sCopiedItems.isEmpty();
 
         mnuEditFileReference->menuAction()->setEnabled(F && I);
@@ -188,7 +146,7 @@ void frmMain::UpdateMenusAndTools()
         mnuEditProperties->setEnabled(I);
         mnuFileNewItem->setEnabled(N);
         mnuFileExport->setEnabled(F && I);
-        mnuViewSlideShow->setEnabled(rowCount(lstItemViewer) > 0);
+        mnuViewSlideShow->setEnabled(lstItemViewer->Count() > 0);
         mnuToolsRenameWizard->setEnabled(C);
 
         const std::pair<const char *, QAction *> buttons[] = {
@@ -218,7 +176,7 @@ void frmMain::DeleteItem()
 void frmMain::DeleteImages()
 {
     try {
-        if (selectedRow(lstItemViewer) < 0)
+        if (lstItemViewer->SelectedItem() < 0)
             return;
         if (MsgBox(QStringLiteral("Are you sure you want to delete the selected images from ") + kProductName
                        + QStringLiteral("?"),
@@ -228,20 +186,20 @@ void frmMain::DeleteImages()
         SetHourglassPointer();
         setPanel1(stbMain, QStringLiteral("Deleting images from database, please wait..."));
         int removedAt = 0; // the smallest removed position, from 1
-        for (int i = rowCount(lstItemViewer); i >= 1; --i) {
-            if (!rowSelected(lstItemViewer, i - 1))
-                continue;
-            setPanel1(stbMain, QStringLiteral("Deleting ") + cellText(lstItemViewer, i - 1, 0)
+        const std::vector<int> selected = lstItemViewer->SelectedRows();
+        for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
+            const int i = *it + 1;
+            setPanel1(stbMain, QStringLiteral("Deleting ") + lstItemViewer->Text(i - 1)
                                    + QStringLiteral(" image from database, please wait..."));
             if (PerformTransaction(QStringLiteral("DELETE * FROM [Documents] WHERE [ID]=?;"), g.oConnection,
-                                   {rowKey(lstItemViewer, i - 1)})) {
-                lstItemViewer->model()->removeRow(i - 1);
+                                   {lstItemViewer->Key(i - 1)})) {
+                lstItemViewer->Remove(i - 1);
                 removedAt = i;
             }
         }
         if (removedAt > 0) {
             selectSuccessor(lstItemViewer, removedAt);
-            SetItemCountText(QStringLiteral("Items: %1").arg(rowCount(lstItemViewer)));
+            SetItemCountText(QStringLiteral("Items: %1").arg(lstItemViewer->Count()));
         }
         LoadItemDetails();
         lstItemViewer->currentView()->viewport()->update();
@@ -261,11 +219,9 @@ void frmMain::CopyFilesIntoCategory(const QString &sCategoryKey)
         const QString stored = storedCategory(sCategoryKey);
         const QString category = nodeText(tvwMain, sCategoryKey);
         QStringList ids, names;
-        for (int r = 0; r < rowCount(lstItemViewer); ++r) {
-            if (rowSelected(lstItemViewer, r)) {
-                ids << rowKey(lstItemViewer, r);
-                names << cellText(lstItemViewer, r, 0);
-            }
+        for (const int r : lstItemViewer->SelectedRows()) {
+            ids << lstItemViewer->Key(r);
+            names << lstItemViewer->Text(r);
         }
         if (!ids.isEmpty())
             moveRows(
@@ -289,20 +245,19 @@ void frmMain::CopyFilesIntoCategory(const QString &sCategoryKey)
 void frmMain::LaunchFile(int action)
 {
     trapped(QStringLiteral("Tovrin - frmMain.LaunchFile"), [&] {
-        const int row = selectedRow(lstItemViewer);
+        const int row = lstItemViewer->SelectedItem();
         if (row < 0)
             return;
-        const QString id = rowKey(lstItemViewer, row);
-        const QString typeText = cellText(lstItemViewer, row, 3);
-        const bool hasFile = !(Val(cellText(lstItemViewer, row, 1)) == 0 && typeText != QLatin1String("WEB"));
+        const QString id = lstItemViewer->Key(row);
+        const QString typeText = lstItemViewer->SubItem(row, 3);
+        const bool hasFile = !(Val(lstItemViewer->SubItem(row, 1)) == 0 && typeText != QLatin1String("WEB"));
 
         if (action == 2) {
             // Copy marks the selected items for the next paste whatever their files are; only a
             // picture goes onto the clipboard as well, and a web link is never opened here.
             QStringList keys;
-            for (int r = 0; r < rowCount(lstItemViewer); ++r)
-                if (rowSelected(lstItemViewer, r))
-                    keys << rowKey(lstItemViewer, r);
+            for (const int r : lstItemViewer->SelectedRows())
+                keys << lstItemViewer->Key(r);
             sCopiedItems = keys.join(kCopySeparator);
             UpdateMenusAndTools();
             if (!hasFile || typeText == QLatin1String("WEB") || !isPictureType(typeText))
@@ -319,7 +274,7 @@ void frmMain::LaunchFile(int action)
         if (!ExportFile(id, path, width, height, isLink)) {
             // A web link whose title is no web address: the refusal names it.
             if (typeText == QLatin1String("WEB") && action != 2)
-                OpenWebLink(cellText(lstItemViewer, row, 0), this, 1);
+                OpenWebLink(lstItemViewer->Text(row), this, 1);
             return;
         }
         if (isLink) {
@@ -404,7 +359,7 @@ void frmMain::SelectAll(int mode)
         case 2: flags = QItemSelectionModel::Toggle; break;
         default: return;
         }
-        const int count = rowCount(lstItemViewer);
+        const int count = lstItemViewer->Count();
         if (count == 0)
             return;
         const QItemSelection all(lstItemViewer->model()->index(0, 0), lstItemViewer->model()->index(count - 1, 0));
@@ -423,7 +378,7 @@ void frmMain::AttemptExport()
                 setPanel1(w->stbMain, QString());
             }
         };
-        const int row = selectedRow(lstItemViewer);
+        const int row = lstItemViewer->SelectedItem();
         if (row < 0) {
             Beep();
             return;
@@ -432,8 +387,8 @@ void frmMain::AttemptExport()
         SetHourglassPointer();
         setPanel1(stbMain, QStringLiteral("Exporting file, please wait..."));
 
-        const QString id = rowKey(lstItemViewer, row);
-        const QString typeText = cellText(lstItemViewer, row, 3);
+        const QString id = lstItemViewer->Key(row);
+        const QString typeText = lstItemViewer->SubItem(row, 3);
         const StoredFile file = storedFileOf(id);
         // Only a stored file or a referenced file that is there can be exported; a web link has neither.
         if (!file.found || file.type == dtWebLink
@@ -449,7 +404,7 @@ void frmMain::AttemptExport()
         cdgMain->Filter = QStringLiteral("Target File (*.") + typeText + QStringLiteral(")|*.") + typeText;
         cdgMain->InitDir = g.settings.ExportDirectory;
         // A title may hold "/", which would name a folder here.
-        cdgMain->FileName = cellText(lstItemViewer, row, 0).replace(QLatin1Char('/'), QLatin1Char('_'));
+        cdgMain->FileName = lstItemViewer->Text(row).replace(QLatin1Char('/'), QLatin1Char('_'));
         cdgMain->ShowSave();
 
         QString destination = cdgMain->FileName;
@@ -467,9 +422,9 @@ void frmMain::AttemptExport()
                 return;
             const int position = row + 1;
             if (PerformTransaction(QStringLiteral("DELETE * FROM [Documents] WHERE [ID]=?;"), g.oConnection, {id})) {
-                lstItemViewer->model()->removeRow(position - 1);
+                lstItemViewer->Remove(position - 1);
                 selectSuccessor(lstItemViewer, position);
-                SetItemCountText(QStringLiteral("Items: %1").arg(rowCount(lstItemViewer)));
+                SetItemCountText(QStringLiteral("Items: %1").arg(lstItemViewer->Count()));
                 LoadItemDetails();
             }
         }

@@ -22,7 +22,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QStandardItemModel>
+#include <QUrl>
 #include <algorithm>
 
 namespace {
@@ -126,15 +126,15 @@ void frmMain::LoadItemDetails()
         QCoreApplication::processEvents();
 
         std::unique_ptr<db::Recordset> rs;
-        QStandardItem *item = SelectedListItem();
-        if (item && g.oConnection) {
+        const int row = lstItemViewer->SelectedItem();
+        if (row >= 0 && g.oConnection) {
             // Every column but the stored file: a picture may be read, the file never.
             rs = g.oConnection->query(
                 QStringLiteral("SELECT [ID], [Title], [Type], [Publisher], [PublishDate], [Source], [ISBNNumber], "
                                "[Description], [Condition], [Rating], [Genre], [RunningTime], [Stars], [PurchaseDate], "
                                "[PurchasePrice], [Sold], [SellDate], [SellPrice], [FileLocation], [IconData] "
                                "FROM [Documents] WHERE [ID]=?;"),
-                {item->data(ListView::KeyRole).toString()});
+                {lstItemViewer->Key(row)});
         }
 
         if (RecordsetContainsData(rs)) {

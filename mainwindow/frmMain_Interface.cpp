@@ -9,7 +9,6 @@
 #include <QListView>
 #include <QTreeView>
 #include <QLabel>
-#include <QStandardItemModel>
 #include <QTreeWidget>
 
 #include <memory>
@@ -66,12 +65,8 @@ QString frmMain::selectedCategoryKey() const
 QStringList frmMain::selectedItemIDs() const
 {
     QStringList ids;
-    QStandardItemModel *model = lstItemViewer->model();
-    QItemSelectionModel *selection = lstItemViewer->selectionModel();
-    for (int r = 0; r < model->rowCount(); ++r) {
-        if (selection->isRowSelected(r, QModelIndex()))
-            ids << model->index(r, 0).data(ListView::KeyRole).toString();
-    }
+    for (const int r : lstItemViewer->SelectedRows())
+        ids << lstItemViewer->Key(r);
     return ids;
 }
 
@@ -93,15 +88,10 @@ void frmMain::showItem(const QString &categoryKey, const QString &itemID)
         tvwMain->scrollToItem(node);
         LoadCategoryItems(categoryKey, itemID);
     } else {
-        QStandardItemModel *model = lstItemViewer->model();
-        for (int r = 0; r < model->rowCount(); ++r) {
-            const QModelIndex item = model->index(r, 0);
-            if (item.data(ListView::KeyRole).toString().compare(itemID, Qt::CaseInsensitive) == 0) {
-                lstItemViewer->selectionModel()->setCurrentIndex(item, QItemSelectionModel::ClearAndSelect
-                                                                           | QItemSelectionModel::Rows);
-                lstItemViewer->currentView()->scrollTo(item);
-                break;
-            }
+        const int row = lstItemViewer->FindKey(itemID);
+        if (row >= 0) {
+            lstItemViewer->SetSelectedItem(row);
+            lstItemViewer->EnsureVisible(row);
         }
     }
     LoadItemDetails();

@@ -9,6 +9,8 @@
 #include "controls/CategoryTree.h"
 #include "controls/CategoryTreeDocument.h"
 #include "mainwindow/EventHook.h"
+#include "mainwindow/ItemListFill.h"
+#include "mainwindow/ItemRowReader.h"
 #include "mainwindow/ItemRowFormat.h"
 #include "platform/com/hostcontrol.h"
 #include "platform/fs.h"
@@ -30,7 +32,6 @@
 #include <QMenu>
 #include <QSet>
 #include <QMouseEvent>
-#include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QThreadPool>
 #include <QTimer>
@@ -41,78 +42,6 @@
 namespace doc = CategoryTreeDocument;
 
 namespace {
-
-constexpr int LargePictureRole = Qt::UserRole + 10; // the thumbnails view's picture
-constexpr int SmallPictureRole = Qt::UserRole + 11; // the other views' picture
-
-// An item of the list that keeps its text, flags, key and tag in members. The model's general
-// storage takes allocations for every role of every cell, and a category may list thousands of
-// rows; every other role is stored as usual.
-class ListItem : public QStandardItem {
-public:
-    ListItem(const QString &text, Qt::ItemFlags flags) : m_text(text), m_flags(flags) {}
-    QVariant data(int role) const override
-    {
-        switch (role) {
-        case Qt::DisplayRole:
-        case Qt::EditRole: return m_text;
-        case kFlagsRole: return int(m_flags);
-        case ListView::KeyRole: return m_key.isNull() ? QVariant() : QVariant(m_key);
-        case ListView::TagRole: return m_tag.isNull() ? QVariant() : QVariant(m_tag);
-        default: return QStandardItem::data(role);
-        }
-    }
-    void setData(const QVariant &value, int role) override
-    {
-        switch (role) {
-        case Qt::DisplayRole:
-        case Qt::EditRole: m_text = value.toString(); break;
-        case kFlagsRole: m_flags = Qt::ItemFlags(value.toInt()); break;
-        case ListView::KeyRole: m_key = value.toString(); break;
-        case ListView::TagRole: m_tag = value.toString(); break;
-        default: QStandardItem::setData(value, role); return;
-        }
-        emitDataChanged();
-    }
-    QStandardItem *clone() const override { return new ListItem(*this); }
-    // Every column sorts as text without regard to case, as the catalogue orders titles.
-    bool operator<(const QStandardItem &other) const override
-    {
-        return text().compare(other.text(), Qt::CaseInsensitive) < 0;
-    }
-
-protected:
-    ListItem(const ListItem &other) = default;
-
-private:
-    static constexpr int kFlagsRole = Qt::UserRole - 1; // where an item keeps its flags
-    QString m_text;
-    QString m_key;
-    QString m_tag;
-    Qt::ItemFlags m_flags;
-};
-
-// The name of an item: editable in place and dragged to the tree.
-class ItemName : public ListItem {
-public:
-    ItemName(const QString &text, const QString &key, const QString &tag)
-        : ListItem(text, Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable | Qt::ItemIsDragEnabled
-                             | Qt::ItemIsDropEnabled)
-    {
-        setData(key, ListView::KeyRole);
-        setData(tag, ListView::TagRole);
-    }
-};
-
-// The other columns: shown, sorted, never edited.
-class ItemCell : public ListItem {
-public:
-    explicit ItemCell(const QString &text)
-        : ListItem(text, Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled)
-    {
-    }
-    QStandardItem *clone() const override { return new ItemCell(*this); }
-};
 
 // Runs in-place renames through the window's before- and after-edit handlers.
 class ItemLabelDelegate : public QStyledItemDelegate {
@@ -170,11 +99,11 @@ QString categorySql(const CategoryQuery &q, const QString &columns)
     const QString rows = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM [Documents]") + q.where;
     if (!q.byTitle)
         return rows + QStringLiteral(" ORDER BY rowid;");
-    // Titles in the user's order: case-blind for every script, accented letters with their base.
-    // The inner ordering walks the title index, which holds every listed column, so no row with its
-    // stored bytes is read; its LIMIT keeps the engine from dropping it for a scan of the table.
-    return QStringLiteral("SELECT * FROM (") + rows + QStringLiteral(" ORDER BY [Title] LIMIT -1) ORDER BY [Title]")
-        + db::kUserOrder + QLatin1Char(';');
+    // The title index's order, which holds every listed column, so no row with its stored bytes is
+    // read. It is the user's order but for punctuation and letters outside ASCII, where the list
+    // puts the rows right itself once they are in: far quicker than the engine sorting them all
+    // again through the collation.
+    return rows + QStringLiteral(" ORDER BY [Title];");
 }
 
 QImage decodeThumbnail(const QByteArray &bytes, int width, int height, const std::shared_ptr<std::atomic<int>> &generation,
@@ -200,6 +129,8 @@ void frmMain::SetItemCountText(const QString &text)
 void frmMain::WireItemList()
 {
     m_thumbnailGeneration = std::make_shared<std::atomic<int>>(0);
+    lstItemViewer->SetIcons(imlThumbnails);
+    lstItemViewer->SetSmallIcons(imlSmallIcons);
     for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(lstItemViewer->iconView()),
                                     static_cast<QAbstractItemView *>(lstItemViewer->reportView())}) {
         auto *delegate = new ItemLabelDelegate(this, view);
@@ -262,17 +193,7 @@ void frmMain::WireItemList()
 void frmMain::lstItemViewer_Clear()
 {
     m_thumbnailGeneration->fetch_add(1);
-    QStandardItemModel *model = lstItemViewer->model();
-    model->removeRows(0, model->rowCount());
-}
-
-QStandardItem *frmMain::SelectedListItem() const
-{
-    const QModelIndex current = lstItemViewer->selectionModel()->currentIndex();
-    if (current.isValid() && lstItemViewer->selectionModel()->isRowSelected(current.row(), QModelIndex()))
-        return lstItemViewer->model()->item(current.row(), 0);
-    const QModelIndexList rows = lstItemViewer->selectionModel()->selectedRows(0);
-    return rows.isEmpty() ? nullptr : lstItemViewer->model()->itemFromIndex(rows.first());
+    lstItemViewer->Clear();
 }
 
 void frmMain::LoadCategoryItems(const QString &sCategoryKey, const QString &sSelectID)
@@ -306,7 +227,6 @@ void frmMain::LoadCategoryItems(const QString &sCategoryKey, const QString &sSel
 void frmMain::RunItemLoad(QString K, const QString &S)
 {
     const bool wasHourglass = IsHourglassPointer();
-    QStandardItemModel *model = lstItemViewer->model();
     QAbstractItemView *view = lstItemViewer->currentView();
     QPersistentModelIndex remembered;
     int inFlight = 0;
@@ -340,205 +260,183 @@ void frmMain::RunItemLoad(QString K, const QString &S)
         const int thumbW = clampThumbnailSide(g.settings.ThumbnailWidth);
         const int thumbH = clampThumbnailSide(g.settings.ThumbnailHeight);
 
-        // Only what the list shows; the stored files stay where they are. The rows arrive whole, so
-        // the icon pass takes its file types from them instead of scanning the table twice.
-        auto rs = c.query(categorySql(q, QStringLiteral("rowid AS [RowID], [ID], [Title], [Size], [FileType], "
-                                                        "[FileLocation], [Width], [Height], [Type], ")
-                                             + HasFileDataColumn()),
-                          q.params);
-
-        // Icon pass: the shell pictures of the file types in this category, once per type.
+        // The thumbnails and type pictures of the previous load go; the design pictures stay.
         while (imlThumbnails->Count() > 5)
             imlThumbnails->Remove(imlThumbnails->Count());
-        {
-            QSet<QString> seen;
-            for (rs->moveFirst(); !rs->isEOF(); rs->moveNext()) {
-                const QString type = rs->field(4).toString();
-                if (type.isEmpty() || seen.contains(type.toCaseFolded()))
-                    continue;
-                seen.insert(type.toCaseFolded());
-                // The first picture added for a type stays.
-                const QIcon icon = FileTypeIcon(type);
-                if (icon.isNull())
-                    continue;
-                if (imlSmallIcons->IndexOf(type) == 0)
-                    imlSmallIcons->Add(type, icon);
-                if (imlThumbnails->IndexOf(type) == 0)
-                    imlThumbnails->Add(type, icon);
-            }
-        }
+        // The shell pictures of a file type are added once per load, when the first row of that
+        // type is read: the rows are read once, not again for their types.
+        const auto addTypePictures = [this](const QString &type) {
+            // The first picture added for a type stays; a type without one shows its type picture.
+            const QIcon icon = FileTypeIcon(type);
+            if (icon.isNull())
+                return;
+            if (imlSmallIcons->IndexOf(type) == 0)
+                imlSmallIcons->Add(type, icon);
+            if (imlThumbnails->IndexOf(type) == 0)
+                imlThumbnails->Add(type, icon);
+        };
         if (thumbnails)
             lstItemViewer->SetLargeIconSize(QSize(thumbW, thumbH));
 
-        const int N = rs->recordCount();
+        // Item pass. The rows are read as the engine produces them: a large category is never held
+        // twice, once as a result and again as the list's items.
+        int N = c.scalar(QStringLiteral("SELECT count(*) FROM [Documents]") + q.where + QLatin1Char(';'), q.params).toInt();
         int n = 0;
+        // Whether the titles came in the user's order; if not, the list sorts them at the end.
+        bool inUserOrder = true;
+        QString previousTitle;
+        lstItemViewer->Reserve(N);
         if (N > 0) {
+            ItemListFill::RowReader rows(c,
+                                         categorySql(q, QStringLiteral("rowid AS [RowID], [ID], [Title], [Size], "
+                                                                       "[FileType], [FileLocation], [Width], [Height], "
+                                                                       "[Type], ")
+                                                            + HasFileDataColumn()),
+                                         q.params, N);
+            ItemListFill::ReadRow read;
             bLoading = true;
             const qint32 token = InitGDIPlus();
             Q_UNUSED(token);
             const int generation = m_thumbnailGeneration->load();
             QThreadPool *pool = QThreadPool::globalInstance();
             const int maxInFlight = std::max(2, pool->maxThreadCount() * 2);
-            view->setUpdatesEnabled(false);
-            // Whether a file type is a picture, asked once per type rather than once per row.
-            QHash<QString, bool> pictureTypes;
-            const auto isImageType = [&pictureTypes](const QString &type) {
-                const auto known = pictureTypes.constFind(type);
-                return known != pictureTypes.cend() ? *known : *pictureTypes.insert(type, IsImageExtension(type));
-            };
-            QElapsedTimer sinceShown, sincePumped;
+            // The rows read wait, staged, until the view takes them in one step: between those
+            // steps the view has nothing new to lay out or paint.
+            ItemListFill::RowComposer compose(imlSmallIcons, imlThumbnails, thumbnails, addTypePictures);
+            ItemListFill::ThumbnailQueue queue;
+            QElapsedTimer sinceShown;
             sinceShown.start();
-            sincePumped.start();
-            QList<QList<QStandardItem *>> pending;
-            const auto flush = [&] {
-                if (pending.isEmpty())
-                    return;
-                // Whole rows go in with their cells: a cell set into an existing row makes the model
-                // announce a layout change to both views, which cost more than the rest of the load.
-                for (const QList<QStandardItem *> &cells : std::as_const(pending))
-                    model->appendRow(cells);
-                pending.clear();
-            };
-            const auto show = [&] {
-                flush();
-                if (QLabel *status = StatusPanel1())
-                    status->setText(QStringLiteral("Loading item %1 of %2, please wait...(press ESC to cancel)").arg(n).arg(N));
-                view->setUpdatesEnabled(true);
-                QCoreApplication::processEvents();
-                view->setUpdatesEnabled(false);
-                sinceShown.restart();
-            };
+            qint64 pumpedAt = 0; // when the window system's input was last let in, from sinceShown
+            const auto alive = m_listLoadAlive;
 
-            // The events let in below may switch the catalogue: the load then stops, as for Escape.
-            const auto stopped = [this, &c] {
+            // Starts thumbnails while workers are free: the rows the view shows first.
+            std::function<void()> feed = [&] {
+                // The events let in may have closed the catalogue: the load then stops, as for Escape.
                 if (g.oConnection.get() != &c)
                     bCancelLoad = true;
-                return bCancelLoad;
-            };
-            for (rs->moveFirst(); !rs->isEOF(); rs->moveNext()) {
-                // Escape (and any other window event) gets its turn before every row: posted events
-                // at once, the window system's input at least every few milliseconds, since a full
-                // pass polls for it and costs more than the row itself.
-                if (sinceShown.elapsed() >= 40) {
-                    show();
-                } else if (sincePumped.elapsed() >= 4) {
-                    QCoreApplication::processEvents();
-                    sincePumped.restart();
-                } else {
-                    QCoreApplication::sendPostedEvents();
-                }
-                if (stopped())
-                    break;
-                ++n;
-
-                ItemRowFormat::Row row;
-                row.ID = rs->field(1).toString();
-                row.Title = rs->field(2).toString();
-                row.Size = rs->field(3).toString();
-                row.FileType = rs->field(4).toString();
-                row.FileLocation = rs->field(5).toString();
-                row.Width = rs->field(6).isNull() ? QVariant() : QVariant(rs->field(6).toInt64());
-                row.Height = rs->field(7).isNull() ? QVariant() : QVariant(rs->field(7).toInt64());
-                row.Type = int(rs->field(8).toInt64());
-                row.hasFileData = rs->field(9).toBool();
-                const ItemRowFormat::Shown shown = ItemRowFormat::Compose(
-                    row, [](const QString &p) { return FileSystemObject().FileExists(p); }, isImageType);
-
-                auto *name = new ItemName(shown.name, row.ID, shown.tag);
-                // Pictures by key; a key the icon pass could not fill falls back to the type picture.
-                const auto pictureOf = [&](ImageList *list, const QString &key) -> int {
-                    if (key.isEmpty())
-                        return 0;
-                    int index = list->IndexOf(key);
-                    if (index == 0)
-                        index = list->IndexOf(ItemRowFormat::TypePictureKey(row.Type));
-                    return index;
-                };
-                const int small = pictureOf(imlSmallIcons, shown.smallPicture);
-                if (small > 0) {
-                    name->setData(small, ListView::SmallIconIndexRole);
-                    name->setData(imlSmallIcons->Item(small), SmallPictureRole);
-                }
-                if (thumbnails) {
-                    const int large = pictureOf(imlThumbnails, shown.largePicture);
-                    if (large > 0) {
-                        name->setData(large, ListView::IconIndexRole);
-                        name->setData(imlThumbnails->Item(large), LargePictureRole);
-                        name->setData(imlThumbnails->Item(large), Qt::DecorationRole);
-                    }
-                } else if (small > 0) {
-                    name->setData(imlSmallIcons->Item(small), Qt::DecorationRole);
-                }
-                pending.append({name, new ItemCell(shown.size), new ItemCell(shown.dimensions), new ItemCell(shown.type),
-                                new ItemCell(QString())});
-
-                if (thumbnails && shown.thumbnail) {
-                    flush();
-                    const QPersistentModelIndex rowIndex(model->index(model->rowCount() - 1, 0));
+                int row = -1;
+                qint64 rowid = 0;
+                while (inFlight < maxInFlight && !bCancelLoad && queue.takeNext(lstItemViewer, row, rowid)) {
                     // The stored picture is decoded in memory on a worker, at the thumbnail's size.
-                    while (inFlight >= maxInFlight && !stopped())
-                        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-                    if (stopped())
-                        break;
                     QByteArray bytes;
-                    {
-                        auto blob = c.openBlob(QStringLiteral("Documents"), QStringLiteral("FileData"),
-                                               rs->field(0).toInt64(), false);
+                    try {
+                        auto blob = c.openBlob(QStringLiteral("Documents"), QStringLiteral("FileData"), rowid, false);
                         bytes.resize(blob->size());
                         if (!bytes.isEmpty())
                             blob->read(bytes.data(), int(bytes.size()), 0);
+                    } catch (const db::Error &) {
+                        continue; // the row went meanwhile: nothing to show for it
                     }
+                    const QPersistentModelIndex rowIndex(lstItemViewer->model()->index(row, 0));
                     auto *watcher = new QFutureWatcher<QImage>(this);
                     ++inFlight;
                     connect(watcher, &QFutureWatcherBase::finished, this,
-                            [this, watcher, rowIndex, generation, &inFlight, alive = m_listLoadAlive] {
+                            [this, watcher, rowIndex, generation, &inFlight, &feed, alive] {
                                 watcher->deleteLater();
                                 if (*alive)
                                     --inFlight;
                                 if (m_thumbnailGeneration->load() != generation)
                                     return;
                                 const QImage image = watcher->result();
-                                if (image.isNull())
-                                    return; // not a decodable picture: the type picture stays
-                                ApplyThumbnail(rowIndex, image);
+                                // Not a decodable picture: the type picture stays.
+                                if (!image.isNull())
+                                    ApplyThumbnail(rowIndex, image);
+                                if (*alive)
+                                    feed();
                             });
                     watcher->setFuture(QtConcurrent::run(pool, decodeThumbnail, bytes, thumbW, thumbH,
                                                          m_thumbnailGeneration, generation));
                 }
+            };
+            const auto flush = [&] {
+                if (lstItemViewer->StagedCount() == 0)
+                    return;
+                lstItemViewer->ShowStaged();
+                feed();
+            };
+            QElapsedTimer sinceListed; // since the view last took the rows read
+            const auto show = [&] {
+                // The first rows fill the view at once; the rows after them only lengthen its scroll
+                // bar, and a view laid out again for every few rows would cost more than reading them.
+                if (lstItemViewer->Count() == 0 || !sinceListed.isValid() || sinceListed.elapsed() >= 250) {
+                    flush();
+                    sinceListed.restart();
+                }
+                if (QLabel *status = StatusPanel1())
+                    status->setText(QStringLiteral("Loading item %1 of %2, please wait...(press ESC to cancel)").arg(n).arg(N));
+                QCoreApplication::processEvents();
+                sinceShown.restart();
+            };
+
+            for (int turn = 0;; ++turn) {
+                // Escape (and any other window event) gets its turn before every row: posted events
+                // at once, the window system's input at least every few milliseconds, since a full
+                // pass polls for it and costs more than the row itself. A row takes a microsecond
+                // or two, so the clock is read every few rows.
+                const qint64 elapsed = turn % 8 == 0 ? sinceShown.elapsed() : 0;
+                if (elapsed >= 40) {
+                    show();
+                    pumpedAt = 0;
+                } else if (elapsed - pumpedAt >= 4) {
+                    QCoreApplication::processEvents();
+                    pumpedAt = elapsed;
+                } else {
+                    QCoreApplication::sendPostedEvents();
+                }
+                if (g.oConnection.get() != &c)
+                    bCancelLoad = true;
+                if (bCancelLoad || !rows.next(read))
+                    break;
+                ++n;
+
+                const ItemRowFormat::Row &row = read.row;
+                if (q.byTitle && inUserOrder) {
+                    inUserOrder = n == 1 || db::compareUserOrder(previousTitle, row.Title) <= 0;
+                    previousTitle = row.Title;
+                }
+                bool thumbnail = false;
+                compose(row, lstItemViewer->Stage(), thumbnail);
+                if (thumbnail)
+                    queue.add(lstItemViewer->Count() + lstItemViewer->StagedCount() - 1, row.ID, read.rowid);
 
                 if (!S.isEmpty() && row.ID.compare(S, Qt::CaseInsensitive) == 0) {
                     flush();
-                    const QModelIndex index = model->index(model->rowCount() - 1, 0);
+                    const int last = lstItemViewer->Count() - 1;
                     lstItemViewer->selectionModel()->clearSelection();
-                    lstItemViewer->selectionModel()->setCurrentIndex(
-                        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-                    remembered = index;
+                    lstItemViewer->SetSelectedItem(last);
+                    remembered = lstItemViewer->model()->index(last, 0);
                 }
             }
             flush();
+            // The whole category was read: a count taken before it that differs is out of date.
+            if (!bCancelLoad)
+                N = n;
             // The thumbnails still being made finish before the load ends, unless Escape stops them.
-            while (inFlight > 0 && !stopped())
+            while ((inFlight > 0 || !queue.empty()) && !bCancelLoad) {
+                feed();
+                if (inFlight == 0)
+                    break; // none could be started: the rows are gone
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            }
             if (bCancelLoad)
                 m_thumbnailGeneration->fetch_add(1);
-            view->setUpdatesEnabled(true);
         }
 
         SetItemCountText(n != N && N >= 1 ? QStringLiteral("Items: %1 (%2)").arg(n).arg(N)
                                           : QStringLiteral("Items: %1").arg(n));
         // The icon view is laid out now only when it is the one shown; hidden, it lays itself out
-        // when it is next shown, so the details view never pays for measuring every icon.
-        if (lstItemViewer->View() != ListView::lvwReport)
-            lstItemViewer->iconView()->doItemsLayout();
+        // when it is next shown, so the details view never pays for placing every icon.
+        lstItemViewer->Arrange();
         view->viewport()->update();
         bLoading = false;
         LoadItemDetails();
         if (m_bListSorted)
-            model->sort(m_iListSortKey, m_listSortOrder);
+            lstItemViewer->Sort(m_iListSortKey, m_listSortOrder);
+        else if (!inUserOrder)
+            lstItemViewer->Sort(0, Qt::AscendingOrder);
         if (remembered.isValid())
-            view->scrollTo(remembered);
+            lstItemViewer->EnsureVisible(remembered.row());
     } catch (const VbError &e) {
-        view->setUpdatesEnabled(true);
         bLoading = false;
         m_thumbnailGeneration->fetch_add(1);
         ReportError(e, QStringLiteral("Tovrin - frmMain.LoadCategoryItems"));
@@ -556,15 +454,10 @@ void frmMain::RunItemLoad(QString K, const QString &S)
 
 void frmMain::ApplyThumbnail(const QPersistentModelIndex &row, const QImage &image)
 {
-    QStandardItem *item = row.isValid() ? lstItemViewer->model()->itemFromIndex(row) : nullptr;
-    if (!item)
+    if (!row.isValid())
         return;
-    const QIcon icon(QPixmap::fromImage(image));
-    const int index = imlThumbnails->Add(QString(), icon);
-    item->setData(index, ListView::IconIndexRole);
-    item->setData(icon, LargePictureRole);
-    if (lstItemViewer->View() == ListView::lvwIcon)
-        item->setData(icon, Qt::DecorationRole);
+    const int index = imlThumbnails->Add(QString(), QIcon(QPixmap::fromImage(image)));
+    lstItemViewer->SetIcon(row.row(), index);
 }
 
 // ---- Views ----
@@ -572,23 +465,16 @@ void frmMain::ApplyThumbnail(const QPersistentModelIndex &row, const QImage &ima
 void frmMain::ChangeView(int view)
 {
     try {
-        const int before = lstItemViewer->View();
+        // The small pictures are there in every view: away from the thumbnails only the shown
+        // picture changes.
         if (view >= 0 && view <= 3)
             lstItemViewer->SetView(view);
         mnuViewDetails->setChecked(view == 3);
         mnuViewIcons->setChecked(view == 1);
         mnuViewList->setChecked(view == 2);
         mnuViewThumb->setChecked(view == 0);
-        if (view == 0) {
+        if (view == 0)
             LoadCategoryItems(QString(), QString());
-        } else if (before == 0 && view >= 1 && view <= 3) {
-            // The small pictures are there already: only the shown picture changes.
-            QStandardItemModel *model = lstItemViewer->model();
-            for (int r = 0; r < model->rowCount(); ++r) {
-                QStandardItem *item = model->item(r, 0);
-                item->setData(item->data(SmallPictureRole), Qt::DecorationRole);
-            }
-        }
         g.settings.ListViewType = view;
     } catch (const VbError &e) {
         ReportError(e, QStringLiteral("Tovrin - frmMain.ChangeView"));
@@ -599,14 +485,13 @@ void frmMain::ChangeView(int view)
 
 void frmMain::lstItemViewer_StartRename()
 {
-    if (QStandardItem *item = SelectedListItem())
-        lstItemViewer->currentView()->edit(item->index());
+    lstItemViewer->StartLabelEdit(lstItemViewer->SelectedItem());
 }
 
 void frmMain::lstItemViewer_BeforeLabelEdit(bool &cancel)
 {
     try {
-        if (!SelectedListItem())
+        if (lstItemViewer->SelectedItem() < 0)
             return;
         if (!g.oConnection)
             cancel = true;
@@ -623,9 +508,9 @@ void frmMain::lstItemViewer_AfterLabelEdit(bool &cancel, const QString &newText)
         if (newText.trimmed().isEmpty()) {
             MsgBox(QStringLiteral("Image names may not be blank."), vb::vbExclamation, QStringLiteral("Images"));
             cancel = true;
-        } else if (QStandardItem *item = SelectedListItem()) {
+        } else if (const int row = lstItemViewer->SelectedItem(); row >= 0) {
             if (PerformTransaction(QStringLiteral("UPDATE [Documents] SET [Title]=? WHERE [ID]=?;"), g.oConnection,
-                                   {newText, item->data(ListView::KeyRole).toString()})) {
+                                   {newText, lstItemViewer->Key(row)})) {
                 tmrSort->start();
                 // The details panel shows the selected item, which is the one renamed.
                 ShowDetailsTitle(newText);
@@ -647,7 +532,7 @@ void frmMain::tmrSort_Timer()
             SortTree();
         } else {
             m_bListSorted = true;
-            lstItemViewer->model()->sort(m_iListSortKey, m_listSortOrder);
+            lstItemViewer->Sort(m_iListSortKey, m_listSortOrder);
         }
     } catch (const VbError &e) {
         ReportError(e, QStringLiteral("Tovrin - frmMain.tmrSort_Timer"));
@@ -660,7 +545,7 @@ void frmMain::lstItemViewer_ColumnClick(int column)
         m_iListSortKey = column;
         m_listSortOrder = m_listSortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
         m_bListSorted = true;
-        lstItemViewer->model()->sort(m_iListSortKey, m_listSortOrder);
+        lstItemViewer->Sort(m_iListSortKey, m_listSortOrder);
     } catch (const VbError &e) {
         ReportError(e, QStringLiteral("Tovrin - frmMain.lstItemViewer_ColumnClick"));
     }
@@ -684,10 +569,8 @@ QString frmMain::ListToolTipTextAt(QAbstractItemView *view, const QPoint &point)
     const QModelIndex index = view->indexAt(point);
     if (!index.isValid())
         return QString();
-    QStandardItemModel *model = lstItemViewer->model();
-    const int r = index.row();
-    return ItemRowFormat::TooltipText(model->item(r, 0)->text(), model->item(r, 1)->text(), model->item(r, 2)->text(),
-                                      model->item(r, 3)->text());
+    const ListItem &item = lstItemViewer->Item(index.row());
+    return ItemRowFormat::TooltipText(item.text, item.columnText(1), item.columnText(2), item.columnText(3));
 }
 
 void frmMain::lstItemViewer_MouseMove(QAbstractItemView *view, const QPoint &point)
@@ -710,8 +593,7 @@ void frmMain::lstItemViewer_MouseUp(QAbstractItemView *view, const QPoint &point
         const QModelIndex index = view->indexAt(point);
         if (!index.isValid())
             return;
-        QStandardItem *item = lstItemViewer->model()->item(index.row(), 0);
-        mnuEditFileReference->menuAction()->setEnabled(!item->data(ListView::TagRole).toString().isEmpty());
+        mnuEditFileReference->menuAction()->setEnabled(!lstItemViewer->Tag(index.row()).isEmpty());
         mnuEditCopyBar->setVisible(false);
         mnuEditAddCategory->setVisible(false);
         mnuEditAddSubCategory->setVisible(false);

@@ -32,7 +32,6 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStandardItemModel>
 #include <QTime>
 #include <QTreeWidget>
 #include <QUrl>
@@ -274,17 +273,12 @@ void frmMain::RequestNewDocumentation()
 void frmMain::EditItem()
 {
     trapped(QStringLiteral("Tovrin - frmMain.EditItem"), [this] {
-        QItemSelectionModel *selection = lstItemViewer->selectionModel();
-        QModelIndex item = selection->currentIndex();
-        if (!item.isValid() || !selection->isSelected(item)) {
-            const QModelIndexList rows = selection->selectedRows(0);
-            item = rows.isEmpty() ? QModelIndex() : rows.first();
-        }
-        if (!item.isValid())
+        const int row = lstItemViewer->SelectedItem();
+        if (row < 0)
             return;
         auto *dialog = new frmProperties(this);
         dialog->setWindowTitle(QStringLiteral("Item Properties"));
-        dialog->LoadItem(item.siblingAtColumn(0).data(ListView::KeyRole).toString());
+        dialog->LoadItem(lstItemViewer->Key(row));
         dialog->exec();
         delete dialog;
     });

@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QStandardItemModel>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <exception>

@@ -28,7 +28,6 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QScrollBar>
-#include <QStandardItemModel>
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>

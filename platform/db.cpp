@@ -107,6 +107,36 @@ public:
     QString columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(m_stmt, i)); }
     FieldType columnDeclaredType(int i) const { return declaredType(sqlite3_column_decltype(m_stmt, i)); }
 
+    // The common cases straight from the engine; any other the way a Value converts it.
+    QString columnText(int i, FieldType declared) const
+    {
+        switch (sqlite3_column_type(m_stmt, i)) {
+        case SQLITE_NULL: return QString(QLatin1String(""));
+        case SQLITE_TEXT:
+            return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i)),
+                                     sqlite3_column_bytes(m_stmt, i));
+        default: return column(i, declared).toString();
+        }
+    }
+    qint64 columnInteger(int i, FieldType declared) const
+    {
+        if (sqlite3_column_type(m_stmt, i) == SQLITE_INTEGER && declared != FieldType::Currency
+            && declared != FieldType::Boolean)
+            return sqlite3_column_int64(m_stmt, i);
+        return column(i, declared).toInt64();
+    }
+    bool columnIsNull(int i) const { return sqlite3_column_type(m_stmt, i) == SQLITE_NULL; }
+    // A text value's bytes, without a copy: valid until the next step. isText is false (and the
+    // result empty) for a value of another type.
+    QByteArray columnUtf8(int i, bool &isText) const
+    {
+        isText = sqlite3_column_type(m_stmt, i) == SQLITE_TEXT;
+        if (!isText)
+            return QByteArray();
+        return QByteArray::fromRawData(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i)),
+                                       sqlite3_column_bytes(m_stmt, i));
+    }
+
     Value column(int i, FieldType declared) const
     {
         Value v;
@@ -217,6 +247,107 @@ const Value &Recordset::field(const QString &name) const
     return field(i);
 }
 
+// ---- Cursor ----
+
+Cursor::Cursor(std::unique_ptr<Statement> statement, std::weak_ptr<void> connectionOpen)
+    : m_statement(std::move(statement)), m_connectionOpen(std::move(connectionOpen))
+{
+    for (int i = 0; i < m_statement->columnCount(); ++i)
+        m_types << m_statement->columnDeclaredType(i);
+}
+
+Cursor::~Cursor() = default;
+
+bool Cursor::next()
+{
+    m_onRow = false;
+    if (!m_statement)
+        return false;
+    if (isClosed()) {
+        // The connection is a closed handle now: the statement is all that keeps it.
+        m_statement.reset();
+        return false;
+    }
+    m_onRow = m_statement->step();
+    if (!m_onRow)
+        m_statement.reset();
+    return m_onRow;
+}
+
+void Cursor::requireField(int index) const
+{
+    if (!m_onRow || !m_statement)
+        throw Error(QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
+                                   "Requested operation requires a current record."));
+    if (index < 0 || index >= fieldCount())
+        throw Error(QStringLiteral("Item cannot be found in the collection corresponding to the requested "
+                                   "name or ordinal."));
+}
+
+Value Cursor::field(int index) const
+{
+    requireField(index);
+    return m_statement->column(index, m_types[index]);
+}
+
+QString Cursor::text(int index) const
+{
+    requireField(index);
+    return m_statement->columnText(index, m_types[index]);
+}
+
+qint64 Cursor::integer(int index) const
+{
+    requireField(index);
+    return m_statement->columnInteger(index, m_types[index]);
+}
+
+QString Cursor::sharedText(int index)
+{
+    requireField(index);
+    bool isText = false;
+    const QByteArray bytes = m_statement->columnUtf8(index, isText);
+    if (!isText)
+        return text(index);
+    if (m_recentTexts.size() < size_t(fieldCount()))
+        m_recentTexts.resize(size_t(fieldCount()));
+    constexpr size_t kRecent = 16;
+    auto &recent = m_recentTexts[size_t(index)];
+    for (const auto &[utf8, text] : recent)
+        if (utf8 == bytes)
+            return text;
+    const QString text = QString::fromUtf8(bytes);
+    if (recent.size() == kRecent)
+        recent.erase(recent.begin());
+    recent.emplace_back(QByteArray(bytes.constData(), bytes.size()), text);
+    return text;
+}
+
+void Cursor::appendUtf8(int index, QByteArray &bytes) const
+{
+    requireField(index);
+    bool isText = false;
+    const QByteArray utf8 = m_statement->columnUtf8(index, isText);
+    if (isText)
+        bytes.append(utf8);
+    else
+        bytes.append(text(index).toUtf8());
+}
+
+QVariant Cursor::integerOrNull(int index) const
+{
+    requireField(index);
+    if (m_statement->columnIsNull(index))
+        return QVariant();
+    return QVariant(m_statement->columnInteger(index, m_types[index]));
+}
+
+bool Cursor::isNull(int index) const
+{
+    requireField(index);
+    return m_statement->columnIsNull(index);
+}
+
 // ---- Blob ----
 
 Blob::~Blob() { close(); }
@@ -254,6 +385,8 @@ Connection::~Connection() { close(); }
 
 void Connection::close()
 {
+    // Cursors still open end here: their statements go before the handle does.
+    m_openToken.reset();
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -273,8 +406,8 @@ QString systemReason(sqlite3 *db)
 void openHandle(const QString &file, const QString &shownPath, int flags, sqlite3 **out)
 {
     sqlite3 *db = nullptr;
-    // A connection belongs to the thread that opened it (workers get bytes, never the
-    // connection), so the engine's own per-call locking is left out. The name given here never
+    // A connection is only ever used by one thread (a reader made by openReader() passes to its
+    // worker and stays there), so the engine's own per-call locking is left out. The name given here never
     // holds a link: the caller resolved it, so the journal lies beside the file itself.
     const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db,
                                    flags | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -383,6 +516,20 @@ void Connection::useUnicodeNoCase()
 {
     if (m_db)
         detail::registerUnicodeNoCase(m_db);
+    m_unicodeNoCase = true;
+}
+
+std::unique_ptr<Connection> Connection::openReader() const
+{
+    if (!m_db)
+        throw Error(QStringLiteral("The database is not open."));
+    sqlite3 *db = nullptr;
+    openHandle(m_file, m_path, SQLITE_OPEN_READONLY, &db);
+    std::unique_ptr<Connection> c(new Connection(db, m_path, m_file, true));
+    sqlite3_busy_handler(db, waitWhileBusy, c.get());
+    if (m_unicodeNoCase)
+        c->useUnicodeNoCase();
+    return c;
 }
 
 void Connection::raiseLast(const QString &context) const { raise(m_db, context); }
@@ -422,6 +569,14 @@ std::unique_ptr<Recordset> Connection::query(const QString &sql, const Params &p
     }
     rs->m_pos = 0;
     return rs;
+}
+
+std::unique_ptr<Cursor> Connection::cursor(const QString &sql, const Params &params)
+{
+    auto statement = std::make_unique<Statement>(m_db, sql, params);
+    if (!m_openToken)
+        m_openToken = std::make_shared<int>(0);
+    return std::unique_ptr<Cursor>(new Cursor(std::move(statement), m_openToken));
 }
 
 Value Connection::scalar(const QString &sql, const Params &params)

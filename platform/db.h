@@ -22,7 +22,8 @@
 //   ("ORDER BY [Title]" + db::kUserOrder). LIKE matches without regard to case, Unicode-aware (the
 //   connection registers its own LIKE function; nothing stored depends on it).
 // - Recordsets are fetched whole at query time (the original's client-side cursors): they hold
-//   no database handle and stay valid after the connection closes.
+//   no database handle and stay valid after the connection closes. A result too large to hold
+//   whole (a list of 100,000 items) is read row by row through a Cursor instead.
 // - Stored files are large: do not select FileData or IconData where the bytes are not needed
 //   (a list of 10,000 items must not read one byte of them). To stream one in or out, select the
 //   row's "rowid" and use Blob / writeBlobFrom / readBlobTo, which move bounded chunks and hand
@@ -41,6 +42,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -164,6 +166,47 @@ private:
 };
 
 class Connection;
+class Statement;
+
+// A query read one row at a time, as the engine produces it (forward only). It keeps its statement
+// open, so the rows it reads should not be changed meanwhile. When its connection closes first, it
+// simply ends: next() is false from then on and isClosed() tells why.
+class Cursor {
+public:
+    ~Cursor();
+    Cursor(const Cursor &) = delete;
+    Cursor &operator=(const Cursor &) = delete;
+    // Moves to the next row (the first, on the first call); false when there is none.
+    bool next();
+    int fieldCount() const { return int(m_types.size()); }
+    // A field of the current row, typed as a Recordset's; throws db::Error without a current row.
+    Value field(int index) const;
+    // The same field read straight as text ("" for Null), as a whole number (0 for Null or text
+    // that is none), or asked whether it is Null: for loops over many rows.
+    QString text(int index) const;
+    qint64 integer(int index) const;
+    bool isNull(int index) const;
+    // A whole number, or an invalid QVariant for Null.
+    QVariant integerOrNull(int index) const;
+    // The text of a column that repeats a few values (a type, a size): equal values met recently
+    // share one copy instead of each row holding its own.
+    QString sharedText(int index);
+    // Appends the value's text as UTF-8 (a value of another type as text() makes it; nothing for
+    // NULL): for reading rows on one thread and making their texts on another.
+    void appendUtf8(int index, QByteArray &bytes) const;
+    bool isClosed() const { return m_connectionOpen.expired(); }
+
+private:
+    friend class Connection;
+    void requireField(int index) const;
+    Cursor(std::unique_ptr<Statement> statement, std::weak_ptr<void> connectionOpen);
+    std::unique_ptr<Statement> m_statement;
+    std::weak_ptr<void> m_connectionOpen;
+    QList<FieldType> m_types;
+    bool m_onRow = false;
+    // Per column, the values sharedText() met most recently: the engine's bytes and their text.
+    std::vector<std::vector<std::pair<QByteArray, QString>>> m_recentTexts;
+};
 
 // Incremental I/O on one stored binary value (sqlite3_blob_*). Its size is fixed: grow a value by
 // updating it to Value::zeroBlob(size) first. Must not outlive its connection.
@@ -213,12 +256,17 @@ public:
     // Compares text under NOCASE the Unicode way on this connection, for a catalogue whose indexes
     // were built that way by an earlier version and cannot be rebuilt (it is read-only).
     void useUnicodeNoCase();
+    // Another connection to the same file, read-only and comparing text as this one does, for
+    // reading on another thread (each connection belongs to the thread that uses it).
+    std::unique_ptr<Connection> openReader() const;
     void close();
 
     // Runs one statement with bound parameters ("?" in order); returns the rows it changed.
     int execute(const QString &sql, const Params &params = {});
     // Runs one query and fetches its whole result.
     std::unique_ptr<Recordset> query(const QString &sql, const Params &params = {});
+    // Runs one query and hands its rows over one at a time.
+    std::unique_ptr<Cursor> cursor(const QString &sql, const Params &params = {});
     // The first field of the first row, Null when there is no row.
     Value scalar(const QString &sql, const Params &params = {});
     qint64 lastInsertRowId() const;
@@ -254,7 +302,10 @@ private:
     QString m_path;
     QString m_file;
     bool m_readOnly = false;
+    bool m_unicodeNoCase = false;
     int m_depth = 0;
+    // Held while the connection is open; its cursors watch it.
+    std::shared_ptr<void> m_openToken;
 };
 
 // Groups statements into one transaction: commits on commit(), rolls back when destroyed otherwise.
@@ -321,6 +372,20 @@ private:
 // Unicode case folding as the NOCASE collation and LIKE use it (exposed for tests and callers that
 // compare the way the database does).
 int compareNoCase(const QString &a, const QString &b);
+// Compares as the user's order (kUserOrder) does in a query: for sorting texts the program holds.
+int compareUserOrder(QStringView a, QStringView b);
+// A text's place in the user's order, worked out once for sorting many texts: keys compare as
+// compareUserOrder compares their texts.
+class UserOrderKey {
+public:
+    explicit UserOrderKey(const QString &text);
+    int compare(const UserOrderKey &other) const;
+
+private:
+    QString m_text;     // compared by the collator unless both texts are printable ASCII
+    QByteArray m_ranks; // the ranks of a printable ASCII text, compared byte by byte
+    bool m_ascii = true;
+};
 bool likeNoCase(const QString &pattern, const QString &text, QChar escape = QChar());
 
 } // namespace db

@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <sqlite3.h>
 #include <vector>
 
@@ -39,23 +40,28 @@ const std::array<quint8, 128> &asciiRanks()
     return ranks;
 }
 
-// -2 when either text holds anything but printable ASCII; else the comparison.
-int compareAscii(const char *a, int n1, const char *b, int n2)
+inline unsigned codeOf(char c) { return static_cast<unsigned char>(c); }
+inline unsigned codeOf(QChar c) { return c.unicode(); }
+
+// -2 when either text holds anything but printable ASCII; else the comparison. Texts in UTF-8
+// (as the engine hands them over) or UTF-16 (as the program holds them).
+template <typename Char>
+int compareAscii(const Char *a, qsizetype n1, const Char *b, qsizetype n2)
 {
     const std::array<quint8, 128> &rank = asciiRanks();
-    const int n = qMin(n1, n2);
+    const qsizetype n = qMin(n1, n2);
     int result = 0;
-    for (int i = 0; i < n; ++i) {
-        const unsigned char x = static_cast<unsigned char>(a[i]);
-        const unsigned char y = static_cast<unsigned char>(b[i]);
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned x = codeOf(a[i]);
+        const unsigned y = codeOf(b[i]);
         if (x >= 128 || y >= 128 || !rank[x] || !rank[y])
             return -2;
         if (result == 0 && rank[x] != rank[y])
             result = rank[x] < rank[y] ? -1 : 1;
     }
     for (const auto &[p, len] : {std::pair{a, n1}, std::pair{b, n2}}) {
-        for (int i = n; i < len; ++i) {
-            const unsigned char c = static_cast<unsigned char>(p[i]);
+        for (qsizetype i = n; i < len; ++i) {
+            const unsigned c = codeOf(p[i]);
             if (c >= 128 || !rank[c])
                 return -2;
         }
@@ -116,6 +122,42 @@ int compareNoCase(const QString &a, const QString &b)
     }();
     const int r = collator.compare(a, b);
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+int compareUserOrder(QStringView a, QStringView b)
+{
+    const int ascii = compareAscii(a.data(), a.size(), b.data(), b.size());
+    if (ascii != -2)
+        return ascii;
+    return compareNoCase(a.toString(), b.toString());
+}
+
+UserOrderKey::UserOrderKey(const QString &text) : m_text(text)
+{
+    const std::array<quint8, 128> &rank = asciiRanks();
+    m_ranks.resize(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const unsigned c = text.at(i).unicode();
+        if (c >= 128 || !rank[c]) {
+            m_ascii = false;
+            m_ranks.clear();
+            return;
+        }
+        m_ranks[i] = char(rank[c]);
+    }
+}
+
+int UserOrderKey::compare(const UserOrderKey &other) const
+{
+    if (m_ascii && other.m_ascii) {
+        // Ranks start at 1, so a byte order of the ranks is their order.
+        const int r = std::memcmp(m_ranks.constData(), other.m_ranks.constData(),
+                                  size_t(std::min(m_ranks.size(), other.m_ranks.size())));
+        if (r != 0)
+            return r < 0 ? -1 : 1;
+        return m_ranks.size() == other.m_ranks.size() ? 0 : (m_ranks.size() < other.m_ranks.size() ? -1 : 1);
+    }
+    return compareNoCase(m_text, other.m_text);
 }
 
 bool likeNoCase(const QString &pattern, const QString &text, QChar escape)

@@ -15,7 +15,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QComboBox>
-#include <QStandardItemModel>
+#include <QAbstractItemModel>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -32,10 +32,10 @@ QString writeFile(const QString &path, const QByteArray &bytes)
 QStringList selectedIds(frmMain &w)
 {
     QStringList ids;
-    QStandardItemModel *m = w.lstItemViewer->model();
+    QAbstractItemModel *m = w.lstItemViewer->model();
     for (int r = 0; r < m->rowCount(); ++r)
         if (w.lstItemViewer->selectionModel()->isRowSelected(r, QModelIndex()))
-            ids << m->item(r, 0)->data(ListView::KeyRole).toString();
+            ids << m->index(r, 0).data(ListView::KeyRole).toString();
     return ids;
 }
 

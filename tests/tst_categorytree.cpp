@@ -16,7 +16,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QRegularExpression>
-#include <QStandardItemModel>
+#include <QAbstractItemModel>
 #include <QTreeWidget>
 
 using CategoryTree::FindNode;
@@ -41,9 +41,9 @@ QStringList treeShape(QTreeWidget *tree)
 QStringList listedIds(frmMain &w)
 {
     QStringList ids;
-    QStandardItemModel *m = w.lstItemViewer->model();
+    QAbstractItemModel *m = w.lstItemViewer->model();
     for (int r = 0; r < m->rowCount(); ++r)
-        ids << m->item(r, 0)->data(ListView::KeyRole).toString();
+        ids << m->index(r, 0).data(ListView::KeyRole).toString();
     return ids;
 }
 

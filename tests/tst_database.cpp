@@ -441,6 +441,91 @@ private slots:
         }
     }
 
+    // The program's own comparisons agree with the query's user order, pair by pair, on the same
+    // kind of titles: printable ASCII of every sort, some with letters outside ASCII.
+    void programComparesInTheUsersOrder()
+    {
+        const QByteArray alphabet(" -'.,:;!?&()0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ/_#@\"+*=<>[]{}|~^$%");
+        const QStringList accented = {QStringLiteral("É"), QStringLiteral("ö"), QStringLiteral("ß"), QStringLiteral("Ł")};
+        QRandomGenerator random(7);
+        QStringList titles;
+        for (int i = 0; i < 300; ++i) {
+            QString title;
+            for (int n = int(random.bounded(0, 8)); n > 0; --n)
+                title += QLatin1Char(alphabet[int(random.bounded(alphabet.size()))]);
+            if (i % 7 == 0)
+                title.insert(int(random.bounded(title.size() + 1)), accented[i / 7 % accented.size()]);
+            titles << title;
+        }
+        std::vector<db::UserOrderKey> keys;
+        for (const QString &t : titles)
+            keys.emplace_back(t);
+        for (int i = 0; i < titles.size(); ++i) {
+            for (int j = i; j < titles.size(); j += 13) {
+                const int expected = db::compareNoCase(titles[i], titles[j]);
+                QVERIFY2(db::compareUserOrder(titles[i], titles[j]) == expected,
+                         qPrintable(titles[i] + QStringLiteral(" | ") + titles[j]));
+                QVERIFY2(keys[size_t(i)].compare(keys[size_t(j)]) == expected,
+                         qPrintable(titles[i] + QStringLiteral(" | ") + titles[j]));
+                QCOMPARE(keys[size_t(j)].compare(keys[size_t(i)]), -expected);
+            }
+        }
+    }
+
+    // A cursor hands over the rows one at a time, typed as a recordset's; texts that repeat share
+    // one copy. It ends when its connection closes, and may outlive it.
+    void cursorReadsRowByRow()
+    {
+        openNew(path(QStringLiteral("cursor.mdb")));
+        for (int i = 0; i < 5; ++i)
+            insertItem(QStringLiteral("C%1").arg(i), QStringLiteral("Title %1").arg(i),
+                       i % 2 ? QByteArray() : QByteArray("stored"));
+        g.oConnection->execute(QStringLiteral("UPDATE [Documents] SET [Width]=640 WHERE [ID]='C2';"));
+        auto cursor = g.oConnection->cursor(
+            QStringLiteral("SELECT [ID],[Title],[Width],[Source],[PurchaseDate],[HasFileData] FROM [Documents] "
+                           "WHERE [ID]>? ORDER BY [ID];"),
+            {QStringLiteral("C0")});
+        QVERIFY_THROWS_EXCEPTION(db::Error, cursor->text(0)); // no row before the first next()
+        QStringList ids;
+        QString firstSource;
+        while (cursor->next()) {
+            ids << cursor->text(0);
+            QCOMPARE(cursor->field(1).toString(), QStringLiteral("Title ") + ids.last().mid(1));
+            const QVariant width = cursor->integerOrNull(2);
+            QCOMPARE(width.isValid(), ids.last() == QLatin1String("C2"));
+            QCOMPARE(cursor->isNull(2), ids.last() != QLatin1String("C2"));
+            if (width.isValid())
+                QCOMPARE(width.toLongLong(), 640);
+            const QString source = cursor->sharedText(3);
+            QCOMPARE(source, QString());
+            QCOMPARE(cursor->field(4).type(), db::FieldType::Date);
+            QCOMPARE(cursor->text(4), QStringLiteral("2010-03-14T12:00:00"));
+            QCOMPARE(cursor->integer(5) != 0, ids.last().mid(1).toInt() % 2 == 0);
+            QVERIFY_THROWS_EXCEPTION(db::Error, cursor->text(6));
+        }
+        QCOMPARE(ids, (QStringList{"C1", "C2", "C3", "C4"}));
+        QVERIFY(!cursor->next());
+        QVERIFY(!cursor->isClosed());
+
+        // A repeated text comes back as the same copy.
+        g.oConnection->execute(QStringLiteral("UPDATE [Documents] SET [Source]='Kalmbach';"));
+        auto shared = g.oConnection->cursor(QStringLiteral("SELECT [Source] FROM [Documents];"));
+        QVERIFY(shared->next());
+        const QString first = shared->sharedText(0);
+        QVERIFY(shared->next());
+        QCOMPARE(shared->sharedText(0).constData(), first.constData());
+
+        // The connection closes under an open cursor: it ends, and goes later without harm.
+        auto open = g.oConnection->cursor(QStringLiteral("SELECT [ID] FROM [Documents] ORDER BY [ID];"));
+        QVERIFY(open->next());
+        CloseRecordsetOrConnection(g.oConnection);
+        QVERIFY(open->isClosed());
+        QVERIFY(!open->next());
+        QVERIFY_THROWS_EXCEPTION(db::Error, open->text(0));
+        open.reset();
+        shared.reset();
+    }
+
     void dialect_data()
     {
         QTest::addColumn<QString>("in");

@@ -23,7 +23,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QStandardItemModel>
+#include <QAbstractItemModel>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -51,19 +52,19 @@ void showCategory(frmMain &w, const QString &key)
 QStringList listedIds(frmMain &w)
 {
     QStringList ids;
-    QStandardItemModel *m = w.lstItemViewer->model();
+    QAbstractItemModel *m = w.lstItemViewer->model();
     for (int r = 0; r < m->rowCount(); ++r)
-        ids << m->item(r, 0)->data(ListView::KeyRole).toString();
+        ids << m->index(r, 0).data(ListView::KeyRole).toString();
     return ids;
 }
 
 QStringList selectedIds(frmMain &w)
 {
     QStringList ids;
-    QStandardItemModel *m = w.lstItemViewer->model();
+    QAbstractItemModel *m = w.lstItemViewer->model();
     for (int r = 0; r < m->rowCount(); ++r)
         if (w.lstItemViewer->selectionModel()->isRowSelected(r, QModelIndex()))
-            ids << m->item(r, 0)->data(ListView::KeyRole).toString();
+            ids << m->index(r, 0).data(ListView::KeyRole).toString();
     return ids;
 }
 
@@ -359,19 +360,16 @@ private slots:
             QItemSelection(m_w->lstItemViewer->model()->index(0, 0), m_w->lstItemViewer->model()->index(2, 0)),
             QItemSelectionModel::Select | QItemSelectionModel::Rows);
         QCOMPARE(selectedIds(*m_w).size(), 3);
-        QList<QStandardItem *> before;
-        for (int r = 0; r < m_w->lstItemViewer->model()->rowCount(); ++r)
-            before << m_w->lstItemViewer->model()->item(r, 0);
+        const QStringList before = listedIds(*m_w);
+        QSignalSpy removed(m_w->lstItemViewer->model(), &QAbstractItemModel::rowsRemoved);
 
         frmFind f(m_w);
         search(f, QStringLiteral("ISBNNumber"), false, QStringLiteral("0-89024-123-4"));
         f.lstResults->setCurrentRow(0);
         f.lstResults_DblClick();
 
-        QList<QStandardItem *> after;
-        for (int r = 0; r < m_w->lstItemViewer->model()->rowCount(); ++r)
-            after << m_w->lstItemViewer->model()->item(r, 0);
-        QCOMPARE(after, before);
+        QCOMPARE(listedIds(*m_w), before);
+        QCOMPARE(removed.count(), 0);
         QCOMPARE(selectedIds(*m_w), QStringList{QStringLiteral("A1")});
         QCOMPARE(m_w->lblTitle->text(), QStringLiteral("Locomotive Guide"));
         QCOMPARE(m_w->lstItemViewer->reportView()->selectionMode(), QAbstractItemView::ExtendedSelection);

@@ -9,7 +9,6 @@
 #include <QEnterEvent>
 #include <QAbstractItemView>
 #include <QPalette>
-#include <QStandardItemModel>
 #include <QWheelEvent>
 #include <QStyleHints>
 
@@ -328,8 +327,11 @@ private slots:
         list.setObjectName(QStringLiteral("lstItems"));
         list.setGeometry(0, 0, 400, 300);
         list.SetColumnHeaders({QStringLiteral("Name")});
-        for (int i = 0; i < 5; ++i)
-            list.model()->appendRow(new QStandardItem(QStringLiteral("Item %1").arg(i)));
+        for (int i = 0; i < 5; ++i) {
+            ListItem item;
+            item.text = QStringLiteral("Item %1").arg(i);
+            list.Add(item);
+        }
         list.SetView(view);
         list.show();
         list.raise();

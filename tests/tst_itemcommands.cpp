@@ -22,7 +22,7 @@
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QMenu>
-#include <QStandardItemModel>
+#include <QAbstractItemModel>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -104,9 +104,9 @@ ItemSpec webLink(const QString &id, const QString &url)
 
 int rowOf(frmMain &w, const QString &id)
 {
-    QStandardItemModel *m = w.lstItemViewer->model();
+    QAbstractItemModel *m = w.lstItemViewer->model();
     for (int r = 0; r < m->rowCount(); ++r)
-        if (m->item(r, 0)->data(ListView::KeyRole).toString() == id)
+        if (m->index(r, 0).data(ListView::KeyRole).toString() == id)
             return r;
     return -1;
 }
@@ -114,19 +114,19 @@ int rowOf(frmMain &w, const QString &id)
 QStringList listedIds(frmMain &w)
 {
     QStringList ids;
-    QStandardItemModel *m = w.lstItemViewer->model();
+    QAbstractItemModel *m = w.lstItemViewer->model();
     for (int r = 0; r < m->rowCount(); ++r)
-        ids << m->item(r, 0)->data(ListView::KeyRole).toString();
+        ids << m->index(r, 0).data(ListView::KeyRole).toString();
     return ids;
 }
 
 QStringList selectedIds(frmMain &w)
 {
     QStringList ids;
-    QStandardItemModel *m = w.lstItemViewer->model();
+    QAbstractItemModel *m = w.lstItemViewer->model();
     for (int r = 0; r < m->rowCount(); ++r)
         if (w.lstItemViewer->selectionModel()->isRowSelected(r, QModelIndex()))
-            ids << m->item(r, 0)->data(ListView::KeyRole).toString();
+            ids << m->index(r, 0).data(ListView::KeyRole).toString();
     return ids;
 }
 

@@ -11,15 +11,15 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QTreeView>
-#include <QStandardItemModel>
+#include <QAbstractItemModel>
 
 namespace {
 
 void select(frmMain &w, const QString &id)
 {
-    QStandardItemModel *m = w.lstItemViewer->model();
+    QAbstractItemModel *m = w.lstItemViewer->model();
     for (int r = 0; r < m->rowCount(); ++r) {
-        if (m->item(r, 0)->data(ListView::KeyRole).toString() == id)
+        if (m->index(r, 0).data(ListView::KeyRole).toString() == id)
             w.lstItemViewer->selectionModel()->setCurrentIndex(m->index(r, 0), QItemSelectionModel::ClearAndSelect
                                                                                    | QItemSelectionModel::Rows);
     }

@@ -1,6 +1,8 @@
 #include "core/Globals.h"
 #include "controls/CategoryTree.h"
+#include "mainwindow/ItemRowReader.h"
 #include "mainwindow/frmMain.h"
+#include "platform/db.h"
 #include "platform/listview.h"
 #include "platform/msgbox.h"
 #include "platform/statusbar.h"
@@ -12,7 +14,8 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QTreeView>
-#include <QStandardItemModel>
+#include <QAbstractItemModel>
+#include <QSignalSpy>
 #include <QTreeWidget>
 
 namespace {
@@ -50,17 +53,17 @@ ItemSpec item(const QString &id, const QString &title)
 QStringList column(frmMain &w, int col)
 {
     QStringList out;
-    QStandardItemModel *m = w.lstItemViewer->model();
+    QAbstractItemModel *m = w.lstItemViewer->model();
     for (int r = 0; r < m->rowCount(); ++r)
-        out << m->item(r, col)->text();
+        out << m->index(r, col).data().toString();
     return out;
 }
 
 void select(frmMain &w, const QString &id)
 {
-    QStandardItemModel *m = w.lstItemViewer->model();
+    QAbstractItemModel *m = w.lstItemViewer->model();
     for (int r = 0; r < m->rowCount(); ++r) {
-        if (m->item(r, 0)->data(ListView::KeyRole).toString() == id)
+        if (m->index(r, 0).data(ListView::KeyRole).toString() == id)
             w.lstItemViewer->selectionModel()->setCurrentIndex(m->index(r, 0), QItemSelectionModel::ClearAndSelect
                                                                                    | QItemSelectionModel::Rows);
     }
@@ -114,8 +117,8 @@ private slots:
         // The same rows in the thumbnails view: the picture decoded in memory, the others keep pictures.
         w.ChangeView(0);
         QCOMPARE(column(w, 0).size(), 5);
-        QStandardItemModel *m = w.lstItemViewer->model();
-        QVERIFY(m->item(0, 0)->data(ListView::IconIndexRole).toInt() > 5);
+        QAbstractItemModel *m = w.lstItemViewer->model();
+        QVERIFY(m->index(0, 0).data(ListView::IconIndexRole).toInt() > 5);
         QCOMPARE(TestAnswerer::boxes().size(), 1);
     }
 
@@ -175,9 +178,9 @@ private slots:
         fx.addItem(second);
         frmMain w;
         w.LoadCategoryItems("", "<id>b2");
-        QStandardItem *selected = w.SelectedListItem();
-        QVERIFY(selected);
-        QCOMPARE(selected->text(), QStringLiteral("Second"));
+        const int selected = w.lstItemViewer->SelectedItem();
+        QVERIFY(selected >= 0);
+        QCOMPARE(w.lstItemViewer->Text(selected), QStringLiteral("Second"));
         QCOMPARE(w.lblTitle->text(), QStringLiteral("Second"));
         QCOMPARE(w.lblPublisher->text(), QStringLiteral("Kalmbach"));
     }
@@ -201,13 +204,14 @@ private slots:
         fx.addItem(item("A", "Alpha"));
         g.settings.ListViewType = from;
         frmMain w;
-        QStandardItem *before = w.lstItemViewer->model()->item(0, 0);
-        QVERIFY(before);
+        QCOMPARE(w.lstItemViewer->Count(), 1);
+        QSignalSpy removed(w.lstItemViewer->model(), &QAbstractItemModel::rowsRemoved);
         w.ChangeView(to);
-        QCOMPARE(w.lstItemViewer->model()->item(0, 0) != before, reloads);
+        QCOMPARE(removed.count() > 0, reloads);
+        QCOMPARE(w.lstItemViewer->Count(), 1);
         QCOMPARE(w.lstItemViewer->View(), to);
         QCOMPARE(g.settings.ListViewType, to);
-        QVERIFY(!w.lstItemViewer->model()->item(0, 0)->data(Qt::DecorationRole).isNull());
+        QVERIFY(!w.lstItemViewer->model()->index(0, 0).data(Qt::DecorationRole).isNull());
     }
 
     void badViewValueIsStored()
@@ -260,6 +264,152 @@ private slots:
             QCOMPARE(TestAnswerer::boxes().first().prompt, QStringLiteral("Image names may not be blank."));
             QCOMPARE(TestAnswerer::boxes().first().title, QStringLiteral("Images"));
         }
+    }
+
+    // "All Items" and "Uncategorized" list their titles in the user's order: punctuation where the
+    // collator puts it, accented letters with their base, letter case aside.
+    void titlesInTheUsersOrder_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::newRow("all items") << "ROOT";
+        QTest::newRow("uncategorized") << "NOCATEGORY";
+    }
+    void titlesInTheUsersOrder()
+    {
+        QFETCH(QString, category);
+        BrowseFixture fx;
+        const QStringList titles = {"zephyr", "_Sidings", "Éclair", "alpine", "O'Brien", "Ölberg", "eclair",
+                                    "Alpine", "z-scale", "Ärger", "obrien"};
+        for (int i = 0; i < titles.size(); ++i)
+            fx.addItem(item(QStringLiteral("I%1").arg(i), titles[i]));
+        frmMain w;
+        w.LoadCategoryItems(category, "");
+        QStringList expected = titles;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const QString &a, const QString &b) { return db::compareNoCase(a, b) < 0; });
+        const QStringList listed = column(w, 0);
+        QCOMPARE(listed.size(), expected.size());
+        for (int i = 0; i < listed.size(); ++i)
+            QVERIFY2(db::compareNoCase(listed[i], expected[i]) == 0, qPrintable(listed.join(" | ")));
+        QCOMPARE(w.stbMain->Panels("IMAGECOUNT")->text(), QStringLiteral("Items: %1").arg(titles.size()));
+    }
+
+    // A large category is read beside the filling of the list: every row comes, in the user's
+    // order, the item asked for is selected, and Escape still stops the load where it is.
+    void largeCategory()
+    {
+        BrowseFixture fx;
+        constexpr int kItems = ItemListFill::RowReader::kWorkerRows + 500;
+        const QStringList accented = {"É", "ö", "_", "'"};
+        QStringList titles;
+        {
+            db::Transaction t(*g.oConnection);
+            for (int i = 0; i < kItems; ++i) {
+                QString title = QStringLiteral("Item %1").arg((i * 7919) % kItems);
+                if (i % 50 == 0)
+                    title.insert(5, accented[i / 50 % accented.size()]);
+                titles << title;
+                ItemSpec spec = item(QStringLiteral("<ID>%1").arg(i), title);
+                spec.fileType = i % 2 ? "pdf" : "jpg";
+                spec.size = "2048";
+                spec.fileData = QByteArray("stored");
+                fx.addItem(spec);
+            }
+            t.commit();
+        }
+        frmMain w;
+        w.LoadCategoryItems("ROOT", "<id>1234");
+        QStringList expected = titles;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const QString &a, const QString &b) { return db::compareNoCase(a, b) < 0; });
+        const QStringList listed = column(w, 0);
+        QCOMPARE(listed.size(), kItems);
+        for (int i = 0; i < kItems; ++i)
+            QVERIFY2(db::compareNoCase(listed[i], expected[i]) == 0, qPrintable(listed[i] + " | " + expected[i]));
+        QCOMPARE(column(w, 1).count(QStringLiteral("2.00 KB")), kItems);
+        QCOMPARE(w.stbMain->Panels("IMAGECOUNT")->text(), QStringLiteral("Items: %1").arg(kItems));
+        const int selected = w.lstItemViewer->SelectedItem();
+        QVERIFY(selected >= 0);
+        QCOMPARE(w.lstItemViewer->Key(selected), QStringLiteral("<ID>1234"));
+        QCOMPARE(w.lblTitle->text(), titles[1234]);
+
+        EscapeAtPump escape(&w, 101);
+        w.LoadCategoryItems("ROOT", "");
+        QCOMPARE(w.lstItemViewer->Count(), 100);
+        QCOMPARE(w.stbMain->Panels("IMAGECOUNT")->text(), QStringLiteral("Items: 100 (%1)").arg(kItems));
+        QVERIFY(!w.bLoading);
+    }
+
+    // The worker hands over the engine's bytes and the list's thread makes the texts: every row
+    // must come out as the same row read directly, whatever its values hold (no stored file, no
+    // size, numbers stored as text, accents).
+    void workerRowsEqualDirectRows()
+    {
+        BrowseFixture fx;
+        constexpr int kItems = ItemListFill::RowReader::kWorkerRows * 2 + 37;
+        {
+            db::Transaction t(*g.oConnection);
+            for (int i = 0; i < kItems; ++i) {
+                ItemSpec spec = item(QStringLiteral("ID%1").arg(i), QStringLiteral("Tïtle №%1").arg(i));
+                spec.fileType = i % 3 ? "pdf" : "jpg";
+                spec.size = i % 5 ? QString::number(i * 13) : QString();
+                if (i % 2)
+                    spec.fileData = QByteArray("stored");
+                else
+                    spec.fileLocation = QStringLiteral("/home/ann/Bücher/%1.pdf").arg(i);
+                if (i % 4 == 0) {
+                    spec.width = 640 + i;
+                    spec.height = QStringLiteral("%1").arg(480 + i);
+                }
+                spec.type = i % 6;
+                fx.addItem(spec);
+            }
+            t.commit();
+        }
+        const QString sql = QStringLiteral("SELECT rowid, [ID], [Title], [Size], [FileType], [FileLocation], [Width], "
+                                           "[Height], [Type], [FileData] IS NOT NULL FROM [Documents] ORDER BY [ID];");
+        const auto readAll = [&](int expectedRows) {
+            std::vector<ItemListFill::ReadRow> rows;
+            ItemListFill::RowReader reader(*g.oConnection, sql, {}, expectedRows);
+            ItemListFill::ReadRow row;
+            while (reader.next(row))
+                rows.push_back(row);
+            return rows;
+        };
+        const auto direct = readAll(0);
+        const auto worker = readAll(kItems);
+        QCOMPARE(direct.size(), size_t(kItems));
+        QCOMPARE(worker.size(), direct.size());
+        for (size_t i = 0; i < direct.size(); ++i) {
+            const ItemRowFormat::Row &a = direct[i].row;
+            const ItemRowFormat::Row &b = worker[i].row;
+            QCOMPARE(worker[i].rowid, direct[i].rowid);
+            QCOMPARE(b.ID, a.ID);
+            QCOMPARE(b.Title, a.Title);
+            QCOMPARE(b.Size, a.Size);
+            QCOMPARE(b.FileType, a.FileType);
+            QCOMPARE(b.FileLocation, a.FileLocation);
+            QCOMPARE(b.Width, a.Width);
+            QCOMPARE(b.Height, a.Height);
+            QCOMPARE(b.Type, a.Type);
+            QCOMPARE(b.hasFileData, a.hasFileData);
+        }
+        QCOMPARE(direct[0].row.FileLocation, QStringLiteral("/home/ann/Bücher/0.pdf"));
+        QVERIFY(direct[0].row.Width.isValid() && !direct[1].row.Width.isValid());
+
+        // A query that fails on the worker is raised by next(), not lost.
+        ItemListFill::RowReader failing(*g.oConnection, QStringLiteral("SELECT rowid, [ID], [Title], [Size], "
+                                        "[FileType], [FileLocation], [Width], [Height], [Type], "
+                                        "abs(-9223372036854775807 - [Type] - 1) FROM [Documents];"), {}, kItems);
+        ItemListFill::ReadRow row;
+        bool raised = false;
+        try {
+            while (failing.next(row)) {
+            }
+        } catch (const VbError &) {
+            raised = true;
+        }
+        QVERIFY(raised);
     }
 
     void columnClicksFlipTheOrder()

@@ -19,7 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QStandardItemModel>
+#include <QAbstractItemModel>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -29,9 +29,9 @@ namespace {
 
 int rowOf(frmMain &w, const QString &id)
 {
-    QStandardItemModel *m = w.lstItemViewer->model();
+    QAbstractItemModel *m = w.lstItemViewer->model();
     for (int r = 0; r < m->rowCount(); ++r)
-        if (m->item(r, 0)->data(ListView::KeyRole).toString() == id)
+        if (m->index(r, 0).data(ListView::KeyRole).toString() == id)
             return r;
     return -1;
 }
@@ -48,9 +48,9 @@ void selectIds(frmMain &w, const QStringList &ids)
 QStringList listedTitles(frmMain &w)
 {
     QStringList titles;
-    QStandardItemModel *m = w.lstItemViewer->model();
+    QAbstractItemModel *m = w.lstItemViewer->model();
     for (int r = 0; r < m->rowCount(); ++r)
-        titles << m->item(r, 0)->text();
+        titles << m->index(r, 0).data().toString();
     titles.sort();
     return titles;
 }
@@ -236,7 +236,7 @@ private slots:
             wiz.cmdCancel->click();
             QVERIFY(wiz.isHidden());
             // A refill would replace the list's items.
-            watch = connect(m_w->lstItemViewer->model(), &QStandardItemModel::rowsRemoved, this, [&] { refilled = true; });
+            watch = connect(m_w->lstItemViewer->model(), &QAbstractItemModel::rowsRemoved, this, [&] { refilled = true; });
         };
         m_w->mnuToolsRenameWizard->trigger();
         disconnect(watch);

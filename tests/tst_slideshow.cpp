@@ -18,7 +18,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QPainter>
-#include <QStandardItemModel>
 #include <QTimer>
 #include <QToolButton>
 
@@ -70,12 +69,11 @@ class TestSlideShow : public QObject {
         item.id = id;
         item.title = title;
         m_fx->addItem(item);
-        QList<QStandardItem *> row;
-        auto *name = new QStandardItem(title);
-        name->setData(id, ListView::KeyRole);
-        row << name << new QStandardItem(QStringLiteral("1 KB")) << new QStandardItem(QString())
-            << new QStandardItem(type);
-        m_list->model()->appendRow(row);
+        ListItem row;
+        row.key = id;
+        row.text = title;
+        row.subItems = {QStringLiteral("1 KB"), QString(), type};
+        m_list->Add(row);
     }
     void addStored(const QString &id, const QString &title, const QByteArray &bytes, int width = 0, int height = 0)
     {
@@ -180,9 +178,10 @@ private slots:
         ItemSpec nothing;
         nothing.fileLocation = QDir(m_fx->folder()).filePath(QStringLiteral("gone.jpg"));
         add(QStringLiteral("<ID>1"), QStringLiteral("Nothing"), QStringLiteral("jpg"), nothing);
-        auto *orphan = new QStandardItem(QStringLiteral("Orphan"));
-        orphan->setData(QStringLiteral("<ID>missing"), ListView::KeyRole);
-        m_list->model()->appendRow(orphan);
+        ListItem orphan;
+        orphan.key = QStringLiteral("<ID>missing");
+        orphan.text = QStringLiteral("Orphan");
+        m_list->Add(orphan);
 
         auto w = window();
         w->tmrShow_Timer();
@@ -400,7 +399,9 @@ private slots:
         tray::setAreaForTesting(&tray);
         frmMain main;
         TestAnswerer::reset();
-        main.lstItemViewer->model()->appendRow(new QStandardItem(QStringLiteral("Listed")));
+        ListItem listed;
+        listed.text = QStringLiteral("Listed");
+        main.lstItemViewer->Add(listed);
         int count = -1;
         frmSlideShow::driverForTesting() = [&](frmSlideShow &w) { count = w.mlCount; };
         main.ViewSlideShow();

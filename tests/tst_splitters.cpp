@@ -11,7 +11,6 @@
 
 #include <QFrame>
 #include <QLabel>
-#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QScrollBar>
 #include <QTreeView>

@@ -15,7 +15,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
-#include <QStandardItemModel>
+#include <QAbstractItemModel>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -63,9 +63,9 @@ ItemSpec item(const QString &id, const QString &category)
 QStringList listedIds(frmMain &w)
 {
     QStringList ids;
-    QStandardItemModel *m = w.lstItemViewer->model();
+    QAbstractItemModel *m = w.lstItemViewer->model();
     for (int r = 0; r < m->rowCount(); ++r)
-        ids << m->item(r, 0)->data(ListView::KeyRole).toString();
+        ids << m->index(r, 0).data(ListView::KeyRole).toString();
     ids.sort();
     return ids;
 }
@@ -73,10 +73,10 @@ QStringList listedIds(frmMain &w)
 void selectIds(frmMain &w, const QStringList &ids)
 {
     QItemSelectionModel *sel = w.lstItemViewer->selectionModel();
-    QStandardItemModel *m = w.lstItemViewer->model();
+    QAbstractItemModel *m = w.lstItemViewer->model();
     sel->clear();
     for (int r = 0; r < m->rowCount(); ++r)
-        if (ids.contains(m->item(r, 0)->data(ListView::KeyRole).toString()))
+        if (ids.contains(m->index(r, 0).data(ListView::KeyRole).toString()))
             sel->select(m->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 

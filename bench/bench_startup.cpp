@@ -1,0 +1,163 @@
+// startup: the built Kalvet from its start to the first paint of the main window's item list,
+// showing a catalogue of 10,000 items in the details view, against the sqlite3 command line
+// opening the same file and counting its rows. The splash holds the start-up for a fixed time
+// of its own, which the program reports and which is left out. Both are started in turns, five
+// times each; the medians count. The target is 400 ms for Kalvet's part: the ratio's target is
+// what 400 ms is against the baseline of this run.
+#include "bench.h"
+#include "bench_catalogue.h"
+#include "bench_program.h"
+
+#include "core/basDatabase.h"
+#include "platform/apppath.h"
+#include "platform/db.h"
+#include "platform/testanswerer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+
+namespace {
+constexpr int kItems = 10000;
+constexpr int kRounds = 5;
+constexpr double kTargetSeconds = 0.4;
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// What the program wrote into its start-up log: the splash's wait in seconds, the moment of the
+// first paint and the items the list held then; false when it is not complete.
+bool readLog(const QString &path, double &splashWait, double &painted, int &items)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    bool waited = false, shown = false;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() == 2 && parts[0] == "splash-wait") {
+            splashWait = parts[1].toDouble() / 1000.0;
+            waited = true;
+        } else if (parts.size() == 3 && parts[0] == "list-painted") {
+            painted = parts[1].toDouble() / 1e9;
+            items = parts[2].toInt();
+            shown = true;
+        }
+    }
+    return waited && shown;
+}
+
+// Kalvet from its start to the first paint of its list, less the splash's wait (added to
+// *waited); -1 on failure, or when the list did not show every item.
+double runKalvet(const bench::ProgramFolder &folder, const QString &log, double *waited = nullptr)
+{
+    QFile::remove(log);
+    QProcess kalvet;
+    QProcessEnvironment env = folder.env;
+    env.insert(QStringLiteral("KALVET_STARTUP_LOG"), log);
+    kalvet.setProcessEnvironment(env);
+    kalvet.setWorkingDirectory(folder.folder);
+    kalvet.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    kalvet.setStandardOutputFile(QProcess::nullDevice());
+    const double t0 = bench::nowSeconds();
+    kalvet.start(folder.program(), {});
+    double splashWait = 0, painted = 0;
+    int items = 0;
+    bool done = false;
+    while (!(done = readLog(log, splashWait, painted, items)) && bench::nowSeconds() - t0 < 60
+           && kalvet.state() != QProcess::NotRunning)
+        QThread::msleep(2);
+    kalvet.kill();
+    kalvet.waitForFinished(10000);
+    if (!done || items != kItems)
+        return -1;
+    if (waited)
+        *waited += splashWait;
+    return painted - t0 - splashWait;
+}
+
+// The sqlite3 command line opening the catalogue and counting its rows; seconds, -1 on failure.
+double runSqlite(const QString &catalogue)
+{
+    QProcess sqlite;
+    sqlite.setStandardOutputFile(QProcess::nullDevice());
+    const double t0 = bench::nowSeconds();
+    sqlite.start(QStringLiteral("sqlite3"), {catalogue, QStringLiteral("SELECT count(*) FROM [Documents];")});
+    const bool ok = sqlite.waitForFinished(30000) && sqlite.exitCode() == 0;
+    const double seconds = bench::nowSeconds() - t0;
+    return ok ? seconds : -1;
+}
+
+int benchStartup(const QStringList &)
+{
+    int argc = 1;
+    char name[] = "kalvet_bench";
+    char *argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    TestAnswerer::install();
+
+    QTemporaryDir root;
+    const QString folderPath = root.filePath(QStringLiteral("program"));
+    const QString catalogue = QDir(folderPath).filePath(QStringLiteral("data.mdb"));
+    bench::ProgramFolder folder;
+    if (!folder.prepare(QStringLiteral(KALVET_BIN_DIR), folderPath,
+                        "[Settings]\r\nDatabase=" + catalogue.toUtf8() + "\r\nListViewType=3\r\n", false)) {
+        std::fprintf(stderr, "startup: could not prepare the program folder from %s\n", KALVET_BIN_DIR);
+        return 1;
+    }
+    folder.env.insert(QStringLiteral("KALVET_SPLASH_MS"), QStringLiteral("100"));
+    SetAppPathForTesting(folderPath);
+    if (!CreateDatabase(catalogue, false)) {
+        std::fprintf(stderr, "startup: could not make the catalogue\n");
+        return 1;
+    }
+    {
+        auto c = db::Connection::open(catalogue);
+        bench::addListItems(*c, kItems, 1024, 256, QString());
+    }
+
+    const QString log = root.filePath(QStringLiteral("startup.log"));
+    QList<double> ours, base;
+    double waited = 0;
+    // One start of each first, not counted: the system's caches then hold both programs.
+    if (runKalvet(folder, log) < 0 || runSqlite(catalogue) < 0) {
+        std::fprintf(stderr, "startup: Kalvet did not show its list, or sqlite3 failed\n");
+        return 1;
+    }
+    for (int round = 0; round < kRounds; ++round) {
+        const double k = runKalvet(folder, log, &waited);
+        const double s = runSqlite(catalogue);
+        if (k < 0 || s < 0) {
+            std::fprintf(stderr, "startup: Kalvet did not show its list, or sqlite3 failed\n");
+            return 1;
+        }
+        ours << k;
+        base << s;
+    }
+    if (!folder.boxes().isEmpty()) {
+        std::fprintf(stderr, "startup: Kalvet showed a message box:\n%s\n", qPrintable(folder.boxes()));
+        return 1;
+    }
+    const double mine = median(ours), theirs = median(base);
+    return bench::reportRatio(
+        QStringLiteral("startup"), mine / theirs, kTargetSeconds / theirs,
+        QStringLiteral("from start to the first paint of the main window's list of %1 items, the splash's wait "
+                       "left out (%5 ms on average): Kalvet %2 ms (target 400 ms), sqlite3 opening the catalogue "
+                       "and counting its rows %3 ms; medians of %4 starts each, in turns")
+            .arg(kItems)
+            .arg(mine * 1000, 0, 'f', 1)
+            .arg(theirs * 1000, 0, 'f', 1)
+            .arg(kRounds)
+            .arg(waited * 1000 / kRounds, 0, 'f', 1));
+}
+} // namespace
+
+KALVET_BENCH("startup", benchStartup);
