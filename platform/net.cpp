@@ -482,16 +482,23 @@ void InetTransfer::abortRequest(Failure why)
     endRequest();
 }
 
-void InetTransfer::endRequest()
+void InetTransfer::detachTransfer()
 {
-    if (!m_active)
-        return;
-    m_active = false;
-    curl_multi_remove_handle(multiOf(m_multi), easyOf(m_easy));
+    if (m_active) {
+        m_active = false;
+        curl_multi_remove_handle(multiOf(m_multi), easyOf(m_easy));
+    }
     m_curlTimer.stop();
     m_idleTimer.stop();
     m_headerTimer.stop();
     m_closeGrace.stop();
+}
+
+void InetTransfer::endRequest()
+{
+    if (!m_active)
+        return;
+    detachTransfer();
     m_headerArrived = m_headerComplete;
     m_finished = true;
     quitWait();
@@ -579,14 +586,7 @@ qint64 InetTransfer::GetChunk(char *into, qint64 maxBytes)
 
 void InetTransfer::Cancel()
 {
-    if (m_active) {
-        m_active = false;
-        curl_multi_remove_handle(multiOf(m_multi), easyOf(m_easy));
-    }
-    m_curlTimer.stop();
-    m_idleTimer.stop();
-    m_headerTimer.stop();
-    m_closeGrace.stop();
+    detachTransfer();
     m_buffer.resize(0);
     m_bufferPos = 0;
     m_paused = false;

@@ -127,6 +127,8 @@ private:
     // Ends the request in libcurl's hands: abortRequest as failed (unless it already failed),
     // endRequest as it stands.
     void abortRequest(Failure why);
+    // Takes the transfer off the engine and stops its timers.
+    void detachTransfer();
     void endRequest();
     void checkIdle();
     bool parseFinalHeader();
