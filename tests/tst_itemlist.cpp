@@ -309,11 +309,11 @@ private slots:
                 if (i % 50 == 0)
                     title.insert(5, accented[i / 50 % accented.size()]);
                 titles << title;
-                ItemSpec spec = item(QStringLiteral("<ID>%1").arg(i), title);
-                spec.fileType = i % 2 ? "pdf" : "jpg";
-                spec.size = "2048";
-                spec.fileData = QByteArray("stored");
-                fx.addItem(spec);
+                ItemSpec entry = item(QStringLiteral("<ID>%1").arg(i), title);
+                entry.fileType = i % 2 ? "pdf" : "jpg";
+                entry.size = "2048";
+                entry.fileData = QByteArray("stored");
+                fx.addItem(entry);
             }
             t.commit();
         }
@@ -350,19 +350,19 @@ private slots:
         {
             db::Transaction t(*g.oConnection);
             for (int i = 0; i < kItems; ++i) {
-                ItemSpec spec = item(QStringLiteral("ID%1").arg(i), QStringLiteral("Tïtle №%1").arg(i));
-                spec.fileType = i % 3 ? "pdf" : "jpg";
-                spec.size = i % 5 ? QString::number(i * 13) : QString();
+                ItemSpec entry = item(QStringLiteral("ID%1").arg(i), QStringLiteral("Tïtle №%1").arg(i));
+                entry.fileType = i % 3 ? "pdf" : "jpg";
+                entry.size = i % 5 ? QString::number(i * 13) : QString();
                 if (i % 2)
-                    spec.fileData = QByteArray("stored");
+                    entry.fileData = QByteArray("stored");
                 else
-                    spec.fileLocation = QStringLiteral("/home/ann/Bücher/%1.pdf").arg(i);
+                    entry.fileLocation = QStringLiteral("/home/ann/Bücher/%1.pdf").arg(i);
                 if (i % 4 == 0) {
-                    spec.width = 640 + i;
-                    spec.height = QStringLiteral("%1").arg(480 + i);
+                    entry.width = 640 + i;
+                    entry.height = QStringLiteral("%1").arg(480 + i);
                 }
-                spec.type = i % 6;
-                fx.addItem(spec);
+                entry.type = i % 6;
+                fx.addItem(entry);
             }
             t.commit();
         }
