@@ -29,22 +29,6 @@ RowReader::~RowReader()
         m_worker.join();
 }
 
-void RowReader::read(db::Cursor &cursor, ReadRow &out)
-{
-    ItemRowFormat::Row &row = out.row;
-    out.rowid = cursor.integer(0);
-    row.ID = cursor.text(1);
-    row.Title = cursor.text(2);
-    row.Size = cursor.sharedText(3);
-    row.FileType = cursor.sharedText(4);
-    row.hasFileData = cursor.integer(9) != 0;
-    // A stored file is what the item opens: where it once came from does not matter.
-    row.FileLocation = row.hasFileData ? QString() : cursor.text(5);
-    row.Width = cursor.integerOrNull(6);
-    row.Height = cursor.integerOrNull(7);
-    row.Type = int(cursor.integer(8));
-}
-
 void RowReader::pack(db::Cursor &cursor, Chunk &chunk)
 {
     PackedRow &row = chunk.rows.emplace_back();
@@ -65,19 +49,6 @@ void RowReader::pack(db::Cursor &cursor, Chunk &chunk)
     if (!row.heightNull)
         row.height = cursor.integer(7);
     row.type = int(cursor.integer(8));
-}
-
-QString RowReader::RecentTexts::take(QByteArrayView utf8)
-{
-    constexpr size_t kRecent = 16;
-    for (const auto &[bytes, text] : recent)
-        if (QByteArrayView(bytes) == utf8)
-            return text;
-    const QString text = QString::fromUtf8(utf8);
-    if (recent.size() == kRecent)
-        recent.erase(recent.begin());
-    recent.emplace_back(utf8.toByteArray(), text);
-    return text;
 }
 
 void RowReader::unpack(const PackedRow &packed, ReadRow &out)
@@ -139,9 +110,13 @@ void RowReader::work(std::unique_ptr<db::Connection> connection, QString sql, db
 bool RowReader::next(ReadRow &out)
 {
     if (m_cursor) {
+        // Read here: the row goes through the same packing as the worker's rows.
         if (!m_cursor->next())
             return false;
-        read(*m_cursor, out);
+        m_current.rows.clear();
+        m_current.bytes.clear();
+        pack(*m_cursor, m_current);
+        unpack(m_current.rows.front(), out);
         return true;
     }
     if (m_next == m_current.rows.size()) {

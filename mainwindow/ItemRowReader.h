@@ -56,13 +56,7 @@ private:
         QByteArray bytes;
         std::vector<PackedRow> rows;
     };
-    // The text of one column, remembered while the same bytes come again (sizes and file types).
-    struct RecentTexts {
-        QString take(QByteArrayView utf8);
-        std::vector<std::pair<QByteArray, QString>> recent;
-    };
 
-    static void read(db::Cursor &cursor, ReadRow &out);
     static void pack(db::Cursor &cursor, Chunk &chunk);
     void unpack(const PackedRow &packed, ReadRow &out);
     void work(std::unique_ptr<db::Connection> connection, QString sql, db::Params params);
@@ -78,8 +72,8 @@ private:
     std::atomic<bool> m_stop{false};
     Chunk m_current;
     size_t m_next = 0;
-    RecentTexts m_sizes;
-    RecentTexts m_fileTypes;
+    db::RecentTexts m_sizes;
+    db::RecentTexts m_fileTypes;
 };
 
 } // namespace ItemListFill

@@ -302,6 +302,19 @@ qint64 Cursor::integer(int index) const
     return m_statement->columnInteger(index, m_types[index]);
 }
 
+QString RecentTexts::take(QByteArrayView utf8)
+{
+    constexpr size_t kRecent = 16;
+    for (const auto &[bytes, text] : m_recent)
+        if (QByteArrayView(bytes) == utf8)
+            return text;
+    const QString text = QString::fromUtf8(utf8);
+    if (m_recent.size() == kRecent)
+        m_recent.erase(m_recent.begin());
+    m_recent.emplace_back(utf8.toByteArray(), text);
+    return text;
+}
+
 QString Cursor::sharedText(int index)
 {
     requireField(index);
@@ -311,16 +324,7 @@ QString Cursor::sharedText(int index)
         return text(index);
     if (m_recentTexts.size() < size_t(fieldCount()))
         m_recentTexts.resize(size_t(fieldCount()));
-    constexpr size_t kRecent = 16;
-    auto &recent = m_recentTexts[size_t(index)];
-    for (const auto &[utf8, text] : recent)
-        if (utf8 == bytes)
-            return text;
-    const QString text = QString::fromUtf8(bytes);
-    if (recent.size() == kRecent)
-        recent.erase(recent.begin());
-    recent.emplace_back(QByteArray(bytes.constData(), bytes.size()), text);
-    return text;
+    return m_recentTexts[size_t(index)].take(bytes);
 }
 
 void Cursor::appendUtf8(int index, QByteArray &bytes) const

@@ -171,6 +171,16 @@ class Statement;
 // A query read one row at a time, as the engine produces it (forward only). It keeps its statement
 // open, so the rows it reads should not be changed meanwhile. When its connection closes first, it
 // simply ends: next() is false from then on and isClosed() tells why.
+// The text of UTF-8 bytes, shared with the last few equal bytes met: a column that repeats a few
+// values (a type, a size) then holds one copy of each instead of one per row.
+class RecentTexts {
+public:
+    QString take(QByteArrayView utf8);
+
+private:
+    std::vector<std::pair<QByteArray, QString>> m_recent;
+};
+
 class Cursor {
 public:
     ~Cursor();
@@ -204,8 +214,8 @@ private:
     std::weak_ptr<void> m_connectionOpen;
     QList<FieldType> m_types;
     bool m_onRow = false;
-    // Per column, the values sharedText() met most recently: the engine's bytes and their text.
-    std::vector<std::vector<std::pair<QByteArray, QString>>> m_recentTexts;
+    // Per column, the values sharedText() met most recently.
+    std::vector<RecentTexts> m_recentTexts;
 };
 
 // Incremental I/O on one stored binary value (sqlite3_blob_*). Its size is fixed: grow a value by
