@@ -394,6 +394,8 @@ void Form1::RunUpdate(const QString &url)
                           + QStringLiteral(": ") + e.description());
         return;
     }
+    // The staging folder goes before the message waits on the user.
+    m_staging.reset();
     ShowUpdateComplete();
 }
 
