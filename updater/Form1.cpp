@@ -270,8 +270,10 @@ void Form1::RunUpdate(const QString &url)
     // Everything goes to a staging folder of its own inside the program folder first.
     m_staging = std::make_unique<QTemporaryDir>(QDir(folder).filePath(QString::fromLatin1(kStagingPrefix) + QStringLiteral("XXXXXX")));
     if (!m_staging->isValid()) {
+        const QString why = m_staging->errorString();
         m_staging.reset();
-        ShowUpdateRefused(QStringLiteral("Cannot write file to disk.\r\rError 70: Permission denied"));
+        ShowUpdateRefused(QStringLiteral("Cannot write file to disk.\r\rError 70: the staging folder cannot be made in %1 (%2)")
+                              .arg(QDir::toNativeSeparators(folder), why));
         return;
     }
     const auto staged = [this](const QString &name) { return QDir(StagingFolder()).filePath(name); };
