@@ -126,11 +126,8 @@ void frmMain::CheckForUpdateVersion()
         sCurrentVersion = RunningVersionText();
         if (!IsNewerVersion(sNewVersion, sCurrentVersion))
             return;
-        // A version is announced once a run; the "Patchwell" entry goes on telling about it.
-        if (sNewVersion != m_sAnnouncedVersion) {
-            m_sAnnouncedVersion = sNewVersion;
-            AlertWindow();
-        }
+        // Each check that finds it announces it again, as long as the server offers it.
+        AlertWindow();
         g.bUpdateAvailable = true;
     } catch (...) {
         // The check ends silently.
