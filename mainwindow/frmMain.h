@@ -478,12 +478,14 @@ private:
     void WireTreeDragDrop();
     bool TreeDragEvent(QEvent *event);
     void StartCategoryDrag();
+    void EndCategoryDragPress();
     void SetDropHighlight(QTreeWidgetItem *node);
     QTreeWidgetItem *TreeHitTest(float x, float y) const;
     bool MoveCategory(QTreeWidgetItem *node, QTreeWidgetItem *target);
     QString m_sDropHighlightKey;
     QPoint m_treeDragStart{-1, -1};
     QString m_sTreeRightPressKey; // the node under a right press, for the right click
+    QString m_sTreeKeyBeforePress; // the current node before a left press, which a category drag may leave
 
     // ---- Item list (frmMain_List.cpp) ----
 public:
