@@ -7,6 +7,7 @@
 #include "core/basDatabase.h"
 #include "core/DocumentItem.h"
 #include "core/basMain.h"
+#include "dialogs/SpinScrollBar.h"
 #include "dialogs/StandInDialog.h"
 #include "core/IMainWindow.h"
 #include "core/ErrorTrap.h"
@@ -113,13 +114,8 @@ void frmNameWizard::buildWindow()
     lblIndex->setBuddy(txtIndex);
     lblIndex->setGeometry(12, 55, 76, 16);
     txtIndex->setGeometry(90, 52, 52, 21);
-    vsbIndex = new QScrollBar(Qt::Vertical, fraName);
+    vsbIndex = new SpinScrollBar(0, 9999, 1, fraName);
     vsbIndex->setGeometry(142, 52, 16, 21);
-    vsbIndex->setRange(0, 9999);
-    // The upper end holds the upper bound, so the up arrow raises the number.
-    vsbIndex->setInvertedAppearance(true);
-    vsbIndex->setInvertedControls(true);
-    vsbIndex->setValue(1);
     lblPreviewTitle = new QLabel(QStringLiteral("Preview:"), fraName);
     lblPreviewTitle->setGeometry(12, 86, 76, 16);
     lblPreview = new QLabel(QStringLiteral("Item-0001"), fraName);

@@ -429,7 +429,6 @@ private:
     bool m_bCheckingForUpdate = false;  // a check is running (its downloads run the event loop)
     bool m_bCheckedOnline = false;      // a check has found the computer online
     bool m_bUnloadAfterCheck = false;   // the window was closed during a check
-    QString m_sAnnouncedVersion;        // the version the alert has announced this run
 
     // ---- Category tree (frmMain_Tree.cpp) ----
 public:
@@ -479,12 +478,14 @@ private:
     void WireTreeDragDrop();
     bool TreeDragEvent(QEvent *event);
     void StartCategoryDrag();
+    void EndCategoryDragPress();
     void SetDropHighlight(QTreeWidgetItem *node);
     QTreeWidgetItem *TreeHitTest(float x, float y) const;
     bool MoveCategory(QTreeWidgetItem *node, QTreeWidgetItem *target);
     QString m_sDropHighlightKey;
     QPoint m_treeDragStart{-1, -1};
     QString m_sTreeRightPressKey; // the node under a right press, for the right click
+    QString m_sTreeKeyBeforePress; // the current node before a left press, which a category drag may leave
 
     // ---- Item list (frmMain_List.cpp) ----
 public:

@@ -252,19 +252,22 @@ void frmMain::LaunchFile(int action)
         const QString typeText = lstItemViewer->SubItem(row, 3);
         const bool hasFile = !(Val(lstItemViewer->SubItem(row, 1)) == 0 && typeText != QLatin1String("WEB"));
 
-        if (action == 2) {
-            // Copy marks the selected items for the next paste whatever their files are; only a
-            // picture goes onto the clipboard as well, and a web link is never opened here.
+        // An item without a file (or whose referenced file is gone) has nothing to act on, not
+        // even a copy.
+        if (!hasFile) {
+            Beep();
+            return;
+        }
+        if (action == 2 && typeText != QLatin1String("WEB")) {
+            // Copy marks the selected items for the next paste; only a picture goes onto the
+            // clipboard as well, so no other file is extracted for it. A web link opens below.
             QStringList keys;
             for (const int r : lstItemViewer->SelectedRows())
                 keys << lstItemViewer->Key(r);
             sCopiedItems = keys.join(kCopySeparator);
             UpdateMenusAndTools();
-            if (!hasFile || typeText == QLatin1String("WEB") || !isPictureType(typeText))
+            if (!isPictureType(typeText))
                 return;
-        } else if (!hasFile) {
-            Beep();
-            return;
         }
 
         const StoredFile before = storedFileOf(id);
@@ -273,13 +276,12 @@ void frmMain::LaunchFile(int action)
         bool isLink = false;
         if (!ExportFile(id, path, width, height, isLink)) {
             // A web link whose title is no web address: the refusal names it.
-            if (typeText == QLatin1String("WEB") && action != 2)
+            if (typeText == QLatin1String("WEB"))
                 OpenWebLink(lstItemViewer->Text(row), this, 1);
             return;
         }
         if (isLink) {
-            if (action != 2)
-                OpenWebLink(path, this, 1);
+            OpenWebLink(path, this, 1); // whatever the action: a link is opened, never copied
             return;
         }
         // A copy extracted from the catalogue lives in the private temporary folder, readable and

@@ -19,6 +19,7 @@
 #include "platform/listview.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
+#include "platform/popupmenu.h"
 #include "platform/statusbar.h"
 
 #include <QCursor>
@@ -38,6 +39,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace doc = CategoryTreeDocument;
@@ -63,8 +65,20 @@ public:
         const QString text = editor->property("text").toString();
         bool cancel = false;
         m_window->lstItemViewer_AfterLabelEdit(cancel, text);
-        if (!cancel)
+        if (!cancel) {
             model->setData(index, text, Qt::EditRole);
+            return;
+        }
+        // A box said why the name was refused. Its closing leaves the keyboard to whatever
+        // follows the closed editor (the category tree, where F2 and Delete act on the
+        // category): it goes back to the list and the item instead.
+        if (auto *view = qobject_cast<QAbstractItemView *>(parent())) {
+            QTimer::singleShot(0, view, [view, item = QPersistentModelIndex(index)] {
+                view->setFocus(Qt::OtherFocusReason);
+                if (item.isValid())
+                    view->selectionModel()->setCurrentIndex(item, QItemSelectionModel::NoUpdate);
+            });
+        }
     }
 
 private:
@@ -601,6 +615,15 @@ void frmMain::lstItemViewer_MouseMove(QAbstractItemView *view, const QPoint &poi
 
 void frmMain::lstItemViewer_MouseUp(QAbstractItemView *view, const QPoint &point)
 {
+    // The press selected the item, and the details it loads let events through: a release that
+    // arrives meanwhile opens the menu once that is done, on the item's details and commands.
+    if (m_iEventPumps > 0) {
+        QTimer::singleShot(0, this, [this, view = QPointer<QAbstractItemView>(view), point] {
+            if (view && !m_bUnloaded)
+                lstItemViewer_MouseUp(view, point);
+        });
+        return;
+    }
     try {
         const QModelIndex index = view->indexAt(point);
         if (!index.isValid())
@@ -609,7 +632,7 @@ void frmMain::lstItemViewer_MouseUp(QAbstractItemView *view, const QPoint &point
         mnuEditCopyBar->setVisible(false);
         mnuEditAddCategory->setVisible(false);
         mnuEditAddSubCategory->setVisible(false);
-        mnuEdit->exec(view->viewport()->mapToGlobal(point));
+        PopupMenu(mnuEdit, view->viewport()->mapToGlobal(point));
         mnuEditCopyBar->setVisible(true);
         mnuEditAddCategory->setVisible(true);
         mnuEditAddSubCategory->setVisible(true);

@@ -412,14 +412,15 @@ private slots:
         fx.addItem(storedPicture(QStringLiteral("P2"), steam));
         fx.addItem(book(QStringLiteral("B1"), steam));
         fx.addItem(book(QStringLiteral("B2"), QString()));
+        fx.addItem(storedPdf(QStringLiteral("D1"), steam));
         showCategory(w, steam);
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
 
         // A second copy replaces the first.
-        selectIds(w, {QStringLiteral("B1")});
+        selectIds(w, {QStringLiteral("D1")});
         w.LaunchFile(2);
-        QCOMPARE(w.sCopiedItems, QStringLiteral("B1"));
-        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before")); // a book puts nothing there
+        QCOMPARE(w.sCopiedItems, QStringLiteral("D1"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before")); // a PDF puts nothing there
         selectIds(w, {QStringLiteral("B1"), QStringLiteral("P1")}); // the picture is the current item
         w.LaunchFile(2);
         QCOMPARE(w.sCopiedItems, listedIds(w).indexOf("P1") < listedIds(w).indexOf("B1")
@@ -437,7 +438,8 @@ private slots:
         QCOMPARE(fx.categoryOf(QStringLiteral("P1")), QString(""));
         QCOMPARE(fx.categoryOf(QStringLiteral("B1")), QString(""));
         QCOMPARE(fx.categoryOf(QStringLiteral("P2")), steam);
-        QCOMPARE(fx.itemCount(), 4); // moved, never duplicated
+        QCOMPARE(fx.categoryOf(QStringLiteral("D1")), steam);
+        QCOMPARE(fx.itemCount(), 5); // moved, never duplicated
         QVERIFY(w.sCopiedItems.isEmpty());
         QStringList shown = listedIds(w);
         shown.sort();
@@ -670,12 +672,66 @@ private slots:
             }
         }
 
-        // Copy marks the link for pasting and opens nothing.
+        // Edit > Copy on a link opens it as a double click does, and copies nothing.
         ShellRecorder::reset();
-        w.LaunchFile(2);
-        QCOMPARE(w.sCopiedItems, QStringLiteral("W1"));
-        QCOMPARE(ShellRecorder::opened().size(), 0);
+        TestAnswerer::reset();
+        w.UpdateMenusAndTools();
+        QVERIFY(w.mnuEditCopy->isEnabled());
+        w.mnuEditCopy->trigger();
+        QVERIFY(w.sCopiedItems.isEmpty());
+        QVERIFY(!w.mnuEditPaste->isEnabled());
+        if (url.isEmpty()) {
+            QCOMPARE(ShellRecorder::opened().size(), 0);
+            QCOMPARE(TestAnswerer::boxes().size(), 1);
+            QCOMPARE(TestAnswerer::boxes().first().prompt, refusal);
+        } else {
+            QCOMPARE(ShellRecorder::opened().size(), 1);
+            QCOMPARE(ShellRecorder::opened().at(0).url, QUrl(url));
+        }
         QVERIFY(!w.oTempFiles || w.oTempFiles->isEmpty());
+    }
+
+    // Edit > Copy on an item without a file, or whose referenced file is gone, beeps and copies
+    // nothing: an earlier copy stays and nothing is opened.
+    void copyWithoutAFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("no file") << "none";
+        QTest::newRow("referenced file gone") << "gone";
+    }
+    void copyWithoutAFile()
+    {
+        QFETCH(QString, kind);
+        BrowseFixture fx;
+        fx.addItem(storedPdf(QStringLiteral("D1"), QString()));
+        if (kind == QLatin1String("none")) {
+            fx.addItem(book(QStringLiteral("X1"), QString()));
+        } else {
+            QTemporaryDir dir;
+            const QString video = dir.filePath(QStringLiteral("tour.avi"));
+            QFile f(video);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(100, 'v'));
+            f.close();
+            fx.addItem(referenced(QStringLiteral("X1"), video));
+        } // the referenced file goes with the folder
+        frmMain w;
+        TestAnswerer::reset(); // the load's own reports are not under test
+        showCategory(w, QStringLiteral("ROOT"));
+        selectIds(w, {QStringLiteral("D1")});
+        w.mnuEditCopy->trigger();
+        QCOMPARE(w.sCopiedItems, QStringLiteral("D1"));
+
+        selectIds(w, {QStringLiteral("X1")});
+        w.UpdateMenusAndTools();
+        QVERIFY(w.mnuEditCopy->isEnabled());
+        ShellRecorder::reset();
+        const int beeps = BeepCount();
+        w.mnuEditCopy->trigger();
+        QCOMPARE(BeepCount(), beeps + 1);
+        QCOMPARE(w.sCopiedItems, QStringLiteral("D1"));
+        QCOMPARE(ShellRecorder::opened().size(), 0);
+        QVERIFY(TestAnswerer::boxes().isEmpty());
     }
 
     // When no program on the desktop takes what is opened (no browser, no viewer for the type), a

@@ -10,8 +10,10 @@
 #include "platform/listview.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
+#include "support/arrowclick.h"
 #include "support/browsefixture.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -223,6 +225,36 @@ private slots:
         QCOMPARE(wiz.vsbIndex->value(), 77);
         QCOMPARE(wiz.txtIndex->text(), QStringLiteral("77"));
         QCOMPARE(BeepCount(), 1);
+    }
+
+    // The top arrow raises the index and the bottom one lowers it, within 0 to 9999.
+    void spinArrows_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<bool>("top");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("up from 1") << "1" << true << "2";
+        QTest::newRow("down from 1") << "1" << false << "0";
+        QTest::newRow("down from 0") << "0" << false << "0";
+        QTest::newRow("up from 9999") << "9999" << true << "9999";
+        QTest::newRow("up from a typed 41") << "41" << true << "42";
+    }
+    void spinArrows()
+    {
+        QFETCH(QString, start);
+        QFETCH(bool, top);
+        QFETCH(QString, shown);
+        frmNameWizard wiz(m_w);
+        wiz.show();
+        QApplication::setActiveWindow(&wiz);
+        QVERIFY(QTest::qWaitForWindowActive(&wiz));
+        if (start != QLatin1String("1")) {
+            wiz.txtIndex->setFocus();
+            wiz.txtIndex->selectAll();
+            QTest::keyClicks(wiz.txtIndex, start);
+        }
+        clickArrow(wiz.vsbIndex, top);
+        QCOMPARE(wiz.txtIndex->text(), shown);
     }
 
     void cancelChangesNothing()
