@@ -98,7 +98,7 @@ const QString kMovedKey = QStringLiteral("CA7MOVED00000000000000000");
 QString itemID(int i) { return QStringLiteral("<ID>%1").arg(i, 8, 10, QLatin1Char('0')); }
 
 // The catalogue: categories 0..8 hold items 0..89,999 in runs of 10,000, items 90,000..98,999 are
-// uncategorized, the last 1,000 form the report's category. Every 58th item of the first 99,000
+// uncategorized, the last 1,000 form the report's category. No item is a web link. Every 58th item of the first 99,000
 // (1,700 of them) has a stored document, and 300 report items a stored picture.
 struct BigCatalogue {
     QTemporaryDir dir;
@@ -147,7 +147,7 @@ struct BigCatalogue {
                           "[FileData]) VALUES (?,?,?,?,'',?,?,'','Hobby shop','','','Mint',?,?,?,0,'',?,?,0,?,'',?);"),
                       {itemID(i), title, stored ? QString::number(picture ? photo.size() : document.size()) : QString(),
                        type, category, QStringLiteral("Publisher %1").arg(i % 97), picture ? 3000 : 0, picture ? 2000 : 0,
-                       i % 5, QDate(2010, 3, 14), db::Value(db::Currency{qint64(i % 400) * 10000}),
+                       i % 4, QDate(2010, 3, 14), db::Value(db::Currency{qint64(i % 400) * 10000}),
                        QStringLiteral("Description of item %1.").arg(i),
                        picture ? db::Value(photo) : stored ? db::Value(document) : db::Value()});
         }

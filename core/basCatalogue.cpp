@@ -6,11 +6,15 @@
 #include "core/basError.h"
 #include "platform/vberror.h"
 
+#include <QElapsedTimer>
+
 namespace {
 
 // Rows changed per statement by the bulk operations: large enough that the statements cost little
 // next to the rows, small enough that progress shows and Escape is heard between them.
 constexpr int kBatch = 500;
+// How often a long operation lets the window paint and show progress.
+constexpr qint64 kProgressMs = 40;
 
 const QString kTransactionLocation = QStringLiteral("Tovrin - basDatabase.PerformTransaction");
 
@@ -290,10 +294,16 @@ int RenameItems(const QStringList &ids, const std::function<QString(int)> &title
 {
     db::Connection &c = connection();
     int renamed = 0;
+    QElapsedTimer sinceProgress;
+    sinceProgress.start();
     db::Transaction all(c);
     for (int i = 0; i < ids.size(); ++i) {
-        if (progress && i % kBatch == 0 && !progress(i))
-            break;
+        // A row with a large stored file takes long to write: progress goes by the clock.
+        if (progress && (i == 0 || sinceProgress.elapsed() >= kProgressMs)) {
+            sinceProgress.restart();
+            if (!progress(i))
+                break;
+        }
         // A failing statement leaves the transaction as it was before it and takes back nothing else.
         try {
             c.execute(QStringLiteral("UPDATE [Documents] SET [Title]=? WHERE [ID]=?;"), {titleFor(i), ids.at(i)});
@@ -328,9 +338,11 @@ void MoveItems(const QStringList &ids, const QString &storedCategory, const std:
                const std::function<bool(int)> &progress)
 {
     db::Connection &c = connection();
+    // One transaction for the whole move: each batch is a nested one of its own.
+    db::Transaction all(c);
     for (int from = 0; from < ids.size(); from += kBatch) {
         if (progress && !progress(from))
-            return;
+            break;
         const int n = std::min<int>(kBatch, int(ids.size()) - from);
         db::Params params{db::Value(storedCategory)};
         params << paramsOf(ids, from, n);
@@ -353,12 +365,19 @@ void MoveItems(const QStringList &ids, const QString &storedCategory, const std:
         }
         t.commit();
     }
+    try {
+        all.commit();
+    } catch (const VbError &e) {
+        ReportError(e, kTransactionLocation);
+    }
 }
 
 int DeleteItems(const QStringList &ids, const std::function<bool(int)> &progress)
 {
-    connection(); // raises when no catalogue is open
+    db::Connection &c = connection();
     int deleted = 0;
+    // One transaction for the whole deletion: each batch is a nested one of its own.
+    db::Transaction all(c);
     for (int from = 0; from < ids.size(); from += kBatch) {
         if (progress && !progress(from))
             break;
@@ -368,6 +387,14 @@ int DeleteItems(const QStringList &ids, const std::function<bool(int)> &progress
                                 g.oConnection, paramsOf(ids, from, n)))
             break; // reported once; the rest stays
         deleted += n;
+    }
+    try {
+        all.commit();
+    } catch (const VbError &e) {
+        // The engine gave up the whole transaction (a full disk): nothing was deleted.
+        if (deleted > 0)
+            ReportError(e, kTransactionLocation);
+        return 0;
     }
     return deleted;
 }

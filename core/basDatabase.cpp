@@ -179,6 +179,10 @@ void prepareDocumentsForBrowsing(db::Connection &c)
                   .arg(listed));
     c.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS [DocumentsByCategory] ON [Documents] ([Category], [Title], %1);")
                   .arg(listed));
+    // The known values the editor offers (publishers, sources, conditions) come from this small
+    // index, never from a scan of the table.
+    c.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS [DocumentsByKnownValues] ON [Documents] ([Publisher], [Source], "
+                             "[Condition]);"));
     c.execute(QStringLiteral("PRAGMA user_version=%1;").arg(kBrowsingVersion));
     t.commit();
 }
