@@ -12,7 +12,7 @@ namespace {
 
 // Rows changed per statement by the bulk operations: large enough that the statements cost little
 // next to the rows, small enough that progress shows and Escape is heard between them.
-constexpr int kBatch = 500;
+constexpr int kBatch = 100;
 // How often a long operation lets the window paint and show progress.
 constexpr qint64 kProgressMs = 40;
 
@@ -401,7 +401,8 @@ int DeleteItems(const QStringList &ids, const std::function<bool(int)> &progress
 
 // ---- Categories ----
 
-void DeleteCategoryItems(const QString &nodeKey, const QStringList &categoryKeys, bool deleteItems, const QString &treeXml)
+void DeleteCategoryItems(const QString &nodeKey, const QStringList &categoryKeys, bool deleteItems, const QString &treeXml,
+                         const std::function<void()> &progress)
 {
     db::Connection &c = connection();
     // The rows and the stored tree change together or not at all.
@@ -416,11 +417,25 @@ void DeleteCategoryItems(const QString &nodeKey, const QStringList &categoryKeys
         c.execute(QStringLiteral("DELETE FROM temp.[DeleteKeys];"));
         for (const QString &k : categoryKeys)
             c.execute(QStringLiteral("INSERT INTO temp.[DeleteKeys] ([Key]) VALUES (?);"), {k});
-        const QString condition = QStringLiteral("[Category] IN (SELECT [Key] FROM temp.[DeleteKeys])");
-        if (deleteItems)
-            c.execute(QStringLiteral("DELETE FROM [Documents] WHERE ") + condition + QLatin1Char(';'));
-        else
-            c.execute(QStringLiteral("UPDATE [Documents] SET [Category]='' WHERE ") + condition + QLatin1Char(';'));
+        // The rows go in batches, so that the window can show its progress between them.
+        QList<qint64> rows;
+        {
+            auto cursor = c.cursor(QStringLiteral("SELECT rowid FROM [Documents] WHERE [Category] IN "
+                                                  "(SELECT [Key] FROM temp.[DeleteKeys]);"));
+            while (cursor->next())
+                rows << cursor->integer(0);
+        }
+        const QString change = deleteItems ? QStringLiteral("DELETE FROM [Documents] WHERE rowid IN (")
+                                           : QStringLiteral("UPDATE [Documents] SET [Category]='' WHERE rowid IN (");
+        for (qsizetype from = 0; from < rows.size(); from += kBatch) {
+            const int n = int(std::min<qsizetype>(kBatch, rows.size() - from));
+            db::Params params;
+            for (qsizetype i = from; i < from + n; ++i)
+                params << db::Value(rows.at(i));
+            c.execute(change + placeholders(n) + QStringLiteral(");"), params);
+            if (progress)
+                progress();
+        }
         c.execute(QStringLiteral("DELETE FROM temp.[DeleteKeys];"));
     }
     if (!treeXml.isEmpty())

@@ -126,9 +126,9 @@ int DeleteItems(const QStringList &ids, const std::function<bool(int)> &progress
 // Deletes every item ("ROOT"), the uncategorized items ("NOCATEGORY"), or for user categories the
 // items of those keys (deleteItems) or takes them out of their categories; then writes the tree's
 // new text (when treeXml is not empty), all in one transaction. Raises db::Error on failure, when
-// nothing has changed.
+// nothing has changed. progress runs between batches of rows (it must not use the catalogue).
 void DeleteCategoryItems(const QString &nodeKey, const QStringList &categoryKeys, bool deleteItems,
-                         const QString &treeXml);
+                         const QString &treeXml, const std::function<void()> &progress = {});
 
 // ---- The inventory report ----
 

@@ -23,6 +23,8 @@
 #include "platform/vberror.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -251,6 +253,8 @@ void frmMain::RunReports(bool bAskScope)
         Currency total;
 
         int i = 0;
+        QElapsedTimer sincePainted;
+        sincePainted.start();
         for (rs->moveFirst(); !rs->isEOF(); rs->moveNext()) {
             ++i;
             const auto text = [&](const char *column) { return rs->field(QLatin1String(column)).toString(); };
@@ -262,6 +266,11 @@ void frmMain::RunReports(bool bAskScope)
             const QString title = text("Title");
             if (status)
                 status->setText(QStringLiteral("Generating report (") + title + QStringLiteral("), please wait..."));
+            // A large report takes a while: the window paints its progress between items (input waits).
+            if (sincePainted.elapsed() >= 40) {
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                sincePainted.restart();
+            }
             if (!webLink && !sold)
                 total = Add(total, InventoryValue(*rs));
 

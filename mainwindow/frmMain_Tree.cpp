@@ -19,6 +19,7 @@
 #include "platform/statusbar.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QHash>
 #include <QDir>
@@ -569,7 +570,8 @@ void frmMain::DeleteCategory()
             const bool storeTree = !(m_bTreeXmlUnreadable && xmlAfter == m_sTreeXmlAtLoad);
             if (storeTree)
                 KeepStoredTreeText();
-            DeleteCategoryItems(key, keys, g.settings.DeleteCategoryImages, storeTree ? xmlAfter : QString());
+            DeleteCategoryItems(key, keys, g.settings.DeleteCategoryImages, storeTree ? xmlAfter : QString(),
+                                [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
             if (status && !isRoot && !isNone)
                 status->setText(QStringLiteral("Removing category, please wait..."));
             ok = true;

@@ -207,7 +207,7 @@ private slots:
         QCOMPARE(m_fx->categoryOf(QStringLiteral("M0701")), QStringLiteral("TO"));
         QCOMPARE(g.oConnection->scalar(QStringLiteral("SELECT count(*) FROM [Documents] WHERE [Category]='TO';")).toInt(),
                  1199);
-        QCOMPARE(progressCalls, 3);
+        QCOMPARE(progressCalls, 12); // one per batch of 100
         QCOMPARE(TestAnswerer::boxes().size(), 1);
         QCOMPARE(StoredCategoryOf(QStringLiteral("root")), QString());
         QCOMPARE(StoredCategoryOf(QStringLiteral("NoCategory")), QString());
@@ -221,7 +221,7 @@ private slots:
         QTest::addColumn<int>("failingAt"); // -1: none
         QTest::addColumn<int>("deleted");
         QTest::newRow("all deleted") << 1200 << -1 << 1200;
-        QTest::newRow("failure in the second batch") << 1200 << 700 << 500;
+        QTest::newRow("failure in the eighth batch") << 1200 << 750 << 700;
         QTest::newRow("200 on a full disk") << 200 << 0 << 0;
     }
 
