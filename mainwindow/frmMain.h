@@ -1,6 +1,7 @@
 // The main window: category tree, item views, details panel, menus, toolbar, status bar.
 // Its controls and fields keep the names every other window and module uses to reach them.
 #pragma once
+#include "core/ICatalogueUser.h"
 #include "core/IMainWindow.h"
 #include "platform/collection.h"
 #include "platform/com/unknown.h"
@@ -48,7 +49,7 @@ class QIcon;
 struct _ToolTips;
 struct Currency;
 
-class frmMain : public QMainWindow, public IMainWindow {
+class frmMain : public QMainWindow, public IMainWindow, public ICatalogueUser {
     Q_OBJECT
 public:
     explicit frmMain(QWidget *parent = nullptr);
@@ -385,6 +386,8 @@ public:
     QStringList selectedItemIDs() const override;
     void reloadItems(const QString &selectID) override;
     void showItem(const QString &categoryKey, const QString &itemID) override;
+    // ICatalogueUser: the catalogue's messages, as message boxes.
+    int tell(const QString &prompt, int style, const QString &title) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -445,7 +448,7 @@ private:
     void WireCategoryTree();
     void SetNodePicture(QTreeWidgetItem *node, const QString &pictureKey);
     QTreeWidgetItem *AddDefaultTree();
-    bool SaveCategoriesTo(db::Connection &connection);
+    bool StoreCategories();
     QString TreeTextToStore();
     // Writes the stored text that could not be read whole into the backup folder; the copy's path.
     QString KeepStoredTreeText();

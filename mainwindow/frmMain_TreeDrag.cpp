@@ -3,6 +3,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "core/Globals.h"
+#include "core/basCatalogue.h"
 #include "controls/CategoryTree.h"
 #include "controls/CategoryTreeDocument.h"
 #include "mainwindow/EventHook.h"
@@ -350,7 +351,7 @@ bool frmMain::MoveCategory(QTreeWidgetItem *node, QTreeWidgetItem *target)
     };
 
     place(target, -1);
-    if (g.oConnection && !SaveCategoriesTo(*g.oConnection)) {
+    if (CatalogueIsOpen() && !StoreCategories()) {
         place(oldParent, oldIndex);
         return false;
     }

@@ -1,6 +1,6 @@
 #include "core/Globals.h"
 #include "controls/CategoryTree.h"
-#include "mainwindow/ItemRowReader.h"
+#include "core/ItemRowReader.h"
 #include "mainwindow/frmMain.h"
 #include "platform/db.h"
 #include "platform/listview.h"
