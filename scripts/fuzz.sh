@@ -28,9 +28,12 @@ fi
 
 cores=$(nproc)
 slots=$(( cores < ${#targets[@]} ? cores : ${#targets[@]} ))
-seconds="${KALVET_FUZZ_SECONDS:-$(( budget * slots / ${#targets[@]} ))}"
+# The targets run in rounds of $slots; each round gets an equal share of the budget, so the run
+# ends within it (plus start-up) on any number of cores.
+rounds=$(( (${#targets[@]} + slots - 1) / slots ))
+seconds="${KALVET_FUZZ_SECONDS:-$(( budget / rounds ))}"
 [ -n "${KALVET_FUZZ_SECONDS:-}" ] || [ "$seconds" -ge 15 ] || seconds=15
-echo "fuzzing ${#targets[@]} targets for $seconds s each, $slots at once"
+echo "fuzzing ${#targets[@]} targets for $seconds s each, $slots at once ($rounds rounds)"
 
 supp="$root/tests/sanitizers"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$supp/ubsan.supp"
