@@ -16,7 +16,6 @@
 #include "platform/pointer.h"
 #include "platform/quitsignals.h"
 #include "platform/singleinstance.h"
-#include "platform/testanswerer.h"
 #include "platform/vberror.h"
 
 #include <QAbstractItemView>
@@ -229,16 +228,6 @@ int KalvetMain(int argc, char **argv)
     QApplication::setApplicationVersion(QStringLiteral(KALVET_VERSION));
     QIcon::setFallbackThemeName(QStringLiteral("breeze"));
     RegisterProgramFonts();
-    // A program started by a test records its boxes instead of waiting for a user.
-    TestAnswerer::installFromEnvironment();
-    bool ok = false;
-    const int splashMs = qEnvironmentVariableIntValue("KALVET_SPLASH_MS", &ok);
-    if (ok && splashMs > 0)
-        frmSplash::SetSplashInterval(splashMs);
-    // A benchmark brings the update checks forward: "first" or "first,period" in milliseconds.
-    const QStringList checkMs = qEnvironmentVariable("KALVET_UPDATE_CHECK_MS").split(QLatin1Char(','));
-    if (const int first = checkMs.value(0).toInt(); first > 0)
-        frmMain::SetUpdateCheckSchedule(first, checkMs.value(1).toInt());
 
     // A signal to end (from the system, a terminal or the session) and the end of the session run
     // the same shutdown as closing the window, once.

@@ -5,6 +5,7 @@
 #include "platform/apppath.h"
 #include "platform/pointer.h"
 #include "platform/singleinstance.h"
+#include "support/programswitches.h"
 #include "support/testmain.h"
 
 #include <QCryptographicHash>
@@ -89,7 +90,7 @@ class TestStartup : public QObject {
     QString makeProgramFolder(const QString &name)
     {
         const QString folder = m_programs.filePath(name);
-        if (!copyFolder(qEnvironmentVariable("KALVET_BIN_DIR"), folder))
+        if (!copyFolder(qEnvironmentVariable("KALVET_BIN_DIR"), folder) || !InstallTestProgram(folder))
             return QString();
         return folder;
     }

@@ -1,6 +1,7 @@
-// Common start of every test executable: headless, en_US figures, the answerer in place of the user.
+// Common start of every test executable: headless, en_US figures, the answerers in place of the user.
 #pragma once
 #include "platform/testanswerer.h"
+#include "support/windowanswerer.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -14,6 +15,7 @@
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); \
         QApplication app(argc, argv);                                        \
         TestAnswerer::install();                                             \
+        WindowAnswerer::install();                                           \
         TestClass tc;                                                        \
         QTEST_SET_MAIN_SOURCE_PATH                                           \
         return QTest::qExec(&tc, argc, argv);                                \
