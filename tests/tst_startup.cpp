@@ -1,4 +1,5 @@
 #include "core/Globals.h"
+#include "app/basMain.h"
 #include "core/basMain.h"
 #include "dialogs/frmSplash.h"
 #include "mainwindow/frmMain.h"

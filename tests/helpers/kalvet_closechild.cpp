@@ -9,7 +9,7 @@
 //                        by a click on "All Items" once the program runs)
 // It prints "loading" when that load starts, "acting mid-load" (or "acting", once the load has
 // ended) and "acted" once it has done its part.
-#include "core/basMain.h"
+#include "app/basMain.h"
 #include "mainwindow/frmMain.h"
 #include "platform/apppath.h"
 #include "support/programswitches.h"

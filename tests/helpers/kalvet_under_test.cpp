@@ -1,6 +1,6 @@
 // The program as tests and benchmarks run it: the shipped program with the test switches of
 // support/programswitches.h read before its start-up.
-#include "core/basMain.h"
+#include "app/basMain.h"
 #include "support/programswitches.h"
 
 #include <QCoreApplication>

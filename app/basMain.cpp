@@ -1,3 +1,5 @@
+#include "app/basMain.h"
+
 #include "core/basMain.h"
 
 #include "core/Globals.h"
@@ -203,21 +205,6 @@ void Main()
         ReportError(line, QVariant::fromValue(qlonglong(e.number())), e.description(),
                     QStringLiteral("Tovrin - basMain.Main"));
         UnloadForm(splash);
-    }
-}
-
-void FreeResources()
-{
-    try {
-        g.oFileSystem.reset();
-        g.oImageExtensions.RemoveAll();
-        g.oDocumentExtensions.RemoveAll();
-        g.oVideoExtensions.RemoveAll();
-        g.oPublishers.RemoveAll();
-        g.oConditions.RemoveAll();
-        g.oSources.RemoveAll();
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - basMain.FreeResources"));
     }
 }
 
