@@ -77,10 +77,13 @@ void waitForSplashTimer(frmSplash *splash)
     QEventLoop loop;
     QTimer *timer = alive->tmrSplash;
     // Queued, so the splash's own tick handler has run (and maybe stopped the timer) first.
-    QObject::connect(timer, &QTimer::timeout, &loop, [&loop, timer] {
-        if (!timer->isActive())
-            loop.quit();
-    }, Qt::QueuedConnection);
+    QObject::connect(
+        timer, &QTimer::timeout, &loop,
+        [&loop, timer] {
+            if (!timer->isActive())
+                loop.quit();
+        },
+        Qt::QueuedConnection);
     QObject::connect(timer, &QObject::destroyed, &loop, &QEventLoop::quit);
     // A timer switched off outside its own tick is noticed too.
     QTimer guard;
@@ -93,7 +96,10 @@ void waitForSplashTimer(frmSplash *splash)
 }
 } // namespace
 
-bool InitializeCommonControls() { return true; }
+bool InitializeCommonControls()
+{
+    return true;
+}
 
 bool ActivateMainWindow()
 {
@@ -229,7 +235,7 @@ int KalvetMain(int argc, char **argv)
     Main();
     frmMain *window = frmMain::instance();
     if (!window)
-        return 0;   // refused or failed: the program ends without its window
+        return 0; // refused or failed: the program ends without its window
     if (s_quitBeforeWindow)
         window->RequestUnload();
     const int code = app.exec();

@@ -231,6 +231,7 @@ void frmAbout::fitSlideLines()
 {
     int below = 0; // the lowest bottom so far
     for (QLabel *(*element)[2] : {&lbTitle, &lbVersion, &lbCopyright, &lbOtherstuff1, &lbOtherstuff2, &lbDivider}) {
+        // cppcheck-suppress legacyUninitvar ; `element` is the loop variable, set by the range
         QLabel *line = (*element)[0];
         QRect r = line->property("designRect").toRect();
         if (!line->text().isEmpty() && line->isVisibleTo(picSlide)) {

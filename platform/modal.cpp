@@ -24,7 +24,10 @@ int RunModal(QDialog &dialog)
     return dialog.exec();
 }
 
-ModalRunner SetModalRunner(ModalRunner runner) { return std::exchange(modalRunner(), std::move(runner)); }
+ModalRunner SetModalRunner(ModalRunner runner)
+{
+    return std::exchange(modalRunner(), std::move(runner));
+}
 
 void AnnounceModeless(QWidget &window)
 {

@@ -68,7 +68,7 @@ public:
             emit callback(tray::BalloonUserClick);
         });
     }
-    ~QtTrayIcon() override { remove(); }
+    ~QtTrayIcon() override { QtTrayIcon::remove(); }
 
     void add(const QIcon &icon, const QString &tip) override
     {
@@ -149,7 +149,9 @@ namespace tray {
 TrayArea &area()
 {
     static QtTrayArea desktop;
-    return installedArea() ? *installedArea() : desktop;
+    if (TrayArea *installed = installedArea())
+        return *installed;
+    return desktop;
 }
 
 void setAreaForTesting(TrayArea *area)
@@ -164,7 +166,7 @@ void setAreaForTesting(TrayArea *area)
 class FakeTrayIcon : public TrayIcon {
 public:
     explicit FakeTrayIcon(FakeTrayArea *area) : m_area(area) {}
-    ~FakeTrayIcon() override { remove(); }
+    ~FakeTrayIcon() override { FakeTrayIcon::remove(); }
 
     void add(const QIcon &icon, const QString &tip) override
     {

@@ -7,16 +7,16 @@
 #include <QLocale>
 #include <QTest>
 
-#define KALVET_TEST_MAIN(TestClass)                                          \
-    int main(int argc, char **argv)                                          \
-    {                                                                        \
-        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))                   \
-            qputenv("QT_QPA_PLATFORM", "offscreen");                         \
+#define KALVET_TEST_MAIN(TestClass)                                            \
+    int main(int argc, char **argv)                                            \
+    {                                                                          \
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))                     \
+            qputenv("QT_QPA_PLATFORM", "offscreen");                           \
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); \
-        QApplication app(argc, argv);                                        \
-        TestAnswerer::install();                                             \
-        WindowAnswerer::install();                                           \
-        TestClass tc;                                                        \
-        QTEST_SET_MAIN_SOURCE_PATH                                           \
-        return QTest::qExec(&tc, argc, argv);                                \
+        QApplication app(argc, argv);                                          \
+        TestAnswerer::install();                                               \
+        WindowAnswerer::install();                                             \
+        TestClass tc;                                                          \
+        QTEST_SET_MAIN_SOURCE_PATH                                             \
+        return QTest::qExec(&tc, argc, argv);                                  \
     }

@@ -72,7 +72,10 @@ void WindowAnswerer::reset()
     state().answers.clear();
 }
 
-QStringList &WindowAnswerer::shown() { return state().shown; }
+QStringList &WindowAnswerer::shown()
+{
+    return state().shown;
+}
 
 void WindowAnswerer::queueFor(std::function<bool(QDialog &)> fits, std::function<void(QDialog &)> act)
 {
