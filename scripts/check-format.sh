@@ -6,7 +6,9 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source scripts/packages.sh
 install_missing clang-format
-base="${KALVET_FORMAT_BASE:-$(git merge-base HEAD main 2>/dev/null || git merge-base HEAD origin/main)}"
+base="${KALVET_FORMAT_BASE:-$(git merge-base HEAD main 2>/dev/null || git merge-base HEAD origin/main 2>/dev/null || true)}"
+# Without main (a lone checkout), the last commit's lines and those not committed are checked.
+[ -n "$base" ] || base="$(git rev-parse --verify -q HEAD~1 || git rev-parse HEAD)"
 diff="$(git clang-format --diff --extensions cpp,h "$base" -- || true)"
 if grep -q '^diff --git' <<<"$diff"; then
   echo "$diff"
