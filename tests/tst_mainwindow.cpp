@@ -2,7 +2,6 @@
 // folder, folding into a (fake) notification area and back, the first-run welcome, Escape.
 #include "core/Globals.h"
 #include "core/basDatabase.h"
-#include "dialogs/StandInDialog.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/frmSystemTray.h"
 #include "platform/apppath.h"
@@ -74,7 +73,7 @@ private slots:
     {
         m_dir = new QTemporaryDir;
         TestAnswerer::reset();
-        StandInDialog::shownForTesting().clear();
+        WindowAnswerer::shown().clear();
         SetAppPathForTesting(folder());
         qputenv("XDG_CONFIG_HOME", QDir(folder()).filePath(QStringLiteral("xdg")).toLocal8Bit());
         g.settings = Settings();
@@ -352,7 +351,7 @@ private slots:
         w.Form_Activate();
         w.Form_Activate();
         QCOMPARE(countBoxes(QStringLiteral("Preferences")), firstRun ? 1 : 0);
-        QCOMPARE(StandInDialog::shownForTesting().count(QStringLiteral("frmPreferences")), firstRun ? 1 : 0);
+        QCOMPARE(WindowAnswerer::shown().count(QStringLiteral("frmPreferences")), firstRun ? 1 : 0);
         if (firstRun) {
             const RecordedBox &box = TestAnswerer::boxes().last();
             QCOMPARE(box.prompt, QStringLiteral("Welcome to ") + kProductName

@@ -1,10 +1,12 @@
 #include "core/Globals.h"
+#include "app/basMain.h"
 #include "core/basMain.h"
 #include "dialogs/frmSplash.h"
 #include "mainwindow/frmMain.h"
 #include "platform/apppath.h"
 #include "platform/pointer.h"
 #include "platform/singleinstance.h"
+#include "support/programswitches.h"
 #include "support/testmain.h"
 #include "updater/UpdateLock.h"
 
@@ -90,7 +92,7 @@ class TestStartup : public QObject {
     QString makeProgramFolder(const QString &name)
     {
         const QString folder = m_programs.filePath(name);
-        if (!copyFolder(qEnvironmentVariable("KALVET_BIN_DIR"), folder))
+        if (!copyFolder(qEnvironmentVariable("KALVET_BIN_DIR"), folder) || !InstallTestProgram(folder))
             return QString();
         return folder;
     }

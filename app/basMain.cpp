@@ -1,3 +1,5 @@
+#include "app/basMain.h"
+
 #include "core/basMain.h"
 
 #include "core/Globals.h"
@@ -16,7 +18,6 @@
 #include "platform/pointer.h"
 #include "platform/quitsignals.h"
 #include "platform/singleinstance.h"
-#include "platform/testanswerer.h"
 #include "platform/vberror.h"
 #include "updater/UpdateLock.h"
 
@@ -77,10 +78,13 @@ void waitForSplashTimer(frmSplash *splash)
     QEventLoop loop;
     QTimer *timer = alive->tmrSplash;
     // Queued, so the splash's own tick handler has run (and maybe stopped the timer) first.
-    QObject::connect(timer, &QTimer::timeout, &loop, [&loop, timer] {
-        if (!timer->isActive())
-            loop.quit();
-    }, Qt::QueuedConnection);
+    QObject::connect(
+        timer, &QTimer::timeout, &loop,
+        [&loop, timer] {
+            if (!timer->isActive())
+                loop.quit();
+        },
+        Qt::QueuedConnection);
     QObject::connect(timer, &QObject::destroyed, &loop, &QEventLoop::quit);
     // A timer switched off outside its own tick is noticed too.
     QTimer guard;
@@ -93,7 +97,10 @@ void waitForSplashTimer(frmSplash *splash)
 }
 } // namespace
 
-bool InitializeCommonControls() { return true; }
+bool InitializeCommonControls()
+{
+    return true;
+}
 
 bool ActivateMainWindow()
 {
@@ -215,21 +222,6 @@ void Main()
     }
 }
 
-void FreeResources()
-{
-    try {
-        g.oFileSystem.reset();
-        g.oImageExtensions.RemoveAll();
-        g.oDocumentExtensions.RemoveAll();
-        g.oVideoExtensions.RemoveAll();
-        g.oPublishers.RemoveAll();
-        g.oConditions.RemoveAll();
-        g.oSources.RemoveAll();
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - basMain.FreeResources"));
-    }
-}
-
 int KalvetMain(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -237,16 +229,6 @@ int KalvetMain(int argc, char **argv)
     QApplication::setApplicationVersion(QStringLiteral(KALVET_VERSION));
     QIcon::setFallbackThemeName(QStringLiteral("breeze"));
     RegisterProgramFonts();
-    // A program started by a test records its boxes instead of waiting for a user.
-    TestAnswerer::installFromEnvironment();
-    bool ok = false;
-    const int splashMs = qEnvironmentVariableIntValue("KALVET_SPLASH_MS", &ok);
-    if (ok && splashMs > 0)
-        frmSplash::SetSplashInterval(splashMs);
-    // A benchmark brings the update checks forward: "first" or "first,period" in milliseconds.
-    const QStringList checkMs = qEnvironmentVariable("KALVET_UPDATE_CHECK_MS").split(QLatin1Char(','));
-    if (const int first = checkMs.value(0).toInt(); first > 0)
-        frmMain::SetUpdateCheckSchedule(first, checkMs.value(1).toInt());
 
     // A signal to end (from the system, a terminal or the session) and the end of the session run
     // the same shutdown as closing the window, once.
@@ -261,7 +243,7 @@ int KalvetMain(int argc, char **argv)
     Main();
     frmMain *window = frmMain::instance();
     if (!window)
-        return 0;   // refused or failed: the program ends without its window
+        return 0; // refused or failed: the program ends without its window
     if (s_quitBeforeWindow)
         window->RequestUnload();
     const int code = app.exec();
