@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 bool DownloadSmallFile(FileDownloader &downloader, const QString &url, const QString &destination,
@@ -31,8 +30,5 @@ bool DownloadSmallFile(FileDownloader &downloader, const QString &url, const QSt
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray contents = file.readAll();
-    QSaveFile target(destination);
-    if (!target.open(QIODevice::WriteOnly) || target.write(contents) != contents.size())
-        return false;
-    return target.commit();
+    return WriteWholeFile(destination, contents);
 }

@@ -346,6 +346,10 @@ QString translateSql(const QString &sql);
 // that cannot be written is refused, never replaced. A damaged file raises an Error whose
 // sqliteCode() is SQLITE_CORRUPT.
 void compactFile(const QString &path);
+// For tests: called by compactFile when it starts to wait for another program's write to end, and
+// when the new file is ready to replace the old one.
+enum class CompactionStep { WaitingForWriter, Copied };
+void setCompactionHook(std::function<void(CompactionStep)> hook);
 // Copies a database file consistently (SQLite's online backup, safe while it is open elsewhere)
 // into a new file beside destination, checks the copy (PRAGMA quick_check), syncs it and renames it
 // over destination. A copy that fails the check replaces nothing: the Error's sqliteCode() is then
