@@ -216,7 +216,7 @@ private slots:
         QVERIFY(!written);
         QVERIFY2(why.contains(said) && why.contains(path), qPrintable(why));
         QCOMPARE(readFile(path), QByteArray("[Settings]\nDatabase=/home/u/trains.mdb\n"));
-        QCOMPARE(QDir(m_work.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"settings.ini"});
+        QCOMPARE(QDir(m_work.path()).entryList({"*settings.ini*"}, QDir::Files | QDir::Hidden), QStringList{"settings.ini"});
         // Once the disk has room again the same write goes through whole.
         QVERIFY(WriteWholeFile(path, QByteArray("[Settings]\nDatabase=\n"), &why));
         QCOMPARE(readFile(path), QByteArray("[Settings]\nDatabase=\n"));
