@@ -416,7 +416,7 @@ bool WholeFileWriter::commit()
     if (closed != 0)
         return fail(errno, QStringLiteral("write"));
     if (::rename(native(m_temp).constData(), native(m_destination).constData()) != 0)
-        return fail(errno, QStringLiteral("replace"));
+        return fail(errno, QStringLiteral("write"));
     m_temp.clear();
     // The new name is made durable too, so that a power cut cannot bring the old file back.
     const int dir = ::open(native(QFileInfo(m_destination).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
