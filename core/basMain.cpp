@@ -18,6 +18,7 @@
 #include "platform/singleinstance.h"
 #include "platform/testanswerer.h"
 #include "platform/vberror.h"
+#include "updater/UpdateLock.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -148,6 +149,13 @@ void Main()
         }
         instance->listen(ActivateMainWindow, [] { return frmMain::instance() != nullptr; });
         s_instance = std::move(instance);
+        // An update cut off in the middle of its swap is undone before any file is read, so the
+        // program never runs with the files of two versions.
+        if (QString message; !FinishInterruptedUpdate(AppPath(), &message)) {
+            MsgBox(message, vb::vbOKOnly | vb::vbCritical, QStringLiteral("Kalvet - Update Not Finished"));
+            SetDefaultPointer();
+            return;
+        }
 
         line = 3;
         InitializeCommonControls();
