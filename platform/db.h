@@ -341,7 +341,8 @@ private:
 QString translateSql(const QString &sql);
 
 // Compacts a database file in place: VACUUM INTO a new file beside it, sync it, rename it over the
-// old one, sync the folder. The old file stays whole until the rename; on failure the new file is
+// old one, sync the folder. The file's write lock is held from before the copy until after the
+// rename, so another program's commit lands either in the copy or, refused, nowhere. The old file stays whole until the rename; on failure the new file is
 // removed and the old one is untouched. A link is followed: the file it names is compacted. A file
 // that cannot be written is refused, never replaced. A damaged file raises an Error whose
 // sqliteCode() is SQLITE_CORRUPT.
