@@ -47,7 +47,7 @@ void quitRequested()
         s_quitBeforeWindow = true;
 }
 
-const char *const kImageExtensions[] = {"gif", "jpg", "jpeg", "bmp", "tif", "tiff", "pcx"};
+const char *const kImageExtensions[] = {"gif", "jpg", "jpeg", "png", "bmp", "tif", "tiff", "pcx"};
 const char *const kDocumentExtensions[] = {"doc", "docx", "xls", "xlsx", "txt", "rtf", "pdf", "html"};
 const char *const kVideoExtensions[] = {"avi", "mpg", "mpeg", "wmv", "mov"};
 

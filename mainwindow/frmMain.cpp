@@ -5,6 +5,8 @@
 #include "core/ProgramIcon.h"
 #include "controls/CategoryTreeWidget.h"
 #include "mainwindow/EventHook.h"
+#include "controls/FullHeightLabel.h"
+#include "platform/fonts.h"
 #include "platform/color.h"
 #include "platform/units.h"
 #include "tooltips/Hoverly.h"
@@ -33,6 +35,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 {
     s_instance = this;
     g.mainWindow = this;
+    SetCatalogueUser(this);
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     // The shutdown ends the process itself; a window folded into the notification area is hidden
@@ -59,6 +62,8 @@ frmMain::~frmMain()
         s_instance = nullptr;
     if (g.mainWindow == this)
         g.mainWindow = nullptr;
+    if (&CatalogueUser() == this)
+        SetCatalogueUser(nullptr);
 }
 
 frmMain *frmMain::instance() { return s_instance; }
@@ -67,14 +72,19 @@ namespace {
 QLabel *placeLabel(QWidget *parent, const char *name, const QString &caption, int leftTwips, int topTwips,
                    const QFont &font)
 {
-    auto *label = new QLabel(caption, parent);
+    auto *label = new FullHeightLabel(caption, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setFont(font);
     label->setTextFormat(Qt::PlainText);
-    label->move(TwipsToPixels(leftTwips), TwipsToPixels(topTwips));
+    // The box grows upward by the room the marks of accented capitals need, so that "Ö" keeps
+    // its dots and the text's baseline stays where the layout puts it.
+    const QMargins overhang = TextOverhang(font);
+    label->setContentsMargins(overhang);
+    label->move(TwipsToPixels(leftTwips), TwipsToPixels(topTwips) - overhang.top());
     label->adjustSize();
     // A value placed empty is still one line of its font high, so that its text shows whole.
-    label->resize(label->width(), std::max(label->height(), QFontMetrics(font).height()));
+    label->resize(label->width(),
+                  std::max(label->height(), QFontMetrics(font).height() + overhang.top() + overhang.bottom()));
     return label;
 }
 

@@ -1,6 +1,7 @@
 // The main window: category tree, item views, details panel, menus, toolbar, status bar.
 // Its controls and fields keep the names every other window and module uses to reach them.
 #pragma once
+#include "core/ICatalogueUser.h"
 #include "core/IMainWindow.h"
 #include "platform/collection.h"
 #include "platform/com/unknown.h"
@@ -48,7 +49,7 @@ class QIcon;
 struct _ToolTips;
 struct Currency;
 
-class frmMain : public QMainWindow, public IMainWindow {
+class frmMain : public QMainWindow, public IMainWindow, public ICatalogueUser {
     Q_OBJECT
 public:
     explicit frmMain(QWidget *parent = nullptr);
@@ -385,6 +386,8 @@ public:
     QStringList selectedItemIDs() const override;
     void reloadItems(const QString &selectID) override;
     void showItem(const QString &categoryKey, const QString &itemID) override;
+    // ICatalogueUser: the catalogue's messages, as message boxes.
+    int tell(const QString &prompt, int style, const QString &title) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -429,7 +432,6 @@ private:
     bool m_bCheckingForUpdate = false;  // a check is running (its downloads run the event loop)
     bool m_bCheckedOnline = false;      // a check has found the computer online
     bool m_bUnloadAfterCheck = false;   // the window was closed during a check
-    QString m_sAnnouncedVersion;        // the version the alert has announced this run
 
     // ---- Category tree (frmMain_Tree.cpp) ----
 public:
@@ -446,7 +448,7 @@ private:
     void WireCategoryTree();
     void SetNodePicture(QTreeWidgetItem *node, const QString &pictureKey);
     QTreeWidgetItem *AddDefaultTree();
-    bool SaveCategoriesTo(db::Connection &connection);
+    bool StoreCategories();
     QString TreeTextToStore();
     // Writes the stored text that could not be read whole into the backup folder; the copy's path.
     QString KeepStoredTreeText();
@@ -479,12 +481,14 @@ private:
     void WireTreeDragDrop();
     bool TreeDragEvent(QEvent *event);
     void StartCategoryDrag();
+    void EndCategoryDragPress();
     void SetDropHighlight(QTreeWidgetItem *node);
     QTreeWidgetItem *TreeHitTest(float x, float y) const;
     bool MoveCategory(QTreeWidgetItem *node, QTreeWidgetItem *target);
     QString m_sDropHighlightKey;
     QPoint m_treeDragStart{-1, -1};
     QString m_sTreeRightPressKey; // the node under a right press, for the right click
+    QString m_sTreeKeyBeforePress; // the current node before a left press, which a category drag may leave
 
     // ---- Item list (frmMain_List.cpp) ----
 public:

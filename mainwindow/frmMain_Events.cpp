@@ -3,6 +3,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "core/Globals.h"
+#include "core/basCatalogue.h"
 #include "core/basDatabase.h"
 #include "core/basError.h"
 #include "core/basSettings.h"
@@ -91,7 +92,7 @@ void frmMain::Form_Load()
         tvwMain->setIndentation(19);
         ChangeView(g.settings.ListViewType);
 
-        if (g.oConnection != nullptr) {
+        if (CatalogueIsOpen()) {
             setWindowTitle(kProductName);
             stbMain->Panels(QStringLiteral("DATABASE"))->setText(QFileInfo(g.settings.Database).completeBaseName());
         } else {
@@ -379,7 +380,7 @@ void frmMain::Form_Unload()
         // compacted and backed up: a file refused at start, another program's, a read-only or a
         // damaged one stays exactly as it is.
         const bool maintain = CatalogueMayBeMaintained();
-        CloseRecordsetOrConnection(g.oConnection);
+        CloseCatalogue();
         if (maintain && (g.bCompactAtNextExit || g.settings.CompactDatabaseOnExit)) {
             // A compaction that fails says what happened itself (damage, a full disk, a lock), in one box.
             CompactDatabase(g.settings.Database, QString());

@@ -4,6 +4,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "core/Globals.h"
+#include "core/basCatalogue.h"
 #include "core/basDatabase.h"
 #include "core/basDatabaseItems.h"
 #include "core/basError.h"
@@ -22,6 +23,8 @@
 #include "platform/vberror.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -153,7 +156,7 @@ QString EmptyCells() { return QStringLiteral("<TD WIDTH=") + Quoted("175") + QSt
 
 void frmMain::RunReports(bool bAskScope)
 {
-    if (!g.oConnection)
+    if (!CatalogueIsOpen())
         return;
 
     qint32 gdiToken = 0;
@@ -167,8 +170,7 @@ void frmMain::RunReports(bool bAskScope)
     try {
         // ---- Scope ----
         bool allItems = false;
-        QString filter;
-        db::Params params;
+        QStringList categories; // as stored
         QTreeWidgetItem *selected = tvwMain->currentItem();
         if (!bAskScope && selected) {
             const QString key = CategoryTree::NodeKey(selected);
@@ -176,8 +178,7 @@ void frmMain::RunReports(bool bAskScope)
                 allItems = true;
             } else {
                 // Only the category's own items, not those of its sub-categories.
-                filter = QStringLiteral(" WHERE [CATEGORY]=?");
-                params << (key.compare(QLatin1String("NOCATEGORY"), Qt::CaseInsensitive) == 0 ? QString() : key);
+                categories << StoredCategoryOf(key);
             }
         } else {
             auto *dialog = new frmReports(tvwMain, this);
@@ -194,12 +195,8 @@ void frmMain::RunReports(bool bAskScope)
                 for (int i = 0; i < dialog->lstCategories->count(); ++i) {
                     if (dialog->lstCategories->item(i)->checkState() != Qt::Checked)
                         continue;
-                    filter += QStringLiteral("([Category]=?) OR ");
-                    params << dialog->CategoryKeys->Item(frmReports::RowKey(qint16(i)));
+                    categories << dialog->CategoryKeys->Item(frmReports::RowKey(qint16(i)));
                 }
-                filter = RemoveTrailingDelimiter(filter, QStringLiteral("OR "));
-                if (!filter.isEmpty())
-                    filter = QStringLiteral(" WHERE ") + filter;
             }
             UnloadForm(dialog);
         }
@@ -214,16 +211,7 @@ void frmMain::RunReports(bool bAskScope)
         if (status)
             status->setText(QStringLiteral("Generating report, please wait..."));
 
-        // Every column the page shows; the stored files are streamed only where a picture needs them.
-        const QString columns = QStringLiteral(
-            "SELECT rowid,[ID],[Title],[Category],[Type],[Description],[ISBNNumber],[PublishDate],[Condition],"
-            "[Publisher],[Source],[FileLocation],[FileType],[PurchaseDate],[SellDate],[Sold],[SellPrice],"
-            "[PurchasePrice],[Quantity],[Genre],[Rating],[Stars],length([FileData]) AS [FileDataLength],"
-            "length([IconData]) AS [IconDataLength] FROM [Documents]");
-        std::unique_ptr<db::Recordset> rs =
-            g.oConnection->query(columns + filter + QStringLiteral(" ORDER BY [Category],[Title]") + db::kUserOrder
-                                     + QLatin1Char(';'),
-                                 params);
+        std::unique_ptr<db::Recordset> rs = ReadReportRows(allItems, categories);
         if (!RecordsetContainsData(rs)) {
             QFile::remove(page); // the reserved name: no report, no file
             MsgBox(QStringLiteral("There are no images available in ") + kProductName + QLatin1Char('.'),
@@ -265,6 +253,8 @@ void frmMain::RunReports(bool bAskScope)
         Currency total;
 
         int i = 0;
+        QElapsedTimer sincePainted;
+        sincePainted.start();
         for (rs->moveFirst(); !rs->isEOF(); rs->moveNext()) {
             ++i;
             const auto text = [&](const char *column) { return rs->field(QLatin1String(column)).toString(); };
@@ -276,6 +266,11 @@ void frmMain::RunReports(bool bAskScope)
             const QString title = text("Title");
             if (status)
                 status->setText(QStringLiteral("Generating report (") + title + QStringLiteral("), please wait..."));
+            // A large report takes a while: the window paints its progress between items (input waits).
+            if (sincePainted.elapsed() >= 40) {
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                sincePainted.restart();
+            }
             if (!webLink && !sold)
                 total = Add(total, InventoryValue(*rs));
 
@@ -440,8 +435,7 @@ void frmMain::RunReports(bool bAskScope)
         } else {
             body += QStringLiteral("<P><HR><BR><B>Category-Specific Inventory Value as of ") + today
                 + QStringLiteral(":</B> ") + Money(total) + notSold + kCrLf;
-            std::unique_ptr<db::Recordset> all = g.oConnection->query(
-                QStringLiteral("SELECT [Sold],[PurchasePrice],[Quantity] FROM [Documents] ORDER BY [Category],[Title];"));
+            std::unique_ptr<db::Recordset> all = ReadInventoryValues();
             if (RecordsetContainsData(all)) {
                 // Every unsold item, web links included.
                 Currency grandTotal;

@@ -91,11 +91,17 @@ void LayOutDetailsPanel(frmMain *w)
         // The box ends inside the panel, 60 twips from its right and bottom edges: wrapped lines
         // that ran past the panel's edge would be cut off.
         const int left = w->lblDescriptionLabel->x() + w->lblDescriptionLabel->width() + TwipsToPixels(60.0);
-        const int top = w->lblDescriptionLabel->y();
+        // On the caption's baseline: each box starts above its text by its own font's room for
+        // accented capitals.
+        const int top = w->lblDescriptionLabel->y() + w->lblDescriptionLabel->contentsMargins().top()
+            - w->lblDescription->contentsMargins().top();
         w->lblDescription->setGeometry(left, top, std::max(0, w->fraFooter->width() - left - TwipsToPixels(60.0)),
                                        std::max(0, w->fraFooter->height() - top - TwipsToPixels(60.0)));
     });
-    step([&] { w->lblDetailsHeader->move(TwipsToPixels(60.0), TwipsToPixels(35.0)); });
+    // The label's box starts above its text by the room for accented capitals (its top margin).
+    step([&] {
+        w->lblDetailsHeader->move(TwipsToPixels(60.0), TwipsToPixels(35.0) - w->lblDetailsHeader->contentsMargins().top());
+    });
 }
 
 // The item list's first column takes the spare width, but only when it would be wider than

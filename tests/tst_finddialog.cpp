@@ -1,5 +1,6 @@
 // The item finder: the Find button's state, searches on every field (exact and partial), the
 // hit list and its row mapping, and the jump from a hit to the item in the main window.
+#include "support/inkrows.h"
 #include "support/testmain.h"
 
 #include "core/Globals.h"
@@ -290,16 +291,74 @@ private slots:
         QCOMPARE(TestAnswerer::boxes().size(), 1);
     }
 
-    // An item whose category has no node stops the listing there; the rows before it stay.
-    void missingCategoryStopsTheListing()
+    // A result beginning with an accented capital keeps its marks: its row shows more rows of ink
+    // than one beginning with the plain letter.
+    void accentedCapitalsShowWhole()
     {
-        m_fx->addItem(item(QStringLiteral("Z9"), QStringLiteral("Zz Guide"), QStringLiteral("GONE")));
+        m_fx->addItem(item(QStringLiteral("J9"), QStringLiteral("\u00D6sen und Haken"), m_steam));
+        m_fx->addItem(item(QStringLiteral("K10"), QStringLiteral("Osen und Haken"), m_steam));
+        frmFind f(m_w);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        search(f, QStringLiteral("Title"), true, QStringLiteral("sen und Haken"));
+        QCOMPARE(f.lstResults->count(), 2);
+        // The rows are laid out once the view has had its turn.
+        QTRY_VERIFY(f.lstResults->visualItemRect(f.lstResults->item(1)).bottom() > 0);
+        const QImage image = f.lstResults->viewport()->grab().toImage();
+        int ink[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            QListWidgetItem *row = f.lstResults->item(i);
+            const QRect box = f.lstResults->visualItemRect(row);
+            const int first = f.lstResults->fontMetrics().horizontalAdvance(row->text().left(1));
+            // The first letter: past the row's text margin, as wide as the letter.
+            const QRect glyph(box.left(), box.top(), first + 6, box.height());
+            ink[row->text().startsWith(QLatin1Char('O')) ? 1 : 0] = inkRows(image, glyph);
+        }
+        QVERIFY2(ink[0] > ink[1], qPrintable(QStringLiteral("%1 rows against %2").arg(ink[0]).arg(ink[1])));
+    }
+
+    // Stored rows whose category the tree does not have (a category lost by a tree recovery, a row
+    // written by another tool) are listed as uncategorized and the listing goes on; a jump to one
+    // shows it among all items.
+    void missingCategoryIsListedAsUncategorized_data()
+    {
+        QTest::addColumn<QString>("category"); // as stored; "steam" for the Steam node's key
+        QTest::addColumn<QString>("shownAs");
+        QTest::addColumn<QString>("jumpNode");
+        QTest::newRow("unknown key") << "GONE" << "Uncategorized" << "ROOT";
+        QTest::newRow("key of another tool") << "not a key at all ' <x>" << "Uncategorized" << "ROOT";
+        QTest::newRow("empty") << "" << "Uncategorized" << "NOCATEGORY";
+        QTest::newRow("known") << "steam" << "Steam" << "steam";
+    }
+
+    void missingCategoryIsListedAsUncategorized()
+    {
+        QFETCH(QString, category);
+        QFETCH(QString, shownAs);
+        QFETCH(QString, jumpNode);
+        if (category == QLatin1String("steam"))
+            category = m_steam;
+        if (jumpNode == QLatin1String("steam"))
+            jumpNode = m_steam;
+        // Sorted first among the hits, so every hit after it must be listed too.
+        m_fx->addItem(item(QStringLiteral("Z9"), QStringLiteral("Aa Guide"), category));
+        showCategory(*m_w, m_diesel);
         frmFind f(m_w);
         search(f, QStringLiteral("Title"), true, QStringLiteral("guide"));
-        QCOMPARE(f.lstResults->count(), 3);
-        QCOMPARE(TestAnswerer::boxes().size(), 1);
-        QVERIFY(TestAnswerer::boxes().first().prompt.endsWith(QStringLiteral("Location: Tovrin - frmFind.Find")));
+        QCOMPARE(f.lstResults->count(), 4);
+        QCOMPARE(f.lstResults->item(0)->text(), QStringLiteral("Aa Guide (") + shownAs + QStringLiteral(")"));
+        QCOMPARE(f.lstResults->item(1)->text(), QStringLiteral("Guide to Signals (Uncategorized)"));
+        QVERIFY(f.lstResults->item(3)->text().startsWith(QStringLiteral("Locomotive Guide (")));
+        QVERIFY(TestAnswerer::boxes().isEmpty());
         QVERIFY(!IsHourglassPointer());
+
+        f.lstResults->setCurrentRow(0);
+        f.lstResults_DblClick();
+        QCOMPARE(BeepCount(), 0);
+        QCOMPARE(CategoryTree::NodeKey(m_w->tvwMain->currentItem()), jumpNode);
+        const int row = m_w->lstItemViewer->SelectedItem();
+        QVERIFY(row >= 0);
+        QCOMPARE(m_w->lstItemViewer->Key(row), QStringLiteral("Z9"));
     }
 
     void noDatabaseDoesNothing()

@@ -17,11 +17,16 @@
 #include <QAction>
 #include <QBuffer>
 #include <QClipboard>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStyleHints>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QAbstractItemModel>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -350,6 +355,53 @@ private slots:
             QCOMPARE(selectedIds(w), chosen);
     }
 
+    // The balloon of an item under the pointer goes with the item when the Delete key removes it
+    // (the key reaches the menu's shortcut, not the list).
+    void balloonGoesWithItsItem()
+    {
+        QProcess reg;
+        reg.start(QDir(qEnvironmentVariable("KALVET_BIN_DIR")).filePath(QStringLiteral("hoverly-register")),
+                  {QDir(qEnvironmentVariable("KALVET_BIN_DIR")).filePath(QStringLiteral("libHoverly.so"))});
+        QVERIFY(reg.waitForFinished(20000));
+        QCOMPARE(reg.exitCode(), 0);
+        const auto shownBalloons = [] {
+            int n = 0;
+            for (QWidget *t : QApplication::topLevelWidgets())
+                n += t->objectName() == QLatin1String("tooltips_class32") && t->isVisible();
+            return n;
+        };
+
+        BrowseFixture fx;
+        fx.addItem(storedPdf(QStringLiteral("S1"), QString())); // an item with a file has a balloon
+        frmMain w;
+        TestAnswerer::reset();
+        QVERIFY(w.oToolTips);
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        showCategory(w, QStringLiteral("ROOT"));
+        const QStringList ids = listedIds(w);
+        QCOMPARE(ids.size(), 1);
+        selectIds(w, ids);
+        QAbstractItemView *view = w.lstItemViewer->currentView();
+        view->setFocus();
+        const QPoint at = view->visualRect(view->model()->index(0, 0)).center();
+        QCursor::setPos(view->viewport()->mapToGlobal(at));
+        QMouseEvent move(QEvent::MouseMove, at, view->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
+        QTRY_COMPARE_WITH_TIMEOUT(shownBalloons(), 1, 10000);
+
+        TestAnswerer::queueBoxAnswer(vb::vbYes);
+        QTest::keyClick(view, Qt::Key_Delete);
+        QCOMPARE(TestAnswerer::boxes().size(), 1);
+        QCOMPARE(fx.itemCount(), 0);
+        QCOMPARE(shownBalloons(), 0);
+        // Nothing is under the pointer now: no balloon comes back.
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 200);
+        QCOMPARE(shownBalloons(), 0);
+    }
+
     void copyAndPasteMoveRows()
     {
         BrowseFixture fx;
@@ -360,14 +412,15 @@ private slots:
         fx.addItem(storedPicture(QStringLiteral("P2"), steam));
         fx.addItem(book(QStringLiteral("B1"), steam));
         fx.addItem(book(QStringLiteral("B2"), QString()));
+        fx.addItem(storedPdf(QStringLiteral("D1"), steam));
         showCategory(w, steam);
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
 
         // A second copy replaces the first.
-        selectIds(w, {QStringLiteral("B1")});
+        selectIds(w, {QStringLiteral("D1")});
         w.LaunchFile(2);
-        QCOMPARE(w.sCopiedItems, QStringLiteral("B1"));
-        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before")); // a book puts nothing there
+        QCOMPARE(w.sCopiedItems, QStringLiteral("D1"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before")); // a PDF puts nothing there
         selectIds(w, {QStringLiteral("B1"), QStringLiteral("P1")}); // the picture is the current item
         w.LaunchFile(2);
         QCOMPARE(w.sCopiedItems, listedIds(w).indexOf("P1") < listedIds(w).indexOf("B1")
@@ -385,7 +438,8 @@ private slots:
         QCOMPARE(fx.categoryOf(QStringLiteral("P1")), QString(""));
         QCOMPARE(fx.categoryOf(QStringLiteral("B1")), QString(""));
         QCOMPARE(fx.categoryOf(QStringLiteral("P2")), steam);
-        QCOMPARE(fx.itemCount(), 4); // moved, never duplicated
+        QCOMPARE(fx.categoryOf(QStringLiteral("D1")), steam);
+        QCOMPARE(fx.itemCount(), 5); // moved, never duplicated
         QVERIFY(w.sCopiedItems.isEmpty());
         QStringList shown = listedIds(w);
         shown.sort();
@@ -618,12 +672,66 @@ private slots:
             }
         }
 
-        // Copy marks the link for pasting and opens nothing.
+        // Edit > Copy on a link opens it as a double click does, and copies nothing.
         ShellRecorder::reset();
-        w.LaunchFile(2);
-        QCOMPARE(w.sCopiedItems, QStringLiteral("W1"));
-        QCOMPARE(ShellRecorder::opened().size(), 0);
+        TestAnswerer::reset();
+        w.UpdateMenusAndTools();
+        QVERIFY(w.mnuEditCopy->isEnabled());
+        w.mnuEditCopy->trigger();
+        QVERIFY(w.sCopiedItems.isEmpty());
+        QVERIFY(!w.mnuEditPaste->isEnabled());
+        if (url.isEmpty()) {
+            QCOMPARE(ShellRecorder::opened().size(), 0);
+            QCOMPARE(TestAnswerer::boxes().size(), 1);
+            QCOMPARE(TestAnswerer::boxes().first().prompt, refusal);
+        } else {
+            QCOMPARE(ShellRecorder::opened().size(), 1);
+            QCOMPARE(ShellRecorder::opened().at(0).url, QUrl(url));
+        }
         QVERIFY(!w.oTempFiles || w.oTempFiles->isEmpty());
+    }
+
+    // Edit > Copy on an item without a file, or whose referenced file is gone, beeps and copies
+    // nothing: an earlier copy stays and nothing is opened.
+    void copyWithoutAFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("no file") << "none";
+        QTest::newRow("referenced file gone") << "gone";
+    }
+    void copyWithoutAFile()
+    {
+        QFETCH(QString, kind);
+        BrowseFixture fx;
+        fx.addItem(storedPdf(QStringLiteral("D1"), QString()));
+        if (kind == QLatin1String("none")) {
+            fx.addItem(book(QStringLiteral("X1"), QString()));
+        } else {
+            QTemporaryDir dir;
+            const QString video = dir.filePath(QStringLiteral("tour.avi"));
+            QFile f(video);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(100, 'v'));
+            f.close();
+            fx.addItem(referenced(QStringLiteral("X1"), video));
+        } // the referenced file goes with the folder
+        frmMain w;
+        TestAnswerer::reset(); // the load's own reports are not under test
+        showCategory(w, QStringLiteral("ROOT"));
+        selectIds(w, {QStringLiteral("D1")});
+        w.mnuEditCopy->trigger();
+        QCOMPARE(w.sCopiedItems, QStringLiteral("D1"));
+
+        selectIds(w, {QStringLiteral("X1")});
+        w.UpdateMenusAndTools();
+        QVERIFY(w.mnuEditCopy->isEnabled());
+        ShellRecorder::reset();
+        const int beeps = BeepCount();
+        w.mnuEditCopy->trigger();
+        QCOMPARE(BeepCount(), beeps + 1);
+        QCOMPARE(w.sCopiedItems, QStringLiteral("D1"));
+        QCOMPARE(ShellRecorder::opened().size(), 0);
+        QVERIFY(TestAnswerer::boxes().isEmpty());
     }
 
     // When no program on the desktop takes what is opened (no browser, no viewer for the type), a

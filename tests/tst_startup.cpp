@@ -287,7 +287,7 @@ private slots:
         QVERIFY(!IsHourglassPointer());
         QCOMPARE(g.sConfigFile, QDir(folder.path()).filePath(QStringLiteral("config.ini")));
         QCOMPARE(g.sHelpFile, QDir(folder.path()).filePath(QStringLiteral("Help/Main.htm")));
-        QCOMPARE(g.oImageExtensions.Keys(), (QStringList{"gif", "jpg", "jpeg", "bmp", "tif", "tiff", "pcx"}));
+        QCOMPARE(g.oImageExtensions.Keys(), (QStringList{"gif", "jpg", "jpeg", "png", "bmp", "tif", "tiff", "pcx"}));
         QCOMPARE(g.oImageExtensions.Items(), g.oImageExtensions.Keys());
         QCOMPARE(g.oDocumentExtensions.Keys(),
                  (QStringList{"doc", "docx", "xls", "xlsx", "txt", "rtf", "pdf", "html"}));

@@ -14,6 +14,7 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QMimeData>
+#include <QApplication>
 #include <QScrollBar>
 #include <QAbstractItemModel>
 #include <QTemporaryDir>
@@ -189,6 +190,53 @@ private slots:
         QCOMPARE(c.w->bDraggingNode, drags);
         QCOMPARE(data.text(), drags ? c.keys[node] : QString());
         QCOMPARE(data.formats().isEmpty(), !drags);
+    }
+
+    // A category dragged with the mouse and refused (Escape, or dropped where it cannot go):
+    // afterwards the tree is on the category the list shows, and the next click on the
+    // tree loads the category clicked.
+    void treeAndListAgreeAfterACategoryDrag_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("cancelled with Escape") << "escape";
+        QTest::newRow("refused on All Items") << "ROOT";
+    }
+    void treeAndListAgreeAfterACategoryDrag()
+    {
+        QFETCH(QString, end);
+        Catalogue c;
+        QApplication::setActiveWindow(c.w.get());
+        QVERIFY(QTest::qWaitForWindowActive(c.w.get()));
+        QWidget *viewport = c.w->tvwMain->viewport();
+        const auto centre = [&](const QString &name) { return c.w->tvwMain->visualItemRect(c.node(name)).center(); };
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, centre("Tank"));
+        QCOMPARE(listedIds(*c.w), QStringList{"T1"});
+
+        // Press on Steam and move: the drag starts. It ends from inside its own loop.
+        bool ended = false;
+        QTimer::singleShot(50, c.w.get(), [&] {
+            ended = true;
+            if (end == QLatin1String("escape"))
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : viewport, Qt::Key_Escape);
+            else
+                QTest::mouseRelease(viewport, Qt::LeftButton, {}, centre(end));
+        });
+        QTest::mousePress(viewport, Qt::LeftButton, {}, centre("Steam"));
+        QTest::mouseMove(viewport, centre("Steam") + QPoint(0, 4 * QApplication::startDragDistance()));
+        QTRY_VERIFY(ended);
+        QTRY_VERIFY(!c.w->bDraggingNode);
+        QCOMPARE(c.node("Steam")->parent(), c.node("ROOT"));
+
+        // The tree is on the category the list shows.
+        QCOMPARE(c.w->tvwMain->currentItem(), c.node("Tank"));
+        QCOMPARE(c.w->tvwMain->selectedItems(), QList<QTreeWidgetItem *>{c.node("Tank")});
+        QCOMPARE(listedIds(*c.w), QStringList{"T1"});
+
+        // The first click on the tree afterwards is a click.
+        c.w->tvwMain->expandAll();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, centre("Diesel"));
+        QCOMPARE(c.w->tvwMain->currentItem(), c.node("Diesel"));
+        QCOMPARE(listedIds(*c.w), QStringList{"D1"});
     }
 
     // ---- Dropping list items ----
