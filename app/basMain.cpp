@@ -138,6 +138,14 @@ void Main()
         line = 2;
         auto instance = std::make_unique<SingleInstance>(AppPath());
         if (!instance->tryLock()) {
+            // A running instance that is still starting has no window to bring forward yet: the
+            // user learns that, once, rather than an error.
+            if (!instance->askRunningIsReady()) {
+                MsgBox(kProductName + QStringLiteral(" is already starting. Its window appears as soon as it is ready."),
+                       vb::vbOKOnly | vb::vbInformation | vb::vbSystemModal, QStringLiteral("Already Running"));
+                SetDefaultPointer();
+                return;
+            }
             // Above every window: the running instance may raise its own window while this box waits.
             MsgBox(kProductName + QStringLiteral(" is already running."),
                    vb::vbOKOnly | vb::vbInformation | vb::vbSystemModal, QStringLiteral("Already Running"));
@@ -146,7 +154,7 @@ void Main()
             SetDefaultPointer();
             return;
         }
-        instance->listen(ActivateMainWindow);
+        instance->listen(ActivateMainWindow, [] { return frmMain::instance() != nullptr; });
         s_instance = std::move(instance);
         // An update cut off in the middle of its swap is undone before any file is read, so the
         // program never runs with the files of two versions.
@@ -161,6 +169,8 @@ void Main()
 
         line = 4;
         g.oFileSystem = std::make_unique<FileSystemObject>();
+        // Temporary copies of runs that were killed (extracted files, report pictures) go now.
+        RemoveAbandonedTempFolders();
 
         line = 5;
         g.sHelpFile = g.oFileSystem->BuildPath(AppPath(), QStringLiteral("Help/Main.htm"));

@@ -294,6 +294,9 @@ void frmMain::ViewPreferences()
         auto *dialog = new frmPreferences(this);
         RunModal(*dialog);
         delete dialog;
+        // Changed settings are kept at once: a run that is killed later does not lose them.
+        if (!g.bCancelled)
+            SaveApplicationSettings();
         if (!g.bCancelled && g.settings.ListViewType == 0
             && (g.settings.ThumbnailWidth != width || g.settings.ThumbnailHeight != height))
             LoadCategoryItems(QString(), QString());

@@ -200,7 +200,7 @@ private slots:
         delete w;
     }
 
-    // A compaction that fails says so in its own box; the backup and the end follow anyway.
+    // A compaction that fails says so in one box, the reporter's; the backup and the end follow anyway.
     void failedCompactionIsReportedAndTheShutdownGoesOn()
     {
         openCatalogue();
@@ -215,9 +215,11 @@ private slots:
         g.settings.CompactDatabaseOnExit = true;
         w->RequestUnload();
         QTRY_COMPARE(m_ends, 1);
-        QCOMPARE(countBoxes(QStringLiteral("Compact Database")), 1);
-        QCOMPARE(TestAnswerer::boxes().last().prompt,
-                 QStringLiteral("An error occurred attempting to compact the database."));
+        QCOMPARE(countBoxes(QStringLiteral("Compact Database")), 0);
+        int reports = 0;
+        for (const RecordedBox &box : TestAnswerer::boxes())
+            reports += box.prompt.endsWith(QStringLiteral("Location: Halvern - basDatabase.CompactDatabase"));
+        QCOMPARE(reports, 1);
         QVERIFY(QFile::exists(QDir(folder()).filePath(QStringLiteral("Backup"))));
         delete w;
     }

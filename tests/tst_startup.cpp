@@ -159,6 +159,26 @@ private slots:
         QCOMPARE(snapshot(folder), before);
     }
 
+    // A second start while the first is still starting (no window yet) is told so, once, and is
+    // not shown an error.
+    void secondStartWhileFirstIsStarting()
+    {
+        const QString folder = makeProgramFolder(QStringLiteral("s"));
+        SingleInstance first(folder);
+        QVERIFY(first.tryLock());
+        int activations = 0;
+        QVERIFY(first.listen([&] { ++activations; return false; }, [] { return false; }));
+        const auto before = snapshot(folder);
+        const QString log = m_logs.filePath(QStringLiteral("s.log"));
+        QProcess *second = start(folder, log);
+        QVERIFY(finished(second));
+        QCOMPARE(second->exitCode(), 0);
+        QCOMPARE(readLog(log), QStringList{QStringLiteral("Already Running\t4160\t") + kProductName
+                                           + QStringLiteral(" is already starting. Its window appears as soon as it is ready.")});
+        QCOMPARE(activations, 0);
+        QCOMPARE(snapshot(folder), before);
+    }
+
     void twoRealInstances()
     {
         const QString folder = makeProgramFolder(QStringLiteral("c"));
