@@ -63,6 +63,9 @@ public:
     // each of its downloads; 0 keeps the usual value. For tests and benchmarks.
     static void SetUpdateCheckSchedule(int firstMs, int periodMs);
     static void SetUpdateCheckLimits(qint64 maxBytes, int deadlineMs);
+    // The window the start-up makes shows itself as soon as the list has its first rows, while
+    // the rest of the category loads, unless it starts minimised or under the start-up notice.
+    static void SetShowDuringFirstLoad(bool show);
 
     // ---- Controls ----
     QTreeWidget *tvwMain = nullptr;
@@ -361,6 +364,8 @@ public:
     QString CalculateNetGain(Currency purchasePrice, Currency sellPrice);
     void DeleteReportImages();
     void ShowStartInfo();
+    // Whether ShowStartInfo will show its window, read without changing anything.
+    static bool StartInfoWillShow();
     void SetupSplitterView();
     void picSplitMain_Resize();
     void picSplitVertical_Resize();
@@ -514,6 +519,7 @@ private:
     void SetListToolTipText(const QString &text);
     QLabel *StatusPanel1() const;
     bool m_bListBusy = false;      // LoadCategoryItems' own busy flag
+    bool m_bShowWithFirstRows = false; // the load shows the window once the list has rows
     bool m_bRowsGoing = false;     // rows are being removed from the list
     bool m_bPendingLoad = false;   // a load asked for while one ran: runs when it stops
     QString m_sPendingLoadKey;

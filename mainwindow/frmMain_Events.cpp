@@ -45,7 +45,15 @@ std::function<void()> &endProcess()
     return end;
 }
 
+bool &showDuringFirstLoad()
+{
+    static bool show = false;
+    return show;
+}
+
 } // namespace
+
+void frmMain::SetShowDuringFirstLoad(bool show) { showDuringFirstLoad() = show; }
 
 void frmMain::SetEndProcess(std::function<void()> end)
 {
@@ -113,7 +121,10 @@ void frmMain::Form_Load()
                              lblRunningTime->y());
         lblGenre->move(lblGenreLabel->x() + lblGenreLabel->width() + TwipsToPixels(60), lblGenre->y());
 
+        m_bShowWithFirstRows = showDuringFirstLoad() && !(g.settings.MinimizeOnStartUp && !g.bFirstRun)
+                               && !StartInfoWillShow();
         LoadCategories(false, QStringLiteral("ROOT"), true);
+        m_bShowWithFirstRows = false;
         LoadDetailCollections();
 
         if (g.settings.MinimizeOnStartUp && !g.bFirstRun)

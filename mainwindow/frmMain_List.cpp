@@ -359,6 +359,13 @@ void frmMain::RunItemLoad(QString K, const QString &S)
                 }
                 if (QLabel *status = StatusPanel1())
                     status->setText(QStringLiteral("Loading item %1 of %2, please wait...(press ESC to cancel)").arg(n).arg(N));
+                // The start-up's window appears with the first rows and the load's progress: a
+                // large category would otherwise keep it hidden until its last row.
+                if (m_bShowWithFirstRows && lstItemViewer->Count() > 0) {
+                    m_bShowWithFirstRows = false;
+                    if (!isVisible())
+                        this->show();
+                }
                 QCoreApplication::processEvents();
                 sinceShown.restart();
             };

@@ -180,6 +180,17 @@ void frmMain::ShowStartInfo()
     }
 }
 
+bool frmMain::StartInfoWillShow()
+{
+    bool startInfo = g.bStartInfo;
+    try {
+        ReadStartInfo(startInfo);
+    } catch (...) {
+        return false; // ShowStartInfo shows nothing either
+    }
+    return startInfo;
+}
+
 void frmMain::mnuPatchwell_Click()
 {
     if (!g.bUpdateAvailable) {

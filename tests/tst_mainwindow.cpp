@@ -1,8 +1,10 @@
 // The main window's life cycle: caption and connection panel, the shutdown on a temporary program
 // folder, folding into a (fake) notification area and back, the first-run welcome, Escape.
 #include "core/Globals.h"
+#include "core/SwitchFiles.h"
 #include "core/basDatabase.h"
 #include "dialogs/StandInDialog.h"
+#include "mainwindow/EventHook.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/frmSystemTray.h"
 #include "platform/apppath.h"
@@ -359,6 +361,65 @@ private slots:
                                      + QStringLiteral(", please setup your application preferences."));
             QCOMPARE(box.style, int(vb::vbInformation));
         }
+    }
+
+    // The window the start-up makes shows itself while a large category loads, with the first
+    // rows in the list and the load's progress, and the load then goes on to the last row; not
+    // when it starts folded into the notification area or under the start-up notice, which come first.
+    void startUpWindowShowsWithItsFirstRows_data()
+    {
+        QTest::addColumn<bool>("minimised");
+        QTest::addColumn<bool>("startInfo");
+        QTest::addColumn<bool>("earlyShow");
+        QTest::newRow("plain start") << false << false << true;
+        QTest::newRow("minimised at start") << true << false << false;
+        QTest::newRow("start-up notice") << false << true << false;
+    }
+    void startUpWindowShowsWithItsFirstRows()
+    {
+        QFETCH(bool, minimised);
+        QFETCH(bool, startInfo);
+        QFETCH(bool, earlyShow);
+        openCatalogue();
+        // Enough rows that the load runs for many of its progress turns on any machine.
+        constexpr int kItems = 40000;
+        g.oConnection->execute(QStringLiteral("BEGIN;"));
+        for (int i = 0; i < kItems; ++i)
+            g.oConnection->execute(
+                QStringLiteral("INSERT INTO [Documents] ([ID],[Title],[HEXID],[Category],[Type],[Quantity],[Sold],"
+                               "[PublishDate],[PurchaseDate]) VALUES (?,?,'','',0,1,0,'','');"),
+                {QStringLiteral("<ID>%1").arg(i, 8, 10, QLatin1Char('0')), QStringLiteral("Item %1").arg(i, 8, 10, QLatin1Char('0'))});
+        g.oConnection->execute(QStringLiteral("COMMIT;"));
+        g.settings.MinimizeOnStartUp = minimised;
+        QVERIFY(WriteStartInfo(startInfo ? QStringLiteral("True") : QStringLiteral("False")));
+
+        // What the list held when the window was first shown, and what the status bar said then.
+        int rowsWhenShown = -1;
+        QString progressWhenShown;
+        EventHook watch(nullptr, [&](QObject *watched, QEvent *event) {
+            frmMain *w = frmMain::instance();
+            if (event->type() == QEvent::Show && w && watched == w && rowsWhenShown < 0) {
+                rowsWhenShown = w->lstItemViewer->Count();
+                progressWhenShown = w->stbMain->Panels(1)->text();
+            }
+            return false;
+        });
+        qApp->installEventFilter(&watch);
+        frmMain::SetShowDuringFirstLoad(true);
+        auto *w = new frmMain;
+        frmMain::SetShowDuringFirstLoad(false);
+        qApp->removeEventFilter(&watch);
+
+        QCOMPARE(w->lstItemViewer->Count(), kItems);
+        QCOMPARE(w->stbMain->Panels(QStringLiteral("IMAGECOUNT"))->text(), QStringLiteral("Items: %1").arg(kItems));
+        QCOMPARE(w->isVisible(), earlyShow);
+        if (earlyShow) {
+            QVERIFY(rowsWhenShown > 0);
+            QVERIFY2(progressWhenShown.startsWith(QStringLiteral("Loading item ")), qPrintable(progressWhenShown));
+        } else {
+            QCOMPARE(rowsWhenShown, -1);
+        }
+        delete w;
     }
 
     void escapeCancelsOnlyWhileLoading_data()
