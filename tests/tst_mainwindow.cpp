@@ -9,6 +9,7 @@
 #include "mainwindow/frmSystemTray.h"
 #include "platform/apppath.h"
 #include "platform/autostart.h"
+#include "platform/listview.h"
 #include "platform/msgbox.h"
 #include "platform/statusbar.h"
 #include "platform/tray.h"
@@ -386,8 +387,10 @@ private slots:
         g.oConnection->execute(QStringLiteral("BEGIN;"));
         for (int i = 0; i < kItems; ++i)
             g.oConnection->execute(
-                QStringLiteral("INSERT INTO [Documents] ([ID],[Title],[HEXID],[Category],[Type],[Quantity],[Sold],"
-                               "[PublishDate],[PurchaseDate]) VALUES (?,?,'','',0,1,0,'','');"),
+                QStringLiteral("INSERT INTO [Documents] ([ID],[Title],[Size],[FileType],[HEXID],[Category],[Publisher],"
+                               "[ISBNNumber],[Source],[Genre],[Rating],[Condition],[Quantity],[Type],[Sold],"
+                               "[PublishDate],[PurchaseDate],[Description],[FileLocation]) VALUES "
+                               "(?,?,NULL,NULL,'','','','','','','','',1,0,0,'','2010-03-14','','');"),
                 {QStringLiteral("<ID>%1").arg(i, 8, 10, QLatin1Char('0')), QStringLiteral("Item %1").arg(i, 8, 10, QLatin1Char('0'))});
         g.oConnection->execute(QStringLiteral("COMMIT;"));
         g.settings.MinimizeOnStartUp = minimised;
