@@ -243,6 +243,11 @@ inline const QString kUserOrder = QStringLiteral(" COLLATE UNICODE_NOCASE");
 
 // Called with each chunk as it moves; lets a caller hash or count in the same pass.
 using ChunkFn = std::function<void(const char *data, int length)>;
+// Called in every process-wide writeBlobFrom after each chunk is in the open transaction, with the
+// bytes written so far and the total. For crash tests, which stop a writer at a chosen point of a
+// save; unset (the default) it costs one test of a pointer per chunk.
+using BlobWriteHook = void (*)(qint64 written, qint64 total);
+void setBlobWriteHook(BlobWriteHook hook);
 
 class Connection {
 public:
@@ -341,11 +346,16 @@ private:
 QString translateSql(const QString &sql);
 
 // Compacts a database file in place: VACUUM INTO a new file beside it, sync it, rename it over the
-// old one, sync the folder. The old file stays whole until the rename; on failure the new file is
+// old one, sync the folder. The file's write lock is held from before the copy until after the
+// rename, so another program's commit lands either in the copy or, refused, nowhere. The old file stays whole until the rename; on failure the new file is
 // removed and the old one is untouched. A link is followed: the file it names is compacted. A file
 // that cannot be written is refused, never replaced. A damaged file raises an Error whose
 // sqliteCode() is SQLITE_CORRUPT.
 void compactFile(const QString &path);
+// For tests: called by compactFile when it starts to wait for another program's write to end, and
+// when the new file is ready to replace the old one.
+enum class CompactionStep { WaitingForWriter, Copied };
+void setCompactionHook(std::function<void(CompactionStep)> hook);
 // Copies a database file consistently (SQLite's online backup, safe while it is open elsewhere)
 // into a new file beside destination, checks the copy (PRAGMA quick_check), syncs it and renames it
 // over destination. A copy that fails the check replaces nothing: the Error's sqliteCode() is then
@@ -371,6 +381,7 @@ public:
     static std::shared_ptr<BackgroundCheck> start(const QString &path, QObject *context, Done done);
     ~BackgroundCheck();
     void cancel();
+    // True until the check has ended and a result it found has reached done.
     bool isRunning() const;
     struct State; // shared with the check's thread (dbcheck.cpp)
 
