@@ -5,6 +5,10 @@
 #include "core/ProgramIcon.h"
 #include "controls/CategoryTreeWidget.h"
 #include "mainwindow/EventHook.h"
+#include "mainwindow/MainSplitters.h"
+#include "mainwindow/MainReport.h"
+#include "mainwindow/MainTray.h"
+#include "mainwindow/UpdateCheck.h"
 #include "platform/color.h"
 #include "platform/units.h"
 #include "tooltips/Hoverly.h"
@@ -78,19 +82,6 @@ QLabel *placeLabel(QWidget *parent, const char *name, const QString &caption, in
     return label;
 }
 
-QFrame *pictureBox(QWidget *parent, const char *name, const QColor &background)
-{
-    auto *box = new QFrame(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setFrameShape(QFrame::StyledPanel);
-    box->setFrameShadow(QFrame::Sunken);
-    box->setAutoFillBackground(true);
-    QPalette pal = box->palette();
-    pal.setColor(QPalette::Window, background);
-    box->setPalette(pal);
-    return box;
-}
-
 // The 200 x 200 "no image" placeholder: our own picture, drawn once.
 QPixmap noImagePicture()
 {
@@ -131,23 +122,18 @@ void frmMain::BuildControls()
     stbMain->AddPanel(QStringLiteral("DATABASE"), QStringLiteral("Database Connection"), TwipsToPixels(2800));
     setStatusBar(stbMain);
 
-    // The work area: both splitter containers show their background through the bars.
-    const QColor splitterColor = ToQColor(0x00B99D7F);
-    picSplitMain = pictureBox(this, "picSplitMain", splitterColor);
-    picSplitMain->setFrameShape(QFrame::NoFrame);
-    setCentralWidget(picSplitMain);
-    picSplitVertical = pictureBox(picSplitMain, "picSplitVertical", splitterColor);
-    picListServiceSplitter = pictureBox(picSplitVertical, "picListServiceSplitter", splitterColor);
-    picListServiceSplitter->hide();
+    // The work area: the tree and the list above the details panel, with a bar between each.
+    m_splitters = new MainSplitters(this);
+    setCentralWidget(m_splitters->picSplitMain());
 
-    tvwMain = new CategoryTreeWidget(picSplitVertical);
+    tvwMain = new CategoryTreeWidget(m_splitters->picSplitVertical());
     tvwMain->setObjectName(QStringLiteral("tvwMain"));
     tvwMain->setHeaderHidden(true);
     tvwMain->setColumnCount(1);
     tvwMain->setEditTriggers(QAbstractItemView::EditKeyPressed);
     tvwMain->setIconSize(imlTree->ImageSize());
 
-    lstItemViewer = new ListView(picSplitVertical);
+    lstItemViewer = new ListView(m_splitters->picSplitVertical());
     lstItemViewer->setObjectName(QStringLiteral("lstItemViewer"));
     lstItemViewer->SetColumnHeaders({QStringLiteral("Name"), QStringLiteral("File Size"),
                                      QStringLiteral("Dimensions"), QStringLiteral("Type"), QStringLiteral("Tips")});
@@ -161,28 +147,16 @@ void frmMain::BuildControls()
 
     BuildDetailsPanel();
 
-    picImage = new QLabel(this);
-    picImage->setObjectName(QStringLiteral("picImage"));
-    picImage->setPixmap(imlMain->Item(QStringLiteral("STARON")).pixmap(16, 16)); // the report's star
-    picImage->setFixedSize(16, 16);
-    picImage->hide();
+    m_report = std::make_unique<MainReport>(this, tvwMain, imlMain->Item(QStringLiteral("STARON")).pixmap(16, 16),
+                                            [this] { return StatusPanel1(); });
     picNoImage = new QLabel(this);
     picNoImage->setObjectName(QStringLiteral("picNoImage"));
     picNoImage->setPixmap(noImagePicture());
     picNoImage->resize(200, 200);
     picNoImage->hide();
 
-    ProgressBar = new QProgressBar(this);
-    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
-    ProgressBar->setRange(0, 100);
-    ProgressBar->setValue(0);
-    ProgressBar->hide();
-
-    // One shot per check: the check itself schedules the next, so the program sleeps between.
-    CheckForUpdateTimer = new QTimer(this);
-    CheckForUpdateTimer->setObjectName(QStringLiteral("CheckForUpdateTimer"));
-    CheckForUpdateTimer->setSingleShot(true);
-    connect(CheckForUpdateTimer, &QTimer::timeout, this, &frmMain::CheckForUpdateTimer_Timer);
+    m_updateCheck = new UpdateCheck(this);
+    m_tray = std::make_unique<MainTray>(this);
     tmrSort = new QTimer(this);
     tmrSort->setObjectName(QStringLiteral("tmrSort"));
     tmrSort->setInterval(500);
@@ -196,7 +170,7 @@ void frmMain::BuildControls()
 
 void frmMain::BuildDetailsPanel()
 {
-    fraFooter = new QFrame(picSplitMain);
+    fraFooter = new QFrame(m_splitters->picSplitMain());
     fraFooter->setObjectName(QStringLiteral("fraFooter"));
     fraFooter->setFrameShape(QFrame::NoFrame);
     fraFooter->setAutoFillBackground(true);

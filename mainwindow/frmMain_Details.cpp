@@ -296,3 +296,31 @@ void frmMain::lblTitle_Click()
         ReportError(e, QStringLiteral("Tovrin - frmMain.lblTitle_Click"));
     }
 }
+
+namespace {
+// One step of a layout: a failure is ignored and the next step runs.
+template <typename F>
+void layoutStep(F &&body)
+{
+    try {
+        body();
+    } catch (const std::exception &) {
+    }
+}
+} // namespace
+
+// The details panel's header band, description and header label, laid out over the panel's
+// current size.
+void frmMain::LayOutDetailsPanel()
+{
+    layoutStep([&] { shpDescription->setGeometry(0, 0, fraFooter->width(), shpDescription->height()); });
+    layoutStep([&] {
+        // The box ends inside the panel, 60 twips from its right and bottom edges: wrapped lines
+        // that ran past the panel's edge would be cut off.
+        const int left = lblDescriptionLabel->x() + lblDescriptionLabel->width() + TwipsToPixels(60.0);
+        const int top = lblDescriptionLabel->y();
+        lblDescription->setGeometry(left, top, std::max(0, fraFooter->width() - left - TwipsToPixels(60.0)),
+                                       std::max(0, fraFooter->height() - top - TwipsToPixels(60.0)));
+    });
+    layoutStep([&] { lblDetailsHeader->move(TwipsToPixels(60.0), TwipsToPixels(35.0)); });
+}

@@ -97,3 +97,4 @@ void frmMain::showItem(const QString &categoryKey, const QString &itemID)
     LoadItemDetails();
     UpdateMenusAndTools();
 }
+

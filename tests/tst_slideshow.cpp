@@ -6,6 +6,7 @@
 #include "dialogs/StandInDialog.h"
 #include "dialogs/frmSlideShow.h"
 #include "mainwindow/frmMain.h"
+#include "support/mainparts.h"
 #include "platform/fs.h"
 #include "platform/listview.h"
 #include "platform/msgbox.h"
@@ -401,11 +402,11 @@ private slots:
         TestAnswerer::reset();
         ListItem listed;
         listed.text = QStringLiteral("Listed");
-        main.lstItemViewer->Add(listed);
+        lstItemViewer(main)->Add(listed);
         int count = -1;
         frmSlideShow::driverForTesting() = [&](frmSlideShow &w) { count = w.mlCount; };
         main.ViewSlideShow();
-        QCOMPARE(count, main.lstItemViewer->model()->rowCount());
+        QCOMPARE(count, lstItemViewer(main)->model()->rowCount());
         QVERIFY(StandInDialog::shownForTesting().contains(QStringLiteral("frmSlideShow")));
         tray::setAreaForTesting(nullptr);
     }
