@@ -1,7 +1,9 @@
 // hoverly-register: registers an in-process component library in this user's registry store
-// (or removes its registration with -u), as an installer's self-registration step does.
+// (or removes its registration with -u), as an installer's self-registration step does. With
+// --machine the registration goes to the machine's store instead, where every account reads it
+// (an installer run by the administrator; see platform/registry.h).
 //
-//   hoverly-register [-u] LIBRARY
+//   hoverly-register [-u] [--machine] LIBRARY
 //
 // Loads LIBRARY and calls its DllRegisterServer (DllUnregisterServer with -u). Exit status 0
 // on success, 1 when the library cannot be loaded or the call fails, 2 on a usage error.
@@ -22,6 +24,8 @@ int main(int argc, char **argv)
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg == QLatin1String("-u") || arg == QLatin1String("--unregister"))
             unregister = true;
+        else if (arg == QLatin1String("-m") || arg == QLatin1String("--machine"))
+            registry::setWriteMachineStore(true);
         else if (library.isEmpty() && !arg.startsWith(QLatin1Char('-')))
             library = arg;
         else {
@@ -30,7 +34,7 @@ int main(int argc, char **argv)
         }
     }
     if (library.isEmpty()) {
-        std::fprintf(stderr, "usage: hoverly-register [-u] LIBRARY\n");
+        std::fprintf(stderr, "usage: hoverly-register [-u] [--machine] LIBRARY\n");
         return 2;
     }
     // An absolute path, so dlopen never searches and the library registers where it lies.
@@ -55,6 +59,6 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("%s %s in %s\n", qPrintable(path), unregister ? "unregistered" : "registered",
-                qPrintable(registry::storePath()));
+                qPrintable(registry::writeStorePath()));
     return 0;
 }

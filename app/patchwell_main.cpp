@@ -1,6 +1,8 @@
 #include "platform/apppath.h"
+#include "platform/msgbox.h"
 #include "updater/Form1.h"
 #include "updater/UpdateInstaller.h"
+#include "updater/UpdateLock.h"
 
 #include <QApplication>
 
@@ -8,8 +10,20 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KalvetPatchwell"));
+    // Held for the whole run: Kalvet started meanwhile waits for the update instead of undoing it.
+    UpdateLock lock(AppPath());
+    QString why;
+    if (!lock.tryLock(&why)) {
+        MsgBox(QStringLiteral("KalvetPatchwell cannot start: %1.").arg(why), vb::vbCritical,
+               QStringLiteral("Kalvet - Patchwell"));
+        return 1;
+    }
     // An update cut off by the end of the process is undone before anything else.
-    RecoverInterruptedInstall(AppPath());
+    if (!RecoverInterruptedInstall(AppPath(), &why))
+        MsgBox(QStringLiteral("An update that was cut off cannot be undone: %1.\r\rMake the program folder and its "
+                              "files writable for you and start KalvetPatchwell again.")
+                   .arg(why),
+               vb::vbCritical, QStringLiteral("Error"));
     Form1 window;
     window.show();
     return app.exec();

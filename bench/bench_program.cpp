@@ -24,6 +24,7 @@ bool ProgramFolder::prepare(const QString &bin, const QString &where, const QByt
     env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(folder).filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_CONFIG_DIRS"), QDir(folder).filePath(QStringLiteral("machine")));
     env.insert(QStringLiteral("XDG_DATA_HOME"), QDir(folder).filePath(QStringLiteral("data")));
     env.insert(QStringLiteral("KALVET_BOX_LOG"), QDir(folder).filePath(QStringLiteral("boxes.log")));
     QProcess reg;

@@ -136,11 +136,10 @@ bool GetFileProperties(const QString &path, QString &extension, qint64 &size, fl
 bool IsValidPicture(const QString &path, float &width, float &height)
 {
     try {
-        // What the standard picture loader reads: bitmaps, icons, cursors, GIF and JPEG. Windows and
-        // enhanced metafiles have no decoder here and count as no picture.
-        static const QList<QByteArray> kLoadable = {"bmp", "dib", "ico", "cur", "gif", "jpeg", "jpg"};
+        // Every picture the engine reads is measured (PNG and TIFF as well as bitmaps, icons, GIF and
+        // JPEG), so that the report and the stored sizes never show a picture as 0 by 0.
         PictureSource source(path);
-        if (!source.readHeader() || !kLoadable.contains(source.format()))
+        if (!source.readHeader() || source.size().isEmpty())
             return false;
         width = float(source.size().width());
         height = float(source.size().height());

@@ -18,6 +18,7 @@
 #include "platform/singleinstance.h"
 #include "platform/testanswerer.h"
 #include "platform/vberror.h"
+#include "updater/UpdateLock.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -46,7 +47,7 @@ void quitRequested()
         s_quitBeforeWindow = true;
 }
 
-const char *const kImageExtensions[] = {"gif", "jpg", "jpeg", "bmp", "tif", "tiff", "pcx"};
+const char *const kImageExtensions[] = {"gif", "jpg", "jpeg", "png", "bmp", "tif", "tiff", "pcx"};
 const char *const kDocumentExtensions[] = {"doc", "docx", "xls", "xlsx", "txt", "rtf", "pdf", "html"};
 const char *const kVideoExtensions[] = {"avi", "mpg", "mpeg", "wmv", "mov"};
 
@@ -140,6 +141,13 @@ void Main()
         }
         instance->listen(ActivateMainWindow);
         s_instance = std::move(instance);
+        // An update cut off in the middle of its swap is undone before any file is read, so the
+        // program never runs with the files of two versions.
+        if (QString message; !FinishInterruptedUpdate(AppPath(), &message)) {
+            MsgBox(message, vb::vbOKOnly | vb::vbCritical, QStringLiteral("Kalvet - Update Not Finished"));
+            SetDefaultPointer();
+            return;
+        }
 
         line = 3;
         InitializeCommonControls();

@@ -1,5 +1,7 @@
 #include "dialogs/frmFind.h"
 
+#include "controls/FullHeightItemDelegate.h"
+
 #include "dialogs/DialogFrame.h"
 
 #include "core/Globals.h"
@@ -107,6 +109,7 @@ void frmFind::buildWindow()
     txtTitle->setGeometry(94, 94, width() - 102, 21);
 
     lstResults = new QListWidget(this);
+    lstResults->setItemDelegate(new FullHeightItemDelegate(lstResults));
     lblResults = new QLabel(QStringLiteral("Searc&h results:"), this);
     lblResults->setBuddy(lstResults);
     lblResults->setGeometry(8, 122, 120, 16);

@@ -18,7 +18,9 @@
 #include "platform/msgbox.h"
 #include "updater/DownLoaderModule.h"
 #include "updater/FileDownloader.h"
+#include "updater/ListSignature.h"
 #include "updater/UpdateServer.h"
+#include "updater/VersionFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,6 +46,13 @@ UpdateCheckLimits &limits()
 {
     static UpdateCheckLimits l;
     return l;
+}
+
+// The version the last check's signed list of files names; empty when none verified.
+QString &signedVersion()
+{
+    static QString version;
+    return version;
 }
 
 const QString kVersionFileName = QStringLiteral("newVersion.txt");
@@ -124,12 +133,26 @@ void UpdateCheck::CheckForUpdateTimer_Timer()
             versionName = kVersionFileName;
         // Only a version file this check brought in whole is compared; after a failed download
         // an older copy is not announced again.
-        if (DownloadSmallFile(*FileDownloader, versionUrl, QDir(AppPath()).filePath(versionName), limits())
-            && !m_bUnloadAfterCheck)
+        const bool haveVersion =
+            DownloadSmallFile(*FileDownloader, versionUrl, QDir(AppPath()).filePath(versionName), limits());
+        // With a publisher's key, only the version the signed list of files names is announced.
+        signedVersion().clear();
+        QByteArray list;
+        if (!m_bUnloadAfterCheck
+            && DownloadSmallFile(*FileDownloader, UpdateURL(kUpdateVersionFilesPath),
+                                 QDir(AppPath()).filePath(kVersionListFileName), limits(), &list)
+            && haveVersion && !m_bUnloadAfterCheck && !UpdatePublicKey().isEmpty()) {
+            QByteArray signature;
+            if (DownloadSmallFile(*FileDownloader, UpdateURL(kUpdateSignaturePath), QString(), limits(), &signature)
+                && VerifyListSignature(list, signature, UpdatePublicKey()) == SignatureCheck::Valid) {
+                QString error;
+                const ReleaseList release = ParseReleaseList(list, &error);
+                if (error.isEmpty())
+                    signedVersion() = release.version;
+            }
+        }
+        if (haveVersion && !m_bUnloadAfterCheck)
             CheckForUpdateVersion();
-        if (!m_bUnloadAfterCheck)
-            DownloadSmallFile(*FileDownloader, UpdateURL(kUpdateVersionFilesPath),
-                              QDir(AppPath()).filePath(kVersionListFileName), limits());
         m_bCheckedOnline = true;
     }
 
@@ -151,6 +174,9 @@ void UpdateCheck::CheckForUpdateVersion()
         sNewVersion = LastVersionLine(file.read(limits().maxBytes + 1));
         sCurrentVersion = RunningVersionText();
         if (!IsNewerVersion(sNewVersion, sCurrentVersion))
+            return;
+        // An unsigned version file cannot announce what the publisher's signed list does not name.
+        if (!UpdatePublicKey().isEmpty() && CompareVersions(sNewVersion, signedVersion()) != 0)
             return;
         // A version is announced once a run; the "Patchwell" entry goes on telling about it.
         if (sNewVersion != m_sAnnouncedVersion) {

@@ -1,7 +1,8 @@
-// The update check's downloads: two small text files from the update server, each held to a
-// size cap and a deadline of its own, so a server that sends too much or too slowly cannot
-// hold the check.
+// The update check's downloads: small text files from the update server, each held to a size
+// cap and a deadline of its own, so a server that sends too much or too slowly cannot hold the
+// check.
 #pragma once
+#include <QByteArray>
 #include <QString>
 
 class FileDownloader;
@@ -15,7 +16,10 @@ struct UpdateCheckLimits {
 
 // Downloads `url` with `downloader` into a private temporary folder under the downloader's own
 // limits set to these (a longer announced length is refused before a byte is written, a body
-// without one ends when it passes the cap, and the whole download ends at the deadline); only a
-// file that arrived whole within both then replaces `destination`. True when it did.
+// without one ends when it passes the cap, and the whole download ends at the deadline). Only a
+// file that arrived whole within both then replaces `destination` (when one is given): a new file
+// is made beside it, never through a link, and renamed over it, so a link planted at
+// `destination` is replaced itself and nothing outside the folder is written. True when it
+// arrived whole (and was stored); `contents` then holds its bytes.
 bool DownloadSmallFile(FileDownloader &downloader, const QString &url, const QString &destination,
-                       const UpdateCheckLimits &limits);
+                       const UpdateCheckLimits &limits, QByteArray *contents = nullptr);

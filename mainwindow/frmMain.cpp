@@ -9,6 +9,8 @@
 #include "mainwindow/MainReport.h"
 #include "mainwindow/MainTray.h"
 #include "mainwindow/UpdateCheck.h"
+#include "controls/FullHeightLabel.h"
+#include "platform/fonts.h"
 #include "platform/color.h"
 #include "platform/units.h"
 #include "tooltips/Hoverly.h"
@@ -71,14 +73,19 @@ namespace {
 QLabel *placeLabel(QWidget *parent, const char *name, const QString &caption, int leftTwips, int topTwips,
                    const QFont &font)
 {
-    auto *label = new QLabel(caption, parent);
+    auto *label = new FullHeightLabel(caption, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setFont(font);
     label->setTextFormat(Qt::PlainText);
-    label->move(TwipsToPixels(leftTwips), TwipsToPixels(topTwips));
+    // The box grows upward by the room the marks of accented capitals need, so that "Ö" keeps
+    // its dots and the text's baseline stays where the layout puts it.
+    const QMargins overhang = TextOverhang(font);
+    label->setContentsMargins(overhang);
+    label->move(TwipsToPixels(leftTwips), TwipsToPixels(topTwips) - overhang.top());
     label->adjustSize();
     // A value placed empty is still one line of its font high, so that its text shows whole.
-    label->resize(label->width(), std::max(label->height(), QFontMetrics(font).height()));
+    label->resize(label->width(),
+                  std::max(label->height(), QFontMetrics(font).height() + overhang.top() + overhang.bottom()));
     return label;
 }
 

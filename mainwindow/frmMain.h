@@ -97,6 +97,8 @@ public:
     // Temporary copies of files opened for the user; deleted at unload.
     const QStringList *tempFiles() const { return oTempFiles.get(); }
     void KeepTempFile(const QString &path);
+    // Whether the item list's balloons could be made (the tooltip library was there).
+    bool hasToolTips() const { return bool(oToolTips); }
     // The category key a tree drag carries.
     QString dragCategoryKey() const { return sDragCategoryKey; }
 

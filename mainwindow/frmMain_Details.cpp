@@ -318,9 +318,15 @@ void frmMain::LayOutDetailsPanel()
         // The box ends inside the panel, 60 twips from its right and bottom edges: wrapped lines
         // that ran past the panel's edge would be cut off.
         const int left = lblDescriptionLabel->x() + lblDescriptionLabel->width() + TwipsToPixels(60.0);
-        const int top = lblDescriptionLabel->y();
+        // On the caption's baseline: each box starts above its text by its own font's room for
+        // accented capitals.
+        const int top = lblDescriptionLabel->y() + lblDescriptionLabel->contentsMargins().top()
+            - lblDescription->contentsMargins().top();
         lblDescription->setGeometry(left, top, std::max(0, fraFooter->width() - left - TwipsToPixels(60.0)),
                                        std::max(0, fraFooter->height() - top - TwipsToPixels(60.0)));
     });
-    layoutStep([&] { lblDetailsHeader->move(TwipsToPixels(60.0), TwipsToPixels(35.0)); });
+    // The label's box starts above its text by the room for accented capitals (its top margin).
+    layoutStep([&] {
+        lblDetailsHeader->move(TwipsToPixels(60.0), TwipsToPixels(35.0) - lblDetailsHeader->contentsMargins().top());
+    });
 }

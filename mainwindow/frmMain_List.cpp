@@ -22,6 +22,7 @@
 #include "platform/statusbar.h"
 #include "platform/units.h"
 
+#include <QCursor>
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -182,6 +183,17 @@ void frmMain::WireItemList()
     // selection with them; the command that removes them shows the details once it is done.
     connect(lstItemViewer->model(), &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { m_bRowsGoing = true; });
     connect(lstItemViewer->model(), &QAbstractItemModel::rowsRemoved, this, [this] { m_bRowsGoing = false; });
+    // A balloon never outlives its item: when rows go, the tooltip takes the text of what is now
+    // under the pointer, and with nothing there the balloon goes.
+    const auto retip = [this] {
+        QAbstractItemView *view = lstItemViewer->currentView();
+        if (!view)
+            return;
+        const QPoint p = view->viewport()->mapFromGlobal(QCursor::pos());
+        lstItemViewer_MouseMove(view, view->viewport()->rect().contains(p) ? p : QPoint(-1, -1));
+    };
+    connect(lstItemViewer->model(), &QAbstractItemModel::rowsRemoved, this, retip);
+    connect(lstItemViewer->model(), &QAbstractItemModel::modelReset, this, retip);
     connect(lstItemViewer->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!m_bListBusy && !m_bRowsGoing)
             lstItemViewer_ItemClick();

@@ -1,7 +1,9 @@
 #include "platform/fonts.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QFontDatabase>
+#include <QFontMetrics>
 
 namespace {
 // Wine's Tahoma Bold carries the bold widths but the regular strokes, so text in it looks regular;
@@ -59,4 +61,13 @@ QFont DialogFont()
     QFont f(QStringLiteral("Tahoma"));
     f.setPointSizeF(8.25);
     return f;
+}
+
+QMargins TextOverhang(const QFont &font)
+{
+    const QFontMetrics metrics(font);
+    // Marks above capitals and below the baseline, in letters every one of the program's fonts has.
+    const QRect marks = metrics.boundingRect(QStringLiteral("\u00C5\u00C9\u00D6\u00C2\u00C7gjpqy"));
+    return QMargins(0, std::max(0, -marks.top() - metrics.ascent()), 0,
+                    std::max(0, marks.bottom() + 1 - metrics.descent()));
 }

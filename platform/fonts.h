@@ -3,6 +3,7 @@
 // text measured in twips fits where the layouts expect it.
 #pragma once
 #include <QFont>
+#include <QMargins>
 #include <QStringList>
 
 // Registers the fonts and substitutions once per process; returns the families registered
@@ -11,3 +12,9 @@ QStringList RegisterProgramFonts();
 
 // Tahoma at the dialogs' 8.25 pt.
 QFont DialogFont();
+
+// How far the marks of accented letters reach beyond the font's own line: above its ascent (the
+// dots of "Ö", the ring of "Å") and below its descent (the cedilla of "Ç"), in pixels. Wine's
+// Tahoma draws them outside its ascent, so a box one line of the font high cuts them off; a text
+// box or row that adds these margins shows every letter whole.
+QMargins TextOverhang(const QFont &font);

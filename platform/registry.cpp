@@ -113,10 +113,10 @@ bool unquote(const QString &s, int &pos, QString *out)
     return false;
 }
 
-Store load()
+Store load(const QString &path)
 {
     Store store;
-    QFile f(storePath());
+    QFile f(path);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
         return store;
     QTextStream in(&f);
@@ -156,7 +156,7 @@ Store load()
 
 bool save(const Store &store)
 {
-    const QString path = storePath();
+    const QString path = writeStorePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
@@ -182,13 +182,13 @@ bool save(const Store &store)
 template <class F>
 bool change(F &&f)
 {
-    const QString path = storePath();
+    const QString path = writeStorePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     QLockFile lock(path + QStringLiteral(".lock"));
     lock.setStaleLockTime(10000);
     if (!lock.lock())
         return false;
-    Store store = load();
+    Store store = load(path);
     if (!f(store))
         return false;
     return save(store);
@@ -264,6 +264,37 @@ bool hasSubKeys(const Store &s, const QString &path)
     return false;
 }
 
+bool g_writeMachine = false;
+
+bool isMachineRoot(HKEY root) { return root == HKEY_CLASSES_ROOT || root == HKEY_LOCAL_MACHINE; }
+
+bool isUnderRoot(const QString &path, HKEY root)
+{
+    const QString r = rootName(root);
+    return path.compare(r, Qt::CaseInsensitive) == 0 || isBelow(path, r);
+}
+
+// What a reader of keys under `root` sees: the user's store, and for the machine-wide roots the
+// keys and values of the machine stores that the user's store does not have.
+Store loadForReading(HKEY root)
+{
+    Store store = load(storePath());
+    if (!isMachineRoot(root))
+        return store;
+    for (const QString &path : machineStorePaths()) {
+        const Store machine = load(path);
+        for (const Key &k : machine.keys) {
+            if (!isUnderRoot(k.path, root))
+                continue;
+            Key &mine = store.ensure(k.path);
+            for (const Value &v : k.values)
+                if (valueIndex(mine, v.name) < 0)
+                    mine.values.append(v);
+        }
+    }
+    return store;
+}
+
 // A key below a root, never a root itself; empty otherwise.
 QString removablePath(HKEY root, const QString &subKey)
 {
@@ -281,6 +312,25 @@ QString storePath()
         base = QDir::homePath() + QStringLiteral("/.config");
     return base + QStringLiteral("/kalvet/registry.reg");
 }
+
+QStringList machineStorePaths()
+{
+    // The XDG rule again: relative entries are ignored; none left means /etc/xdg.
+    QStringList dirs;
+    for (const QString &d : qEnvironmentVariable("XDG_CONFIG_DIRS").split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        if (!QDir::isRelativePath(d))
+            dirs.append(d);
+    if (dirs.isEmpty())
+        dirs.append(QStringLiteral("/etc/xdg"));
+    QStringList out;
+    for (const QString &d : dirs)
+        out.append(QDir::cleanPath(d) + QStringLiteral("/kalvet/registry.reg"));
+    return out;
+}
+
+void setWriteMachineStore(bool machine) { g_writeMachine = machine; }
+
+QString writeStorePath() { return g_writeMachine ? machineStorePaths().constFirst() : storePath(); }
 
 bool createKey(HKEY root, const QString &subKey)
 {
@@ -305,7 +355,7 @@ bool setDword(HKEY root, const QString &subKey, const QString &name, quint32 dat
 
 std::optional<QString> getString(HKEY root, const QString &subKey, const QString &name)
 {
-    const Store s = load();
+    const Store s = loadForReading(root);
     const int i = s.indexOf(fullPath(root, subKey));
     if (i < 0)
         return std::nullopt;
@@ -319,7 +369,7 @@ std::optional<QString> getString(HKEY root, const QString &subKey, const QString
 bool keyExists(HKEY root, const QString &subKey)
 {
     const QString path = fullPath(root, subKey);
-    return !path.isEmpty() && load().indexOf(path) >= 0;
+    return !path.isEmpty() && loadForReading(root).indexOf(path) >= 0;
 }
 
 bool deleteValue(HKEY root, const QString &subKey, const QString &name)
@@ -351,7 +401,7 @@ QStringList subKeys(HKEY root, const QString &subKey)
     QStringList out;
     if (path.isEmpty())
         return out;
-    for (const Key &k : load().keys)
+    for (const Key &k : loadForReading(root).keys)
         if (isBelow(k.path, path) && !k.path.mid(path.size() + 1).contains(QLatin1Char('\\')))
             out.append(k.path.mid(path.size() + 1));
     return out;
@@ -359,7 +409,7 @@ QStringList subKeys(HKEY root, const QString &subKey)
 
 QStringList valueNames(HKEY root, const QString &subKey)
 {
-    const Store s = load();
+    const Store s = loadForReading(root);
     const int i = s.indexOf(fullPath(root, subKey));
     QStringList out;
     if (i >= 0)

@@ -3,6 +3,11 @@
 // the variable is unset), written whole and atomically under a lock, so several processes may
 // share it. Key and value names compare without regard to case and keep the case they were
 // written with; the empty value name is the key's default value.
+//
+// The machine-wide keys (HKEY_CLASSES_ROOT, HKEY_LOCAL_MACHINE) are also read from the machine's
+// stores, "<dir>/kalvet/registry.reg" for each folder of $XDG_CONFIG_DIRS (/etc/xdg when unset),
+// which an installer run by the administrator writes: what the user's store holds wins, then the
+// first machine store that holds it. HKEY_CURRENT_USER and HKEY_USERS are the user's alone.
 #pragma once
 #include <QString>
 #include <QStringList>
@@ -19,6 +24,13 @@ constexpr HKEY HKEY_USERS = 0x80000003u;
 
 // The store file of this user.
 QString storePath();
+// The machine's store files, most important first.
+QStringList machineStorePaths();
+// Makes every later change of this process go to the first machine store instead of the user's
+// (an installer run by the administrator). Reading is not changed.
+void setWriteMachineStore(bool machine);
+// The store that changes go to.
+QString writeStorePath();
 
 // Creates the key (and every key above it) when missing.
 bool createKey(HKEY root, const QString &subKey);

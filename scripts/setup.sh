@@ -10,7 +10,11 @@ install_missing "${kalvet_packages[@]}"
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j"$(nproc)"
-# The tooltip library registers itself, as an installer would.
+# The tooltip library registers itself, as an installer would: run by root, for every account on
+# the machine (the first folder of $XDG_CONFIG_DIRS, /etc/xdg when unset); otherwise for this user
+# ($XDG_CONFIG_HOME, ~/.config when unset).
 if [ -x "$build/bin/hoverly-register" ]; then
-  "$build/bin/hoverly-register" "$build/bin/libHoverly.so" >/dev/null
+  scope=()
+  [ "$(id -u)" -eq 0 ] && scope=(--machine)
+  "$build/bin/hoverly-register" "${scope[@]}" "$build/bin/libHoverly.so" >/dev/null
 fi

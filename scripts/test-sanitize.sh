@@ -17,6 +17,10 @@ cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang
       >/dev/null
 cmake --build "$build" -j"$(nproc)"
 
+# Never the user's or the machine's registry stores (see scripts/test.sh).
+export XDG_CONFIG_HOME="$build/test-config/home" XDG_CONFIG_DIRS="$build/test-config/machine"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_CONFIG_DIRS"
+
 reports="$build/sanitizer-reports"
 rm -rf "$reports"
 mkdir -p "$reports"

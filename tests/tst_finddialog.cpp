@@ -1,5 +1,6 @@
 // The item finder: the Find button's state, searches on every field (exact and partial), the
 // hit list and its row mapping, and the jump from a hit to the item in the main window.
+#include "support/inkrows.h"
 #include "support/testmain.h"
 
 #include "core/Globals.h"
@@ -289,6 +290,32 @@ private slots:
         QCOMPARE(f.lstResults->count(), 0);
         QCOMPARE(f.Results()->Count(), 0);
         QCOMPARE(TestAnswerer::boxes().size(), 1);
+    }
+
+    // A result beginning with an accented capital keeps its marks: its row shows more rows of ink
+    // than one beginning with the plain letter.
+    void accentedCapitalsShowWhole()
+    {
+        m_fx->addItem(item(QStringLiteral("J9"), QStringLiteral("\u00D6sen und Haken"), m_steam));
+        m_fx->addItem(item(QStringLiteral("K10"), QStringLiteral("Osen und Haken"), m_steam));
+        frmFind f(m_w);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        search(f, QStringLiteral("Title"), true, QStringLiteral("sen und Haken"));
+        QCOMPARE(f.lstResults->count(), 2);
+        // The rows are laid out once the view has had its turn.
+        QTRY_VERIFY(f.lstResults->visualItemRect(f.lstResults->item(1)).bottom() > 0);
+        const QImage image = f.lstResults->viewport()->grab().toImage();
+        int ink[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            QListWidgetItem *row = f.lstResults->item(i);
+            const QRect box = f.lstResults->visualItemRect(row);
+            const int first = f.lstResults->fontMetrics().horizontalAdvance(row->text().left(1));
+            // The first letter: past the row's text margin, as wide as the letter.
+            const QRect glyph(box.left(), box.top(), first + 6, box.height());
+            ink[row->text().startsWith(QLatin1Char('O')) ? 1 : 0] = inkRows(image, glyph);
+        }
+        QVERIFY2(ink[0] > ink[1], qPrintable(QStringLiteral("%1 rows against %2").arg(ink[0]).arg(ink[1])));
     }
 
     // An item whose category has no node stops the listing there; the rows before it stay.

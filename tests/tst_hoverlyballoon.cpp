@@ -9,6 +9,7 @@
 #include <QEnterEvent>
 #include <QAbstractItemView>
 #include <QPalette>
+#include <QScreen>
 #include <QWheelEvent>
 #include <QStyleHints>
 
@@ -272,6 +273,39 @@ private slots:
         for (const QPoint &pt : {QPoint(4, 4), QPoint(5, 4), QPoint(4, 7), QPoint(img.width() - 4, 5)})
             QCOMPARE(img.pixelColor(pt), ((pt.x() + pt.y()) % 2 == 0) ? QColor(Qt::red) : QColor(Qt::blue));
         DeleteBitmapHandle(bitmap);
+    }
+
+    // Near the right or bottom edge of the screen the whole balloon stays inside the screen's
+    // available area; past the bottom it goes above the pointer, so it never covers it.
+    void balloonStaysOnTheScreen_data()
+    {
+        QTest::addColumn<QPoint>("fromBottomRight"); // the pointer, counted from the area's bottom-right corner
+        QTest::addColumn<bool>("above");
+        QTest::newRow("right edge") << QPoint(10, 200) << false;
+        QTest::newRow("bottom edge") << QPoint(400, 5) << true;
+        QTest::newRow("corner") << QPoint(2, 2) << true;
+        QTest::newRow("room enough") << QPoint(400, 200) << false;
+    }
+    void balloonStaysOnTheScreen()
+    {
+        QFETCH(QPoint, fromBottomRight);
+        QFETCH(bool, above);
+        const QRect area = m_form->screen()->availableGeometry();
+        const QPoint pointer = area.bottomRight() - fromBottomRight;
+        const QString text = QStringLiteral("Ölverschmierte Kupplungen und Drehgestelle\nSize: 1,024 KB");
+        QWidget *free = showTip(text, nullptr, area.topLeft() + QPoint(50, 50));
+        QVERIFY(free);
+        const QSize size = free->size();
+        QWidget *w = showTip(text, nullptr, pointer);
+        QVERIFY(w && w->isVisible());
+        const QRect g = w->geometry();
+        // The balloon is as big as anywhere else.
+        QCOMPARE(g.size(), size);
+        QVERIFY2(area.contains(g), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())));
+        QVERIFY(!g.contains(pointer));
+        QCOMPARE(g.bottom() < pointer.y(), above);
+        if (!above)
+            QCOMPARE(g.top(), pointer.y() + 20);
     }
 
     void hoverShowsAndHidesLikeASystemTooltip()

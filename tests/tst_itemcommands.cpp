@@ -18,11 +18,16 @@
 #include <QAction>
 #include <QBuffer>
 #include <QClipboard>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStyleHints>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QAbstractItemModel>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -349,6 +354,53 @@ private slots:
             QCOMPARE(selectedIds(w), selected.isEmpty() ? QStringList() : QStringList{ids.at(selected.mid(1).toInt() - 1)});
         else
             QCOMPARE(selectedIds(w), chosen);
+    }
+
+    // The balloon of an item under the pointer goes with the item when the Delete key removes it
+    // (the key reaches the menu's shortcut, not the list).
+    void balloonGoesWithItsItem()
+    {
+        QProcess reg;
+        reg.start(QDir(qEnvironmentVariable("KALVET_BIN_DIR")).filePath(QStringLiteral("hoverly-register")),
+                  {QDir(qEnvironmentVariable("KALVET_BIN_DIR")).filePath(QStringLiteral("libHoverly.so"))});
+        QVERIFY(reg.waitForFinished(20000));
+        QCOMPARE(reg.exitCode(), 0);
+        const auto shownBalloons = [] {
+            int n = 0;
+            for (QWidget *t : QApplication::topLevelWidgets())
+                n += t->objectName() == QLatin1String("tooltips_class32") && t->isVisible();
+            return n;
+        };
+
+        BrowseFixture fx;
+        fx.addItem(storedPdf(QStringLiteral("S1"), QString())); // an item with a file has a balloon
+        frmMain w;
+        TestAnswerer::reset();
+        QVERIFY(w.hasToolTips());
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        showCategory(w, QStringLiteral("ROOT"));
+        const QStringList ids = listedIds(w);
+        QCOMPARE(ids.size(), 1);
+        selectIds(w, ids);
+        QAbstractItemView *view = lstItemViewer(w)->currentView();
+        view->setFocus();
+        const QPoint at = view->visualRect(view->model()->index(0, 0)).center();
+        QCursor::setPos(view->viewport()->mapToGlobal(at));
+        QMouseEvent move(QEvent::MouseMove, at, view->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
+        QTRY_COMPARE_WITH_TIMEOUT(shownBalloons(), 1, 10000);
+
+        TestAnswerer::queueBoxAnswer(vb::vbYes);
+        QTest::keyClick(view, Qt::Key_Delete);
+        QCOMPARE(TestAnswerer::boxes().size(), 1);
+        QCOMPARE(fx.itemCount(), 0);
+        QCOMPARE(shownBalloons(), 0);
+        // Nothing is under the pointer now: no balloon comes back.
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 200);
+        QCOMPARE(shownBalloons(), 0);
     }
 
     void copyAndPasteMoveRows()

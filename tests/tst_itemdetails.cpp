@@ -4,6 +4,7 @@
 #include "platform/imagelist.h"
 #include "platform/listview.h"
 #include "support/browsefixture.h"
+#include "support/inkrows.h"
 #include "support/testmain.h"
 
 #include <QDate>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QScreen>
 #include <QTreeView>
 #include <QAbstractItemModel>
 
@@ -226,6 +228,55 @@ private slots:
             QTest::keyClick(view, Qt::Key_Down);
         }
         QCOMPARE(detail<QLabel>(w, "lblTitle")->text(), QStringLiteral("Item B"));
+    }
+
+    // Accented capitals keep their marks in the panel: clicked in the list, an item whose title
+    // and publisher begin with "Ö" shows more rows of ink on the screen there than one beginning
+    // with "O" shown after it (whose box must not keep the old dots), on the same baseline.
+    void accentedCapitalsShowWhole()
+    {
+        BrowseFixture fx;
+        for (const auto &[id, initial] : {std::pair{"A", QStringLiteral("\u00D6")}, std::pair{"B", QStringLiteral("O")}}) {
+            ItemSpec s;
+            s.id = id;
+            s.title = initial + QStringLiteral("sen und Haken");
+            s.publisher = initial + QStringLiteral("se & Co");
+            fx.addItem(s);
+        }
+        frmMain w;
+        w.resize(900, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTreeView *view = lstItemViewer(w)->reportView();
+        struct Ink { int title, publisher, titleBottom; };
+        const auto inkOf = [&](const QString &title) {
+            QAbstractItemModel *m = lstItemViewer(w)->model();
+            for (int r = 0; r < m->rowCount(); ++r)
+                if (m->index(r, 0).data().toString() == title)
+                    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(m->index(r, 0)).center());
+            // What the screen shows: the window's paints so far, not a fresh rendering.
+            for (int i = 0; i < 4; ++i)
+                QCoreApplication::sendPostedEvents();
+            const QImage screen = w.screen()->grabWindow(w.winId()).toImage();
+            Ink ink{};
+            int i = 0;
+            for (QLabel *label : {detail(w, "lblTitle"), detail(w, "lblPublisher")}) {
+                const int first = label->fontMetrics().horizontalAdvance(label->text().left(1));
+                const QPoint origin = label->mapTo(&w, QPoint(label->contentsRect().left(), 0)) * screen.devicePixelRatio();
+                const QRect glyph(origin, QSize(first, label->height()) * screen.devicePixelRatio());
+                (i++ == 0 ? ink.title : ink.publisher) = inkRows(screen, glyph);
+            }
+            ink.titleBottom = detail(w, "lblTitle")->mapTo(&w, detail(w, "lblTitle")->rect().bottomLeft()).y();
+            return ink;
+        };
+        const Ink umlaut = inkOf(QStringLiteral("\u00D6sen und Haken"));
+        QCOMPARE(detail(w, "lblTitle")->text(), QStringLiteral("\u00D6sen und Haken"));
+        const Ink o = inkOf(QStringLiteral("Osen und Haken"));
+        QCOMPARE(detail(w, "lblTitle")->text(), QStringLiteral("Osen und Haken"));
+        QVERIFY2(umlaut.title > o.title, qPrintable(QStringLiteral("%1 rows against %2").arg(umlaut.title).arg(o.title)));
+        QVERIFY2(umlaut.publisher > o.publisher,
+                 qPrintable(QStringLiteral("%1 rows against %2").arg(umlaut.publisher).arg(o.publisher)));
+        QCOMPARE(umlaut.titleBottom, o.titleBottom);
     }
 
     void detailCollectionsKeepCaseAndOrder()

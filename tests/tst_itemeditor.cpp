@@ -25,7 +25,7 @@
 
 namespace {
 
-const char *const kImages[] = {"gif", "jpg", "jpeg", "bmp", "tif", "tiff", "pcx"};
+const char *const kImages[] = {"gif", "jpg", "jpeg", "png", "bmp", "tif", "tiff", "pcx"};
 const char *const kDocuments[] = {"doc", "docx", "xls", "xlsx", "txt", "rtf", "pdf", "html"};
 const char *const kVideos[] = {"avi", "mpg", "mpeg", "wmv", "mov"};
 
@@ -608,7 +608,7 @@ private slots:
         QTest::addColumn<QString>("filter");
         QTest::newRow("technical") << 1
                                    << "Supported Documents|*.doc;*.docx;*.xls;*.xlsx;*.txt;*.rtf;*.pdf;*.html|"
-                                      "Supported Images|*.gif;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff;*.pcx|All files|*.*";
+                                      "Supported Images|*.gif;*.jpg;*.jpeg;*.png;*.bmp;*.tif;*.tiff;*.pcx|All files|*.*";
         QTest::newRow("video") << 3 << "Supported Videos|*.avi;*.mpg;*.mpeg;*.wmv;*.mov|All files|*.*";
     }
     void attachmentPicker()
@@ -670,7 +670,7 @@ private slots:
         QCOMPARE(f.PictureState(), frmProperties::Picture::None);
         const RecordedFileDialog &d = TestAnswerer::fileDialogs().last();
         QCOMPARE(d.title, QStringLiteral("Select Image..."));
-        QCOMPARE(d.filter, QStringLiteral("Supported Images|*.gif;*.jpg;*.jpeg;*.bmp;*.tif;*.tiff;*.pcx"));
+        QCOMPARE(d.filter, QStringLiteral("Supported Images|*.gif;*.jpg;*.jpeg;*.png;*.bmp;*.tif;*.tiff;*.pcx"));
         QCOMPARE(d.flags, 0x281804L);
         QCOMPARE(d.initialDir, m_dir.path());
 

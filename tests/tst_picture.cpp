@@ -55,7 +55,7 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         if (g.oImageExtensions.Count() == 0)
-            for (const char *e : {"gif", "jpg", "jpeg", "bmp", "tif", "tiff", "pcx"})
+            for (const char *e : {"gif", "jpg", "jpeg", "png", "bmp", "tif", "tiff", "pcx"})
                 g.oImageExtensions.Add(QLatin1String(e), QLatin1String(e));
         writeImage(QStringLiteral("photo.jpg"), halves(640, 480), "jpeg");
         writeImage(QStringLiteral("photo-named.png"), halves(64, 48), "jpeg");
@@ -91,8 +91,8 @@ private slots:
         QTest::newRow("bitmap") << "pic.bmp" << true << QSize(33, 17);
         QTest::newRow("icon") << "icon.ico" << true << QSize(32, 32);
         QTest::newRow("gif") << "dot.gif" << true << QSize(1, 1);
-        QTest::newRow("png is not a standard picture") << "pic.png" << false << QSize(-7, -7);
-        QTest::newRow("tiff measures nothing") << "pic.tif" << false << QSize(-7, -7);
+        QTest::newRow("png") << "pic.png" << true << QSize(40, 30);
+        QTest::newRow("tiff") << "pic.tif" << true << QSize(40, 30);
         QTest::newRow("text") << "notes.txt" << false << QSize(-7, -7);
         QTest::newRow("missing") << "missing.jpg" << false << QSize(-7, -7);
     }
@@ -114,7 +114,8 @@ private slots:
         QTest::addColumn<QString>("extension");
         QTest::addColumn<QSize>("size");
         QTest::newRow("picture") << "photo.jpg" << true << "jpg" << QSize(640, 480);
-        QTest::newRow("tiff stays 0 by 0") << "pic.tif" << true << "tif" << QSize(0, 0);
+        QTest::newRow("tiff") << "pic.tif" << true << "tif" << QSize(40, 30);
+        QTest::newRow("png") << "wide.png" << true << "png" << QSize(400, 200);
         QTest::newRow("no extension") << "noext" << true << "" << QSize(0, 0);
         QTest::newRow("missing file changes nothing") << "missing.bin" << false << "keep" << QSize(0, 0);
     }
@@ -141,7 +142,7 @@ private slots:
         QTest::newRow("jpg") << "jpg" << true;
         QTest::newRow("j.p.g") << "j.p.g" << true;
         QTest::newRow("tiff") << "TIFF" << true;
-        QTest::newRow("png") << "png" << false;
+        QTest::newRow("png") << "PNG" << true;
         QTest::newRow("empty") << "" << false;
     }
     void imageExtension()

@@ -14,6 +14,7 @@
 #include "platform/vbconv.h"
 #include "support/browsefixture.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -301,6 +302,41 @@ private slots:
         QVERIFY(w.reportImages()->Exists(path));
         QCOMPARE(w.reportImages()->Item(path), lastPage());
         QVERIFY(!QImage(path).isNull());
+    }
+
+    // PNG pictures are measured like JPEG ones: a PNG cover and a PNG attachment show at their size,
+    // never as an invisible 0 by 0 picture.
+    void pngPicturesGetTheirSize()
+    {
+        const auto png = [](int width, int height) {
+            QImage image(width, height, QImage::Format_RGB32);
+            image.fill(Qt::darkGreen);
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            return bytes;
+        };
+        BrowseFixture fx;
+        fx.setStoredTree(kTree);
+        const bool hadPng = g.oImageExtensions.Exists(QStringLiteral("png"));
+        if (!hadPng)
+            g.oImageExtensions.Add(QStringLiteral("png"), QStringLiteral("png"));
+        ItemSpec plan = reportItem("G1", "T", 1, "Track plan");
+        plan.fileType = "png";
+        plan.fileData = png(160, 100);
+        plan.iconData = png(50, 40);
+        fx.addItem(plan);
+        frmMain w;
+        const QString html = reportFromTree(w, QStringLiteral("ROOT"));
+        if (!hadPng)
+            g.oImageExtensions.Remove(QStringLiteral("png"));
+        const Picture cover = pictureAfter(html, QStringLiteral("<B>Title:</B> Track plan"), QStringLiteral("Meta Image"));
+        QCOMPARE(QSize(cover.width, cover.height), QSize(50, 40));
+        const Picture file =
+            pictureAfter(html, QStringLiteral("<B>Title:</B> Track plan"), QStringLiteral("File Reference Attached"));
+        QCOMPARE(QSize(file.width, file.height), QSize(160, 100));
+        QVERIFY(file.file.endsWith(QStringLiteral(".png")));
     }
 
     // A report width that config.ini holds out of range is kept to a sensible one: no overflow box

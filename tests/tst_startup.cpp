@@ -6,6 +6,7 @@
 #include "platform/pointer.h"
 #include "platform/singleinstance.h"
 #include "support/testmain.h"
+#include "updater/UpdateLock.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -266,7 +267,7 @@ private slots:
         QVERIFY(!IsHourglassPointer());
         QCOMPARE(g.sConfigFile, QDir(folder.path()).filePath(QStringLiteral("config.ini")));
         QCOMPARE(g.sHelpFile, QDir(folder.path()).filePath(QStringLiteral("Help/Main.htm")));
-        QCOMPARE(g.oImageExtensions.Keys(), (QStringList{"gif", "jpg", "jpeg", "bmp", "tif", "tiff", "pcx"}));
+        QCOMPARE(g.oImageExtensions.Keys(), (QStringList{"gif", "jpg", "jpeg", "png", "bmp", "tif", "tiff", "pcx"}));
         QCOMPARE(g.oImageExtensions.Items(), g.oImageExtensions.Keys());
         QCOMPARE(g.oDocumentExtensions.Keys(),
                  (QStringList{"doc", "docx", "xls", "xlsx", "txt", "rtf", "pdf", "html"}));
@@ -302,6 +303,60 @@ private slots:
         QVERIFY(!statuses.contains(QStringLiteral("Creating database, please wait...")));
         QVERIFY(statuses.contains(QStringLiteral("Initializing image engine, please wait...")));
         QVERIFY(frmMain::instance());
+        FreeResources();
+        delete frmMain::instance();
+    }
+
+    // An update cut off in the middle of its swap is undone when Kalvet starts, before the
+    // catalogue is made or opened. While KalvetPatchwell still holds the folder, Kalvet says to
+    // wait for it and changes nothing.
+    void interruptedUpdateAtStart_data()
+    {
+        QTest::addColumn<bool>("patchwellRunning");
+        QTest::newRow("cut off") << false;
+        QTest::newRow("KalvetPatchwell still running") << true;
+    }
+    void interruptedUpdateAtStart()
+    {
+        QFETCH(bool, patchwellRunning);
+        QTemporaryDir folder;
+        const auto write = [&](const QString &name, const QByteArray &bytes) {
+            QFile f(QDir(folder.path()).filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral(".patchwell-backup")));
+        write(QStringLiteral("Kalvet"), "new program");
+        write(QStringLiteral("libnew.so"), "new library");
+        write(QStringLiteral(".patchwell-backup/Kalvet"), "old program");
+        write(QStringLiteral(".patchwell-backup/swap.lst"), "replaced\tKalvet\nnew\tlibnew.so\n");
+        UpdateLock patchwell(folder.path());
+        if (patchwellRunning)
+            QVERIFY(patchwell.tryLock());
+        const auto before = snapshot(folder.path());
+        TestAnswerer::reset();
+        g.settings = Settings();
+
+        runMain(folder.path());
+        const QString catalogue = QDir(folder.path()).filePath(QStringLiteral("data.mdb"));
+        if (patchwellRunning) {
+            QVERIFY(!frmMain::instance());
+            QCOMPARE(TestAnswerer::boxes().size(), 1);
+            QCOMPARE(TestAnswerer::boxes()[0].title, QStringLiteral("Kalvet - Update Not Finished"));
+            QVERIFY2(TestAnswerer::boxes()[0].prompt.contains(QLatin1String("Wait until KalvetPatchwell shows that the "
+                                                                             "update is complete")),
+                     qPrintable(TestAnswerer::boxes()[0].prompt));
+            QCOMPARE(snapshot(folder.path()), before);
+            QVERIFY(!QFile::exists(catalogue));
+            return;
+        }
+        QVERIFY(frmMain::instance());
+        QFile program(QDir(folder.path()).filePath(QStringLiteral("Kalvet")));
+        QVERIFY(program.open(QIODevice::ReadOnly));
+        QCOMPARE(program.readAll(), QByteArray("old program"));
+        QVERIFY(!QFile::exists(QDir(folder.path()).filePath(QStringLiteral("libnew.so"))));
+        QVERIFY(!QFileInfo::exists(QDir(folder.path()).filePath(QStringLiteral(".patchwell-backup"))));
+        QVERIFY(QFile::exists(catalogue));
         FreeResources();
         delete frmMain::instance();
     }

@@ -19,10 +19,12 @@
 #include "platform/tray.h"
 #include "support/httptestserver.h"
 #include "support/testmain.h"
+#include "support/updatepublisher.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -334,6 +336,80 @@ private slots:
         // Still offline: the next try comes after the first wait again.
         QVERIFY(part<QTimer>(w, "CheckForUpdateTimer")->isActive());
         QCOMPARE(part<QTimer>(w, "CheckForUpdateTimer")->interval(), 22500);
+    }
+
+    // The check writes its two files as new files renamed into place: a link planted at either
+    // name is replaced itself, and the file it points to outside the folder stays as it was.
+    void plantedLinksAreNotFollowed()
+    {
+        QTemporaryDir outside;
+        const QString victims[] = {outside.filePath(QStringLiteral("a.txt")), outside.filePath(QStringLiteral("b.txt"))};
+        for (const QString &victim : victims) {
+            QFile f(victim);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("precious\n");
+        }
+        QVERIFY(QFile::link(victims[0], programFile(QStringLiteral("newVersion.txt"))));
+        QVERIFY(QFile::link(victims[1], programFile(QStringLiteral("newVersionFiles.txt"))));
+        serveVersion("0.0.1\r\n");
+        HttpTestResponse list;
+        list.body = "version 0.0.1\n";
+        m_server->route(kListTarget, list);
+
+        frmMain w;
+        w.CheckForUpdateTimer_Timer();
+        QCOMPARE(requestsFor(kListTarget), 1);
+        for (const QString &victim : victims) {
+            QFile f(victim);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("precious\n"));
+        }
+        for (const QString &name : {QStringLiteral("newVersion.txt"), QStringLiteral("newVersionFiles.txt")})
+            QVERIFY(!QFileInfo(programFile(name)).isSymLink());
+        QCOMPARE(readFile(QStringLiteral("newVersion.txt")), QByteArray("0.0.1\r\n"));
+        QCOMPARE(readFile(QStringLiteral("newVersionFiles.txt")), list.body);
+    }
+
+    // With the publisher's key in config.ini, only a version that the signed list of files names
+    // is announced: an unsigned version file, or a replayed old list, announces nothing.
+    void signedListConfirmsTheVersion_data()
+    {
+        QTest::addColumn<QByteArray>("listVersion");
+        QTest::addColumn<QString>("signature"); // "publisher", "stranger" or "missing"
+        QTest::addColumn<bool>("announced");
+        QTest::newRow("signed list of that version") << LaterVersion() << "publisher" << true;
+        QTest::newRow("signed list of an older version") << QByteArray("0.0.1") << "publisher" << false;
+        QTest::newRow("list signed with another key") << LaterVersion() << "stranger" << false;
+        QTest::newRow("signature missing") << LaterVersion() << "missing" << false;
+    }
+    void signedListConfirmsTheVersion()
+    {
+        QFETCH(QByteArray, listVersion);
+        QFETCH(QString, signature);
+        QFETCH(bool, announced);
+        if (!HaveOpenssl())
+            QSKIP("openssl is needed to sign the test lists");
+        QTemporaryDir keys;
+        const UpdatePublisher publisher = UpdatePublisher::make(keys.filePath(QStringLiteral("publisher.pem")));
+        const UpdatePublisher stranger = UpdatePublisher::make(keys.filePath(QStringLiteral("stranger.pem")));
+        QVERIFY(!publisher.publicKey.isEmpty() && !stranger.publicKey.isEmpty());
+        writeFile(QStringLiteral("config.ini"), "[Settings]\r\nUpdateHost=" + m_server->hostAndPort().toLatin1()
+                                                    + "\r\nUpdatePublicKey=" + publisher.publicKey.toLatin1() + "\r\n");
+        serveVersion(LaterVersion() + "\r\n");
+        HttpTestResponse list;
+        list.body = "version " + listVersion + "\n" + Sha256Line("program", "Kalvet.exe");
+        m_server->route(kListTarget, list);
+        if (signature != QLatin1String("missing")) {
+            HttpTestResponse sig;
+            sig.body = (signature == QLatin1String("publisher") ? publisher : stranger)
+                           .sign(list.body, keys.filePath(QStringLiteral("list.txt")));
+            m_server->route("/patchwell/kalvet/newVersionFiles.txt.sig", sig);
+        }
+
+        frmMain w;
+        w.CheckForUpdateTimer_Timer();
+        QCOMPARE(alertTexts(), announced ? QStringList{alertText()} : QStringList());
+        QCOMPARE(g.bUpdateAvailable, announced);
     }
 
     // ---- The schedule ----

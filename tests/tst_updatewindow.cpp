@@ -5,20 +5,26 @@
 #include "platform/vberror.h"
 #include "support/httptestserver.h"
 #include "support/testcertificate.h"
+#include "support/updatepublisher.h"
 #include "updater/Form1.h"
 #include "updater/UpdateInstaller.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
+#include <QScopeGuard>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <sys/stat.h>
 
 namespace {
@@ -38,7 +44,13 @@ QByteArray newProgram()
 
 QByteArray sha256Line(const QByteArray &data, const QByteArray &name)
 {
-    return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex() + "  " + name + "\n";
+    return Sha256Line(data, name);
+}
+
+// A list of files as the publisher signs it: the version line first.
+QByteArray versioned(const QByteArray &lines, const QByteArray &version = LaterVersion())
+{
+    return "version " + version + "\n" + lines;
 }
 
 QByteArray readAll(const QString &path)
@@ -62,59 +74,27 @@ mode_t modeOf(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 0777) : 0;
 }
 
-// What the openssl tool printed; false when it failed.
-bool runOpenssl(const QStringList &args, QByteArray *output = nullptr)
+// Every name, mode and byte of a folder, its subfolders included.
+QStringList snapshot(const QString &folder)
 {
-    QProcess p;
-    p.start(QStandardPaths::findExecutable(QStringLiteral("openssl")), args);
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return false;
-    if (output)
-        *output = p.readAllStandardOutput();
-    return true;
+    QStringList entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        entries << QDir(folder).relativeFilePath(path) + QLatin1Char(' ') + QString::number(modeOf(path), 8) + QLatin1Char(' ')
+                       + QString::fromLatin1(QCryptographicHash::hash(readAll(path), QCryptographicHash::Sha256).toHex());
+    }
+    entries.sort();
+    return entries;
 }
-
-// A publisher's Ed25519 key pair, made and used with the openssl tool as the README says.
-struct Publisher {
-    QString keyFile;
-    QString publicKey; // the raw 32 bytes in base64, as config.ini holds it
-
-    static Publisher make(const QString &keyFile)
-    {
-        Publisher p;
-        QByteArray der;
-        if (!runOpenssl({QStringLiteral("genpkey"), QStringLiteral("-algorithm"), QStringLiteral("ed25519"),
-                         QStringLiteral("-out"), keyFile})
-            || !runOpenssl({QStringLiteral("pkey"), QStringLiteral("-in"), keyFile, QStringLiteral("-pubout"),
-                            QStringLiteral("-outform"), QStringLiteral("DER")},
-                           &der)
-            || der.size() < 32)
-            return p;
-        p.keyFile = keyFile;
-        p.publicKey = QString::fromLatin1(der.right(32).toBase64());
-        return p;
-    }
-    QByteArray sign(const QByteArray &list, const QString &scratch) const
-    {
-        QFile f(scratch);
-        if (!f.open(QIODevice::WriteOnly))
-            return QByteArray();
-        f.write(list);
-        f.close();
-        QByteArray raw;
-        runOpenssl({QStringLiteral("pkeyutl"), QStringLiteral("-sign"), QStringLiteral("-rawin"), QStringLiteral("-inkey"),
-                    keyFile, QStringLiteral("-in"), scratch},
-                   &raw);
-        return raw.toBase64() + "\n";
-    }
-};
 } // namespace
 
 class TestUpdateWindow : public QObject {
     Q_OBJECT
     QTemporaryDir m_keys;
-    Publisher m_publisher;
-    Publisher m_stranger;
+    UpdatePublisher m_publisher;
+    UpdatePublisher m_stranger;
     HttpTestServer *server = nullptr;
     QTemporaryDir *dir = nullptr;
     QList<int> exits;
@@ -138,9 +118,12 @@ class TestUpdateWindow : public QObject {
         server->route(path, r);
     }
 
-    // Publishes the list, signed by the publisher, and the files under /patchwell/kalvet/.
-    void publish(const QByteArray &list, const QList<QPair<QByteArray, QByteArray>> &files)
+    // Publishes the list, signed by the publisher, and the files under /patchwell/kalvet/. A list
+    // without its version line gets one naming a later version.
+    void publish(QByteArray list, const QList<QPair<QByteArray, QByteArray>> &files)
     {
+        if (!list.startsWith("version "))
+            list = versioned(list);
         route(kListPath, list);
         route(kSignaturePath, m_publisher.sign(list, m_keys.filePath(QStringLiteral("list.txt"))));
         for (const auto &[name, body] : files)
@@ -180,10 +163,10 @@ class TestUpdateWindow : public QObject {
 private slots:
     void initTestCase()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
+        if (!HaveOpenssl())
             QSKIP("openssl is needed to sign the test updates");
-        m_publisher = Publisher::make(m_keys.filePath(QStringLiteral("publisher.pem")));
-        m_stranger = Publisher::make(m_keys.filePath(QStringLiteral("stranger.pem")));
+        m_publisher = UpdatePublisher::make(m_keys.filePath(QStringLiteral("publisher.pem")));
+        m_stranger = UpdatePublisher::make(m_keys.filePath(QStringLiteral("stranger.pem")));
         QVERIFY(!m_publisher.publicKey.isEmpty() && !m_stranger.publicKey.isEmpty());
     }
 
@@ -263,10 +246,10 @@ private slots:
             << kNotInstalled + "the update server lists no SHA-256 digest for Kalvet.exe.";
         QTest::newRow("name leaving the folder")
             << sha256Line("x", "../Kalvet.exe")
-            << kNotInstalled + "the update's list of files is not valid (line 1 names a file outside the program folder).";
+            << kNotInstalled + "the update's list of files is not valid (line 2 names a file outside the program folder).";
         QTest::newRow("not a list") << QByteArray("<html>Welcome</html>\n")
                                     << kNotInstalled
-                                           + "the update's list of files is not valid (line 1 is not a SHA-256 digest "
+                                           + "the update's list of files is not valid (line 2 is not a SHA-256 digest "
                                              "and a file name).";
     }
     void refusesAMismatchingDigest()
@@ -311,7 +294,7 @@ private slots:
         QFETCH(QString, signature);
         QFETCH(QString, reason);
         const QByteArray body = newProgram();
-        const QByteArray list = sha256Line(body, "Kalvet.exe");
+        const QByteArray list = versioned(sha256Line(body, "Kalvet.exe"));
         serve(body, list);
         const QString scratch = m_keys.filePath(QStringLiteral("other.txt"));
         if (signature == QLatin1String("other bytes"))
@@ -358,7 +341,7 @@ private slots:
         QVERIFY(server->listenTls(made.certificate, made.key));
         writeConfig(server->hostAndPort(), QString());
         const QByteArray body = newProgram();
-        route(kListPath, sha256Line(body, "Kalvet.exe"));
+        route(kListPath, versioned(sha256Line(body, "Kalvet.exe")));
         route(kProgramPath, body);
 
         Form1 w;
@@ -388,10 +371,10 @@ private slots:
         QCOMPARE(readAll(inFolder(QStringLiteral("libkalvetplatform.so"))), platform);
         QCOMPARE(readAll(inFolder(QStringLiteral("libHoverly.so"))), hoverly);
         QCOMPARE(readAll(inFolder(QStringLiteral("Readme.txt"))), readme);
-        // A replaced file keeps its mode; a new library may run, a new text file may not.
+        // A replaced file keeps its mode; a new file that is not one of the programs does not run.
         QCOMPARE(modeOf(program()), mode_t(0755));
         QCOMPARE(modeOf(inFolder(QStringLiteral("libkalvetplatform.so"))), mode_t(0700));
-        QCOMPARE(modeOf(inFolder(QStringLiteral("libHoverly.so"))), mode_t(0755));
+        QCOMPARE(modeOf(inFolder(QStringLiteral("libHoverly.so"))), mode_t(0644));
         QCOMPARE(modeOf(inFolder(QStringLiteral("Readme.txt"))), mode_t(0644));
         QCOMPARE(leftovers({QStringLiteral("libkalvetplatform.so"), QStringLiteral("libHoverly.so"),
                             QStringLiteral("Readme.txt")}),
@@ -454,20 +437,35 @@ private slots:
         verifyIdleLook(w);
     }
 
-    // A file that cannot take its place in the middle of the swap: the ones already moved go back.
+    // A staged file put in place of the checked one in the middle of the swap: the ones already
+    // moved go back, and the message names the file.
     void failedSwapPutsBackWhatMoved()
     {
         writeFile(inFolder(QStringLiteral("libkalvetplatform.so")), "old platform", 0700);
         QTemporaryDir staging(inFolder(QStringLiteral(".patchwell-staging-XXXXXX")));
-        writeFile(staging.filePath(QStringLiteral("Kalvet")), "new program", 0644);
-        writeFile(staging.filePath(QStringLiteral("libnew.so")), "new library", 0644);
-        // A staged folder cannot replace a file: the second rename fails.
-        QVERIFY(QDir(staging.path()).mkdir(QStringLiteral("libkalvetplatform.so")));
-        const QList<StagedFile> files{{staging.filePath(QStringLiteral("Kalvet")), QStringLiteral("Kalvet"), true},
-                                      {staging.filePath(QStringLiteral("libnew.so")), QStringLiteral("libnew.so"), true},
-                                      {staging.filePath(QStringLiteral("libkalvetplatform.so")),
-                                       QStringLiteral("libkalvetplatform.so"), true}};
-        QVERIFY_THROWS_EXCEPTION(VbError, InstallStagedFiles(dir->path(), files));
+        writeFile(staging.filePath(QStringLiteral("0")), "new program", 0644);
+        writeFile(staging.filePath(QStringLiteral("1")), "new library", 0644);
+        writeFile(staging.filePath(QStringLiteral("2")), "new platform", 0644);
+        const auto digest = [](const QByteArray &b) { return Sha256Line(b, "x").left(64); };
+        const QList<StagedFile> files{
+            {staging.filePath(QStringLiteral("0")), QStringLiteral("Kalvet"), digest("new program")},
+            {staging.filePath(QStringLiteral("1")), QStringLiteral("libnew.so"), digest("new library")},
+            {staging.filePath(QStringLiteral("2")), QStringLiteral("libkalvetplatform.so"), digest("new platform")}};
+        SetSwapCheckpointForTesting([&] {
+            writeFile(staging.filePath(QStringLiteral("other")), "hostile platform", 0644);
+            QCOMPARE(::rename(QFile::encodeName(staging.filePath(QStringLiteral("other"))).constData(),
+                              QFile::encodeName(staging.filePath(QStringLiteral("2"))).constData()),
+                     0);
+        });
+        const auto noHook = qScopeGuard([] { SetSwapCheckpointForTesting(nullptr); });
+        QString message;
+        try {
+            InstallStagedFiles(dir->path(), files);
+        } catch (const InstallRefused &e) {
+            message = e.description();
+        }
+        QCOMPARE(message, QStringLiteral("the downloaded file libkalvetplatform.so was replaced after its SHA-256 digest "
+                                         "was checked"));
         QCOMPARE(readAll(program()), kOldProgram);
         QCOMPARE(modeOf(program()), mode_t(0755));
         QCOMPARE(readAll(inFolder(QStringLiteral("libkalvetplatform.so"))), QByteArray("old platform"));
@@ -611,6 +609,202 @@ private slots:
         QCOMPARE(w.infoPanel1->text(), QStringLiteral("Update Information"));
         QCOMPARE(server->requests().size(), 0);
         QCOMPARE(TestAnswerer::boxes().size(), 0);
+    }
+
+    // ---- What a signed list may install ----
+
+    // Refused before any file of the list is fetched, with the folder byte for byte as it was:
+    // an older or the same release however well signed, a list without its version, and a list
+    // that leaves out a program file of the installed version.
+    void refusedReleases_data()
+    {
+        QTest::addColumn<QByteArray>("version"); // empty: no version line
+        QTest::addColumn<QStringList>("installed"); // program files in the folder besides Kalvet
+        QTest::addColumn<QString>("reason");
+        const QString running = QStringLiteral(KALVET_VERSION);
+        const QString notNewer = kNotInstalled + "the update is version %1, and version " + running
+                                 + " is installed: an update must be newer than the installed version.";
+        QTest::newRow("older release") << QByteArray("0.0.1") << QStringList() << notNewer.arg("0.0.1");
+        QTest::newRow("same release") << running.toLatin1() << QStringList() << notNewer.arg(running);
+        QTest::newRow("same release, other spelling")
+            << QByteArray("0" + running.toLatin1() + ".0") << QStringList() << notNewer.arg("0" + running + ".0");
+        QTest::newRow("no version line")
+            << QByteArray() << QStringList()
+            << kNotInstalled + "the update's list of files is not valid (line 1 does not name the version: the list "
+                               "must begin with a line such as \"version 1.2.3\").";
+        QTest::newRow("a library of the version left out")
+            << LaterVersion() << QStringList{QStringLiteral("libHoverly.so")}
+            << kNotInstalled + "the update's list of files does not name libHoverly.so, a file of the installed "
+                               "version: an update must bring every program file, or the old and the new would be mixed.";
+        QTest::newRow("the update utility left out")
+            << LaterVersion() << QStringList{QStringLiteral("KalvetPatchwell"), QStringLiteral("libHoverly.so")}
+            << kNotInstalled + "the update's list of files does not name KalvetPatchwell, a file of the installed "
+                               "version: an update must bring every program file, or the old and the new would be mixed.";
+    }
+    void refusedReleases()
+    {
+        QFETCH(QByteArray, version);
+        QFETCH(QStringList, installed);
+        QFETCH(QString, reason);
+        for (const QString &name : installed)
+            writeFile(inFolder(name), "old " + name.toLatin1(), 0755);
+        const QByteArray body = newProgram();
+        const QByteArray files = sha256Line(body, "Kalvet.exe");
+        const QByteArray list = version.isEmpty() ? files : versioned(files, version);
+        route(kListPath, list);
+        route(kSignaturePath, m_publisher.sign(list, m_keys.filePath(QStringLiteral("list.txt"))));
+        route(kProgramPath, body);
+        const QStringList before = snapshot(dir->path());
+
+        Form1 w;
+        w.cmdUpdate->click();
+        QCOMPARE(TestAnswerer::boxes().size(), 1);
+        QCOMPARE(TestAnswerer::boxes()[0].prompt, reason);
+        QCOMPARE(snapshot(dir->path()), before);
+        for (const HttpTestRequest &r : server->requests())
+            QVERIFY(r.target == kListPath || r.target == kSignaturePath);
+        verifyIdleLook(w);
+    }
+
+    // A signed list that names one of the user's files (or the update check's own) is refused,
+    // with the name, before anything is fetched; the user's files stay as they are.
+    void userFilesAreNeverReplaced_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("why");
+        const QString catalogue = QStringLiteral("it is the catalogue");
+        QTest::newRow("catalogue") << QByteArray("data.mdb") << catalogue;
+        QTest::newRow("catalogue, other case") << QByteArray("Data.MDB") << catalogue;
+        QTest::newRow("catalogue's journal") << QByteArray("data.mdb-journal") << catalogue;
+        QTest::newRow("configured catalogue") << QByteArray("trains.sqlite") << catalogue;
+        QTest::newRow("settings") << QByteArray("config.ini") << QStringLiteral("it holds the settings");
+        QTest::newRow("set-up switches") << QByteArray("kalvetsetup.txt") << QStringLiteral("it holds the user's set-up switches");
+        QTest::newRow("quick-start switch") << QByteArray("StartInfoReq.txt") << QStringLiteral("it holds the user's set-up switches");
+        QTest::newRow("backup folder") << QByteArray("Backup") << QStringLiteral("it is the catalogue's backup folder");
+        QTest::newRow("version file") << QByteArray("newVersion.txt") << QStringLiteral("it is one of the update check's files");
+        QTest::newRow("list of files") << QByteArray("newVersionFiles.txt") << QStringLiteral("it is one of the update check's files");
+        QTest::newRow("signature") << QByteArray("newVersionFiles.txt.sig") << QStringLiteral("it is one of the update check's files");
+    }
+    void userFilesAreNeverReplaced()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, why);
+        QFile ini(inFolder(QStringLiteral("config.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write("[Settings]\r\nDatabase=" + QFile::encodeName(m_keys.filePath(QStringLiteral("elsewhere/trains.sqlite")))
+                  + "\r\nUpdateHost=" + server->hostAndPort().toLatin1() + "\r\nUpdatePublicKey="
+                  + m_publisher.publicKey.toLatin1() + "\r\n");
+        ini.close();
+        writeFile(inFolder(QStringLiteral("data.mdb")), "the catalogue", 0644);
+        writeFile(inFolder(QStringLiteral("kalvetsetup.txt")), "True;True\r\n", 0644);
+        writeFile(inFolder(QStringLiteral("StartInfoReq.txt")), "False\r\n", 0644);
+        QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("Backup")));
+        writeFile(inFolder(QStringLiteral("Backup/data.mdb.bak")), "the backup", 0644);
+        const QByteArray body = newProgram(), hostile("hostile bytes");
+        // The named file is not even published: it must never be asked for.
+        publish(sha256Line(body, "Kalvet.exe") + sha256Line(hostile, name), {{"Kalvet.exe", body}});
+        const QStringList before = snapshot(dir->path());
+
+        Form1 w;
+        w.cmdUpdate->click();
+        QCOMPARE(TestAnswerer::boxes().size(), 1);
+        QCOMPARE(TestAnswerer::boxes()[0].prompt, kNotInstalled + "the update's list of files names "
+                                                      + QString::fromLatin1(name) + ", which an update never replaces: "
+                                                      + why + ".");
+        QCOMPARE(snapshot(dir->path()), before);
+        for (const HttpTestRequest &r : server->requests())
+            QVERIFY(r.target == kListPath || r.target == kSignaturePath);
+    }
+
+    // A staged file put in place of the one whose digest was taken as it arrived is never
+    // installed: the install takes the digest again from the very file it moves.
+    void stagedFileSwappedAfterItsCheck()
+    {
+        const QByteArray body = newProgram();
+        serve(body, sha256Line(body, "Kalvet.exe"));
+        const QStringList before = snapshot(dir->path());
+        Form1 w;
+        int swapped = 0;
+        connect(w.FileDownloader, &FileDownloader::DowloadComplete, &w, [&] {
+            for (const QString &staging : QDir(dir->path()).entryList({QStringLiteral(".patchwell-staging-*")},
+                                                                      QDir::Dirs | QDir::Hidden)) {
+                const QDir folder(inFolder(staging));
+                QCOMPARE(modeOf(folder.path()), mode_t(0700));
+                const QString program = folder.filePath(QStringLiteral("0"));
+                if (!QFile::exists(program))
+                    continue;
+                writeFile(folder.filePath(QStringLiteral("hostile")), "#!/bin/sh\necho hostile\n", 0755);
+                QVERIFY(QFile::remove(program));
+                QVERIFY(QFile::rename(folder.filePath(QStringLiteral("hostile")), program));
+                ++swapped;
+            }
+        });
+        w.cmdUpdate->click();
+        QCOMPARE(swapped, 1);
+        QCOMPARE(TestAnswerer::boxes().size(), 1);
+        QCOMPARE(TestAnswerer::boxes()[0].prompt,
+                 kNotInstalled + "the downloaded file Kalvet changed after its SHA-256 digest was checked.");
+        QCOMPARE(snapshot(dir->path()), before);
+        verifyIdleLook(w);
+    }
+
+    // An empty file is a file of the release like any other (its digest says it is empty, so
+    // nothing is fetched for it); "x.part" and "x" are two files, in either order; a new program
+    // may run, a new file of any other kind may not.
+    void emptyAndPartFilesAndModes()
+    {
+        const QByteArray body = newProgram(), part("the part file\n"), x("the x file\n"), tool("#!/bin/sh\n");
+        publish(sha256Line(body, "Kalvet.exe") + sha256Line("", "empty.dat") + sha256Line(part, "x.part")
+                    + sha256Line(x, "x") + sha256Line(tool, "hoverly-register"),
+                {{"Kalvet.exe", body}, {"x.part", part}, {"x", x}, {"hoverly-register", tool}});
+        Form1 w;
+        w.cmdUpdate->click();
+
+        QCOMPARE(TestAnswerer::boxes().size(), 1);
+        QCOMPARE(TestAnswerer::boxes()[0].prompt, QStringLiteral("Patchwell Completed Successfully!"));
+        QCOMPARE(readAll(program()), body);
+        QCOMPARE(readAll(inFolder(QStringLiteral("empty.dat"))), QByteArray(""));
+        QCOMPARE(readAll(inFolder(QStringLiteral("x.part"))), part);
+        QCOMPARE(readAll(inFolder(QStringLiteral("x"))), x);
+        QCOMPARE(modeOf(inFolder(QStringLiteral("empty.dat"))), mode_t(0644));
+        QCOMPARE(modeOf(inFolder(QStringLiteral("x"))), mode_t(0644));
+        QCOMPARE(modeOf(inFolder(QStringLiteral("hoverly-register"))), mode_t(0755));
+        QCOMPARE(leftovers({QStringLiteral("empty.dat"), QStringLiteral("x.part"), QStringLiteral("x"),
+                            QStringLiteral("hoverly-register")}),
+                 QStringList());
+        for (const HttpTestRequest &r : server->requests())
+            QVERIFY(!r.target.endsWith("empty.dat"));
+    }
+
+    // A body without a length: the status line counts what has arrived, so the user sees it move.
+    void progressWithoutALength()
+    {
+        const QByteArray body = newProgram();
+        serve(body, sha256Line(body, "Kalvet.exe"));
+        HttpTestResponse chunked;
+        chunked.body = body;
+        chunked.chunked = true;
+        chunked.chunkSize = 16 * 1024;
+        chunked.pieces = {16 * 1024, 16 * 1024, 16 * 1024};
+        chunked.pauseMs = 20;
+        server->route(kProgramPath, chunked);
+        Form1 w;
+        QStringList statuses;
+        connect(w.FileDownloader, &FileDownloader::DownloadReceived, &w, [&] {
+            if (statuses.isEmpty() || statuses.last() != w.infoPanel1->text())
+                statuses << w.infoPanel1->text();
+        });
+        w.cmdUpdate->click();
+
+        QCOMPARE(readAll(program()), body);
+        QVERIFY2(statuses.size() >= 3, qPrintable(statuses.join(QLatin1Char('|'))));
+        for (const QString &status : statuses)
+            QVERIFY2(QRegularExpression(QStringLiteral("^Now Downloading: Kalvet\\.exe \\([0-9,.]+ KB so far\\)$"))
+                         .match(status)
+                         .hasMatch(),
+                     qPrintable(status));
+        QCOMPARE(statuses.last(), QStringLiteral("Now Downloading: Kalvet.exe (%1 KB so far)")
+                                      .arg(QLocale().toString(body.size() / 1024)));
     }
 };
 

@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QChildEvent>
 #include <QEvent>
+#include <QScreen>
 #include <QStyleHints>
 
 namespace {
@@ -100,7 +101,12 @@ bool TipWindow::popUp()
     QWidget *control = WidgetOfHandle(m_control);
     if (!tip || !control || !control->isVisible() || tip->text().isEmpty())
         return false;
-    m_plan = PlanBalloon(tip->text(), tip->style(), QCursor::pos());
+    const QPoint pointer = QCursor::pos();
+    m_plan = PlanBalloon(tip->text(), tip->style(), pointer);
+    // The whole balloon stays on the screen under the pointer, clear of its panels and docks.
+    if (const QScreen *screen = QGuiApplication::screenAt(pointer) ? QGuiApplication::screenAt(pointer)
+                                                                     : control->screen())
+        m_plan.window = KeepBalloonOnScreen(m_plan.window, pointer, screen->availableGeometry());
     setGeometry(m_plan.window.left(), m_plan.window.top(), qMax(1, m_plan.window.width()),
                 qMax(1, m_plan.window.height()));
     show();

@@ -8,6 +8,7 @@
 #include "tooltips/clsDraw.h"
 #include "tooltips/modColours.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -210,6 +211,21 @@ BalloonPlan PlanBalloon(const QString &text, _ToolTipStyle *givenStyle, QPoint p
     plan.textPos = textPos;
     plan.textShadowPos = shadowPos;
     return plan;
+}
+
+QRect KeepBalloonOnScreen(const QRect &window, QPoint pointer, const QRect &available)
+{
+    QRect r = window;
+    if (r.right() > available.right())
+        r.moveRight(available.right());
+    // Above the pointer rather than under it, so that the balloon does not hide what it names.
+    if (r.bottom() > available.bottom())
+        r.moveBottom(std::min(available.bottom(), pointer.y() - 4));
+    if (r.left() < available.left())
+        r.moveLeft(available.left());
+    if (r.top() < available.top())
+        r.moveTop(available.top());
+    return r;
 }
 
 void PaintBalloon(const BalloonPlan &plan, QWidget *window)

@@ -53,6 +53,10 @@ int HookedWindowCount();
 // The layout of a balloon for the pointer at screen position `pointer`: a tooltip without a
 // style uses the defaults of a fresh style.
 BalloonPlan PlanBalloon(const QString &text, _ToolTipStyle *style, QPoint pointer);
+// The planned window moved, where it would leave the available area of the screen: left until it
+// ends at the area's right edge, above the pointer when it would pass the bottom, and never past
+// the area's left or top edge (a balloon larger than the area keeps its top-left corner in it).
+QRect KeepBalloonOnScreen(const QRect &window, QPoint pointer, const QRect &available);
 // Paints a planned balloon into the window.
 void PaintBalloon(const BalloonPlan &plan, QWidget *window);
 // Starts a sound file; an empty name plays nothing.

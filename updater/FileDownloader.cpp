@@ -230,6 +230,8 @@ bool FileDownloader::DownloadFile(const QString &strURL, const QString &strDesti
                         percentText = QString::number(whole);
                     }
                     emit DownloadProgress(percentText);
+                } else if (length > 0) {
+                    emit DownloadReceived(received);
                 }
                 // The empty chunk at the end of the body is reported like the others; only the
                 // end of the body ends the loop, whatever the size of a chunk.

@@ -68,6 +68,9 @@ signals:
     void DownloadEvents(const QString &strEvent);
     void DowloadComplete();
     void DownloadProgress(const QString &intPercent);
+    // For a body whose length the server did not announce (no percentage can be known): the
+    // bytes received so far, after each piece.
+    void DownloadReceived(qint64 bytes);
 
 private:
     void pumpMessages();

@@ -8,6 +8,7 @@
 #include "platform/propertybag.h"
 #include "updater/DownLoaderModule.h"
 #include "updater/ListSignature.h"
+#include "updater/ReleaseFiles.h"
 #include "updater/UpdateInstaller.h"
 #include "updater/UpdateServer.h"
 #include "updater/VersionFiles.h"
@@ -20,12 +21,17 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QUrl>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 const QString Form1::kIdleCaption = QString(9, QLatin1Char(' ')) + QStringLiteral("Patchwell");
 const QString Form1::kCancelCaption = QString(7, QLatin1Char(' ')) + QStringLiteral("Cancel");
@@ -112,6 +118,7 @@ Form1::Form1(QWidget *parent) : QWidget(parent, Qt::Window | Qt::WindowTitleHint
     connect(FileDownloader, &::FileDownloader::DowloadComplete, this, &Form1::FileDownloader_DowloadComplete);
     connect(FileDownloader, &::FileDownloader::DownloadErrors, this, &Form1::FileDownloader_DownloadErrors);
     connect(FileDownloader, &::FileDownloader::DownloadProgress, this, &Form1::FileDownloader_DownloadProgress);
+    connect(FileDownloader, &::FileDownloader::DownloadReceived, this, &Form1::FileDownloader_DownloadReceived);
 
     // Kept out of sight below the client area: they only hold the address.
     Label = new QLabel(QStringLiteral("File URL:"), this);
@@ -220,11 +227,6 @@ QByteArray readSmallFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.read(kListBytes + 1) : QByteArray();
 }
 
-// On Linux a name without an extension is a program; a shared library runs as well.
-bool isExecutableName(const QString &name)
-{
-    return !name.contains(QLatin1Char('.')) || name.endsWith(QLatin1String(".so")) || name.contains(QLatin1String(".so."));
-}
 } // namespace
 
 QString Form1::StagingFolder() const
@@ -268,8 +270,10 @@ void Form1::RunUpdate(const QString &url)
     // Everything goes to a staging folder of its own inside the program folder first.
     m_staging = std::make_unique<QTemporaryDir>(QDir(folder).filePath(QString::fromLatin1(kStagingPrefix) + QStringLiteral("XXXXXX")));
     if (!m_staging->isValid()) {
+        const QString why = m_staging->errorString();
         m_staging.reset();
-        ShowUpdateRefused(QStringLiteral("Cannot write file to disk.\r\rError 70: Permission denied"));
+        ShowUpdateRefused(QStringLiteral("Cannot write file to disk.\r\rError 70: the staging folder cannot be made in %1 (%2)")
+                              .arg(QDir::toNativeSeparators(folder), why));
         return;
     }
     const auto staged = [this](const QString &name) { return QDir(StagingFolder()).filePath(name); };
@@ -291,11 +295,19 @@ void Form1::RunUpdate(const QString &url)
     }
 
     QString error;
-    const QList<VersionFile> files = ParseVersionFiles(list, &error);
+    const ReleaseList release = ParseReleaseList(list, &error);
     if (!error.isEmpty()) {
         ShowUpdateRefused(kNotInstalled + QStringLiteral("the update's list of files is not valid (%1).").arg(error));
         return;
     }
+    // The version is part of the signed bytes: an older release, however well signed, is refused.
+    if (CompareVersions(release.version, InstalledVersion()) <= 0) {
+        ShowUpdateRefused(kNotInstalled + QStringLiteral("the update is version %1, and version %2 is installed: an "
+                                                         "update must be newer than the installed version.")
+                                              .arg(release.version, InstalledVersion()));
+        return;
+    }
+    const QList<VersionFile> &files = release.files;
     // The program is listed under the server's name for it or under its installed name; every
     // other file is published beside it under its own name.
     const QString programName = FileNameFromURL(url);
@@ -305,10 +317,37 @@ void Form1::RunUpdate(const QString &url)
             if (!name.isEmpty() && files[i].name == name)
                 program = i;
     }
+    // The user's files are never part of an update; this is settled before anything is fetched.
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString reason = i == program ? QString() : RefusedReleaseName(files[i].name, folder);
+        if (!reason.isEmpty()) {
+            ShowUpdateRefused(kNotInstalled + QStringLiteral("the update's list of files names %1, which an update "
+                                                             "never replaces: %2.")
+                                                  .arg(files[i].name, reason));
+            return;
+        }
+        if (i != program && (files[i].name == kUpdatedProgramName || files[i].name == programName)) {
+            ShowUpdateRefused(kNotInstalled + QStringLiteral("the update's list of files names the program twice."));
+            return;
+        }
+    }
     if (program < 0) {
         ShowUpdateRefused(kNotInstalled + QStringLiteral("the update server lists no SHA-256 digest for ")
                           + (programName.isEmpty() ? kUpdatedProgramName : programName) + QStringLiteral("."));
         return;
+    }
+    // A version is whole: every program file installed now comes anew, so no mix of two versions is left.
+    for (const QString &required : RequiredReleaseFiles(folder)) {
+        bool listed = false;
+        for (qsizetype i = 0; i < files.size() && !listed; ++i)
+            listed = (i == program ? kUpdatedProgramName : files[i].name) == required;
+        if (!listed) {
+            ShowUpdateRefused(kNotInstalled + QStringLiteral("the update's list of files does not name %1, a file of "
+                                                             "the installed version: an update must bring every "
+                                                             "program file, or the old and the new would be mixed.")
+                                                  .arg(required));
+            return;
+        }
     }
 
     QList<StagedFile> install;
@@ -320,13 +359,20 @@ void Form1::RunUpdate(const QString &url)
         const VersionFile &file = files[i];
         const bool isProgram = i == program;
         const QString name = isProgram ? kUpdatedProgramName : file.name;
-        if (!isProgram && (file.name == kUpdatedProgramName || file.name == programName)) {
-            ShowUpdateRefused(kNotInstalled + QStringLiteral("the update's list of files names the program twice."));
-            return;
+        // Downloads are staged under their place in the list, never under a release name, so no
+        // file of the release shares a name with another one's transfer file.
+        const QString destination = staged(QString::number(install.size()));
+        if (file.sha256 == kEmptyFileSha256) {
+            // An empty file is fully described by its digest: nothing to fetch.
+            if (!MakeEmptyFile(destination, file.name))
+                return;
+            install.append({destination, name, file.sha256});
+            continue;
         }
         const QString fileUrl =
             isProgram ? url : programUrl.resolved(QUrl(QString::fromLatin1(QUrl::toPercentEncoding(file.name)))).toString();
-        const QString destination = staged(name);
+        m_downloadName = isProgram ? (programName.isEmpty() ? kUpdatedProgramName : programName) : file.name;
+        setStatus(QStringLiteral("Now Downloading: ") + m_downloadName, vbcolor::vbButtonText, 3);
         FileDownloader->setComputeSha256(true);
         const bool downloaded = Download(fileUrl, destination, 0, false);
         FileDownloader->setComputeSha256(false);
@@ -337,17 +383,34 @@ void Form1::RunUpdate(const QString &url)
                               + QStringLiteral(" does not match the one the update server lists."));
             return;
         }
-        install.append({destination, name, isProgram || isExecutableName(name)});
+        install.append({destination, name, file.sha256});
     }
 
     try {
         InstallStagedFiles(folder, install);
+    } catch (const InstallRefused &e) {
+        ShowUpdateRefused(kNotInstalled + e.description() + QStringLiteral("."));
+        return;
     } catch (const VbError &e) {
         ShowUpdateRefused(QStringLiteral("Cannot write file to disk.\r\rError ") + QString::number(e.number())
                           + QStringLiteral(": ") + e.description());
         return;
     }
+    // The staging folder goes before the message waits on the user.
+    m_staging.reset();
     ShowUpdateComplete();
+}
+
+bool Form1::MakeEmptyFile(const QString &path, const QString &name)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        ShowUpdateRefused(kNotInstalled + QStringLiteral("the empty file %1 cannot be made in the staging folder (%2).")
+                                              .arg(name, QString::fromLocal8Bit(std::strerror(errno))));
+        return false;
+    }
+    ::close(fd);
+    return true;
 }
 
 void Form1::FileDownloader_DowloadComplete()
@@ -384,6 +447,16 @@ void Form1::FileDownloader_DownloadProgress(const QString &intPercent)
 {
     if (!m_listPhase)
         ProgressBar->setValue(int(RoundHalfEven(Val(intPercent))));
+}
+
+void Form1::FileDownloader_DownloadReceived(qint64 bytes)
+{
+    if (m_listPhase || !Downloading())
+        return;
+    const QString text = QStringLiteral("Now Downloading: %1 (%2 KB so far)")
+                             .arg(m_downloadName, QLocale().toString(bytes / 1024));
+    if (infoPanel1->text() != text)
+        infoPanel1->setText(text);
 }
 
 void Form1::Form_QueryUnload()

@@ -59,6 +59,8 @@ private:
     void FileDownloader_DowloadComplete();
     void FileDownloader_DownloadErrors(const QString &strError);
     void FileDownloader_DownloadProgress(const QString &intPercent);
+    // A body without a length: the bytes so far in the status line, so the user sees it move.
+    void FileDownloader_DownloadReceived(qint64 bytes);
     void Form_QueryUnload();
     void Form_Unload();
 
@@ -68,6 +70,8 @@ private:
     // closed. maximumSize 0 keeps the downloader's own; quiet downloads leave the bar alone.
     bool Download(const QString &url, const QString &destination, qint64 maximumSize, bool quiet);
     QString StagingFolder() const;
+    // An empty file of the release, made in the staging folder; False (and refused) when it cannot be.
+    bool MakeEmptyFile(const QString &path, const QString &name);
     void ShowUpdateComplete();
     void ShowUpdateRefused(const QString &reason);
     void ShowIdle();
@@ -83,6 +87,7 @@ private:
     bool m_buttonEmphasis = false;
     int m_buttonStyle = 0;
     bool m_listPhase = false;
+    QString m_downloadName; // the file being downloaded, as the status line names it
     std::unique_ptr<QTemporaryDir> m_staging;
     bool m_unloaded = false;
     bool m_centred = false;

@@ -39,7 +39,8 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown *outer, REFIID riid, void **ob
     const auto path = getString(HKEY_CLASSES_ROOT, clsidKey(clsid) + QStringLiteral("\\InprocServer32"), QString());
     if (!path || path->isEmpty())
         return fail(REGDB_E_CLASSNOTREG,
-                    QStringLiteral("Class %1 is not registered (registry store %2)").arg(id, storePath()));
+                    QStringLiteral("Class %1 is not registered (registry stores %2)")
+                        .arg(id, QStringList(QStringList{storePath()} + machineStorePaths()).join(QStringLiteral(", "))));
     // Only an absolute path is loaded: a bare name would make dlopen search the library path.
     if (!QFileInfo(*path).isAbsolute() || !QFileInfo(*path).isFile())
         return fail(CO_E_DLLNOTFOUND,

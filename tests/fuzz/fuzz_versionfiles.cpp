@@ -28,6 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QString error;
     const QList<VersionFile> files = ParseVersionFiles(bytes, &error);
     fuzz::check(files.isEmpty() || error.isEmpty(), "files and an error at once");
+    QString releaseError;
+    const ReleaseList release = ParseReleaseList(bytes, &releaseError);
+    fuzz::check(release.files.isEmpty() || (releaseError.isEmpty() && IsVersionText(release.version)),
+                "a release without its version");
     QSet<QString> names;
     for (const VersionFile &f : files) {
         fuzz::check(isLowerHex(f.sha256), "a digest that is not 64 lower-case hex digits");
