@@ -43,6 +43,7 @@ class clsSplitter;
 class MainSplitters;
 class MainTray;
 class MainReport;
+class DetailsPanel;
 class UpdateCheck;
 class frmSystemTray;
 class frmAbout;
@@ -223,6 +224,7 @@ public:
     void mnuIC_Click();
 
     // ---- Operations of the tree, list, details, commands, update check and splitters ----
+    void lblTitle_Click();
     void ChangeView(int view);
     void RenameItem();
     void SortTree();
@@ -284,46 +286,6 @@ private:
     ImageList *imlSmallIcons = nullptr;
     QTimer *tmrSort = nullptr;
     QTimer *tmrScroll = nullptr;
-
-    // Details panel.
-    QFrame *fraFooter = nullptr;
-    QFrame *fraStars = nullptr;
-    std::array<QLabel *, 5> imgStars{};
-    QLabel *imgMetaIcon = nullptr;
-    QFrame *shpDescription = nullptr;
-    QLabel *lblTitle = nullptr;
-    QLabel *lblType = nullptr;
-    QLabel *lblPublisher = nullptr;
-    QLabel *lblPublishDate = nullptr;
-    QLabel *lblCondition = nullptr;
-    QLabel *lblRating = nullptr;
-    QLabel *lblSource = nullptr;
-    QLabel *lblISBN = nullptr;
-    QLabel *lblGenre = nullptr;
-    QLabel *lblRunningTime = nullptr;
-    QLabel *lblDescription = nullptr;
-    QLabel *lblPurchaseDate = nullptr;
-    QLabel *lblPurchasePrice = nullptr;
-    QLabel *lblSold = nullptr;
-    QLabel *lblSellDate = nullptr;
-    QLabel *lblSellPrice = nullptr;
-    QLabel *lblDetailsHeader = nullptr;
-    QMap<int, QLabel *> lblMetaData; // the caption label array; element 15 is "Type:"
-    QLabel *lblTitleLabel = nullptr;
-    QLabel *lblPublishDateLabel = nullptr;
-    QLabel *lblPublisherLabel = nullptr;
-    QLabel *lblSourceLabel = nullptr;
-    QLabel *lblGenreLabel = nullptr;
-    QLabel *lblISBNLabel = nullptr;
-    QLabel *lblRunningTimeLabel = nullptr;
-    QLabel *lblDescriptionLabel = nullptr;
-    QLabel *lblPurchaseDateLabel = nullptr;
-    QLabel *lblPurchasePriceLabel = nullptr;
-    QLabel *lblConditionLabel = nullptr;
-    QLabel *lblRatingLabel = nullptr;
-    QLabel *lblSellDateLabel = nullptr;
-    QLabel *lblSellPriceLabel = nullptr;
-    QLabel *lblIcon = nullptr;
 
     QLabel *picNoImage = nullptr; // hidden; holds the 200 x 200 placeholder and measures pictures
     CommonDialog *cdgMain = nullptr;
@@ -413,13 +375,13 @@ private:
     UpdateCheck *m_updateCheck = nullptr;
     std::unique_ptr<MainTray> m_tray;
     std::unique_ptr<MainReport> m_report;
+    std::unique_ptr<DetailsPanel> m_details;
     MainRunFlags m_run;
 
     void BuildControls();
     void BuildImageLists();
     void BuildToolbar();
     void BuildMenus();
-    void BuildDetailsPanel();
     void BuildCommonDialog();
     void Form_Load();
     void InitializeToolbar();
@@ -537,20 +499,4 @@ private:
     Qt::SortOrder m_listSortOrder = Qt::AscendingOrder;
     QString m_sListToolTipText;
     QPoint m_dragStart;
-
-    // ---- Details panel (frmMain_Details.cpp) ----
-public:
-    void lblTitle_Click();
-
-private:
-    void WireDetailsPanel();
-    void ShowDetailsPicture(const QByteArray &bytes);
-    void ClearDetailsPicture();
-    // Writes the title (or a web link's address) into lblTitle, shortened with "..." where it is
-    // wider than its room; the whole text is then the label's tooltip.
-    void ShowDetailsTitle(const QString &title);
-    // The header band, description and header label over the panel's current size.
-    void LayOutDetailsPanel();
-    bool m_bTitleIsLink = false;
-    QString m_sTitleLink; // the whole title of the item shown: a web link's address
 };

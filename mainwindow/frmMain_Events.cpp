@@ -22,6 +22,7 @@
 #include "platform/toolbar.h"
 #include "platform/units.h"
 #include "platform/vberror.h"
+#include "mainwindow/DetailsPanel.h"
 #include "mainwindow/MainReport.h"
 #include "mainwindow/MainTray.h"
 #include "mainwindow/UpdateCheck.h"
@@ -58,9 +59,8 @@ void frmMain::Form_Load()
     trapped(QStringLiteral("Tovrin - frmMain.Form_Load"), [this] {
         setWindowTitle(kProductName);
 
-        for (QFrame *f : {m_splitters->picSplitVertical(), m_splitters->picListServiceSplitter(), fraStars})
+        for (QFrame *f : {m_splitters->picSplitVertical(), m_splitters->picListServiceSplitter()})
             f->setFrameShape(QFrame::NoFrame);
-        imgMetaIcon->setFrameShape(QFrame::NoFrame);
 
         m_run.iLastWindowState = 2;
         SetupSplitterView();
@@ -105,14 +105,7 @@ void frmMain::Form_Load()
         g.oConditions = Dictionary<QString>();
         g.oSources = Dictionary<QString>();
 
-        // The video fields share the places of the ISBN and source fields.
-        lblRunningTimeLabel->move(lblISBNLabel->pos());
-        lblRunningTime->move(lblISBN->pos());
-        lblGenreLabel->move(lblSourceLabel->pos());
-        lblGenre->move(lblSource->pos());
-        lblRunningTime->move(lblRunningTimeLabel->x() + lblRunningTimeLabel->width() + TwipsToPixels(60),
-                             lblRunningTime->y());
-        lblGenre->move(lblGenreLabel->x() + lblGenreLabel->width() + TwipsToPixels(60), lblGenre->y());
+        m_details->Load();
 
         LoadCategories(false, QStringLiteral("ROOT"), true);
         LoadDetailCollections();

@@ -2,6 +2,7 @@
 // to the pane that holds the behaviour and its state.
 #include "mainwindow/frmMain.h"
 
+#include "mainwindow/DetailsPanel.h"
 #include "mainwindow/MainReport.h"
 #include "mainwindow/MainSplitters.h"
 #include "mainwindow/MainTray.h"
@@ -15,7 +16,7 @@
 
 void frmMain::SetupSplitterView()
 {
-    m_splitters->SetupSplitterView(tvwMain, lstItemViewer, fraFooter, [this] { LayOutDetailsPanel(); },
+    m_splitters->SetupSplitterView(tvwMain, lstItemViewer, m_details->footer(), [this] { m_details->LayOutDetailsPanel(); },
                                    [this] { FitFirstColumn(); });
 }
 void frmMain::picSplitMain_Resize() { m_splitters->picSplitMain_Resize(); }
@@ -54,3 +55,10 @@ void frmMain::RunReports(bool bAskScope) { m_report->RunReports(bAskScope); }
 QString frmMain::CalculateNetGain(Currency purchasePrice, Currency sellPrice) { return m_report->CalculateNetGain(purchasePrice, sellPrice); }
 void frmMain::DeleteReportImages() { m_report->DeleteReportImages(); }
 const Dictionary<QString> *frmMain::reportImages() const { return m_report->reportImages(); }
+
+// ---- Details panel ----
+
+void frmMain::LoadItemDetails() { m_details->LoadItemDetails(); }
+void frmMain::SetRating(short stars) { m_details->SetRating(stars); }
+void frmMain::LoadDetailCollections() { m_details->LoadDetailCollections(); }
+void frmMain::lblTitle_Click() { m_details->lblTitle_Click(); }

@@ -8,6 +8,7 @@
 #include "core/basMain.h"
 #include "controls/CategoryTree.h"
 #include "controls/CategoryTreeDocument.h"
+#include "mainwindow/DetailsPanel.h"
 #include "mainwindow/EventHook.h"
 #include "mainwindow/ItemListFill.h"
 #include "mainwindow/ItemRowReader.h"
@@ -526,7 +527,7 @@ void frmMain::lstItemViewer_AfterLabelEdit(bool &cancel, const QString &newText)
                                    {newText, lstItemViewer->Key(row)})) {
                 tmrSort->start();
                 // The details panel shows the selected item, which is the one renamed.
-                ShowDetailsTitle(newText);
+                m_details->ShowDetailsTitle(newText);
             } else
                 cancel = true; // the stored title did not change: the list keeps it too
         }
