@@ -1,9 +1,9 @@
-// startup: the built Kalvet from its start to the first paint of the main window's item list,
-// showing a catalogue of 10,000 items in the details view, against the sqlite3 command line
-// opening the same file and counting its rows. The splash holds the start-up for a fixed time
-// of its own, which the program reports and which is left out. Both are started in turns, five
-// times each; the medians count. The target is 400 ms for Kalvet's part: the ratio's target is
-// what 400 ms is against the baseline of this run.
+// startup, startup-100k: the built Kalvet from its start to the first paint of the main window's
+// item list, showing a catalogue of 10,000 (100,000) items in the details view, against the
+// sqlite3 command line opening the same file and counting its rows. The splash holds the start-up
+// for a fixed time of its own, which the program reports and which is left out. Both are started
+// in turns, five times each; the medians count. The target is 400 ms (600 ms) for Kalvet's part:
+// the ratio's target is what that is against the baseline of this run.
 #include "bench.h"
 #include "bench_catalogue.h"
 #include "bench_program.h"
@@ -23,9 +23,7 @@
 #include <algorithm>
 
 namespace {
-constexpr int kItems = 10000;
 constexpr int kRounds = 5;
-constexpr double kTargetSeconds = 0.4;
 
 double median(QList<double> values)
 {
@@ -57,7 +55,7 @@ bool readLog(const QString &path, double &splashWait, double &painted, int &item
 
 // Kalvet from its start to the first paint of its list, less the splash's wait (added to
 // *waited); -1 on failure, or when the list did not show every item.
-double runKalvet(const bench::ProgramFolder &folder, const QString &log, double *waited = nullptr)
+double runKalvet(const bench::ProgramFolder &folder, const QString &log, int kItems, double *waited = nullptr)
 {
     QFile::remove(log);
     QProcess kalvet;
@@ -96,7 +94,7 @@ double runSqlite(const QString &catalogue)
     return ok ? seconds : -1;
 }
 
-int benchStartup(const QStringList &)
+int startupBenchmark(const char *benchName, int kItems, double kTargetSeconds)
 {
     int argc = 1;
     char name[] = "kalvet_bench";
@@ -110,13 +108,13 @@ int benchStartup(const QStringList &)
     bench::ProgramFolder folder;
     if (!folder.prepare(QStringLiteral(KALVET_BIN_DIR), folderPath,
                         "[Settings]\r\nDatabase=" + catalogue.toUtf8() + "\r\nListViewType=3\r\n", false)) {
-        std::fprintf(stderr, "startup: could not prepare the program folder from %s\n", KALVET_BIN_DIR);
+        std::fprintf(stderr, "%s: could not prepare the program folder from %s\n", benchName, KALVET_BIN_DIR);
         return 1;
     }
     folder.env.insert(QStringLiteral("KALVET_SPLASH_MS"), QStringLiteral("100"));
     SetAppPathForTesting(folderPath);
     if (!CreateDatabase(catalogue, false)) {
-        std::fprintf(stderr, "startup: could not make the catalogue\n");
+        std::fprintf(stderr, "%s: could not make the catalogue\n", benchName);
         return 1;
     }
     {
@@ -128,36 +126,40 @@ int benchStartup(const QStringList &)
     QList<double> ours, base;
     double waited = 0;
     // One start of each first, not counted: the system's caches then hold both programs.
-    if (runKalvet(folder, log) < 0 || runSqlite(catalogue) < 0) {
-        std::fprintf(stderr, "startup: Kalvet did not show its list, or sqlite3 failed\n");
+    if (runKalvet(folder, log, kItems) < 0 || runSqlite(catalogue) < 0) {
+        std::fprintf(stderr, "%s: Kalvet did not show its list, or sqlite3 failed\n", benchName);
         return 1;
     }
     for (int round = 0; round < kRounds; ++round) {
-        const double k = runKalvet(folder, log, &waited);
+        const double k = runKalvet(folder, log, kItems, &waited);
         const double s = runSqlite(catalogue);
         if (k < 0 || s < 0) {
-            std::fprintf(stderr, "startup: Kalvet did not show its list, or sqlite3 failed\n");
+            std::fprintf(stderr, "%s: Kalvet did not show its list, or sqlite3 failed\n", benchName);
             return 1;
         }
         ours << k;
         base << s;
     }
     if (!folder.boxes().isEmpty()) {
-        std::fprintf(stderr, "startup: Kalvet showed a message box:\n%s\n", qPrintable(folder.boxes()));
+        std::fprintf(stderr, "%s: Kalvet showed a message box:\n%s\n", benchName, qPrintable(folder.boxes()));
         return 1;
     }
     const double mine = median(ours), theirs = median(base);
     return bench::reportRatio(
-        QStringLiteral("startup"), mine / theirs, kTargetSeconds / theirs,
+        QString::fromLatin1(benchName), mine / theirs, kTargetSeconds / theirs,
         QStringLiteral("from start to the first paint of the main window's list of %1 items, the splash's wait "
-                       "left out (%5 ms on average): Kalvet %2 ms (target 400 ms), sqlite3 opening the catalogue "
+                       "left out (%5 ms on average): Kalvet %2 ms (target %6 ms), sqlite3 opening the catalogue "
                        "and counting its rows %3 ms; medians of %4 starts each, in turns")
             .arg(kItems)
             .arg(mine * 1000, 0, 'f', 1)
             .arg(theirs * 1000, 0, 'f', 1)
             .arg(kRounds)
-            .arg(waited * 1000 / kRounds, 0, 'f', 1));
+            .arg(waited * 1000 / kRounds, 0, 'f', 1)
+            .arg(kTargetSeconds * 1000, 0, 'f', 0));
 }
+int benchStartup(const QStringList &) { return startupBenchmark("startup", 10000, 0.4); }
+int benchStartup100k(const QStringList &) { return startupBenchmark("startup-100k", 100000, 0.6); }
 } // namespace
 
 KALVET_BENCH("startup", benchStartup);
+KALVET_BENCH("startup-100k", benchStartup100k);

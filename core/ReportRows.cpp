@@ -1,6 +1,6 @@
 #include "core/ReportRows.h"
 
-#include "core/Globals.h"
+#include "core/basCatalogue.h"
 #include "core/basDatabase.h"
 #include "core/basDatabaseItems.h"
 #include "core/basMain.h"
@@ -25,25 +25,9 @@ bool IsSold(const db::Value &value) { return !value.isNull() && value.toBool(); 
 
 } // namespace
 
-std::vector<ReportRow> ReadReportRows(const ReportScope &scope)
+std::vector<ReportRow> ReadReportItems(const ReportScope &scope)
 {
-    QString filter;
-    if (!scope.allItems) {
-        for (int i = 0; i < scope.categoryKeys.size(); ++i)
-            filter += QStringLiteral("([Category]=?) OR ");
-        filter = RemoveTrailingDelimiter(filter, QStringLiteral("OR "));
-        if (!filter.isEmpty())
-            filter = QStringLiteral(" WHERE ") + filter;
-    }
-    const db::Params params = scope.allItems ? db::Params() : scope.categoryKeys;
-    // Every column the page shows; the stored files are streamed only where a picture needs them.
-    const QString columns = QStringLiteral(
-        "SELECT rowid,[ID],[Title],[Category],[Type],[Description],[ISBNNumber],[PublishDate],[Condition],"
-        "[Publisher],[Source],[FileLocation],[FileType],[PurchaseDate],[SellDate],[Sold],[SellPrice],"
-        "[PurchasePrice],[Quantity],[Genre],[Rating],[Stars],length([FileData]) AS [FileDataLength],"
-        "length([IconData]) AS [IconDataLength] FROM [Documents]");
-    std::unique_ptr<db::Recordset> rs = g.oConnection->query(
-        columns + filter + QStringLiteral(" ORDER BY [Category],[Title]") + db::kUserOrder + QLatin1Char(';'), params);
+    std::unique_ptr<db::Recordset> rs = ReadReportRows(scope.allItems, scope.storedCategories);
     std::vector<ReportRow> rows;
     if (!RecordsetContainsData(rs))
         return rows;
@@ -95,8 +79,7 @@ Currency AddAmounts(Currency a, Currency b)
 
 std::optional<Currency> CatalogueInventoryValue()
 {
-    std::unique_ptr<db::Recordset> all = g.oConnection->query(
-        QStringLiteral("SELECT [Sold],[PurchasePrice],[Quantity] FROM [Documents] ORDER BY [Category],[Title];"));
+    std::unique_ptr<db::Recordset> all = ReadInventoryValues();
     if (!RecordsetContainsData(all))
         return std::nullopt;
     Currency total;
@@ -107,9 +90,8 @@ std::optional<Currency> CatalogueInventoryValue()
     return total;
 }
 
-bool ExtractReportPicture(qint64 rowid, const QString &destination)
+bool ExtractReportPicture(const QString &itemID, const QString &destination)
 {
-    std::unique_ptr<db::Recordset> rs =
-        g.oConnection->query(QStringLiteral("SELECT rowid FROM [Documents] WHERE rowid=?;"), {rowid});
+    std::unique_ptr<db::Recordset> rs = ReadItemRow(itemID);
     return RecordsetContainsData(rs) && ExtractDatabaseFile(*rs, destination, true);
 }

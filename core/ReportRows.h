@@ -1,20 +1,19 @@
-// What the inventory report reads from the catalogue: the items of its scope with every column
-// the page shows (never the stored files themselves), the value of the whole inventory, and an
-// item's picture written out for the page.
+// The inventory report's items as rows of values, read through the catalogue module (basCatalogue):
+// the items of its scope with every column the page shows (never the stored files themselves), the
+// value of the whole inventory, and an item's picture written out for the page.
 #pragma once
 #include "platform/db.h"
 #include "platform/vbconv.h"
 
-#include <QList>
+#include <QStringList>
 #include <QString>
 #include <optional>
 #include <vector>
 
-// The items a report covers: all of them, or those of the listed categories (an empty list, as
-// the report dialog leaves it with nothing ticked, reads every item too).
+// The items a report covers: all of them, or those of the listed categories.
 struct ReportScope {
     bool allItems = false;
-    QList<db::Value> categoryKeys; // the stored Category values; "" for uncategorised items
+    QStringList storedCategories; // as stored (StoredCategoryOf)
 };
 
 // One item as the report shows it.
@@ -46,7 +45,7 @@ struct ReportRow {
 };
 
 // The scope's items, by category, then title in the user's order.
-std::vector<ReportRow> ReadReportRows(const ReportScope &scope);
+std::vector<ReportRow> ReadReportItems(const ReportScope &scope);
 
 // The value an unsold item adds to the inventory: price x (stored quantity + 1), rounded to currency.
 Currency InventoryValue(Currency purchasePrice, double quantity);
@@ -58,4 +57,4 @@ Currency AddAmounts(Currency a, Currency b);
 std::optional<Currency> CatalogueInventoryValue();
 
 // Writes the item's picture (IconData) to destination; False, and nothing written, without one.
-bool ExtractReportPicture(qint64 rowid, const QString &destination);
+bool ExtractReportPicture(const QString &itemID, const QString &destination);

@@ -1,6 +1,7 @@
 #include "core/basDatabase.h"
 
 #include "core/Globals.h"
+#include "core/ICatalogueUser.h"
 #include "core/basError.h"
 #include "platform/apppath.h"
 #include "platform/msgbox.h"
@@ -178,6 +179,10 @@ void prepareDocumentsForBrowsing(db::Connection &c)
                   .arg(listed));
     c.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS [DocumentsByCategory] ON [Documents] ([Category], [Title], %1);")
                   .arg(listed));
+    // The known values the editor offers (publishers, sources, conditions) come from this small
+    // index, never from a scan of the table.
+    c.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS [DocumentsByKnownValues] ON [Documents] ([Publisher], [Source], "
+                             "[Condition]);"));
     c.execute(QStringLiteral("PRAGMA user_version=%1;").arg(kBrowsingVersion));
     t.commit();
 }
@@ -297,7 +302,7 @@ bool OpenDatabase(const QString &path)
         if (!hourglass)
             SetDefaultPointer();
         if (g.oConnection->isReadOnly())
-            MsgBox(QStringLiteral("The catalogue \"%1\" cannot be written to, so it is opened read-only: its items can be "
+            CatalogueUser().tell(QStringLiteral("The catalogue \"%1\" cannot be written to, so it is opened read-only: its items can be "
                                   "browsed, opened and exported, but nothing that is changed can be saved into it.")
                        .arg(QDir::toNativeSeparators(path)),
                    vb::vbOKOnly | vb::vbInformation, QStringLiteral("Read-Only Catalogue"));
@@ -339,7 +344,7 @@ void ReportDamagedCatalogue(const QString &path, const QString &problem, const Q
               .arg(QDir::toNativeSeparators(backup),
                    QLocale().toString(kept.lastModified(), QLocale::ShortFormat))
         : QStringLiteral("There is no earlier backup of it in \"%1\".").arg(QDir::toNativeSeparators(kept.absolutePath()));
-    MsgBox(QStringLiteral("The catalogue \"%1\" is damaged (%2).\r\n\r\nIt is neither compacted nor backed up while it is "
+    CatalogueUser().tell(QStringLiteral("The catalogue \"%1\" is damaged (%2).\r\n\r\nIt is neither compacted nor backed up while it is "
                           "damaged. %3")
                .arg(QDir::toNativeSeparators(path), problem, last),
            vb::vbOKOnly | vb::vbCritical, QStringLiteral("Damaged Catalogue"));
@@ -438,7 +443,7 @@ bool CreateDatabase(const QString &path, bool overwrite)
     try {
         if (QFileInfo::exists(path)) {
             if (!overwrite) {
-                MsgBox(QStringLiteral("Operation cannot be completed. The specified database file already exists on the system."),
+                CatalogueUser().tell(QStringLiteral("Operation cannot be completed. The specified database file already exists on the system."),
                        vb::vbOKOnly | vb::vbCritical, QStringLiteral("File Exists"));
                 return false;
             }
@@ -449,7 +454,7 @@ bool CreateDatabase(const QString &path, bool overwrite)
         db::Connection::create(path)->close();
         created = true;
         if (!CreateDatabaseTables(path)) {
-            MsgBox(QStringLiteral("Operation cannot be completed. An error occured attempting to create the database."),
+            CatalogueUser().tell(QStringLiteral("Operation cannot be completed. An error occured attempting to create the database."),
                    vb::vbOKOnly | vb::vbCritical, QStringLiteral("Create Database"));
             restore();
             return false;
@@ -551,11 +556,11 @@ void BackupDatabase(bool silent, const QString &destination)
         if (engine && engine->isDamage())
             ReportDamagedCatalogue(g.settings.Database, e.description(), target);
         else if (!silent)
-            MsgBox(QStringLiteral("Database could not be backed up.\r\n\r\n") + e.description(),
+            CatalogueUser().tell(QStringLiteral("Database could not be backed up.\r\n\r\n") + e.description(),
                    vb::vbOKOnly | vb::vbCritical, QStringLiteral("Database Backup"));
         return;
     }
     if (!silent)
-        MsgBox(QStringLiteral("Database has been backed up successfully."), vb::vbOKOnly | vb::vbInformation,
+        CatalogueUser().tell(QStringLiteral("Database has been backed up successfully."), vb::vbOKOnly | vb::vbInformation,
                QStringLiteral("Database Backup"));
 }

@@ -22,7 +22,7 @@ QString HasFileDataColumn();
 // The first damage found in the open catalogue (at open, by its compaction or by its backup);
 // empty while none is known.
 QString CatalogueDamage();
-// True while the structure check of the open catalogue still runs.
+// True while the structure check of the open catalogue still runs or its finding is still on the way.
 bool CatalogueCheckRunning();
 // Whether the exit may compact and back up the open catalogue: it opened as a catalogue, can be
 // written and has shown no damage.

@@ -121,7 +121,6 @@ void FrmLinkmeter::showModeless()
     if (TestAnswerer::active())
         StandInDialog::shownForTesting().append(objectName());
     const bool wasHidden = !isVisible() || (windowState() & Qt::WindowMinimized);
-    m_openedByUser = true;
     if (wasHidden)
         RestoreWindow(true);
     raise();
@@ -275,8 +274,9 @@ void FrmLinkmeter::TmrConnectedTimer_Timer()
                 SaveTime();
             SessionActive = false;
             LblElapsedTime->setText(QStringLiteral("Elapsed time: ") + ElapsedText);
-            // Back from the notification area, unless the user sent it there (or never opened it).
-            if (!isVisible() && !MinimizedByUser && m_openedByUser)
+            // Back from the notification area, unless the user sent it there; the instance the
+            // update check loaded without showing it surfaces here too.
+            if (!isVisible() && !MinimizedByUser)
                 RestoreWindow(false);
             TmrStupid->stop();
             LblFancy->setText(QStringLiteral("Offline"));
@@ -338,11 +338,8 @@ void FrmLinkmeter::TmrTrayCountdown_Timer()
     }
     if (TrayCountdown == 0) {
         TmrTrayCountdown->stop();
-        // A window the user never opened stays hidden and adds no icon.
-        if (m_openedByUser) {
-            AddTrayIcon(kIconTip);
-            FoldIntoTray();
-        }
+        AddTrayIcon(kIconTip);
+        FoldIntoTray();
     }
 }
 

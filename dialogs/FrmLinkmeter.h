@@ -90,8 +90,6 @@ public:
 
     // True while the window's notification icon is shown.
     bool HasTrayIcon() const { return m_trayIcon != nullptr; }
-    // True once the user has opened the window.
-    bool OpenedByUser() const { return m_openedByUser; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -118,5 +116,4 @@ private:
     std::unique_ptr<TrayIcon> m_trayIcon;
     NOTIFYICONDATA m_nid;
     QDateTime m_sessionStart; // when the current connection was first seen
-    bool m_openedByUser = false;
 };

@@ -2,6 +2,7 @@
 
 #include "core/DocumentItem.h"
 #include "core/Globals.h"
+#include "core/basCatalogue.h"
 #include "core/basImage.h"
 #include "platform/db.h"
 #include "platform/picture.h"
@@ -60,9 +61,9 @@ QImage fromFile(const QString &path, float maxWidth, float maxHeight, quint32 ba
 
 // The stored file of a row, or a null array when its first bytes are no picture's: a large
 // document in the list is never read whole just to find that it cannot be shown.
-QByteArray storedPictureBytes(db::Connection &c, qint64 rowid)
+QByteArray storedPictureBytes(qint64 rowid)
 {
-    std::unique_ptr<db::Blob> blob = c.openBlob(QStringLiteral("Documents"), QStringLiteral("FileData"), rowid, false);
+    std::unique_ptr<db::Blob> blob = OpenStoredFile(rowid);
     const qint64 size = blob->size();
     QByteArray head(int(std::min(size, kSignatureBytes)), Qt::Uninitialized);
     blob->read(head.data(), int(head.size()), 0);
@@ -96,22 +97,17 @@ SlidePicture LoadSlidePicture(const QString &itemID, float maxWidth, float maxHe
     SlidePicture slide;
     if (itemID.trimmed().isEmpty())
         return slide;
-    if (!g.oConnection)
+    if (!CatalogueIsOpen())
         raiseError(91, QStringLiteral("Object variable or With block variable not set"));
-    db::Connection &c = *g.oConnection;
-    std::unique_ptr<db::Recordset> rs = c.query(
-        QStringLiteral("SELECT rowid,[Type],[FileLocation],length([FileData]) AS [FileDataLength] FROM [Documents] "
-                       "WHERE [ID]=? ORDER BY rowid;"),
-        {itemID});
-    if (rs->recordCount() == 0)
+    const ItemFileInfo item = ReadItemFileInfo(itemID);
+    if (!item.found)
         return slide;
-    rs->moveFirst();
-    const QString location = rs->field(QStringLiteral("FileLocation")).toString();
-    if (rs->field(QStringLiteral("Type")).toInt() == dtWebLink) {
+    const QString &location = item.location;
+    if (item.type == dtWebLink) {
         slide.found = true; // a link names a page, not a picture: the slide stays empty
-    } else if (rs->field(QStringLiteral("FileDataLength")).toInt64() > 0) {
+    } else if (item.storedLength > 0) {
         slide.found = true;
-        const QByteArray bytes = storedPictureBytes(c, rs->field(QStringLiteral("rowid")).toInt64());
+        const QByteArray bytes = storedPictureBytes(item.rowid);
         if (!bytes.isNull())
             slide.picture = fromBytes(bytes, maxWidth, maxHeight, backColor);
     } else if (!location.isEmpty() && QFileInfo(location).isFile()) {

@@ -6,6 +6,7 @@
 
 #include "core/Globals.h"
 #include "core/ProgramIcon.h"
+#include "core/basCatalogue.h"
 #include "core/basDatabase.h"
 #include "core/basMain.h"
 #include "dialogs/StandInDialog.h"
@@ -20,6 +21,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -192,46 +194,53 @@ void frmFind::cmdCancel_Click()
 
 void frmFind::Find()
 {
-    std::unique_ptr<db::Recordset> rs;
-    trapped(QStringLiteral("Tovrin - frmFind.Find"), [this, &rs] {
-        if (!g.oConnection || !g.oConnection->isOpen())
+    trapped(QStringLiteral("Tovrin - frmFind.Find"), [this] {
+        if (!CatalogueIsOpen())
             return;
         lstResults->clear();
         mdicResults->RemoveAll();
-        long row = 0;
 
-        // The column name comes from the fixed field list only; the search text is always bound.
         const QString field = cboFields->currentText();
-        if (!SearchFields().contains(field))
-            raiseError(vberr::InvalidProcedureCall, QStringLiteral("No data field is selected."));
-        const QString text = trimSpaces(txtTitle->text());
-        const QString columns = QStringLiteral("SELECT [ID],[Title],[Category] FROM [Documents] WHERE [%1]").arg(field);
-        // Compared and sorted as the user reads text: case-blind for every script.
-        const QString order = QStringLiteral(" ORDER BY [%1]%2,[Category];").arg(field, db::kUserOrder);
-        if (chkPartial->isChecked())
-            // Wildcards typed into the text keep the meaning the engine gives them.
-            rs = g.oConnection->query(columns + QStringLiteral(" LIKE ?") + order,
-                                      {QStringLiteral("%") + text + QStringLiteral("%")});
-        else
-            rs = g.oConnection->query(columns + QStringLiteral("=?") + db::kUserOrder + order, {text});
-
-        if (!RecordsetContainsData(rs)) {
+        const QList<FoundItem> found = FindItems(field, trimSpaces(txtTitle->text()), chkPartial->isChecked());
+        if (found.isEmpty()) {
             MsgBox(QStringLiteral("No results were found."), vb::vbInformation, QStringLiteral("Search Results"));
             return;
         }
         IMainWindow &main = requireMain();
-        for (rs->moveFirst(); !rs->isEOF(); rs->moveNext()) {
-            const QString category = rs->field(QStringLiteral("Category")).toString();
-            const QString nodeKey = category.isEmpty() ? QStringLiteral("NOCATEGORY") : category;
-            if (!main.categoryExists(nodeKey))
-                raiseError(35601, QStringLiteral("Element not found"));
-            lstResults->addItem(rs->field(QStringLiteral("Title")).toString() + QStringLiteral(" (")
-                                + main.categoryCaption(nodeKey) + QStringLiteral(")"));
-            mdicResults->Add(QString::number(row), category + kSeparator + rs->field(QStringLiteral("ID")).toString());
+        // Each category's caption is looked up once, not once per hit.
+        QHash<QString, QString> captions;
+        const auto captionOf = [&](const QString &nodeKey) {
+            auto it = captions.constFind(nodeKey);
+            if (it == captions.constEnd())
+                it = captions.insert(nodeKey, main.categoryExists(nodeKey) ? main.categoryCaption(nodeKey) : QString());
+            return *it;
+        };
+        const QString uncategorized = [&] {
+            const QString caption = captionOf(QStringLiteral("NOCATEGORY"));
+            return caption.isEmpty() && !main.categoryExists(QStringLiteral("NOCATEGORY")) ? QStringLiteral("Uncategorized")
+                                                                                             : caption;
+        }();
+        QStringList rows;
+        rows.reserve(found.size());
+        long row = 0;
+        for (const FoundItem &item : found) {
+            QString caption, jumpKey = item.category;
+            if (item.category.isEmpty()) {
+                caption = uncategorized;
+            } else if (main.categoryExists(item.category)) {
+                caption = captionOf(item.category);
+            } else {
+                // A category the tree does not have (lost, or written by another tool): the item is
+                // listed as uncategorized and the jump shows it among all items.
+                caption = uncategorized;
+                jumpKey = QStringLiteral("ROOT");
+            }
+            rows << item.title + QStringLiteral(" (") + caption + QStringLiteral(")");
+            mdicResults->Add(QString::number(row), jumpKey + kSeparator + item.id);
             ++row;
         }
+        lstResults->addItems(rows);
     });
-    CloseRecordsetOrConnection(rs);
 }
 
 void frmFind::lstResults_DblClick()

@@ -4,13 +4,16 @@
 
 #include "core/Globals.h"
 #include "core/ProgramIcon.h"
+#include "core/basCatalogue.h"
 #include "core/basDatabase.h"
 #include "core/DocumentItem.h"
 #include "core/basMain.h"
+#include "dialogs/SpinScrollBar.h"
 #include "dialogs/StandInDialog.h"
 #include "core/IMainWindow.h"
 #include "core/ErrorTrap.h"
 #include "platform/msgbox.h"
+#include "platform/pointer.h"
 #include "platform/testanswerer.h"
 #include "platform/units.h"
 #include "platform/vbconv.h"
@@ -113,13 +116,8 @@ void frmNameWizard::buildWindow()
     lblIndex->setBuddy(txtIndex);
     lblIndex->setGeometry(12, 55, 76, 16);
     txtIndex->setGeometry(90, 52, 52, 21);
-    vsbIndex = new QScrollBar(Qt::Vertical, fraName);
+    vsbIndex = new SpinScrollBar(0, 9999, 1, fraName);
     vsbIndex->setGeometry(142, 52, 16, 21);
-    vsbIndex->setRange(0, 9999);
-    // The upper end holds the upper bound, so the up arrow raises the number.
-    vsbIndex->setInvertedAppearance(true);
-    vsbIndex->setInvertedControls(true);
-    vsbIndex->setValue(1);
     lblPreviewTitle = new QLabel(QStringLiteral("Preview:"), fraName);
     lblPreviewTitle->setGeometry(12, 86, 76, 16);
     lblPreview = new QLabel(QStringLiteral("Item-0001"), fraName);
@@ -216,64 +214,50 @@ void frmNameWizard::cmdCancel_Click()
 
 void frmNameWizard::cmdOK_Click()
 {
-    std::unique_ptr<db::Recordset> rs;
     bool ended = false;
-    trapped(kLocation + QStringLiteral("cmdOK_Click"), [this, &rs, &ended] {
-        if (!g.oConnection || !g.oConnection->isOpen())
+    trapped(kLocation + QStringLiteral("cmdOK_Click"), [this, &ended] {
+        if (!CatalogueIsOpen())
             raiseError(91, QStringLiteral("Object variable or With block variable not set"));
-        db::Connection &connection = *g.oConnection;
-
-        // The chosen rows; item IDs are bound, never pasted into the statement.
-        QString sql;
-        db::Params ids;
-        if (optSelectedImages->isChecked()) {
-            QString condition;
-            if (m_main) {
-                for (const QString &id : m_main->selectedItemIDs()) {
-                    condition += QStringLiteral("[ID]=? OR ");
-                    ids << db::Value(id);
-                }
-            }
-            // With nothing selected the condition stays empty: the engine refuses the query.
-            sql = QStringLiteral("SELECT [ID],[Type] FROM [Documents] WHERE ") + RemoveTrailingDelimiter(condition, QStringLiteral(" OR "))
-                  + QStringLiteral(";");
-        } else {
-            sql = QStringLiteral("SELECT [ID],[Type] FROM [Documents];");
+        const bool allItems = !optSelectedImages->isChecked();
+        // Every item of the catalogue is more than the user can see from one category: asked once.
+        if (allItems) {
+            const int count = CatalogueItemCount();
+            if (count > 0
+                && MsgBox(QStringLiteral("All %1 items of the catalogue, in every category, will be given new names, not "
+                                         "only the items of the selected category.\r\n\r\nDo you want to rename all %1 items?")
+                              .arg(count),
+                          vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2, QStringLiteral("Rename Items"))
+                       != vb::vbYes)
+                return;
         }
-        qint64 number = CLng(Val(txtIndex->text()));
-        rs = connection.query(sql, ids);
+        const QList<RenameCandidate> rows =
+            RenameCandidates(m_main && !allItems ? m_main->selectedItemIDs() : QStringList(), allItems);
+        const qint64 start = CLng(Val(txtIndex->text()));
 
-        bool failed = false;
         // A web link's title is its address: a new name would lose it for good, so links keep theirs.
         int linksLeftOut = 0;
         QStringList toRename;
-        if (RecordsetContainsData(rs)) {
-            for (rs->moveFirst(); !rs->isEOF(); rs->moveNext()) {
-                if (rs->field(QStringLiteral("Type")).toInt() == dtWebLink)
-                    ++linksLeftOut;
-                else
-                    toRename << rs->field(QStringLiteral("ID")).toString();
-            }
+        for (const RenameCandidate &row : rows) {
+            if (row.isWebLink)
+                ++linksLeftOut;
+            else
+                toRename << row.id;
         }
+        bool failed = false;
         if (toRename.isEmpty() && linksLeftOut == 0) {
             MsgBox(QStringLiteral("There were no items found in the database to rename."), vb::vbExclamation,
                    QStringLiteral("Rename Items"));
         } else if (!toRename.isEmpty()) {
-            // One transaction over every title: a failed update (reported by PerformTransaction)
-            // takes back the ones before it, so the catalogue never holds half a renaming.
-            db::Transaction all(connection);
-            for (const QString &id : std::as_const(toRename)) {
-                if (!PerformTransaction(QStringLiteral("UPDATE [Documents] SET [Title]=? WHERE [ID]=?;"), g.oConnection,
-                                        {ItemTitle(txtBaseName->text(), number), id})) {
-                    failed = true;
-                    break;
-                }
-                ++number;
-            }
-            if (failed)
-                all.rollback();
-            else
-                all.commit();
+            // Item by item: a failed rename is reported and the others go on.
+            const QString base = txtBaseName->text();
+            SetHourglassPointer();
+            RenameItems(
+                toRename, [&](int i) { return ItemTitle(base, start + i); }, [&](int) { failed = true; },
+                [](int) {
+                    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                    return true;
+                });
+            SetDefaultPointer();
             g.bCancelled = false;
         }
         if (failed)
@@ -286,7 +270,6 @@ void frmNameWizard::cmdOK_Click()
                    vb::vbInformation, QStringLiteral("Rename Items"));
         ended = true;
     });
-    CloseRecordsetOrConnection(rs);
     if (ended)
         hide();
 }

@@ -27,6 +27,8 @@
 #include <QList>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QSignalBlocker>
 #include <exception>
 
 namespace {
@@ -236,6 +238,14 @@ void frmPreferences::LoadPreferences()
         txtWidth->setText(QString::number(s.ThumbnailWidth));
         txtHeight->setText(QString::number(s.ThumbnailHeight));
         txtFrameRate->setText(QString::number(s.SlideShowFrameRate));
+        // The spin bars start from the values shown, so one arrow click moves one step from them.
+        const auto startFrom = [](QScrollBar *bar, int value) {
+            const QSignalBlocker quiet(bar);
+            bar->setValue(value);
+        };
+        startFrom(vsbWidth, s.ThumbnailWidth);
+        startFrom(vsbHeight, s.ThumbnailHeight);
+        startFrom(vsbFrameRate, s.SlideShowFrameRate);
         chkMinimize->setChecked(s.MinimizeOnStartUp);
         chkRunOnStartup->setChecked(s.RunOnStartUp);
     });

@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QRegularExpression>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
@@ -57,11 +58,14 @@ QComboBox *makeCombo(QWidget *parent, bool editable, int maxLength = 0)
     return combo;
 }
 
+// The locale's short date with the year in four digits: a two-digit year would be read into
+// this century ("85" as 2085) and leave earlier years out of reach of the keyboard.
 QDateEdit *makeDatePicker(QWidget *parent)
 {
     auto *picker = new QDateEdit(QDate::currentDate(), parent);
     picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    static const QRegularExpression yearField(QStringLiteral("y+"));
+    picker->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat).replace(yearField, QStringLiteral("yyyy")));
     return picker;
 }
 

@@ -2,6 +2,7 @@
 // row without the stored files' bytes, only whether they hold any, and its fields as the editor
 // takes them).
 #pragma once
+#include "core/basCatalogue.h"
 #include "core/basError.h"
 #include "platform/db.h"
 #include "platform/vberror.h"
@@ -25,13 +26,6 @@ void TrapProperties(const QString &procedure, Fn &&fn)
         ReportError(0, int(vberr::InvalidProcedureCall), QString::fromLocal8Bit(e.what()), location);
     }
 }
-
-// The item's row of Documents: every column but FileData and IconData, plus "rowid",
-// "FileDataLength" and "IconDataLength" (Null when the column is Null). No row: an empty recordset.
-std::unique_ptr<db::Recordset> ReadItemRow(const QString &itemID);
-
-// The stored picture's bytes of the row (empty when none).
-QByteArray ReadItemPicture(qint64 rowid);
 
 // A field's text, Null giving empty text and Booleans "-1" or "0".
 QString FieldText(const db::Recordset &row, const QString &column);

@@ -7,6 +7,7 @@
 #include "platform/fonts.h"
 
 #include "core/Globals.h"
+#include "core/basCatalogue.h"
 #include "core/basDatabase.h"
 #include "core/basError.h"
 #include "core/basPublic.h"
@@ -284,15 +285,8 @@ void DetailsPanel::LoadItemDetails()
 
         std::unique_ptr<db::Recordset> rs;
         const int row = lstItemViewer->SelectedItem();
-        if (row >= 0 && g.oConnection) {
-            // Every column but the stored file: a picture may be read, the file never.
-            rs = g.oConnection->query(
-                QStringLiteral("SELECT [ID], [Title], [Type], [Publisher], [PublishDate], [Source], [ISBNNumber], "
-                               "[Description], [Condition], [Rating], [Genre], [RunningTime], [Stars], [PurchaseDate], "
-                               "[PurchasePrice], [Sold], [SellDate], [SellPrice], [FileLocation], [IconData] "
-                               "FROM [Documents] WHERE [ID]=?;"),
-                {lstItemViewer->Key(row)});
-        }
+        if (row >= 0 && CatalogueIsOpen())
+            rs = ReadItemDetails(lstItemViewer->Key(row));
 
         if (RecordsetContainsData(rs)) {
             rs->moveFirst();
@@ -423,17 +417,14 @@ void DetailsPanel::LoadDetailCollections()
         g.oPublishers.RemoveAll();
         g.oSources.RemoveAll();
         g.oConditions.RemoveAll();
-        if (!g.oConnection)
+        if (!CatalogueIsOpen())
             return;
         const struct {
             const char *column;
             Dictionary<QString> *values;
         } lists[] = {{"Publisher", &g.oPublishers}, {"Source", &g.oSources}, {"Condition", &g.oConditions}};
         for (const auto &list : lists) {
-            const QString column = QString::fromLatin1(list.column);
-            auto rs = g.oConnection->query((QStringLiteral("SELECT [%1] FROM [Documents] WHERE [%1]<>'' ORDER BY [%1]") + db::kUserOrder + QLatin1Char(';')).arg(column));
-            for (rs->moveFirst(); !rs->isEOF(); rs->moveNext()) {
-                const QString value = rs->field(0).toString();
+            for (const QString &value : KnownColumnValues(QString::fromLatin1(list.column))) {
                 if (!list.values->Exists(value))
                     list.values->Add(value, value);
             }

@@ -1,7 +1,7 @@
 // What a load of the item list builds as it reads the category's rows: the list items, and the
 // queue of thumbnails still to be made.
 #pragma once
-#include "mainwindow/ItemRowFormat.h"
+#include "core/ItemRowFormat.h"
 #include "platform/listitemmodel.h"
 
 #include <QHash>

@@ -7,6 +7,7 @@
 #include "mainwindow/ReportPage.h"
 
 #include "core/Globals.h"
+#include "core/basCatalogue.h"
 #include "core/basDatabase.h"
 #include "core/basDatabaseItems.h"
 #include "core/basError.h"
@@ -25,6 +26,8 @@
 #include "platform/vberror.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -103,7 +106,7 @@ bool MainReport::ChooseScope(bool bAskScope, ReportScope &scope)
             scope.allItems = true;
         } else {
             // Only the category's own items, not those of its sub-categories.
-            scope.categoryKeys << (key.compare(QLatin1String("NOCATEGORY"), Qt::CaseInsensitive) == 0 ? QString() : key);
+            scope.storedCategories << StoredCategoryOf(key);
         }
         return true;
     }
@@ -121,7 +124,7 @@ bool MainReport::ChooseScope(bool bAskScope, ReportScope &scope)
         for (int i = 0; i < dialog->lstCategories->count(); ++i) {
             if (dialog->lstCategories->item(i)->checkState() != Qt::Checked)
                 continue;
-            scope.categoryKeys << dialog->CategoryKeys->Item(frmReports::RowKey(qint16(i)));
+            scope.storedCategories << dialog->CategoryKeys->Item(frmReports::RowKey(qint16(i)));
         }
     }
     UnloadForm(dialog);
@@ -130,7 +133,7 @@ bool MainReport::ChooseScope(bool bAskScope, ReportScope &scope)
 
 void MainReport::RunReports(bool bAskScope)
 {
-    if (!g.oConnection)
+    if (!CatalogueIsOpen())
         return;
 
     qint32 gdiToken = 0;
@@ -156,7 +159,7 @@ void MainReport::RunReports(bool bAskScope)
         if (status)
             status->setText(QStringLiteral("Generating report, please wait..."));
 
-        const std::vector<ReportRow> rows = ReadReportRows(scope);
+        const std::vector<ReportRow> rows = ReadReportItems(scope);
         if (rows.empty()) {
             QFile::remove(page); // the reserved name: no report, no file
             MsgBox(QStringLiteral("There are no images available in ") + kProductName + QLatin1Char('.'),
@@ -193,6 +196,8 @@ void MainReport::RunReports(bool bAskScope)
         totals.now = FormatGeneralDate(QDateTime::currentDateTime());
         std::vector<ReportPageItem> items;
         items.reserve(rows.size());
+        QElapsedTimer sincePainted;
+        sincePainted.start();
         for (const ReportRow &row : rows) {
             ReportPageItem item;
             item.row = row;
@@ -200,6 +205,11 @@ void MainReport::RunReports(bool bAskScope)
             const bool webLink = type == dtWebLink;
             if (status)
                 status->setText(QStringLiteral("Generating report (") + row.title + QStringLiteral("), please wait..."));
+            // A large report takes a while: the window paints its progress between items (input waits).
+            if (sincePainted.elapsed() >= 40) {
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                sincePainted.restart();
+            }
             if (!webLink && !row.sold)
                 totals.inventory = AddAmounts(totals.inventory, InventoryValue(row.purchasePrice, row.quantity));
 
@@ -261,7 +271,7 @@ void MainReport::RunReports(bool bAskScope)
             // The item's picture, always saved as ".jpg" whatever its format.
             if (row.iconDataLength > 0) {
                 const QString metaPath = GetUniqueFileName(QStringLiteral(".jpg"), false, QString());
-                if (!metaPath.isEmpty() && ExtractReportPicture(row.rowid, metaPath)) {
+                if (!metaPath.isEmpty() && ExtractReportPicture(row.id, metaPath)) {
                     QString e;
                     qint64 size = 0;
                     float w = 0, h = 0;

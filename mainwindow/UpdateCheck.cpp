@@ -178,11 +178,8 @@ void UpdateCheck::CheckForUpdateVersion()
         // An unsigned version file cannot announce what the publisher's signed list does not name.
         if (!UpdatePublicKey().isEmpty() && CompareVersions(sNewVersion, signedVersion()) != 0)
             return;
-        // A version is announced once a run; the "Patchwell" entry goes on telling about it.
-        if (sNewVersion != m_sAnnouncedVersion) {
-            m_sAnnouncedVersion = sNewVersion;
-            AlertWindow();
-        }
+        // Each check that finds it announces it again, as long as the server offers it.
+        AlertWindow();
         g.bUpdateAvailable = true;
     } catch (...) {
         // The check ends silently.

@@ -50,5 +50,4 @@ private:
     bool m_bCheckingForUpdate = false; // a check is running (its downloads run the event loop)
     bool m_bCheckedOnline = false;     // a check has found the computer online
     bool m_bUnloadAfterCheck = false;  // the window was closed during a check
-    QString m_sAnnouncedVersion;       // the version the alert has announced this run
 };

@@ -38,6 +38,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 {
     s_instance = this;
     g.mainWindow = this;
+    SetCatalogueUser(this);
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     // The shutdown ends the process itself; a window folded into the notification area is hidden
@@ -63,6 +64,8 @@ frmMain::~frmMain()
         s_instance = nullptr;
     if (g.mainWindow == this)
         g.mainWindow = nullptr;
+    if (&CatalogueUser() == this)
+        SetCatalogueUser(nullptr);
 }
 
 frmMain *frmMain::instance() { return s_instance; }

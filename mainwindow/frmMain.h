@@ -1,6 +1,7 @@
 // The main window: category tree, item views, details panel, menus, toolbar, status bar.
 // Its controls and fields keep the names every other window and module uses to reach them.
 #pragma once
+#include "core/ICatalogueUser.h"
 #include "core/IMainWindow.h"
 #include "platform/collection.h"
 #include "platform/com/unknown.h"
@@ -65,7 +66,7 @@ struct MainRunFlags {
     bool bTreeRightButton = false;
 };
 
-class frmMain : public QMainWindow, public IMainWindow {
+class frmMain : public QMainWindow, public IMainWindow, public ICatalogueUser {
     Q_OBJECT
 public:
     explicit frmMain(QWidget *parent = nullptr);
@@ -264,6 +265,8 @@ public:
     QStringList selectedItemIDs() const override;
     void reloadItems(const QString &selectID) override;
     void showItem(const QString &categoryKey, const QString &itemID) override;
+    // ICatalogueUser: the catalogue's messages, as message boxes.
+    int tell(const QString &prompt, int style, const QString &title) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -422,7 +425,7 @@ private:
     void WireCategoryTree();
     void SetNodePicture(QTreeWidgetItem *node, const QString &pictureKey);
     QTreeWidgetItem *AddDefaultTree();
-    bool SaveCategoriesTo(db::Connection &connection);
+    bool StoreCategories();
     QString TreeTextToStore();
     // Writes the stored text that could not be read whole into the backup folder; the copy's path.
     QString KeepStoredTreeText();
@@ -455,12 +458,14 @@ private:
     void WireTreeDragDrop();
     bool TreeDragEvent(QEvent *event);
     void StartCategoryDrag();
+    void EndCategoryDragPress();
     void SetDropHighlight(QTreeWidgetItem *node);
     QTreeWidgetItem *TreeHitTest(float x, float y) const;
     bool MoveCategory(QTreeWidgetItem *node, QTreeWidgetItem *target);
     QString m_sDropHighlightKey;
     QPoint m_treeDragStart{-1, -1};
     QString m_sTreeRightPressKey; // the node under a right press, for the right click
+    QString m_sTreeKeyBeforePress; // the current node before a left press, which a category drag may leave
 
     // ---- Item list (frmMain_List.cpp) ----
 public:

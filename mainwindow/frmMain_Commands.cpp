@@ -3,6 +3,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "core/Globals.h"
+#include "core/basCatalogue.h"
 #include "core/basDatabase.h"
 #include "core/basDatabaseItems.h"
 #include "core/basMain.h"
@@ -37,13 +38,6 @@ const QChar kCopySeparator(0x000B);
 
 bool sameKey(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-// "All Items" and "Uncategorized" both store an empty category.
-QString storedCategory(const QString &key)
-{
-    return sameKey(key, QStringLiteral("NOCATEGORY")) || sameKey(key, QStringLiteral("ROOT")) ? QString(QLatin1String(""))
-                                                                                              : key;
-}
-
 QString nodeKey(const QTreeWidgetItem *node) { return CategoryTree::NodeKey(node); }
 
 QTreeWidgetItem *findNode(const QTreeWidget *tree, const QString &key) { return CategoryTree::FindNode(tree, key); }
@@ -73,46 +67,11 @@ void setPanel1(StatusBar *bar, const QString &text)
         panel->setText(text);
 }
 
-// What the catalogue holds for an item's file.
-struct StoredFile {
-    bool found = false;      // the row exists
-    int type = 0;
-    qint64 storedLength = 0; // bytes in FileData
-    QString location;        // the referenced path
-};
-
-StoredFile storedFileOf(const QString &id)
+// Lets the window paint between the batches of a long command; input waits until it is done.
+bool keepPainting(int)
 {
-    StoredFile f;
-    if (!g.oConnection)
-        return f;
-    std::unique_ptr<db::Recordset> rs = g.oConnection->query(
-        QStringLiteral("SELECT [Type],[FileLocation],length([FileData]) AS [StoredLength] FROM [Documents] WHERE [ID]=?;"),
-        {id});
-    if (!RecordsetContainsData(rs))
-        return f;
-    rs->moveFirst();
-    f.found = true;
-    f.type = rs->field(QStringLiteral("Type")).toInt();
-    f.storedLength = rs->field(QStringLiteral("StoredLength")).isNull() ? 0 : rs->field(QStringLiteral("StoredLength")).toInt64();
-    f.location = rs->field(QStringLiteral("FileLocation")).toString();
-    return f;
-}
-
-// Moves the rows into a category in one transaction; each row's statement stands on its own, so a
-// failing row is reported and left where it was while the others move. `onFailure` hears of each one.
-void moveRows(const QStringList &ids, const QString &stored, const std::function<void(int)> &beforeEach,
-              const std::function<void(int)> &onFailure)
-{
-    db::Transaction transaction(*g.oConnection);
-    for (int i = 0; i < ids.size(); ++i) {
-        if (beforeEach)
-            beforeEach(i);
-        if (!PerformTransaction(QStringLiteral("UPDATE [Documents] SET [Category]=? WHERE [ID]=?;"), g.oConnection,
-                                {stored, ids.at(i)}))
-            onFailure(i);
-    }
-    transaction.commit();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return true;
 }
 
 bool isPictureType(const QString &fileType) { return g.oImageExtensions.Exists(fileType.toLower()); }
@@ -122,7 +81,7 @@ bool isPictureType(const QString &fileType) { return g.oImageExtensions.Exists(f
 void frmMain::UpdateMenusAndTools()
 {
     trapped(QStringLiteral("Tovrin - frmMain.UpdateMenusAndTools"), [this] {
-        const bool C = g.oConnection != nullptr;
+        const bool C = CatalogueIsOpen();
         const QString K = nodeKey(tvwMain->currentItem());
         const bool N = !K.isEmpty() && C;
         const bool R = sameKey(K, QStringLiteral("ROOT"));
@@ -185,19 +144,22 @@ void frmMain::DeleteImages()
             return;
         SetHourglassPointer();
         setPanel1(stbMain, QStringLiteral("Deleting images from database, please wait..."));
-        int removedAt = 0; // the smallest removed position, from 1
+        // From the last selected position to the first; a failure stops the deletion there and
+        // is reported once, and the items not deleted stay listed.
         const std::vector<int> selected = lstItemViewer->SelectedRows();
-        for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
-            const int i = *it + 1;
-            setPanel1(stbMain, QStringLiteral("Deleting ") + lstItemViewer->Text(i - 1)
+        QStringList ids;
+        ids.reserve(int(selected.size()));
+        for (auto it = selected.rbegin(); it != selected.rend(); ++it)
+            ids << lstItemViewer->Key(*it);
+        const int deleted = DeleteItems(ids, [&](int done) {
+            setPanel1(stbMain, QStringLiteral("Deleting ") + lstItemViewer->Text(selected[selected.size() - 1 - done])
                                    + QStringLiteral(" image from database, please wait..."));
-            if (PerformTransaction(QStringLiteral("DELETE * FROM [Documents] WHERE [ID]=?;"), g.oConnection,
-                                   {lstItemViewer->Key(i - 1)})) {
-                lstItemViewer->Remove(i - 1);
-                removedAt = i;
-            }
-        }
-        if (removedAt > 0) {
+            return keepPainting(done);
+        });
+        if (deleted > 0) {
+            const std::vector<int> removed(selected.end() - deleted, selected.end());
+            const int removedAt = removed.front() + 1; // the smallest removed position, from 1
+            lstItemViewer->RemoveRows(removed);
             selectSuccessor(lstItemViewer, removedAt);
             SetItemCountText(QStringLiteral("Items: %1").arg(lstItemViewer->Count()));
         }
@@ -216,7 +178,7 @@ void frmMain::CopyFilesIntoCategory(const QString &sCategoryKey)
 {
     trapped(QStringLiteral("Tovrin - frmMain.CopyFilesIntoCategory"), [&] {
         SetHourglassPointer();
-        const QString stored = storedCategory(sCategoryKey);
+        const QString stored = StoredCategoryOf(sCategoryKey);
         const QString category = nodeText(tvwMain, sCategoryKey);
         QStringList ids, names;
         for (const int r : lstItemViewer->SelectedRows()) {
@@ -224,16 +186,17 @@ void frmMain::CopyFilesIntoCategory(const QString &sCategoryKey)
             names << lstItemViewer->Text(r);
         }
         if (!ids.isEmpty())
-            moveRows(
+            MoveItems(
                 ids, stored,
-                [&](int i) {
-                    setPanel1(stbMain, QStringLiteral("Moving ") + names.at(i) + QStringLiteral(" into ") + category
-                                           + QStringLiteral(", please wait..."));
-                },
                 [&](int i) {
                     MsgBox(QStringLiteral("An error occurred attempting to move ") + names.at(i)
                                + QStringLiteral(" into ") + category + QStringLiteral("."),
                            vb::vbCritical, QStringLiteral("Move Error"));
+                },
+                [&](int i) {
+                    setPanel1(stbMain, QStringLiteral("Moving ") + names.at(i) + QStringLiteral(" into ") + category
+                                           + QStringLiteral(", please wait..."));
+                    return keepPainting(i);
                 });
         setPanel1(stbMain, QString());
         SetDefaultPointer();
@@ -252,34 +215,36 @@ void frmMain::LaunchFile(int action)
         const QString typeText = lstItemViewer->SubItem(row, 3);
         const bool hasFile = !(Val(lstItemViewer->SubItem(row, 1)) == 0 && typeText != QLatin1String("WEB"));
 
-        if (action == 2) {
-            // Copy marks the selected items for the next paste whatever their files are; only a
-            // picture goes onto the clipboard as well, and a web link is never opened here.
+        // An item without a file (or whose referenced file is gone) has nothing to act on, not
+        // even a copy.
+        if (!hasFile) {
+            Beep();
+            return;
+        }
+        if (action == 2 && typeText != QLatin1String("WEB")) {
+            // Copy marks the selected items for the next paste; only a picture goes onto the
+            // clipboard as well, so no other file is extracted for it. A web link opens below.
             QStringList keys;
             for (const int r : lstItemViewer->SelectedRows())
                 keys << lstItemViewer->Key(r);
             sCopiedItems = keys.join(kCopySeparator);
             UpdateMenusAndTools();
-            if (!hasFile || typeText == QLatin1String("WEB") || !isPictureType(typeText))
+            if (!isPictureType(typeText))
                 return;
-        } else if (!hasFile) {
-            Beep();
-            return;
         }
 
-        const StoredFile before = storedFileOf(id);
+        const ItemFileInfo before = ReadItemFileInfo(id);
         QString path;
         int width = 0, height = 0;
         bool isLink = false;
         if (!ExportFile(id, path, width, height, isLink)) {
             // A web link whose title is no web address: the refusal names it.
-            if (typeText == QLatin1String("WEB") && action != 2)
+            if (typeText == QLatin1String("WEB"))
                 OpenWebLink(lstItemViewer->Text(row), this, 1);
             return;
         }
         if (isLink) {
-            if (action != 2)
-                OpenWebLink(path, this, 1);
+            OpenWebLink(path, this, 1); // whatever the action: a link is opened, never copied
             return;
         }
         // A copy extracted from the catalogue lives in the private temporary folder, readable and
@@ -323,13 +288,13 @@ void frmMain::PasteImages(const QString &sCategoryKey)
             Beep();
             return;
         }
-        const QString stored = storedCategory(key);
+        const QString stored = StoredCategoryOf(key);
         const QString category = nodeText(tvwMain, key);
         const QStringList ids = sCopiedItems.isEmpty() ? QStringList() : sCopiedItems.split(kCopySeparator);
         setPanel1(stbMain, QStringLiteral("Moving images into ") + category + QStringLiteral(", please wait..."));
         bool failed = false;
-        if (!ids.isEmpty() && g.oConnection)
-            moveRows(ids, stored, {}, [&](int) { failed = true; });
+        if (!ids.isEmpty() && CatalogueIsOpen())
+            MoveItems(ids, stored, [&](int) { failed = true; }, keepPainting);
         else if (!ids.isEmpty())
             failed = true;
         if (failed)
@@ -387,7 +352,7 @@ void frmMain::AttemptExport()
 
         const QString id = lstItemViewer->Key(row);
         const QString typeText = lstItemViewer->SubItem(row, 3);
-        const StoredFile file = storedFileOf(id);
+        const ItemFileInfo file = ReadItemFileInfo(id);
         // Only a stored file or a referenced file that is there can be exported; a web link has neither.
         if (!file.found || file.type == dtWebLink
             || (file.storedLength <= 0 && (file.location.isEmpty() || !QFileInfo(file.location).isFile()))) {
@@ -419,7 +384,7 @@ void frmMain::AttemptExport()
             if (!written.isFile() || written.size() != file.storedLength)
                 return;
             const int position = row + 1;
-            if (PerformTransaction(QStringLiteral("DELETE * FROM [Documents] WHERE [ID]=?;"), g.oConnection, {id})) {
+            if (DeleteItems({id}) == 1) {
                 lstItemViewer->Remove(position - 1);
                 selectSuccessor(lstItemViewer, position);
                 SetItemCountText(QStringLiteral("Items: %1").arg(lstItemViewer->Count()));

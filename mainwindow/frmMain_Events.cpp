@@ -3,6 +3,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "core/Globals.h"
+#include "core/basCatalogue.h"
 #include "core/basDatabase.h"
 #include "core/basError.h"
 #include "core/basSettings.h"
@@ -93,7 +94,7 @@ void frmMain::Form_Load()
         tvwMain->setIndentation(19);
         ChangeView(g.settings.ListViewType);
 
-        if (g.oConnection != nullptr) {
+        if (CatalogueIsOpen()) {
             setWindowTitle(kProductName);
             stbMain->Panels(QStringLiteral("DATABASE"))->setText(QFileInfo(g.settings.Database).completeBaseName());
         } else {
@@ -365,7 +366,7 @@ void frmMain::Form_Unload()
         // compacted and backed up: a file refused at start, another program's, a read-only or a
         // damaged one stays exactly as it is.
         const bool maintain = CatalogueMayBeMaintained();
-        CloseRecordsetOrConnection(g.oConnection);
+        CloseCatalogue();
         if (maintain && (g.bCompactAtNextExit || g.settings.CompactDatabaseOnExit)) {
             // A compaction that found damage has said so in its own words.
             if (!CompactDatabase(g.settings.Database, QString()) && CatalogueDamage().isEmpty())

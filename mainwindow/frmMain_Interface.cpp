@@ -3,6 +3,7 @@
 
 #include "controls/CategoryTree.h"
 #include "platform/listview.h"
+#include "platform/msgbox.h"
 #include "platform/statusbar.h"
 
 #include <QItemSelectionModel>
@@ -98,3 +99,4 @@ void frmMain::showItem(const QString &categoryKey, const QString &itemID)
     UpdateMenusAndTools();
 }
 
+int frmMain::tell(const QString &prompt, int style, const QString &title) { return MsgBox(prompt, style, title); }

@@ -2,6 +2,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "core/Globals.h"
+#include "core/basCatalogue.h"
 #include "core/basDatabase.h"
 #include "core/basError.h"
 #include "core/basImage.h"
@@ -11,8 +12,8 @@
 #include "mainwindow/DetailsPanel.h"
 #include "mainwindow/EventHook.h"
 #include "mainwindow/ItemListFill.h"
-#include "mainwindow/ItemRowReader.h"
-#include "mainwindow/ItemRowFormat.h"
+#include "core/ItemRowReader.h"
+#include "core/ItemRowFormat.h"
 #include "platform/com/hostcontrol.h"
 #include "platform/fs.h"
 #include "tooltips/Hoverly.h"
@@ -20,6 +21,7 @@
 #include "platform/listview.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
+#include "platform/popupmenu.h"
 #include "platform/statusbar.h"
 #include "platform/units.h"
 
@@ -40,6 +42,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace doc = CategoryTreeDocument;
@@ -65,8 +68,20 @@ public:
         const QString text = editor->property("text").toString();
         bool cancel = false;
         m_window->lstItemViewer_AfterLabelEdit(cancel, text);
-        if (!cancel)
+        if (!cancel) {
             model->setData(index, text, Qt::EditRole);
+            return;
+        }
+        // A box said why the name was refused. Its closing leaves the keyboard to whatever
+        // follows the closed editor (the category tree, where F2 and Delete act on the
+        // category): it goes back to the list and the item instead.
+        if (auto *view = qobject_cast<QAbstractItemView *>(parent())) {
+            QTimer::singleShot(0, view, [view, item = QPersistentModelIndex(index)] {
+                view->setFocus(Qt::OtherFocusReason);
+                if (item.isValid())
+                    view->selectionModel()->setCurrentIndex(item, QItemSelectionModel::NoUpdate);
+            });
+        }
     }
 
 private:
@@ -80,35 +95,6 @@ int clampThumbnailSide(int side)
 }
 
 // The category's rows: condition and ordering built from the key, never from stored SQL.
-struct CategoryQuery {
-    QString where;
-    bool byTitle = false; // in the user's order of titles, else in the order the items were added
-    db::Params params;
-};
-
-CategoryQuery queryForKey(const QString &key)
-{
-    if (doc::SameKey(key, doc::kRootKey))
-        return {QString(), true, {}};
-    if (doc::SameKey(key, doc::kNoCategoryKey))
-        return {QStringLiteral(" WHERE [Category]=?"), true, {QString(QLatin1String(""))}};
-    // A category lists its items in the order they were added, as the table holds them.
-    return {QStringLiteral(" WHERE [Category]=?"), false, {key}};
-}
-
-// The statement of a category's rows, listing the given columns.
-QString categorySql(const CategoryQuery &q, const QString &columns)
-{
-    const QString rows = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM [Documents]") + q.where;
-    if (!q.byTitle)
-        return rows + QStringLiteral(" ORDER BY rowid;");
-    // The title index's order, which holds every listed column, so no row with its stored bytes is
-    // read. It is the user's order but for punctuation and letters outside ASCII, where the list
-    // puts the rows right itself once they are in: far quicker than the engine sorting them all
-    // again through the collation.
-    return rows + QStringLiteral(" ORDER BY [Title];");
-}
-
 QImage decodeThumbnail(const QByteArray &bytes, int width, int height, const std::shared_ptr<std::atomic<int>> &generation,
                        int mine)
 {
@@ -213,7 +199,7 @@ void frmMain::lstItemViewer_Clear()
 void frmMain::LoadCategoryItems(const QString &sCategoryKey, const QString &sSelectID)
 {
     // Nothing new starts once the window is closing.
-    if (!g.oConnection || m_bUnloaded || m_bUnloadWaiting)
+    if (!CatalogueIsOpen() || m_bUnloaded || m_bUnloadWaiting)
         return;
     if (m_bListBusy) {
         // A newer request cancels the running load and runs once it has stopped.
@@ -228,7 +214,7 @@ void frmMain::LoadCategoryItems(const QString &sCategoryKey, const QString &sSel
     QString key = sCategoryKey, id = sSelectID;
     for (;;) {
         RunItemLoad(key, id);
-        if (!m_bPendingLoad || !g.oConnection || m_bUnloaded || m_bUnloadWaiting)
+        if (!m_bPendingLoad || !CatalogueIsOpen() || m_bUnloaded || m_bUnloadWaiting)
             break;
         m_bPendingLoad = false;
         key = m_sPendingLoadKey;
@@ -268,8 +254,9 @@ void frmMain::RunItemLoad(QString K, const QString &S)
         if (QLabel *status = StatusPanel1())
             status->setText(QStringLiteral("Loading items from database, please wait...(press ESC to cancel)"));
 
-        const CategoryQuery q = queryForKey(CategoryTree::NodeKey(node));
-        db::Connection &c = *g.oConnection;
+        const QString nodeKey = CategoryTree::NodeKey(node);
+        const void *const catalogue = CatalogueIdentity();
+        const bool byTitle = CategoryRowsByTitle(nodeKey);
         const bool thumbnails = lstItemViewer->View() == ListView::lvwIcon;
         const int thumbW = clampThumbnailSide(g.settings.ThumbnailWidth);
         const int thumbH = clampThumbnailSide(g.settings.ThumbnailHeight);
@@ -294,19 +281,15 @@ void frmMain::RunItemLoad(QString K, const QString &S)
 
         // Item pass. The rows are read as the engine produces them: a large category is never held
         // twice, once as a result and again as the list's items.
-        int N = c.scalar(QStringLiteral("SELECT count(*) FROM [Documents]") + q.where + QLatin1Char(';'), q.params).toInt();
+        int N = CategoryItemCount(nodeKey);
         int n = 0;
         // Whether the titles came in the user's order; if not, the list sorts them at the end.
         bool inUserOrder = true;
         QString previousTitle;
         lstItemViewer->Reserve(N);
         if (N > 0) {
-            ItemListFill::RowReader rows(c,
-                                         categorySql(q, QStringLiteral("rowid AS [RowID], [ID], [Title], [Size], "
-                                                                       "[FileType], [FileLocation], [Width], [Height], "
-                                                                       "[Type], ")
-                                                            + HasFileDataColumn()),
-                                         q.params, N);
+            const std::unique_ptr<ItemListFill::RowReader> reader = ReadCategoryRows(nodeKey, N);
+            ItemListFill::RowReader &rows = *reader;
             ItemListFill::ReadRow read;
             m_run.bLoading = true;
             const qint32 token = InitGDIPlus();
@@ -326,7 +309,7 @@ void frmMain::RunItemLoad(QString K, const QString &S)
             // Starts thumbnails while workers are free: the rows the view shows first.
             std::function<void()> feed = [&] {
                 // The events let in may have closed the catalogue: the load then stops, as for Escape.
-                if (g.oConnection.get() != &c)
+                if (CatalogueIdentity() != catalogue)
                     m_run.bCancelLoad = true;
                 int row = -1;
                 qint64 rowid = 0;
@@ -334,7 +317,7 @@ void frmMain::RunItemLoad(QString K, const QString &S)
                     // The stored picture is decoded in memory on a worker, at the thumbnail's size.
                     QByteArray bytes;
                     try {
-                        auto blob = c.openBlob(QStringLiteral("Documents"), QStringLiteral("FileData"), rowid, false);
+                        auto blob = OpenStoredFile(rowid);
                         bytes.resize(blob->size());
                         if (!bytes.isEmpty())
                             blob->read(bytes.data(), int(bytes.size()), 0);
@@ -397,14 +380,14 @@ void frmMain::RunItemLoad(QString K, const QString &S)
                 } else {
                     QCoreApplication::sendPostedEvents();
                 }
-                if (g.oConnection.get() != &c)
+                if (CatalogueIdentity() != catalogue)
                     m_run.bCancelLoad = true;
                 if (m_run.bCancelLoad || !rows.next(read))
                     break;
                 ++n;
 
                 const ItemRowFormat::Row &row = read.row;
-                if (q.byTitle && inUserOrder) {
+                if (byTitle && inUserOrder) {
                     inUserOrder = n == 1 || db::compareUserOrder(previousTitle, row.Title) <= 0;
                     previousTitle = row.Title;
                 }
@@ -507,7 +490,7 @@ void frmMain::lstItemViewer_BeforeLabelEdit(bool &cancel)
     try {
         if (lstItemViewer->SelectedItem() < 0)
             return;
-        if (!g.oConnection)
+        if (!CatalogueIsOpen())
             cancel = true;
         if (!cancel)
             m_run.bLabelEditing = true;
@@ -523,8 +506,7 @@ void frmMain::lstItemViewer_AfterLabelEdit(bool &cancel, const QString &newText)
             MsgBox(QStringLiteral("Image names may not be blank."), vb::vbExclamation, QStringLiteral("Images"));
             cancel = true;
         } else if (const int row = lstItemViewer->SelectedItem(); row >= 0) {
-            if (PerformTransaction(QStringLiteral("UPDATE [Documents] SET [Title]=? WHERE [ID]=?;"), g.oConnection,
-                                   {newText, lstItemViewer->Key(row)})) {
+            if (SetItemTitle(lstItemViewer->Key(row), newText)) {
                 tmrSort->start();
                 // The details panel shows the selected item, which is the one renamed.
                 m_details->ShowDetailsTitle(newText);
@@ -603,6 +585,15 @@ void frmMain::lstItemViewer_MouseMove(QAbstractItemView *view, const QPoint &poi
 
 void frmMain::lstItemViewer_MouseUp(QAbstractItemView *view, const QPoint &point)
 {
+    // The press selected the item, and the details it loads let events through: a release that
+    // arrives meanwhile opens the menu once that is done, on the item's details and commands.
+    if (m_iEventPumps > 0) {
+        QTimer::singleShot(0, this, [this, view = QPointer<QAbstractItemView>(view), point] {
+            if (view && !m_bUnloaded)
+                lstItemViewer_MouseUp(view, point);
+        });
+        return;
+    }
     try {
         const QModelIndex index = view->indexAt(point);
         if (!index.isValid())
@@ -611,7 +602,7 @@ void frmMain::lstItemViewer_MouseUp(QAbstractItemView *view, const QPoint &point
         mnuEditCopyBar->setVisible(false);
         mnuEditAddCategory->setVisible(false);
         mnuEditAddSubCategory->setVisible(false);
-        mnuEdit->exec(view->viewport()->mapToGlobal(point));
+        PopupMenu(mnuEdit, view->viewport()->mapToGlobal(point));
         mnuEditCopyBar->setVisible(true);
         mnuEditAddCategory->setVisible(true);
         mnuEditAddSubCategory->setVisible(true);

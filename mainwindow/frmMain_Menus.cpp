@@ -2,6 +2,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "core/Globals.h"
+#include "core/basCatalogue.h"
 #include "core/basDatabase.h"
 #include "core/basMain.h"
 #include "core/basSettings.h"
@@ -329,7 +330,7 @@ void frmMain::mnuFileNew_Click()
                    vb::vbYesNo | vb::vbQuestion, QStringLiteral("New Database")) == vb::vbNo)
             return;
 
-        const bool connected = g.oConnection != nullptr;
+        const bool connected = CatalogueIsOpen();
         cdgMain->DialogTitle = QStringLiteral("Create Database");
         cdgMain->Flags = cdl::OFNOverwritePrompt | cdl::OFNHideReadOnly | cdl::OFNLongNames;
         cdgMain->Filter = kDatabaseFilter;
@@ -351,7 +352,7 @@ void frmMain::mnuFileNew_Click()
         if (connected) {
             SaveCategories();
             SaveApplicationSettings();
-            CloseRecordsetOrConnection(g.oConnection);
+            CloseCatalogue();
         }
         if (!CreateDatabase(path, true)) {
             // The program goes back to the catalogue it had open.
@@ -371,7 +372,7 @@ void frmMain::mnuFileConnect_Click()
                          | cdl::OFNHideReadOnly;
         cdgMain->Filter = kDatabaseFilter;
         cdgMain->DefaultExt.clear();
-        if (g.oConnection != nullptr) {
+        if (CatalogueIsOpen()) {
             const QFileInfo current(g.settings.Database);
             cdgMain->InitDir = current.absolutePath();
             cdgMain->FileName = current.fileName();

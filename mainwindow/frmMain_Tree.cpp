@@ -2,6 +2,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "core/Globals.h"
+#include "core/basCatalogue.h"
 #include "core/basDatabase.h"
 #include "core/basError.h"
 #include "core/basSettings.h"
@@ -18,6 +19,7 @@
 #include "platform/statusbar.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QHash>
 #include <QDir>
@@ -163,7 +165,7 @@ void frmMain::tvwMain_BeforeLabelEdit(bool &cancel)
         QTreeWidgetItem *node = tvwMain->currentItem();
         if (!node)
             return;
-        if (isRootKey(NodeKey(node)) || !g.oConnection)
+        if (isRootKey(NodeKey(node)) || !CatalogueIsOpen())
             cancel = true;
         if (!cancel)
             m_run.bLabelEditing = true;
@@ -247,12 +249,12 @@ void frmMain::LoadCategories(bool bReload, const QString &sSelectKey, bool bLoad
         m_sTreeXmlToKeep.clear();
         m_bTreeXmlUnreadable = false;
 
-        if (g.oConnection) {
+        if (CatalogueIsOpen()) {
             if (bReload)
                 g.g_TreeXml.clear();
             if (g.g_TreeXml.isEmpty()) {
-                auto rs = g.oConnection->query(QStringLiteral("SELECT [XML] FROM [Tree];"));
-                if (!RecordsetContainsData(rs)) {
+                QString stored;
+                if (!ReadStoredTree(stored)) {
                     // A fresh catalogue: the fixed categories until the first save stores them.
                     AddDefaultTree();
                     SortTree();
@@ -261,7 +263,7 @@ void frmMain::LoadCategories(bool bReload, const QString &sSelectKey, bool bLoad
                         LoadCategoryItems(sSelectKey, QString());
                     return;
                 }
-                g.g_TreeXml = rs->field(QStringLiteral("XML")).toString();
+                g.g_TreeXml = stored;
             }
 
             const doc::ReadResult read = doc::Read(g.g_TreeXml, newCategoryKey);
@@ -317,16 +319,6 @@ void frmMain::LoadCategories(bool bReload, const QString &sSelectKey, bool bLoad
         pointer.restore();
         ReportError(e, QStringLiteral("Tovrin - frmMain.LoadCategories"));
     }
-}
-
-// Writes the tree's text on a connection inside the caller's transaction.
-static void writeTreeRow(db::Connection &c, const QString &xml)
-{
-    const qint64 rows = c.scalar(QStringLiteral("SELECT count(*) FROM [Tree];")).toInt64();
-    if (rows > 0)
-        c.execute(QStringLiteral("UPDATE [Tree] SET [XML]=?;"), {xml});
-    else
-        c.execute(QStringLiteral("INSERT INTO [Tree] ([XML]) VALUES (?);"), {xml});
 }
 
 QString frmMain::KeepStoredTreeText()
@@ -385,15 +377,15 @@ QString frmMain::TreeTextToStore()
 
 void frmMain::SaveCategories()
 {
-    if (g.oConnection)
-        SaveCategoriesTo(*g.oConnection);
+    if (CatalogueIsOpen())
+        StoreCategories();
 }
 
 // False when the tree could not be stored (the failure has been reported).
-bool frmMain::SaveCategoriesTo(db::Connection &connection)
+bool frmMain::StoreCategories()
 {
     // A read-only catalogue was announced as such when it opened: nothing is written into it.
-    if (tvwMain->topLevelItemCount() == 0 || connection.isReadOnly())
+    if (tvwMain->topLevelItemCount() == 0 || CatalogueIsReadOnly())
         return true;
     PointerKeeper pointer;
     try {
@@ -402,9 +394,7 @@ bool frmMain::SaveCategoriesTo(db::Connection &connection)
             return true;
         KeepStoredTreeText();
         try {
-            db::Transaction t(connection);
-            writeTreeRow(connection, xml);
-            t.commit();
+            WriteStoredTree(xml);
         } catch (const VbError &e) {
             ReportError(e, QStringLiteral("Tovrin - basDatabase.PerformTransaction"));
             return false;
@@ -502,21 +492,14 @@ void frmMain::EstablishNewConnection(const QString &sPath)
         status->setText(QStringLiteral("Establishing new connection, please wait..."));
     try {
         bool opened = false;
-        if (!g.oConnection) {
+        if (!CatalogueIsOpen()) {
             opened = OpenDatabase(sPath);
         } else if (MsgBox(QStringLiteral("Are you sure you want to close the current database?"),
                           vb::vbYesNo | vb::vbQuestion, QStringLiteral("Database Connect")) == vb::vbYes) {
             // The new catalogue opens first; the current one is saved and closed only when it did.
-            std::unique_ptr<db::Connection> old = std::move(g.oConnection);
-            opened = OpenDatabase(sPath);
-            if (!opened) {
-                if (!g.oConnection)
-                    g.oConnection = std::move(old);
-            } else {
-                SaveCategoriesTo(*old);
-                CloseRecordsetOrConnection(old);
+            opened = SwitchCatalogue(sPath, [this] { StoreCategories(); });
+            if (opened)
                 SaveApplicationSettings();
-            }
         }
         if (opened) {
             if (QLabel *database = stbMain->Panels(QStringLiteral("DATABASE")))
@@ -571,49 +554,26 @@ void frmMain::DeleteCategory()
             return;
 
         SetHourglassPointer();
-        db::Connection &c = *g.oConnection;
         // The rows and the stored tree change together or not at all.
         bool ok = false;
         QString xmlAfter;
         try {
-            db::Transaction t(c);
-            if (isRoot || isNone) {
-                if (status)
-                    status->setText(QStringLiteral("Removing all items, please wait..."));
-                if (isRoot)
-                    c.execute(QStringLiteral("DELETE FROM [Documents];"));
-                else
-                    c.execute(QStringLiteral("DELETE FROM [Documents] WHERE [Category]=?;"), {QString(QLatin1String(""))});
-            } else {
-                // One key table instead of an OR per key: any number of categories in one statement.
-                c.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS [DeleteKeys] ([Key] TEXT);"));
-                c.execute(QStringLiteral("DELETE FROM temp.[DeleteKeys];"));
-                for (const QString &k : keys)
-                    c.execute(QStringLiteral("INSERT INTO temp.[DeleteKeys] ([Key]) VALUES (?);"), {k});
-                const QString condition = QStringLiteral("[Category] IN (SELECT [Key] FROM temp.[DeleteKeys])");
-                if (g.settings.DeleteCategoryImages) {
-                    if (status)
-                        status->setText(QStringLiteral("Deleting category images, please wait..."));
-                    c.execute(QStringLiteral("DELETE FROM [Documents] WHERE ") + condition + QLatin1Char(';'));
-                } else {
-                    if (status)
-                        status->setText(QStringLiteral("Removing images from category, please wait..."));
-                    c.execute(QStringLiteral("UPDATE [Documents] SET [Category]='' WHERE ") + condition + QLatin1Char(';'));
-                }
-                c.execute(QStringLiteral("DELETE FROM temp.[DeleteKeys];"));
-                if (status)
-                    status->setText(QStringLiteral("Removing category, please wait..."));
-            }
+            if (status)
+                status->setText(isRoot || isNone ? QStringLiteral("Removing all items, please wait...")
+                                 : g.settings.DeleteCategoryImages ? QStringLiteral("Deleting category images, please wait...")
+                                                                   : QStringLiteral("Removing images from category, please wait..."));
             // The tree as it will be once the category is gone.
             QList<doc::Node> after = CategoryTree::ToDocument(tvwMain);
             if (!isRoot && !isNone)
                 doc::RemoveNode(after, key);
             xmlAfter = doc::Write(after);
-            if (!(m_bTreeXmlUnreadable && xmlAfter == m_sTreeXmlAtLoad)) {
+            const bool storeTree = !(m_bTreeXmlUnreadable && xmlAfter == m_sTreeXmlAtLoad);
+            if (storeTree)
                 KeepStoredTreeText();
-                writeTreeRow(c, xmlAfter);
-            }
-            t.commit();
+            DeleteCategoryItems(key, keys, g.settings.DeleteCategoryImages, storeTree ? xmlAfter : QString(),
+                                [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+            if (status && !isRoot && !isNone)
+                status->setText(QStringLiteral("Removing category, please wait..."));
             ok = true;
         } catch (const VbError &e) {
             ReportError(e, QStringLiteral("Tovrin - basDatabase.PerformTransaction"));

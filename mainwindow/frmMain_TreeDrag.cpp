@@ -3,6 +3,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "core/Globals.h"
+#include "core/basCatalogue.h"
 #include "controls/CategoryTree.h"
 #include "controls/CategoryTreeDocument.h"
 #include "mainwindow/EventHook.h"
@@ -88,6 +89,8 @@ bool frmMain::TreeDragEvent(QEvent *event)
         auto *me = static_cast<QMouseEvent *>(event);
         const QPoint p = me->position().toPoint();
         m_treeDragStart = (me->button() == Qt::LeftButton && tvwMain->itemAt(p)) ? p : QPoint(-1, -1);
+        if (me->button() == Qt::LeftButton)
+            m_sTreeKeyBeforePress = NodeKey(tvwMain->currentItem());
         m_sTreeRightPressKey = me->button() == Qt::RightButton ? NodeKey(tvwMain->itemAt(p)) : QString();
         return false;
     }
@@ -173,11 +176,27 @@ void frmMain::StartCategoryDrag()
     drag->setMimeData(data);
     drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
     drag->deleteLater();
+    EndCategoryDragPress();
     // The category drag is over wherever it ended (dropped elsewhere, or Escape): a later drop of
     // list items must not be taken for a category.
     m_run.bDraggingNode = false;
     tmrScroll->stop();
     SetDropHighlight(nullptr);
+}
+
+// The drag took the button's release, so the tree never saw its press end, and the press made the
+// dragged category the current node while the list still shows the one before it. End the press
+// (a release off every node, which clicks nothing) and put the tree back on the category the
+// list shows: the two agree, and the next click on the tree is a click again.
+void frmMain::EndCategoryDragPress()
+{
+    QWidget *viewport = tvwMain->viewport();
+    const QPointF nowhere(-1, -1);
+    QMouseEvent release(QEvent::MouseButtonRelease, nowhere, viewport->mapToGlobal(nowhere), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &release);
+    if (QTreeWidgetItem *shown = FindNode(tvwMain, m_sTreeKeyBeforePress))
+        tvwMain->setCurrentItem(shown);
 }
 
 // ---- Drop target and hit test ----
@@ -332,7 +351,7 @@ bool frmMain::MoveCategory(QTreeWidgetItem *node, QTreeWidgetItem *target)
     };
 
     place(target, -1);
-    if (g.oConnection && !SaveCategoriesTo(*g.oConnection)) {
+    if (CatalogueIsOpen() && !StoreCategories()) {
         place(oldParent, oldIndex);
         return false;
     }

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <iterator>
@@ -659,6 +660,15 @@ std::unique_ptr<Blob> Connection::openBlob(const QString &table, const QString &
     return std::unique_ptr<Blob>(new Blob(this, b));
 }
 
+namespace {
+std::atomic<BlobWriteHook> blobWriteHook{nullptr};
+} // namespace
+
+void setBlobWriteHook(BlobWriteHook hook)
+{
+    blobWriteHook = hook;
+}
+
 qint64 Connection::writeBlobFrom(QIODevice &source, const QString &table, const QString &column, qint64 rowid,
                                  const ChunkFn &onChunk)
 {
@@ -674,6 +684,8 @@ qint64 Connection::writeBlobFrom(QIODevice &source, const QString &table, const 
         if (onChunk)
             onChunk(buffer.constData(), int(got));
         done += got;
+        if (const BlobWriteHook hook = blobWriteHook)
+            hook(done, total);
     }
     if (!source.atEnd() && source.bytesAvailable() > 0)
         throw Error(QStringLiteral("The file is larger than the %1 bytes reserved for it.").arg(total));

@@ -243,6 +243,11 @@ inline const QString kUserOrder = QStringLiteral(" COLLATE UNICODE_NOCASE");
 
 // Called with each chunk as it moves; lets a caller hash or count in the same pass.
 using ChunkFn = std::function<void(const char *data, int length)>;
+// Called in every process-wide writeBlobFrom after each chunk is in the open transaction, with the
+// bytes written so far and the total. For crash tests, which stop a writer at a chosen point of a
+// save; unset (the default) it costs one test of a pointer per chunk.
+using BlobWriteHook = void (*)(qint64 written, qint64 total);
+void setBlobWriteHook(BlobWriteHook hook);
 
 class Connection {
 public:
@@ -371,6 +376,7 @@ public:
     static std::shared_ptr<BackgroundCheck> start(const QString &path, QObject *context, Done done);
     ~BackgroundCheck();
     void cancel();
+    // True until the check has ended and a result it found has reached done.
     bool isRunning() const;
     struct State; // shared with the check's thread (dbcheck.cpp)
 

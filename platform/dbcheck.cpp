@@ -23,6 +23,7 @@ struct BackgroundCheck::State {
     sqlite3 *db = nullptr; // while the check runs
     bool cancelled = false;
     bool finished = false;
+    bool reporting = false; // the result is on its way to the receiver's thread
     std::thread thread;
 
     // Stops the engine's work; the thread then ends on its own.
@@ -175,10 +176,15 @@ std::shared_ptr<BackgroundCheck> BackgroundCheck::start(const QString &path, QOb
         std::lock_guard<std::mutex> lock(s->mutex);
         if (s->cancelled)
             return;
+        s->reporting = true;
         QMetaObject::invokeMethod(receiver, [weak, done, problem] {
             auto s = weak.lock();
             if (s && !s->cancelled && done)
                 done(problem);
+            if (s) {
+                std::lock_guard<std::mutex> lock(s->mutex);
+                s->reporting = false;
+            }
         }, Qt::QueuedConnection);
     });
     return check;
@@ -200,7 +206,7 @@ bool BackgroundCheck::isRunning() const
     if (!m_state)
         return false;
     std::lock_guard<std::mutex> lock(m_state->mutex);
-    return !m_state->cancelled && !m_state->finished;
+    return !m_state->cancelled && (!m_state->finished || m_state->reporting);
 }
 
 } // namespace db

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <sqlite3.h>
 #include <vector>
 
@@ -87,6 +88,79 @@ QString textArg(sqlite3_value *v)
     return QString::fromUtf8(p, sqlite3_value_bytes(v));
 }
 
+// A LIKE pattern, case folded, as wildcards and code points to match.
+struct LikePattern {
+    enum Kind { Literal, One, Any };
+    struct Item {
+        Kind kind;
+        char32_t ch;
+    };
+    std::vector<Item> items;
+
+    LikePattern(const QString &pattern, QChar escape)
+    {
+        const QList<uint> p = pattern.toCaseFolded().toUcs4();
+        for (qsizetype i = 0; i < p.size(); ++i) {
+            const char32_t c = p[i];
+            if (!escape.isNull() && c == escape.toCaseFolded().unicode() && i + 1 < p.size())
+                items.push_back({Literal, p[++i]});
+            else if (c == U'%')
+                items.push_back({Any, 0});
+            else if (c == U'_')
+                items.push_back({One, 0});
+            else
+                items.push_back({Literal, c});
+        }
+    }
+
+    // Greedy match with one back-tracking point per '%': linear for the usual patterns. at(i) is
+    // the folded code point of the text at i.
+    template <typename At>
+    bool matches(size_t length, At at) const
+    {
+        size_t pi = 0, ti = 0, starP = size_t(-1), starT = 0;
+        while (ti < length) {
+            if (pi < items.size() && (items[pi].kind == One || (items[pi].kind == Literal && items[pi].ch == at(ti)))) {
+                ++pi;
+                ++ti;
+            } else if (pi < items.size() && items[pi].kind == Any) {
+                starP = pi++;
+                starT = ti;
+            } else if (starP != size_t(-1)) {
+                pi = starP + 1;
+                ti = ++starT;
+            } else {
+                return false;
+            }
+        }
+        while (pi < items.size() && items[pi].kind == Any)
+            ++pi;
+        return pi == items.size();
+    }
+
+    bool matches(const QString &text) const
+    {
+        const QList<uint> t = text.toCaseFolded().toUcs4();
+        return matches(size_t(t.size()), [&t](size_t i) { return char32_t(t[qsizetype(i)]); });
+    }
+
+    // A text in UTF-8 straight from the engine: plain ASCII (most titles) is folded byte by byte,
+    // without a conversion; anything else the Unicode way.
+    bool matchesUtf8(const char *text, int bytes) const
+    {
+        for (int i = 0; i < bytes; ++i) {
+            if (static_cast<unsigned char>(text[i]) >= 0x80)
+                return matches(QString::fromUtf8(text, bytes));
+        }
+        return matches(size_t(bytes), [text](size_t i) {
+            const char32_t c = static_cast<unsigned char>(text[i]);
+            return c >= U'A' && c <= U'Z' ? c + 32 : c;
+        });
+    }
+};
+
+void deletePattern(void *p) { delete static_cast<LikePattern *>(p); }
+
 void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     for (int i = 0; i < argc; ++i) {
@@ -104,8 +178,29 @@ void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         }
         escape = e.at(0);
     }
-    // like(pattern, text): "text LIKE pattern" calls it with the pattern first.
-    sqlite3_result_int(ctx, likeNoCase(textArg(argv[0]), textArg(argv[1]), escape) ? 1 : 0);
+    // like(pattern, text): "text LIKE pattern" calls it with the pattern first. The pattern of a
+    // query is the same on every row: it is compiled once and kept with the statement.
+    auto *pattern = static_cast<LikePattern *>(sqlite3_get_auxdata(ctx, 0));
+    if (!pattern || argc == 3) {
+        pattern = new LikePattern(textArg(argv[0]), escape);
+        if (argc == 3) {
+            std::unique_ptr<LikePattern> once(pattern);
+            const auto *t = reinterpret_cast<const char *>(sqlite3_value_text(argv[1]));
+            sqlite3_result_int(ctx, once->matchesUtf8(t, sqlite3_value_bytes(argv[1])) ? 1 : 0);
+            return;
+        }
+        sqlite3_set_auxdata(ctx, 0, pattern, deletePattern);
+        // The engine may drop it at once (a pattern that is not constant); then it is gone now.
+        pattern = static_cast<LikePattern *>(sqlite3_get_auxdata(ctx, 0));
+        if (!pattern) {
+            const LikePattern local(textArg(argv[0]), escape);
+            const auto *t = reinterpret_cast<const char *>(sqlite3_value_text(argv[1]));
+            sqlite3_result_int(ctx, local.matchesUtf8(t, sqlite3_value_bytes(argv[1])) ? 1 : 0);
+            return;
+        }
+    }
+    const auto *t = reinterpret_cast<const char *>(sqlite3_value_text(argv[1]));
+    sqlite3_result_int(ctx, pattern->matchesUtf8(t, sqlite3_value_bytes(argv[1])) ? 1 : 0);
 }
 
 } // namespace
@@ -162,42 +257,7 @@ int UserOrderKey::compare(const UserOrderKey &other) const
 
 bool likeNoCase(const QString &pattern, const QString &text, QChar escape)
 {
-    // Pattern items: a code point to match, or a wildcard. Case folded on both sides.
-    enum Kind { Literal, One, Any };
-    struct Item { Kind kind; char32_t ch; };
-    std::vector<Item> items;
-    const QList<uint> p = pattern.toCaseFolded().toUcs4();
-    for (qsizetype i = 0; i < p.size(); ++i) {
-        const char32_t c = p[i];
-        if (!escape.isNull() && c == escape.toCaseFolded().unicode() && i + 1 < p.size())
-            items.push_back({Literal, p[++i]});
-        else if (c == U'%')
-            items.push_back({Any, 0});
-        else if (c == U'_')
-            items.push_back({One, 0});
-        else
-            items.push_back({Literal, c});
-    }
-    const QList<uint> t = text.toCaseFolded().toUcs4();
-    // Greedy match with one back-tracking point per '%': linear for the usual patterns.
-    size_t pi = 0, ti = 0, starP = size_t(-1), starT = 0;
-    while (ti < size_t(t.size())) {
-        if (pi < items.size() && (items[pi].kind == One || (items[pi].kind == Literal && items[pi].ch == t[ti]))) {
-            ++pi;
-            ++ti;
-        } else if (pi < items.size() && items[pi].kind == Any) {
-            starP = pi++;
-            starT = ti;
-        } else if (starP != size_t(-1)) {
-            pi = starP + 1;
-            ti = ++starT;
-        } else {
-            return false;
-        }
-    }
-    while (pi < items.size() && items[pi].kind == Any)
-        ++pi;
-    return pi == items.size();
+    return LikePattern(pattern, escape).matches(text);
 }
 
 namespace detail {

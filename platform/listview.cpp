@@ -2,6 +2,7 @@
 
 #include "platform/imagelist.h"
 
+#include <algorithm>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QListView>
@@ -226,6 +227,21 @@ void ListView::ShowStaged()
 }
 
 void ListView::Remove(int row) { m_model->removeRows(row, 1); }
+
+void ListView::RemoveRows(std::vector<int> rows)
+{
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    // From the last run up, so the positions below stay valid.
+    size_t end = rows.size();
+    while (end > 0) {
+        size_t start = end - 1;
+        while (start > 0 && rows[start - 1] == rows[start] - 1)
+            --start;
+        m_model->removeRows(rows[start], int(end - start));
+        end = start;
+    }
+}
 
 void ListView::Clear()
 {

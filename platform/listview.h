@@ -67,6 +67,8 @@ public:
     int StagedCount() const { return m_model->stagedCount(); }
     void ShowStaged();
     void Remove(int row);
+    // Removes the rows (positions in any order), each run of neighbouring rows in one step.
+    void RemoveRows(std::vector<int> rows);
     void Clear();
     void SetText(int row, const QString &text);
     void SetIcon(int row, int icon);

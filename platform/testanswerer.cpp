@@ -14,6 +14,7 @@ struct AnswererState {
     QList<RecordedBox> boxes;
     QList<RecordedFileDialog> fileDialogs;
     QString logFile;
+    std::function<void()> whileBoxShown;
 };
 AnswererState &state()
 {
@@ -69,8 +70,11 @@ void TestAnswerer::reset()
     state().fileAnswers.clear();
     state().boxes.clear();
     state().fileDialogs.clear();
+    state().whileBoxShown = nullptr;
     ShellRecorder::reset();
 }
+
+void TestAnswerer::setWhileBoxShown(std::function<void()> act) { state().whileBoxShown = std::move(act); }
 
 void TestAnswerer::queueBoxAnswer(int answer) { state().boxAnswers.enqueue(answer); }
 void TestAnswerer::queueFileAnswer(const QString &path) { state().fileAnswers.enqueue(path); }
@@ -81,6 +85,8 @@ int TestAnswerer::answerBox(const QString &prompt, int style, const QString &tit
 {
     const int answer = state().boxAnswers.isEmpty() ? defaultAnswer(style) : state().boxAnswers.dequeue();
     state().boxes.append(RecordedBox{prompt, title, style, answer, plainText});
+    if (state().whileBoxShown)
+        state().whileBoxShown();
     if (!state().logFile.isEmpty()) {
         QFile f(state().logFile);
         if (f.open(QIODevice::Append)) {

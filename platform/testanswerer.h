@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 struct RecordedBox {
     QString prompt;
@@ -40,6 +41,11 @@ public:
     static void queueBoxAnswer(int answer);
     // Answers for the next file dialogs; an empty path means the user cancels.
     static void queueFileAnswer(const QString &path);
+
+    // Runs while each box is answered, in its place: a test makes it do to the desktop what a
+    // real box does there (take the keyboard focus into a window of its own, then close).
+    // Cleared by reset().
+    static void setWhileBoxShown(std::function<void()> act);
 
     static const QList<RecordedBox> &boxes();
     static const QList<RecordedFileDialog> &fileDialogs();

@@ -40,6 +40,9 @@ public:
             m_balloonUp = false;
             emit callback(tray::BalloonTimeout);
         });
+        // Reported from the event loop, never from inside the click on the icon: the receiver may
+        // run the icon's menu and remove the icon from a choice in it, and removing it deletes the
+        // icon's window, which must not happen while that window still handles its own click.
         QObject::connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
             // The receiver may remove this icon in any of these: stop once it is gone.
             QPointer<QtTrayIcon> self(this);
@@ -59,14 +62,14 @@ public:
             case QSystemTrayIcon::DoubleClick: send(tray::LeftDoubleClick); break;
             default: break;
             }
-        });
+        }, Qt::QueuedConnection);
         QObject::connect(m_icon, &QSystemTrayIcon::messageClicked, this, [this] {
             if (!m_balloonUp)
                 return;
             m_balloonUp = false;
             m_balloonTimer.stop();
             emit callback(tray::BalloonUserClick);
-        });
+        }, Qt::QueuedConnection); // a click on the balloon, which removing the icon deletes
     }
     ~QtTrayIcon() override { remove(); }
 

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang's libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer
-# (in build-fuzz/, or $KALVET_FUZZ_BUILD_DIR) and runs each for $KALVET_FUZZ_SECONDS seconds (60),
-# as many at once as there are cores, starting from its seeds in tests/fuzz/<target>/ (with the
-# tokens of tests/fuzz/<target>.dict where there is one).
+# (in build-fuzz/, or $KALVET_FUZZ_BUILD_DIR) and runs them, as many at once as there are cores,
+# each starting from its seeds in tests/fuzz/<target>/ (with the tokens of tests/fuzz/<target>.dict
+# where there is one). The run takes about $KALVET_FUZZ_BUDGET seconds of wall-clock time (120)
+# on any machine: the targets share the cores' time, so each gets more on a machine with more
+# cores (at least 15 s). $KALVET_FUZZ_SECONDS instead gives every target that many seconds.
 # Arguments name the targets to run (ini, categorytree, ...); none runs them all.
 # New inputs the fuzzer finds stay in build-fuzz/fuzz-corpus/, inputs that crash go to
 # build-fuzz/fuzz-crashes/; rerun one with `build-fuzz/fuzz/fuzz_<target> <file>`.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${KALVET_FUZZ_BUILD_DIR:-$root/build-fuzz}"
-seconds="${KALVET_FUZZ_SECONDS:-60}"
+budget="${KALVET_FUZZ_BUDGET:-120}"
 source "$root/scripts/packages.sh"
 install_missing "${kalvet_packages[@]}" clang libclang-rt-dev
 
@@ -23,6 +25,12 @@ if [ ${#targets[@]} -eq 0 ]; then
     targets+=("$(basename "$exe" | sed 's/^fuzz_//')")
   done
 fi
+
+cores=$(nproc)
+slots=$(( cores < ${#targets[@]} ? cores : ${#targets[@]} ))
+seconds="${KALVET_FUZZ_SECONDS:-$(( budget * slots / ${#targets[@]} ))}"
+[ -n "${KALVET_FUZZ_SECONDS:-}" ] || [ "$seconds" -ge 15 ] || seconds=15
+echo "fuzzing ${#targets[@]} targets for $seconds s each, $slots at once"
 
 supp="$root/tests/sanitizers"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$supp/ubsan.supp"

@@ -4,7 +4,11 @@
 kalvet_packages=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins
                  libqt6svg6 libsqlite3-dev sqlite3 libcanberra-dev zlib1g-dev breeze-icon-theme
                  fonts-wine fonts-liberation2 fonts-dejavu-core libgl-dev curl openssl ca-certificates
-                 libcurl4-openssl-dev libssl-dev xdg-utils)
+                 libcurl4-openssl-dev libssl-dev xdg-utils iproute2 util-linux
+                 libjpeg-turbo-progs) # djpeg: the report benchmark's baseline
+# The desktop suite (tests/desktop): a virtual X server, a window manager, a notification area,
+# input events, window and screen tools, Python for its driver.
+kalvet_desktop_packages=(xvfb openbox trayer xdotool x11-utils imagemagick python3)
 
 install_missing() {
   local missing=() p sudo=""

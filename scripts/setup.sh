@@ -6,7 +6,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${KALVET_BUILD_DIR:-$root/build}"
 
 source "$root/scripts/packages.sh"
-install_missing "${kalvet_packages[@]}"
+install_missing "${kalvet_packages[@]}" "${kalvet_desktop_packages[@]}"
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j"$(nproc)"

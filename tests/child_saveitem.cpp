@@ -1,18 +1,32 @@
-// A separate process that saves one item with its attached file and exits; the crash test kills it
-// part-way. Arguments: catalogue path, file path, item ID. It prints "saving" before the save,
-// "writing" once the save writes into the catalogue (its rollback journal exists) and "saved" after.
+// A separate process that saves one item with its attached file; the crash test kills it inside
+// the save. Arguments: catalogue path, file path, item ID and, optionally, a number of bytes: once
+// the save has written at least that many bytes of the file into the catalogue, the child prints
+// "writing" and waits there, inside the open write, until it is killed. Without it the save runs
+// to its end and the child prints "saved".
 #include "core/Globals.h"
 #include "core/basDatabase.h"
 #include "core/basDatabaseItems.h"
 #include "core/basImage.h"
+#include "platform/db.h"
 #include "platform/testanswerer.h"
 
 #include <QApplication>
-#include <QFileInfo>
-#include <atomic>
-#include <chrono>
 #include <cstdio>
-#include <thread>
+#include <unistd.h>
+
+namespace {
+qint64 stopAfter = -1;
+
+void stopInsideTheWrite(qint64 written, qint64)
+{
+    if (stopAfter < 0 || written < stopAfter)
+        return;
+    std::printf("writing\n");
+    std::fflush(stdout);
+    for (;;)
+        ::pause();
+}
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -21,8 +35,11 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     TestAnswerer::install();
     const QStringList args = app.arguments();
-    if (args.size() != 4)
+    if (args.size() != 4 && args.size() != 5)
         return 2;
+    if (args.size() == 5)
+        stopAfter = args[4].toLongLong();
+    db::setBlobWriteHook(stopInsideTheWrite);
     InitializeCRC32();
     if (!OpenDatabase(args[1]))
         return 3;
@@ -32,22 +49,7 @@ int main(int argc, char **argv)
     item.FilePath = args[2];
     std::printf("saving\n");
     std::fflush(stdout);
-    // The journal stands beside the catalogue from the first page the save writes until it commits.
-    std::atomic<bool> done{false};
-    std::thread watcher([&done, journal = args[1] + QStringLiteral("-journal")] {
-        while (!done) {
-            if (QFileInfo::exists(journal)) {
-                std::printf("writing\n");
-                std::fflush(stdout);
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-    });
-    const bool saved = SaveDatabaseItem(item, QStringLiteral("ROOT"), false);
-    done = true;
-    watcher.join();
-    if (!saved)
+    if (!SaveDatabaseItem(item, QStringLiteral("ROOT"), false))
         return 4;
     std::printf("saved\n");
     std::fflush(stdout);

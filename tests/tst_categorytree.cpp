@@ -404,7 +404,13 @@ private slots:
             "ParentKey=\"T\"><NODE Text=\"Deep\" Key=\"D\" Tag=\"f\" ParentKey=\"S\"/></NODE></NODE></NODE></NODES>"));
         for (const char *idAndKey : {"R1=", "T1=T", "T2=T", "S1=S", "O1=O"}) {
             const QStringList p = QString::fromLatin1(idAndKey).split('=');
-            fx.addItem(item(p[0], p[1]));
+            ItemSpec spec = item(p[0], p[1]);
+            if (spec.id == QLatin1String("T1")) { // a stored file: an item without one is not copied
+                spec.fileType = QStringLiteral("pdf");
+                spec.fileData = QByteArray("%PDF-1.4 plans");
+                spec.size = QString::number(spec.fileData.size());
+            }
+            fx.addItem(spec);
         }
         frmMain w;
         w.show();

@@ -318,16 +318,48 @@ private slots:
         QVERIFY2(ink[0] > ink[1], qPrintable(QStringLiteral("%1 rows against %2").arg(ink[0]).arg(ink[1])));
     }
 
-    // An item whose category has no node stops the listing there; the rows before it stay.
-    void missingCategoryStopsTheListing()
+    // Stored rows whose category the tree does not have (a category lost by a tree recovery, a row
+    // written by another tool) are listed as uncategorized and the listing goes on; a jump to one
+    // shows it among all items.
+    void missingCategoryIsListedAsUncategorized_data()
     {
-        m_fx->addItem(item(QStringLiteral("Z9"), QStringLiteral("Zz Guide"), QStringLiteral("GONE")));
+        QTest::addColumn<QString>("category"); // as stored; "steam" for the Steam node's key
+        QTest::addColumn<QString>("shownAs");
+        QTest::addColumn<QString>("jumpNode");
+        QTest::newRow("unknown key") << "GONE" << "Uncategorized" << "ROOT";
+        QTest::newRow("key of another tool") << "not a key at all ' <x>" << "Uncategorized" << "ROOT";
+        QTest::newRow("empty") << "" << "Uncategorized" << "NOCATEGORY";
+        QTest::newRow("known") << "steam" << "Steam" << "steam";
+    }
+
+    void missingCategoryIsListedAsUncategorized()
+    {
+        QFETCH(QString, category);
+        QFETCH(QString, shownAs);
+        QFETCH(QString, jumpNode);
+        if (category == QLatin1String("steam"))
+            category = m_steam;
+        if (jumpNode == QLatin1String("steam"))
+            jumpNode = m_steam;
+        // Sorted first among the hits, so every hit after it must be listed too.
+        m_fx->addItem(item(QStringLiteral("Z9"), QStringLiteral("Aa Guide"), category));
+        showCategory(*m_w, m_diesel);
         frmFind f(m_w);
         search(f, QStringLiteral("Title"), true, QStringLiteral("guide"));
-        QCOMPARE(f.lstResults->count(), 3);
-        QCOMPARE(TestAnswerer::boxes().size(), 1);
-        QVERIFY(TestAnswerer::boxes().first().prompt.endsWith(QStringLiteral("Location: Tovrin - frmFind.Find")));
+        QCOMPARE(f.lstResults->count(), 4);
+        QCOMPARE(f.lstResults->item(0)->text(), QStringLiteral("Aa Guide (") + shownAs + QStringLiteral(")"));
+        QCOMPARE(f.lstResults->item(1)->text(), QStringLiteral("Guide to Signals (Uncategorized)"));
+        QVERIFY(f.lstResults->item(3)->text().startsWith(QStringLiteral("Locomotive Guide (")));
+        QVERIFY(TestAnswerer::boxes().isEmpty());
         QVERIFY(!IsHourglassPointer());
+
+        f.lstResults->setCurrentRow(0);
+        f.lstResults_DblClick();
+        QCOMPARE(BeepCount(), 0);
+        QCOMPARE(CategoryTree::NodeKey(tvwMain(m_w)->currentItem()), jumpNode);
+        const int row = lstItemViewer(m_w)->SelectedItem();
+        QVERIFY(row >= 0);
+        QCOMPARE(lstItemViewer(m_w)->Key(row), QStringLiteral("Z9"));
     }
 
     void noDatabaseDoesNothing()

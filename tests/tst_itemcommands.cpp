@@ -413,14 +413,15 @@ private slots:
         fx.addItem(storedPicture(QStringLiteral("P2"), steam));
         fx.addItem(book(QStringLiteral("B1"), steam));
         fx.addItem(book(QStringLiteral("B2"), QString()));
+        fx.addItem(storedPdf(QStringLiteral("D1"), steam));
         showCategory(w, steam);
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
 
         // A second copy replaces the first.
-        selectIds(w, {QStringLiteral("B1")});
+        selectIds(w, {QStringLiteral("D1")});
         w.LaunchFile(2);
-        QCOMPARE(w.copiedItems(), QStringLiteral("B1"));
-        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before")); // a book puts nothing there
+        QCOMPARE(w.copiedItems(), QStringLiteral("D1"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before")); // a PDF puts nothing there
         selectIds(w, {QStringLiteral("B1"), QStringLiteral("P1")}); // the picture is the current item
         w.LaunchFile(2);
         QCOMPARE(w.copiedItems(), listedIds(w).indexOf("P1") < listedIds(w).indexOf("B1")
@@ -438,7 +439,8 @@ private slots:
         QCOMPARE(fx.categoryOf(QStringLiteral("P1")), QString(""));
         QCOMPARE(fx.categoryOf(QStringLiteral("B1")), QString(""));
         QCOMPARE(fx.categoryOf(QStringLiteral("P2")), steam);
-        QCOMPARE(fx.itemCount(), 4); // moved, never duplicated
+        QCOMPARE(fx.categoryOf(QStringLiteral("D1")), steam);
+        QCOMPARE(fx.itemCount(), 5); // moved, never duplicated
         QVERIFY(w.copiedItems().isEmpty());
         QStringList shown = listedIds(w);
         shown.sort();
@@ -671,12 +673,66 @@ private slots:
             }
         }
 
-        // Copy marks the link for pasting and opens nothing.
+        // Edit > Copy on a link opens it as a double click does, and copies nothing.
         ShellRecorder::reset();
-        w.LaunchFile(2);
-        QCOMPARE(w.copiedItems(), QStringLiteral("W1"));
-        QCOMPARE(ShellRecorder::opened().size(), 0);
+        TestAnswerer::reset();
+        w.UpdateMenusAndTools();
+        QVERIFY(mnu(w, "mnuEditCopy")->isEnabled());
+        mnu(w, "mnuEditCopy")->trigger();
+        QVERIFY(w.copiedItems().isEmpty());
+        QVERIFY(!mnu(w, "mnuEditPaste")->isEnabled());
+        if (url.isEmpty()) {
+            QCOMPARE(ShellRecorder::opened().size(), 0);
+            QCOMPARE(TestAnswerer::boxes().size(), 1);
+            QCOMPARE(TestAnswerer::boxes().first().prompt, refusal);
+        } else {
+            QCOMPARE(ShellRecorder::opened().size(), 1);
+            QCOMPARE(ShellRecorder::opened().at(0).url, QUrl(url));
+        }
         QVERIFY(!w.tempFiles() || w.tempFiles()->isEmpty());
+    }
+
+    // Edit > Copy on an item without a file, or whose referenced file is gone, beeps and copies
+    // nothing: an earlier copy stays and nothing is opened.
+    void copyWithoutAFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("no file") << "none";
+        QTest::newRow("referenced file gone") << "gone";
+    }
+    void copyWithoutAFile()
+    {
+        QFETCH(QString, kind);
+        BrowseFixture fx;
+        fx.addItem(storedPdf(QStringLiteral("D1"), QString()));
+        if (kind == QLatin1String("none")) {
+            fx.addItem(book(QStringLiteral("X1"), QString()));
+        } else {
+            QTemporaryDir dir;
+            const QString video = dir.filePath(QStringLiteral("tour.avi"));
+            QFile f(video);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(100, 'v'));
+            f.close();
+            fx.addItem(referenced(QStringLiteral("X1"), video));
+        } // the referenced file goes with the folder
+        frmMain w;
+        TestAnswerer::reset(); // the load's own reports are not under test
+        showCategory(w, QStringLiteral("ROOT"));
+        selectIds(w, {QStringLiteral("D1")});
+        mnu(w, "mnuEditCopy")->trigger();
+        QCOMPARE(w.copiedItems(), QStringLiteral("D1"));
+
+        selectIds(w, {QStringLiteral("X1")});
+        w.UpdateMenusAndTools();
+        QVERIFY(mnu(w, "mnuEditCopy")->isEnabled());
+        ShellRecorder::reset();
+        const int beeps = BeepCount();
+        mnu(w, "mnuEditCopy")->trigger();
+        QCOMPARE(BeepCount(), beeps + 1);
+        QCOMPARE(w.copiedItems(), QStringLiteral("D1"));
+        QCOMPARE(ShellRecorder::opened().size(), 0);
+        QVERIFY(TestAnswerer::boxes().isEmpty());
     }
 
     // When no program on the desktop takes what is opened (no browser, no viewer for the type), a

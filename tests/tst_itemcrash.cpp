@@ -11,7 +11,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
-// A save killed at any moment leaves a sound catalogue in which the item is absent or complete.
+// A save killed inside its write leaves a sound catalogue without the item; one left alone stores it whole.
 class TestItemCrash : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
@@ -89,46 +89,37 @@ private slots:
         return true;
     }
 
-    void killedAtRandomMoments()
+    // A save left alone completes; a save killed at any point inside its write into the catalogue
+    // leaves the catalogue sound and without the item. The child stops inside the write by itself
+    // (after a chosen number of bytes) and waits there to be killed, so every kill lands inside.
+    void killedInsideTheWrite()
     {
-        // One save left alone: it completes, and tells how long its writing into the catalogue takes.
         QProcess child;
         child.start(QStringLiteral(KALVET_CHILD_SAVEITEM), {freshCatalogue(0), m_file, QStringLiteral("<ID>whole")});
-        QByteArray out;
-        QVERIFY(waitForLine(child, out, "writing", 30000));
-        QElapsedTimer timer;
-        timer.start();
-        QVERIFY(child.waitForFinished(30000));
-        const qint64 writing = timer.elapsed();
-        out += child.readAllStandardOutput();
+        QVERIFY(child.waitForFinished(120000));
+        const QByteArray out = child.readAllStandardOutput();
         QCOMPARE(child.exitCode(), 0);
         QVERIFY(out.contains("saved\n"));
         QCOMPARE(verify(m_dir.filePath(QStringLiteral("run0.mdb")), QStringLiteral("<ID>whole")), Complete);
 
-        // Each kill strikes while the save writes into the catalogue: after the child said it
-        // writes, before it could say it saved.
         constexpr int kKills = 20;
         QRandomGenerator rng(QRandomGenerator::global()->generate());
-        int absent = 0, complete = 0, inside = 0;
         for (int i = 1; i <= kKills; ++i) {
+            // The first and the last chunk, then points anywhere in between.
+            const qint64 stopAfter = i == 1 ? 1 : i == 2 ? m_size : qint64(rng.bounded(quint32(m_size))) + 1;
             const QString catalogue = freshCatalogue(i);
             const QString id = QStringLiteral("<ID>run%1").arg(i);
             QProcess p;
-            p.start(QStringLiteral(KALVET_CHILD_SAVEITEM), {catalogue, m_file, id});
+            p.start(QStringLiteral(KALVET_CHILD_SAVEITEM), {catalogue, m_file, id, QString::number(stopAfter)});
             QByteArray said;
-            QVERIFY2(waitForLine(p, said, "writing", 30000), said.constData());
-            ::usleep(useconds_t(rng.bounded(quint32(qMax<qint64>(1, writing * 800)))));
+            QVERIFY2(waitForLine(p, said, "writing", 120000), said.constData());
             ::kill(pid_t(p.processId()), SIGKILL);
             QVERIFY(p.waitForFinished(30000));
-            said += p.readAllStandardOutput();
-            inside += !said.contains("saved\n") && p.exitStatus() == QProcess::CrashExit;
-            (verify(catalogue, id) == Complete ? complete : absent)++;
+            QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+            QVERIFY2(verify(catalogue, id) == Absent,
+                     qPrintable(QStringLiteral("killed after %1 bytes, the item is stored").arg(stopAfter)));
             QFile::remove(catalogue);
         }
-        qInfo("writing takes %lld ms; after %d kills, %d inside the write: %d absent, %d complete", writing, kKills,
-              inside, absent, complete);
-        QVERIFY2(inside * 4 >= kKills * 3, qPrintable(QStringLiteral("only %1 of %2 kills landed inside the write")
-                                                           .arg(inside).arg(kKills)));
     }
 };
 

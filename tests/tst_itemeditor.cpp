@@ -21,6 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QApplication>
 #include <QTemporaryDir>
 
 namespace {
@@ -441,6 +443,52 @@ private slots:
         f.chkSold->setChecked(false);
         QVERIFY(!f.dtpSellDate->isEnabled());
         QVERIFY(!f.txtSellPrice->isEnabled());
+    }
+
+    // Each date picker shows the year in four digits and keeps a typed year as typed, typed by
+    // key into the open editor and saved with its Save button. Two digits are no year of their
+    // own: the year stays as it was, never one of this century.
+    void typedYearsAreKept_data()
+    {
+        QTest::addColumn<QString>("picker");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        const QStringList before = {"2019-01-02", "2020-05-01", "2021-02-03"}; // as stored before
+        int i = 0;
+        for (const char *picker : {"PublishDate", "PurchaseDate", "SellDate"}) {
+            const QString was = before.at(i++);
+            QTest::addRow("%s 1985", picker) << picker << "1985" << "1985" + was.mid(4);
+            QTest::addRow("%s 2031", picker) << picker << "2031" << "2031" + was.mid(4);
+            QTest::addRow("%s 99", picker) << picker << "99" << was;
+        }
+    }
+    void typedYearsAreKept()
+    {
+        QFETCH(QString, picker);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        const QString id = storeItem(soldVideo());
+        frmProperties f;
+        f.LoadItem(id);
+        f.show();
+        QApplication::setActiveWindow(&f);
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QDateEdit *edit = picker == QLatin1String("PublishDate")    ? f.dtpPublished
+                          : picker == QLatin1String("PurchaseDate") ? f.dtpPurchaseDate
+                                                                    : f.dtpSellDate;
+        QVERIFY(edit->isEnabled());
+        QVERIFY2(edit->text().endsWith(QLatin1String("/2019")) || edit->text().endsWith(QLatin1String("/2020"))
+                     || edit->text().endsWith(QLatin1String("/2021")),
+                 qPrintable(edit->text()));
+        // Tabbed into, the first field (the month) is selected; Tab moves on to the day, then the year.
+        edit->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QCOMPARE(edit->currentSection(), QDateTimeEdit::YearSection);
+        QTest::keyClicks(edit, typed);
+        QTest::mouseClick(f.cmdOK, Qt::LeftButton);
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+        QCOMPARE(column(id, picker).toString().left(10), stored);
     }
 
     void cancelLeavesTheCatalogueAlone()

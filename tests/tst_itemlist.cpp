@@ -1,16 +1,22 @@
 #include "core/Globals.h"
 #include "controls/CategoryTree.h"
-#include "mainwindow/ItemRowReader.h"
+#include "core/ItemRowReader.h"
 #include "mainwindow/frmMain.h"
 #include "support/mainparts.h"
 #include "platform/db.h"
 #include "platform/listview.h"
 #include "platform/msgbox.h"
+#include "platform/popupmenu.h"
 #include "platform/statusbar.h"
 #include "support/browsefixture.h"
 #include "support/testmain.h"
 
+#include <QApplication>
 #include <QItemSelectionModel>
+#include <QListView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <optional>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -520,6 +526,155 @@ private slots:
         QCOMPARE(stbMain(w)->Panels("IMAGECOUNT")->text(), count);
         QCOMPARE(lstItemViewer(w)->model()->rowCount(), count.section(' ', 1).toInt());
         QCOMPARE(detail<QLabel>(w, "lblTitle")->text(), title);
+    }
+
+    // A box raised by a rename in the list takes the keyboard into a window of its own; once it
+    // has closed the keyboard is back on the list and its item, so the next Delete asks about
+    // the item, never about the category.
+    void boxAfterARenameLeavesTheFocusOnTheList_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("name wiped out") << "" << false;
+        QTest::newRow("the catalogue refuses") << "Renamed" << true;
+    }
+    void boxAfterARenameLeavesTheFocusOnTheList()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, refused);
+        BrowseFixture fx;
+        fx.addItem(item("A", "First"));
+        fx.addItem(item("B", "Second"));
+        frmMain w;
+        w.resize(900, 700);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        if (refused)
+            g.oConnection->execute("CREATE TRIGGER [NoRename] BEFORE UPDATE ON [Documents] "
+                                   "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+        select(w, "B");
+        QTreeView *view = lstItemViewer(w)->reportView();
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_F2);
+        auto *editor = view->viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->hasFocus());
+        TestAnswerer::reset();
+        // What a real box does: its own window takes the keyboard, then closes.
+        QWidget box;
+        TestAnswerer::setWhileBoxShown([&box] {
+            box.show();
+            QApplication::setActiveWindow(&box);
+            box.setFocus();
+            box.hide();
+        });
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        QTest::keyClicks(editor, typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!w.runFlags().bLabelEditing); // the view commits the edit from the event loop
+        const int boxes = int(TestAnswerer::boxes().size());
+        TestAnswerer::reset(); // the stand-in box goes out of reach here
+        QCOMPARE(boxes, 1);
+        QApplication::setActiveWindow(&w);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(view));
+        QCOMPARE(lstItemViewer(w)->Key(lstItemViewer(w)->SelectedItem()), QStringLiteral("B"));
+        QCOMPARE(lstItemViewer(w)->Text(lstItemViewer(w)->SelectedItem()), QStringLiteral("Second"));
+
+        // Delete now asks about the item (answered No).
+        TestAnswerer::queueBoxAnswer(vb::vbNo);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        QCOMPARE(TestAnswerer::boxes().size(), 1);
+        QVERIFY2(TestAnswerer::boxes().first().prompt.startsWith(QStringLiteral("Are you sure you want to delete the selected images")),
+                 qPrintable(TestAnswerer::boxes().first().prompt));
+        QCOMPARE(lstItemViewer(w)->model()->rowCount(), 2);
+    }
+
+    // A right click on an item, before any left click, selects it and shows its details and
+    // commands exactly as a left click does, before the menu opens. Its press and release come
+    // queued, as from the desktop: the release arrives while the press's selection loads.
+    void rightClickSelectsBeforeTheMenu_data()
+    {
+        QTest::addColumn<bool>("thumbnails");
+        QTest::newRow("details view") << false;
+        QTest::newRow("thumbnail view") << true;
+    }
+    void rightClickSelectsBeforeTheMenu()
+    {
+        QFETCH(bool, thumbnails);
+        BrowseFixture fx;
+        ItemSpec pic = item("P", "Train");
+        pic.fileType = "jpg";
+        pic.size = "12800";
+        pic.fileData = BrowseFixture::jpeg(8, 8);
+        pic.width = 640;
+        pic.height = 480;
+        fx.addItem(item("A", "Alpha"));
+        fx.addItem(pic);
+        struct Seen {
+            QString title;
+            bool properties = false, copy = false, del = false, rename = false;
+            bool operator==(const Seen &o) const
+            {
+                return title == o.title && properties == o.properties && copy == o.copy && del == o.del
+                       && rename == o.rename;
+            }
+        };
+        const auto seen = [](frmMain &w) {
+            return Seen{detail(w, "lblTitle")->text(), mnu(w, "mnuEditProperties")->isEnabled(), mnu(w, "mnuEditCopy")->isEnabled(),
+                        mnu(w, "mnuEditDeleteCategory")->isEnabled(), mnu(w, "mnuEditRename")->isEnabled()};
+        };
+        const auto open = [&](frmMain &w) {
+            w.resize(900, 700);
+            if (thumbnails)
+                w.ChangeView(0);
+            w.show();
+            QApplication::setActiveWindow(&w);
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+            tvwMain(w)->setFocus();
+        };
+        const auto viewOf = [&](frmMain &w) -> QAbstractItemView * {
+            return thumbnails ? static_cast<QAbstractItemView *>(lstItemViewer(w)->iconView())
+                              : static_cast<QAbstractItemView *>(lstItemViewer(w)->reportView());
+        };
+
+        // What a left click shows.
+        Seen byLeftClick;
+        {
+            frmMain w;
+            open(w);
+            QAbstractItemView *view = viewOf(w);
+            const QPoint at = view->visualRect(lstItemViewer(w)->model()->index(1, 0)).center();
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+            byLeftClick = seen(w);
+        }
+        QCOMPARE(byLeftClick.title, QStringLiteral("Train"));
+        QVERIFY(byLeftClick.properties && byLeftClick.copy);
+
+        frmMain w;
+        open(w);
+        QAbstractItemView *view = viewOf(w);
+        QVERIFY(lstItemViewer(w)->SelectedItem() < 0);
+        std::optional<Seen> atMenu;
+        popupmenu::setAnswerForTesting([&](QMenu *, const QPoint &) -> QAction * {
+            atMenu = seen(w);
+            return nullptr;
+        });
+        const QPoint at = view->visualRect(lstItemViewer(w)->model()->index(1, 0)).center();
+        const QPoint global = view->viewport()->mapToGlobal(at);
+        QCoreApplication::postEvent(view->viewport(), new QMouseEvent(QEvent::MouseButtonPress, at, global,
+                                                                      Qt::RightButton, Qt::RightButton, {}));
+        QCoreApplication::postEvent(view->viewport(), new QMouseEvent(QEvent::MouseButtonRelease, at, global,
+                                                                      Qt::RightButton, Qt::NoButton, {}));
+        QTRY_VERIFY(atMenu.has_value());
+        popupmenu::setAnswerForTesting({});
+        QCOMPARE(lstItemViewer(w)->Key(lstItemViewer(w)->SelectedItem()), QStringLiteral("P"));
+        QCOMPARE(atMenu->title, byLeftClick.title);
+        QCOMPARE(atMenu->properties, byLeftClick.properties);
+        QCOMPARE(atMenu->copy, byLeftClick.copy);
+        QCOMPARE(atMenu->del, byLeftClick.del);
+        QCOMPARE(atMenu->rename, byLeftClick.rename);
     }
 
     void tooltipTextOverItems()

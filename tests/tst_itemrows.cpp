@@ -1,4 +1,4 @@
-#include "mainwindow/ItemRowFormat.h"
+#include "core/ItemRowFormat.h"
 #include "support/testmain.h"
 
 using namespace ItemRowFormat;

@@ -372,17 +372,40 @@ private slots:
         QVERIFY(w->LblWMinCountdown->font().bold()); // until the window is next restored
     }
 
-    // The instance the update check loads never shows itself nor adds an icon, yet logs.
-    void hiddenInstanceStaysHidden()
+    // The instance the update check loads without showing it lives as any hidden monitor: its
+    // icon comes when the countdown runs out, and the window shows itself at the first offline
+    // tick after a connection, which it logs.
+    void hiddenInstanceSurfaces()
     {
         FrmLinkmeter *w = monitor(false);
-        countdown(w, 600);
         QVERIFY(!w->isVisible());
-        poll(w, true, 3);
-        poll(w, false, 2);
-        QVERIFY(!w->isVisible());
+        countdown(w, 599);
         QCOMPARE(m_tray.addedCount(), 0);
+        countdown(w, 1);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(m_tray.shownIcons().size(), 1);
+        QCOMPARE(m_tray.tipOf(m_tray.shownIcons().first()), QStringLiteral("Net Connection Check"));
+        poll(w, true, 3);
+        QVERIFY(!w->isVisible());
+        poll(w, false);
+        QVERIFY(w->isVisible());
+        QVERIFY(m_tray.shownIcons().isEmpty());
+        QVERIFY(w->TmrTrayCountdown->isActive());
         QVERIFY(log().contains(QStringLiteral("|   00:00:03   |")));
+
+        // A window closed with its icon up takes the icon with it.
+        w->TmrTrayCountdown->stop();
+        countdown(w, 600);
+        QCOMPARE(m_tray.shownIcons().size(), 1);
+        w->Command1_Click();
+        QVERIFY(m_tray.shownIcons().isEmpty());
+    }
+
+    // Opened by the user later, the loaded instance counts its ten minutes from then.
+    void hiddenInstanceOpenedLater()
+    {
+        FrmLinkmeter *w = monitor(false);
+        countdown(w, 100);
         QVERIFY(StandInDialog::shownForTesting().isEmpty());
 
         // Opened by the user later, it counts its ten minutes from then.

@@ -1,5 +1,6 @@
 // The item naming wizard: titles from base name and running number, the choice of items, the
-// preview and its spin box, cancelling, and a failed renaming that leaves every title as it was.
+// question before renaming every item of the catalogue, the preview and its spin box, cancelling,
+// and a failed rename that leaves that item's title while the others are renamed.
 #include "support/testmain.h"
 
 #include "core/Globals.h"
@@ -11,8 +12,10 @@
 #include "platform/listview.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
+#include "support/arrowclick.h"
 #include "support/browsefixture.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -57,6 +60,20 @@ QStringList listedTitles(frmMain &w)
 }
 
 const QStringList kIds{"K1", "K2", "K3", "K4"};
+
+bool isAllItemsQuestion(const RecordedBox &box)
+{
+    return box.title == QStringLiteral("Rename Items") && box.prompt.contains(QStringLiteral("Do you want to rename all"));
+}
+
+// The boxes shown after the question that renaming every item asks first.
+QList<RecordedBox> boxesAfterQuestion()
+{
+    QList<RecordedBox> boxes = TestAnswerer::boxes();
+    if (!boxes.isEmpty() && isAllItemsQuestion(boxes.first()))
+        boxes.removeFirst();
+    return boxes;
+}
 
 } // namespace
 
@@ -185,14 +202,19 @@ private slots:
         wiz.txtBaseName->setText(base);
         wiz.txtIndex->setText(index);
         wiz.show();
+        const bool everyItem = selected.isEmpty() || allItems;
+        if (everyItem)
+            TestAnswerer::queueBoxAnswer(vb::vbYes);
         wiz.cmdOK->click();
 
-        const QStringList chosen = selected.isEmpty() || allItems ? kIds.mid(0, items) : selected;
+        const QStringList chosen = everyItem ? kIds.mid(0, items) : selected;
         QCOMPARE(sortedTitles(chosen), renamed);
         for (const QString &id : kIds.mid(0, items))
             if (!chosen.contains(id))
                 QCOMPARE(m_fx->titleOf(id), QStringLiteral("Old title ") + id);
-        QVERIFY(TestAnswerer::boxes().isEmpty());
+        QCOMPARE(TestAnswerer::boxes().size(), everyItem ? 1 : 0);
+        if (everyItem)
+            QVERIFY(isAllItemsQuestion(TestAnswerer::boxes().first()));
         QCOMPARE(g.bCancelled, false);
         QVERIFY(wiz.isHidden());
     }
@@ -226,6 +248,36 @@ private slots:
         QCOMPARE(BeepCount(), 1);
     }
 
+    // The top arrow raises the index and the bottom one lowers it, within 0 to 9999.
+    void spinArrows_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<bool>("top");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("up from 1") << "1" << true << "2";
+        QTest::newRow("down from 1") << "1" << false << "0";
+        QTest::newRow("down from 0") << "0" << false << "0";
+        QTest::newRow("up from 9999") << "9999" << true << "9999";
+        QTest::newRow("up from a typed 41") << "41" << true << "42";
+    }
+    void spinArrows()
+    {
+        QFETCH(QString, start);
+        QFETCH(bool, top);
+        QFETCH(QString, shown);
+        frmNameWizard wiz(m_w);
+        wiz.show();
+        QApplication::setActiveWindow(&wiz);
+        QVERIFY(QTest::qWaitForWindowActive(&wiz));
+        if (start != QLatin1String("1")) {
+            wiz.txtIndex->setFocus();
+            wiz.txtIndex->selectAll();
+            QTest::keyClicks(wiz.txtIndex, start);
+        }
+        clickArrow(wiz.vsbIndex, top);
+        QCOMPARE(wiz.txtIndex->text(), shown);
+    }
+
     void cancelChangesNothing()
     {
         addItems(3);
@@ -253,6 +305,7 @@ private slots:
         addItems(2);
         frmNameWizard::driverForTesting() = [](frmNameWizard &wiz) {
             wiz.txtBaseName->setText(QStringLiteral("Loco-"));
+            TestAnswerer::queueBoxAnswer(vb::vbYes); // every item: asked first
             wiz.cmdOK->click();
         };
         m_w->tlbMain_ButtonClick(QStringLiteral("NAMEWIZARD"));
@@ -260,48 +313,106 @@ private slots:
         QVERIFY(m_w->findChildren<frmNameWizard *>().isEmpty());
     }
 
-    // A title too long for its column fails part-way: every title stays as it was, the failure is
-    // reported once, then the summary.
-    void failureRollsBackEverything_data()
+    // A title too long for its column fails for that item alone: it keeps its title, each failure
+    // is reported, the others are renamed, then the summary.
+    void failureGoesOnWithTheOthers_data()
     {
         QTest::addColumn<int>("baseLength");
         QTest::addColumn<QString>("index");
-        QTest::newRow("third title too long") << 246 << "9998";
-        QTest::newRow("every title too long") << 250 << "1";
+        QTest::addColumn<int>("renamedCount"); // the first ones in the engine's order
+        QTest::newRow("third title too long") << 246 << "9998" << 2;
+        QTest::newRow("every title too long") << 250 << "1" << 0;
     }
 
-    void failureRollsBackEverything()
+    void failureGoesOnWithTheOthers()
     {
         QFETCH(int, baseLength);
         QFETCH(QString, index);
+        QFETCH(int, renamedCount);
         addItems(4);
         frmNameWizard wiz(m_w);
-        wiz.txtBaseName->setText(QString(baseLength, QLatin1Char('b')));
+        const QString base(baseLength, QLatin1Char('b'));
+        wiz.txtBaseName->setText(base);
         wiz.txtIndex->setText(index);
         wiz.show();
+        TestAnswerer::queueBoxAnswer(vb::vbYes);
         wiz.cmdOK->click();
 
-        QCOMPARE(titles(kIds), (QStringList{"Old title K1", "Old title K2", "Old title K3", "Old title K4"}));
+        // The rows in the engine's order are K1..K4, as added.
+        for (int i = 0; i < 4; ++i) {
+            const QString expected = i < renamedCount ? frmNameWizard::ItemTitle(base, index.toInt() + i)
+                                                      : QStringLiteral("Old title ") + kIds.at(i);
+            QCOMPARE(m_fx->titleOf(kIds.at(i)), expected);
+        }
         QVERIFY(!g.oConnection->inTransaction());
-        const QList<RecordedBox> &boxes = TestAnswerer::boxes();
-        QCOMPARE(boxes.size(), 2);
-        QCOMPARE(boxes.at(0).title, QStringLiteral("Application Error"));
-        QVERIFY(boxes.at(0).prompt.endsWith(QStringLiteral("Location: Tovrin - basDatabase.PerformTransaction")));
-        QCOMPARE(boxes.at(1).prompt, QStringLiteral("An error occurred renaming one or more items."));
-        QCOMPARE(boxes.at(1).title, QStringLiteral("Rename Items"));
-        QCOMPARE(boxes.at(1).style & 0x70, int(vb::vbCritical));
+        const QList<RecordedBox> boxes = boxesAfterQuestion();
+        QCOMPARE(boxes.size(), 4 - renamedCount + 1);
+        for (int i = 0; i < 4 - renamedCount; ++i) {
+            QCOMPARE(boxes.at(i).title, QStringLiteral("Application Error"));
+            QVERIFY(boxes.at(i).prompt.endsWith(QStringLiteral("Location: Tovrin - basDatabase.PerformTransaction")));
+        }
+        QCOMPARE(boxes.last().prompt, QStringLiteral("An error occurred renaming one or more items."));
+        QCOMPARE(boxes.last().title, QStringLiteral("Rename Items"));
+        QCOMPARE(boxes.last().style & 0x70, int(vb::vbCritical));
+        QCOMPARE(g.bCancelled, false);
         QVERIFY(wiz.isHidden());
 
         // The connection works on afterwards.
         TestAnswerer::reset();
         wiz.txtBaseName->setText(QStringLiteral("Ok-"));
+        TestAnswerer::queueBoxAnswer(vb::vbYes);
         wiz.cmdOK->click();
         QStringList expected;
         for (int i = 0; i < 4; ++i)
             expected << QStringLiteral("Ok-") + QString::number(index.toInt() + i).rightJustified(4, QLatin1Char('0'));
         expected.sort();
         QCOMPARE(sortedTitles(kIds), expected);
-        QVERIFY(TestAnswerer::boxes().isEmpty());
+        QVERIFY(boxesAfterQuestion().isEmpty());
+    }
+
+    // Renaming every item of the catalogue, from a category that shows only some of them, is asked
+    // once, naming the count and that it spans every category; No renames nothing.
+    void everyItemIsAskedFirst_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("no") << int(vb::vbNo);
+        QTest::newRow("yes") << int(vb::vbYes);
+    }
+
+    void everyItemIsAskedFirst()
+    {
+        QFETCH(int, answer);
+        for (int i = 0; i < 3; ++i) {
+            ItemSpec s;
+            s.id = kIds.at(i);
+            s.title = QStringLiteral("Old title ") + s.id;
+            s.category = i == 0 ? QString() : QStringLiteral("CAT1");
+            m_fx->addItem(s);
+        }
+        m_w->LoadCategoryItems(QStringLiteral("NOCATEGORY"), QString());
+        TestAnswerer::reset();
+        frmNameWizard wiz(m_w);
+        QVERIFY(wiz.optAllImages->isChecked());
+        wiz.show();
+        TestAnswerer::queueBoxAnswer(answer);
+        wiz.cmdOK->click();
+
+        QVERIFY(!TestAnswerer::boxes().isEmpty());
+        const RecordedBox question = TestAnswerer::boxes().first();
+        QVERIFY(isAllItemsQuestion(question));
+        QVERIFY(question.prompt.contains(QStringLiteral("All 3 items")));
+        QVERIFY(question.prompt.contains(QStringLiteral("every category")));
+        QCOMPARE(question.style & 0x0F, int(vb::vbYesNo));
+        QCOMPARE(TestAnswerer::boxes().size(), 1);
+        if (answer == vb::vbNo) {
+            QCOMPARE(titles(kIds.mid(0, 3)), (QStringList{"Old title K1", "Old title K2", "Old title K3"}));
+            QCOMPARE(g.bCancelled, true);
+            QVERIFY(wiz.isVisible());
+        } else {
+            QCOMPARE(sortedTitles(kIds.mid(0, 3)), (QStringList{"Item-0001", "Item-0002", "Item-0003"}));
+            QCOMPARE(g.bCancelled, false);
+            QVERIFY(wiz.isHidden());
+        }
     }
 
     // A web link's title is its address: a bulk rename leaves links out and says how many.
@@ -348,6 +459,8 @@ private slots:
         if (allItems)
             wiz.optAllImages->setChecked(true);
         wiz.show();
+        if (allItems)
+            TestAnswerer::queueBoxAnswer(vb::vbYes);
         wiz.cmdOK->click();
 
         QStringList others;
@@ -358,12 +471,13 @@ private slots:
                 others << id;
         }
         QCOMPARE(sortedTitles(others), renamed);
+        const QList<RecordedBox> boxes = boxesAfterQuestion();
         if (message.isEmpty()) {
-            QVERIFY(TestAnswerer::boxes().isEmpty());
+            QVERIFY(boxes.isEmpty());
         } else {
-            QCOMPARE(TestAnswerer::boxes().size(), 1);
-            QCOMPARE(TestAnswerer::boxes().first().prompt, message);
-            QCOMPARE(TestAnswerer::boxes().first().title, QStringLiteral("Rename Items"));
+            QCOMPARE(boxes.size(), 1);
+            QCOMPARE(boxes.first().prompt, message);
+            QCOMPARE(boxes.first().title, QStringLiteral("Rename Items"));
         }
         QCOMPARE(g.bCancelled, cancelled);
         QVERIFY(wiz.isHidden());

@@ -13,6 +13,7 @@
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
 #include "platform/tray.h"
+#include "support/arrowclick.h"
 #include "support/testmain.h"
 
 #include <QCheckBox>
@@ -89,21 +90,7 @@ Settings unusualSettings()
 // Presses the top arrow of a spin field's scroll bar.
 void clickUpArrow(QScrollBar *bar)
 {
-    QStyleOptionSlider opt;
-    opt.initFrom(bar);
-    opt.subControls = QStyle::SC_All;
-    opt.orientation = bar->orientation();
-    opt.minimum = bar->minimum();
-    opt.maximum = bar->maximum();
-    opt.sliderPosition = bar->sliderPosition();
-    opt.sliderValue = bar->value();
-    opt.singleStep = bar->singleStep();
-    opt.pageStep = bar->pageStep();
-    opt.upsideDown = bar->invertedAppearance();
-    const QRect top = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSubLine, bar);
-    QVERIFY(top.isValid());
-    QVERIFY(top.center().y() < bar->height() / 2);
-    QTest::mouseClick(bar, Qt::LeftButton, {}, top.center());
+    clickArrow(bar, true);
 }
 
 void typeInto(QLineEdit *box, const QString &text)
@@ -327,20 +314,37 @@ private slots:
         QCOMPARE(bar->value(), result.toInt());
     }
 
-    // The spin bars start at their design values: the top arrow raises that value by one, and
-    // with symmetry on the other size follows.
-    void upArrowRaisesFromDesignValue()
+    // The spin bars start from the loaded values: one arrow click moves one step from what the
+    // box shows (with symmetry on, the other size follows).
+    void arrowStepsFromShownValue_data()
     {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("up");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("height");
+        QTest::newRow("width up") << "txtWidth" << true << "301" << "301";
+        QTest::newRow("width down") << "txtWidth" << false << "299" << "299";
+        QTest::newRow("height up") << "txtHeight" << true << "301" << "301";
+        QTest::newRow("frame rate up") << "txtFrameRate" << true << "1501" << "300";
+        QTest::newRow("frame rate down") << "txtFrameRate" << false << "1499" << "300";
+    }
+    void arrowStepsFromShownValue()
+    {
+        QFETCH(QString, box);
+        QFETCH(bool, up);
+        QFETCH(QString, shown);
+        QFETCH(QString, height);
+        g.settings.MaintainSymmetry = true;
         g.settings.ThumbnailWidth = 300;
         g.settings.ThumbnailHeight = 300;
-        g.settings.SlideShowFrameRate = 3000;
+        g.settings.SlideShowFrameRate = 1500;
         frmPreferences f;
         f.show();
-        clickUpArrow(f.vsbWidth);
-        QCOMPARE(f.txtWidth->text(), QStringLiteral("101"));
-        QCOMPARE(f.txtHeight->text(), QStringLiteral("101"));
-        clickUpArrow(f.vsbFrameRate);
-        QCOMPARE(f.txtFrameRate->text(), QStringLiteral("501"));
+        QLineEdit *text = box == "txtWidth" ? f.txtWidth : box == "txtHeight" ? f.txtHeight : f.txtFrameRate;
+        QScrollBar *bar = box == "txtWidth" ? f.vsbWidth : box == "txtHeight" ? f.vsbHeight : f.vsbFrameRate;
+        clickArrow(bar, up);
+        QCOMPARE(text->text(), shown);
+        QCOMPARE(f.txtHeight->text(), box == "txtWidth" ? shown : height);
     }
 
     // The thumbnail boxes take digits only; the frame-rate box takes any text.

@@ -15,6 +15,7 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QMimeData>
+#include <QApplication>
 #include <QScrollBar>
 #include <QAbstractItemModel>
 #include <QTemporaryDir>
@@ -190,6 +191,53 @@ private slots:
         QCOMPARE(c.w->runFlags().bDraggingNode, drags);
         QCOMPARE(data.text(), drags ? c.keys[node] : QString());
         QCOMPARE(data.formats().isEmpty(), !drags);
+    }
+
+    // A category dragged with the mouse and refused (Escape, or dropped where it cannot go):
+    // afterwards the tree is on the category the list shows, and the next click on the
+    // tree loads the category clicked.
+    void treeAndListAgreeAfterACategoryDrag_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("cancelled with Escape") << "escape";
+        QTest::newRow("refused on All Items") << "ROOT";
+    }
+    void treeAndListAgreeAfterACategoryDrag()
+    {
+        QFETCH(QString, end);
+        Catalogue c;
+        QApplication::setActiveWindow(c.w.get());
+        QVERIFY(QTest::qWaitForWindowActive(c.w.get()));
+        QWidget *viewport = tvwMain(c.w)->viewport();
+        const auto centre = [&](const QString &name) { return tvwMain(c.w)->visualItemRect(c.node(name)).center(); };
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, centre("Tank"));
+        QCOMPARE(listedIds(*c.w), QStringList{"T1"});
+
+        // Press on Steam and move: the drag starts. It ends from inside its own loop.
+        bool ended = false;
+        QTimer::singleShot(50, c.w.get(), [&] {
+            ended = true;
+            if (end == QLatin1String("escape"))
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : viewport, Qt::Key_Escape);
+            else
+                QTest::mouseRelease(viewport, Qt::LeftButton, {}, centre(end));
+        });
+        QTest::mousePress(viewport, Qt::LeftButton, {}, centre("Steam"));
+        QTest::mouseMove(viewport, centre("Steam") + QPoint(0, 4 * QApplication::startDragDistance()));
+        QTRY_VERIFY(ended);
+        QTRY_VERIFY(!c.w->runFlags().bDraggingNode);
+        QCOMPARE(c.node("Steam")->parent(), c.node("ROOT"));
+
+        // The tree is on the category the list shows.
+        QCOMPARE(tvwMain(c.w)->currentItem(), c.node("Tank"));
+        QCOMPARE(tvwMain(c.w)->selectedItems(), QList<QTreeWidgetItem *>{c.node("Tank")});
+        QCOMPARE(listedIds(*c.w), QStringList{"T1"});
+
+        // The first click on the tree afterwards is a click.
+        tvwMain(c.w)->expandAll();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, centre("Diesel"));
+        QCOMPARE(tvwMain(c.w)->currentItem(), c.node("Diesel"));
+        QCOMPARE(listedIds(*c.w), QStringList{"D1"});
     }
 
     // ---- Dropping list items ----

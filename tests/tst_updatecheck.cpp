@@ -168,9 +168,9 @@ private slots:
 
     // ---- The check against the server ----
 
-    // A newer version is announced once, in the alert's own words and colour; the next checks
-    // still see it (the menu entry tells) but do not announce it again.
-    void newerVersionIsAnnouncedOnce()
+    // A newer version is announced in the alert's own words and colour, and again by every later
+    // check while the server still offers it.
+    void newerVersionIsAnnouncedAtEveryCheck()
     {
         const QByteArray body = "1.0.0\r\n" + laterVersion() + "\r\n";
         serveVersion(body);
@@ -191,7 +191,7 @@ private slots:
 
         w.CheckForUpdateTimer_Timer();
         QCOMPARE(requestsFor(kVersionTarget), 2);
-        QCOMPARE(alertTexts().size(), 1);
+        QCOMPARE(alertTexts(), QStringList({alertText(), alertText()}));
         QVERIFY(g.bUpdateAvailable);
     }
 
@@ -321,8 +321,8 @@ private slots:
         QVERIFY(!part<QTimer>(w, "CheckForUpdateTimer")->isActive());
     }
 
-    // Offline nothing is downloaded; the monitor the check asks is loaded, but stays hidden and
-    // puts no icon into the notification area.
+    // Offline nothing is downloaded; the monitor the check asks is loaded without showing itself
+    // (it surfaces later by its own countdown, as the monitor's tests show).
     void offlineCheck()
     {
         serveVersion(laterVersion());

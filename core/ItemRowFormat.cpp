@@ -1,4 +1,4 @@
-#include "mainwindow/ItemRowFormat.h"
+#include "core/ItemRowFormat.h"
 
 #include "core/basPublic.h"
 #include "platform/vbconv.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/ItemRowReader.h"
+#include "core/ItemRowReader.h"
 
 namespace ItemListFill {
 

@@ -4,7 +4,7 @@
 // connection would cost more than it saves. The worker hands over the engine's bytes and the
 // calling thread makes the texts, which shares the work about evenly between the two.
 #pragma once
-#include "mainwindow/ItemRowFormat.h"
+#include "core/ItemRowFormat.h"
 #include "platform/db.h"
 
 #include <atomic>

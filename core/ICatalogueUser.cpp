@@ -1,0 +1,27 @@
+#include "core/ICatalogueUser.h"
+
+#include "platform/msgbox.h"
+
+namespace {
+
+class MessageBoxUser : public ICatalogueUser {
+public:
+    int tell(const QString &prompt, int style, const QString &title) override { return MsgBox(prompt, style, title); }
+};
+
+ICatalogueUser *registered = nullptr;
+
+} // namespace
+
+ICatalogueUser &CatalogueUser()
+{
+    static MessageBoxUser boxes;
+    return registered ? *registered : boxes;
+}
+
+ICatalogueUser *SetCatalogueUser(ICatalogueUser *user)
+{
+    ICatalogueUser *before = registered;
+    registered = user;
+    return before;
+}

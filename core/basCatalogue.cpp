@@ -1,0 +1,471 @@
+#include "core/basCatalogue.h"
+
+#include "core/DocumentItem.h"
+#include "core/Globals.h"
+#include "core/basDatabase.h"
+#include "core/basError.h"
+#include "platform/vberror.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+// Rows changed per statement by the bulk operations: large enough that the statements cost little
+// next to the rows, small enough that progress shows and Escape is heard between them.
+constexpr int kBatch = 100;
+// How often a long operation lets the window paint and show progress.
+constexpr qint64 kProgressMs = 40;
+
+const QString kTransactionLocation = QStringLiteral("Tovrin - basDatabase.PerformTransaction");
+
+db::Connection &connection()
+{
+    if (!g.oConnection || !g.oConnection->isOpen())
+        raiseError(91, QStringLiteral("Object variable or With block variable not set"));
+    return *g.oConnection;
+}
+
+bool sameKey(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+QString emptyText() { return QString(QLatin1String("")); }
+
+// "?,?,...,?" for n values.
+QString placeholders(int n)
+{
+    QString s;
+    s.reserve(n * 2);
+    for (int i = 0; i < n; ++i)
+        s += i ? QStringLiteral(",?") : QStringLiteral("?");
+    return s;
+}
+
+db::Params paramsOf(const QStringList &values, int from, int count)
+{
+    db::Params p;
+    p.reserve(count);
+    for (int i = from; i < from + count; ++i)
+        p << db::Value(values.at(i));
+    return p;
+}
+
+struct CategoryQuery {
+    QString where;
+    bool byTitle = false; // in the order of titles, else in the order the items were added
+    db::Params params;
+};
+
+CategoryQuery queryForKey(const QString &key)
+{
+    if (sameKey(key, QStringLiteral("ROOT")))
+        return {QString(), true, {}};
+    if (sameKey(key, QStringLiteral("NOCATEGORY")))
+        return {QStringLiteral(" WHERE [Category]=?"), true, {emptyText()}};
+    return {QStringLiteral(" WHERE [Category]=?"), false, {key}};
+}
+
+} // namespace
+
+// ---- The connection ----
+
+bool CatalogueIsOpen() { return g.oConnection != nullptr; }
+
+bool CatalogueIsReadOnly() { return g.oConnection && g.oConnection->isReadOnly(); }
+
+void CloseCatalogue() { CloseRecordsetOrConnection(g.oConnection); }
+
+const void *CatalogueIdentity() { return g.oConnection.get(); }
+
+bool SwitchCatalogue(const QString &path, const std::function<void()> &beforeClosingOld)
+{
+    std::unique_ptr<db::Connection> old = std::move(g.oConnection);
+    if (!OpenDatabase(path)) {
+        if (!g.oConnection)
+            g.oConnection = std::move(old);
+        return false;
+    }
+    std::unique_ptr<db::Connection> opened = std::move(g.oConnection);
+    g.oConnection = std::move(old);
+    struct Finish {
+        std::unique_ptr<db::Connection> &opened;
+        ~Finish()
+        {
+            CloseRecordsetOrConnection(g.oConnection);
+            g.oConnection = std::move(opened);
+        }
+    } finish{opened};
+    if (beforeClosingOld && g.oConnection)
+        beforeClosingOld();
+    return true;
+}
+
+// ---- The stored category tree ----
+
+bool ReadStoredTree(QString &xml)
+{
+    auto rs = connection().query(QStringLiteral("SELECT [XML] FROM [Tree];"));
+    if (!RecordsetContainsData(rs))
+        return false;
+    rs->moveFirst();
+    xml = rs->field(QStringLiteral("XML")).toString();
+    return true;
+}
+
+void WriteStoredTree(const QString &xml)
+{
+    db::Connection &c = connection();
+    const qint64 rows = c.scalar(QStringLiteral("SELECT count(*) FROM [Tree];")).toInt64();
+    if (rows > 0)
+        c.execute(QStringLiteral("UPDATE [Tree] SET [XML]=?;"), {xml});
+    else
+        c.execute(QStringLiteral("INSERT INTO [Tree] ([XML]) VALUES (?);"), {xml});
+}
+
+// ---- The item list ----
+
+int CategoryItemCount(const QString &categoryKey)
+{
+    const CategoryQuery q = queryForKey(categoryKey);
+    return connection().scalar(QStringLiteral("SELECT count(*) FROM [Documents]") + q.where + QLatin1Char(';'), q.params).toInt();
+}
+
+bool CategoryRowsByTitle(const QString &categoryKey) { return queryForKey(categoryKey).byTitle; }
+
+std::unique_ptr<ItemListFill::RowReader> ReadCategoryRows(const QString &categoryKey, int expectedRows)
+{
+    const CategoryQuery q = queryForKey(categoryKey);
+    const QString rows = QStringLiteral("SELECT rowid AS [RowID], [ID], [Title], [Size], [FileType], [FileLocation], "
+                                        "[Width], [Height], [Type], ")
+                         + HasFileDataColumn() + QStringLiteral(" FROM [Documents]") + q.where;
+    // The title index's order, which holds every listed column, so no row with its stored bytes is
+    // read. It is the user's order but for punctuation and letters outside ASCII, where the list
+    // puts the rows right itself once they are in: far quicker than the engine sorting them all
+    // again through the collation.
+    const QString sql = rows + (q.byTitle ? QStringLiteral(" ORDER BY [Title];") : QStringLiteral(" ORDER BY rowid;"));
+    return std::make_unique<ItemListFill::RowReader>(connection(), sql, q.params, expectedRows);
+}
+
+std::unique_ptr<db::Blob> OpenStoredFile(qint64 rowid)
+{
+    return connection().openBlob(QStringLiteral("Documents"), QStringLiteral("FileData"), rowid, false);
+}
+
+bool SetItemTitle(const QString &itemID, const QString &title)
+{
+    return PerformTransaction(QStringLiteral("UPDATE [Documents] SET [Title]=? WHERE [ID]=?;"), g.oConnection,
+                              {title, itemID});
+}
+
+// ---- One item ----
+
+std::unique_ptr<db::Recordset> ReadItemDetails(const QString &itemID)
+{
+    // Every column but the stored file: a picture may be read, the file never.
+    return connection().query(
+        QStringLiteral("SELECT [ID], [Title], [Type], [Publisher], [PublishDate], [Source], [ISBNNumber], "
+                       "[Description], [Condition], [Rating], [Genre], [RunningTime], [Stars], [PurchaseDate], "
+                       "[PurchasePrice], [Sold], [SellDate], [SellPrice], [FileLocation], [IconData] "
+                       "FROM [Documents] WHERE [ID]=?;"),
+        {itemID});
+}
+
+std::unique_ptr<db::Recordset> ReadItemRow(const QString &itemID)
+{
+    QStringList columns;
+    for (const QString &name : DocumentsColumnNames()) {
+        if (name != QLatin1String("FileData") && name != QLatin1String("IconData"))
+            columns << QStringLiteral("[%1]").arg(name);
+    }
+    // The stored files are read only when they are wanted: here only their length.
+    return connection().query(QStringLiteral("SELECT rowid, %1, length([FileData]) AS [FileDataLength], "
+                                             "length([IconData]) AS [IconDataLength] FROM [Documents] "
+                                             "WHERE [ID]=? ORDER BY rowid LIMIT 1;")
+                                  .arg(columns.join(QLatin1Char(','))),
+                              {itemID});
+}
+
+QByteArray ReadItemPicture(qint64 rowid)
+{
+    return connection().scalar(QStringLiteral("SELECT [IconData] FROM [Documents] WHERE rowid=?;"), {rowid}).toBytes();
+}
+
+ItemFileInfo ReadItemFileInfo(const QString &itemID)
+{
+    ItemFileInfo f;
+    if (!g.oConnection)
+        return f;
+    std::unique_ptr<db::Recordset> rs = connection().query(
+        QStringLiteral("SELECT rowid,[Type],[FileLocation],length([FileData]) AS [StoredLength] FROM [Documents] "
+                       "WHERE [ID]=? ORDER BY rowid;"),
+        {itemID});
+    if (!RecordsetContainsData(rs))
+        return f;
+    rs->moveFirst();
+    f.found = true;
+    f.rowid = rs->field(QStringLiteral("rowid")).toInt64();
+    f.type = rs->field(QStringLiteral("Type")).toInt();
+    f.storedLength = rs->field(QStringLiteral("StoredLength")).isNull() ? 0 : rs->field(QStringLiteral("StoredLength")).toInt64();
+    f.location = rs->field(QStringLiteral("FileLocation")).toString();
+    return f;
+}
+
+QStringList KnownColumnValues(const QString &column)
+{
+    if (!QStringList{QStringLiteral("Publisher"), QStringLiteral("Source"), QStringLiteral("Condition")}.contains(column))
+        raiseError(vberr::InvalidProcedureCall, QStringLiteral("No such column: ") + column);
+    // Each exact text once (the column's own comparison would fold letter case together).
+    auto rs = connection().query(QStringLiteral("SELECT [%1] FROM [Documents] WHERE [%1]<>'' GROUP BY [%1] COLLATE BINARY "
+                                                "ORDER BY [%1]%2;")
+                                     .arg(column, db::kUserOrder));
+    QStringList values;
+    values.reserve(rs->recordCount());
+    for (rs->moveFirst(); !rs->isEOF(); rs->moveNext())
+        values << rs->field(0).toString();
+    return values;
+}
+
+// ---- Find ----
+
+QStringList SearchableColumns()
+{
+    return {QStringLiteral("Title"), QStringLiteral("Publisher"), QStringLiteral("ISBNNumber"),
+            QStringLiteral("Condition"), QStringLiteral("Source"), QStringLiteral("Genre")};
+}
+
+QList<FoundItem> FindItems(const QString &column, const QString &text, bool partial)
+{
+    // The column name comes from the fixed list only; the search text is always bound.
+    if (!SearchableColumns().contains(column))
+        raiseError(vberr::InvalidProcedureCall, QStringLiteral("No data field is selected."));
+    const QString columns = QStringLiteral("SELECT [ID],[Title],[Category] FROM [Documents] WHERE [%1]").arg(column);
+    // Compared and sorted as the user reads text: case-blind for every script.
+    const QString order = QStringLiteral(" ORDER BY [%1]%2,[Category];").arg(column, db::kUserOrder);
+    std::unique_ptr<db::Cursor> rows = partial
+        // Wildcards typed into the text keep the meaning the engine gives them.
+        ? connection().cursor(columns + QStringLiteral(" LIKE ?") + order, {QStringLiteral("%") + text + QStringLiteral("%")})
+        : connection().cursor(columns + QStringLiteral("=?") + db::kUserOrder + order, {text});
+    QList<FoundItem> found;
+    while (rows->next())
+        found.append({rows->text(0), rows->text(1), rows->text(2)});
+    return found;
+}
+
+// ---- Renaming in bulk ----
+
+QList<RenameCandidate> RenameCandidates(const QStringList &selectedIDs, bool allItems)
+{
+    std::unique_ptr<db::Cursor> rows;
+    if (allItems) {
+        rows = connection().cursor(QStringLiteral("SELECT [ID],[Type] FROM [Documents];"));
+    } else {
+        // With nothing selected the condition stays empty: the engine refuses the query. The IDs
+        // are bound; a large selection goes through a key table instead of a long OR.
+        db::Connection &c = connection();
+        if (selectedIDs.size() <= kBatch) {
+            QString condition;
+            for (int i = 0; i < selectedIDs.size(); ++i)
+                condition += i ? QStringLiteral(" OR [ID]=?") : QStringLiteral("[ID]=?");
+            rows = c.cursor(QStringLiteral("SELECT [ID],[Type] FROM [Documents] WHERE ") + condition + QLatin1Char(';'),
+                            paramsOf(selectedIDs, 0, int(selectedIDs.size())));
+        } else {
+            c.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS [RenameKeys] ([Key] TEXT);"));
+            c.execute(QStringLiteral("DELETE FROM temp.[RenameKeys];"));
+            for (int from = 0; from < selectedIDs.size(); from += kBatch) {
+                const int n = std::min<int>(kBatch, int(selectedIDs.size()) - from);
+                c.execute(QStringLiteral("INSERT INTO temp.[RenameKeys] ([Key]) VALUES ")
+                              + QStringLiteral("(?),").repeated(n).chopped(1) + QLatin1Char(';'),
+                          paramsOf(selectedIDs, from, n));
+            }
+            rows = c.cursor(QStringLiteral("SELECT [ID],[Type] FROM [Documents] WHERE [ID] IN "
+                                           "(SELECT [Key] FROM temp.[RenameKeys]);"));
+        }
+    }
+    QList<RenameCandidate> out;
+    while (rows->next())
+        out.append({rows->text(0), rows->integer(1) == dtWebLink});
+    if (!allItems && selectedIDs.size() > kBatch)
+        connection().execute(QStringLiteral("DELETE FROM temp.[RenameKeys];"));
+    return out;
+}
+
+int CatalogueItemCount() { return connection().scalar(QStringLiteral("SELECT count(*) FROM [Documents];")).toInt(); }
+
+int RenameItems(const QStringList &ids, const std::function<QString(int)> &titleFor,
+                const std::function<void(int)> &onFailure, const std::function<bool(int)> &progress)
+{
+    db::Connection &c = connection();
+    int renamed = 0;
+    QElapsedTimer sinceProgress;
+    sinceProgress.start();
+    db::Transaction all(c);
+    for (int i = 0; i < ids.size(); ++i) {
+        // A row with a large stored file takes long to write: progress goes by the clock.
+        if (progress && (i == 0 || sinceProgress.elapsed() >= kProgressMs)) {
+            sinceProgress.restart();
+            if (!progress(i))
+                break;
+        }
+        // A failing statement leaves the transaction as it was before it and takes back nothing else.
+        try {
+            c.execute(QStringLiteral("UPDATE [Documents] SET [Title]=? WHERE [ID]=?;"), {titleFor(i), ids.at(i)});
+            ++renamed;
+        } catch (const VbError &e) {
+            ReportError(e, kTransactionLocation);
+            if (onFailure)
+                onFailure(i);
+            // Some failures (a full disk) end the whole transaction: nothing more can be kept.
+            if (!c.inTransaction())
+                return 0;
+        }
+    }
+    try {
+        all.commit();
+    } catch (const VbError &e) {
+        ReportError(e, kTransactionLocation);
+        return 0;
+    }
+    return renamed;
+}
+
+// ---- Moving and deleting items ----
+
+QString StoredCategoryOf(const QString &categoryKey)
+{
+    return sameKey(categoryKey, QStringLiteral("NOCATEGORY")) || sameKey(categoryKey, QStringLiteral("ROOT")) ? emptyText()
+                                                                                                             : categoryKey;
+}
+
+void MoveItems(const QStringList &ids, const QString &storedCategory, const std::function<void(int)> &onFailure,
+               const std::function<bool(int)> &progress)
+{
+    db::Connection &c = connection();
+    // One transaction for the whole move: each batch is a nested one of its own.
+    db::Transaction all(c);
+    for (int from = 0; from < ids.size(); from += kBatch) {
+        if (progress && !progress(from))
+            break;
+        const int n = std::min<int>(kBatch, int(ids.size()) - from);
+        db::Params params{db::Value(storedCategory)};
+        params << paramsOf(ids, from, n);
+        try {
+            db::Transaction t(c);
+            c.execute(QStringLiteral("UPDATE [Documents] SET [Category]=? WHERE [ID] IN (") + placeholders(n)
+                          + QStringLiteral(");"),
+                      params);
+            t.commit();
+            continue;
+        } catch (const VbError &) {
+            // Taken back whole; item by item below finds the ones that fail.
+        }
+        db::Transaction t(c);
+        for (int i = from; i < from + n; ++i) {
+            if (!PerformTransaction(QStringLiteral("UPDATE [Documents] SET [Category]=? WHERE [ID]=?;"), g.oConnection,
+                                    {storedCategory, ids.at(i)})
+                && onFailure)
+                onFailure(i);
+        }
+        t.commit();
+    }
+    try {
+        all.commit();
+    } catch (const VbError &e) {
+        ReportError(e, kTransactionLocation);
+    }
+}
+
+int DeleteItems(const QStringList &ids, const std::function<bool(int)> &progress)
+{
+    db::Connection &c = connection();
+    int deleted = 0;
+    // One transaction for the whole deletion: each batch is a nested one of its own.
+    db::Transaction all(c);
+    for (int from = 0; from < ids.size(); from += kBatch) {
+        if (progress && !progress(from))
+            break;
+        const int n = std::min<int>(kBatch, int(ids.size()) - from);
+        if (!PerformTransaction(QStringLiteral("DELETE FROM [Documents] WHERE [ID] IN (") + placeholders(n)
+                                    + QStringLiteral(");"),
+                                g.oConnection, paramsOf(ids, from, n)))
+            break; // reported once; the rest stays
+        deleted += n;
+    }
+    try {
+        all.commit();
+    } catch (const VbError &e) {
+        // The engine gave up the whole transaction (a full disk): nothing was deleted.
+        if (deleted > 0)
+            ReportError(e, kTransactionLocation);
+        return 0;
+    }
+    return deleted;
+}
+
+// ---- Categories ----
+
+void DeleteCategoryItems(const QString &nodeKey, const QStringList &categoryKeys, bool deleteItems, const QString &treeXml,
+                         const std::function<void()> &progress)
+{
+    db::Connection &c = connection();
+    // The rows and the stored tree change together or not at all.
+    db::Transaction t(c);
+    if (sameKey(nodeKey, QStringLiteral("ROOT"))) {
+        c.execute(QStringLiteral("DELETE FROM [Documents];"));
+    } else if (sameKey(nodeKey, QStringLiteral("NOCATEGORY"))) {
+        c.execute(QStringLiteral("DELETE FROM [Documents] WHERE [Category]=?;"), {emptyText()});
+    } else {
+        // One key table instead of an OR per key: any number of categories in one statement.
+        c.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS [DeleteKeys] ([Key] TEXT);"));
+        c.execute(QStringLiteral("DELETE FROM temp.[DeleteKeys];"));
+        for (const QString &k : categoryKeys)
+            c.execute(QStringLiteral("INSERT INTO temp.[DeleteKeys] ([Key]) VALUES (?);"), {k});
+        // The rows go in batches, so that the window can show its progress between them.
+        QList<qint64> rows;
+        {
+            auto cursor = c.cursor(QStringLiteral("SELECT rowid FROM [Documents] WHERE [Category] IN "
+                                                  "(SELECT [Key] FROM temp.[DeleteKeys]);"));
+            while (cursor->next())
+                rows << cursor->integer(0);
+        }
+        const QString change = deleteItems ? QStringLiteral("DELETE FROM [Documents] WHERE rowid IN (")
+                                           : QStringLiteral("UPDATE [Documents] SET [Category]='' WHERE rowid IN (");
+        for (qsizetype from = 0; from < rows.size(); from += kBatch) {
+            const int n = int(std::min<qsizetype>(kBatch, rows.size() - from));
+            db::Params params;
+            for (qsizetype i = from; i < from + n; ++i)
+                params << db::Value(rows.at(i));
+            c.execute(change + placeholders(n) + QStringLiteral(");"), params);
+            if (progress)
+                progress();
+        }
+        c.execute(QStringLiteral("DELETE FROM temp.[DeleteKeys];"));
+    }
+    if (!treeXml.isEmpty())
+        WriteStoredTree(treeXml);
+    t.commit();
+}
+
+// ---- The inventory report ----
+
+std::unique_ptr<db::Recordset> ReadReportRows(bool allItems, const QStringList &storedCategories)
+{
+    QString filter;
+    db::Params params;
+    if (!allItems) {
+        for (const QString &category : storedCategories) {
+            filter += filter.isEmpty() ? QStringLiteral(" WHERE ([Category]=?)") : QStringLiteral(" OR ([Category]=?)");
+            params << db::Value(category);
+        }
+    }
+    // Every column the page shows; the stored files are streamed only where a picture needs them.
+    return connection().query(
+        QStringLiteral("SELECT rowid,[ID],[Title],[Category],[Type],[Description],[ISBNNumber],[PublishDate],[Condition],"
+                       "[Publisher],[Source],[FileLocation],[FileType],[PurchaseDate],[SellDate],[Sold],[SellPrice],"
+                       "[PurchasePrice],[Quantity],[Genre],[Rating],[Stars],length([FileData]) AS [FileDataLength],"
+                       "length([IconData]) AS [IconDataLength] FROM [Documents]")
+            + filter + QStringLiteral(" ORDER BY [Category],[Title]") + db::kUserOrder + QLatin1Char(';'),
+        params);
+}
+
+std::unique_ptr<db::Recordset> ReadInventoryValues()
+{
+    return connection().query(QStringLiteral("SELECT [Sold],[PurchasePrice],[Quantity] FROM [Documents];"));
+}

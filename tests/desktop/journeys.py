@@ -1,0 +1,268 @@
+"""The journeys of the desktop suite: each a few steps a user takes, each on its own desktop with a
+fresh program folder. A journey gets a started Desktop and raises JourneyFailure (or any error)
+when what the user would see, or what lands in the files, is not what the program promises."""
+
+import os
+import re
+import signal
+
+from desktop import MAIN_TITLE, check, wait_until
+
+MAIN = "^%s$" % re.escape(MAIN_TITLE)
+PREFERENCES = "^%s Preferences$" % re.escape(MAIN_TITLE)
+JOURNEYS = {}
+
+# A catalogue a user has used before: no welcome, no quick start, nothing compacted behind the
+# test's back.
+USED_BEFORE = {"CompactDatabaseOnExit": "0", "ListViewType": "3", "MinimizeOnStartUp": "0", "RunOnStartUp": "0"}
+
+
+def journey(config=None):
+    def register(fn):
+        fn.config = config
+        JOURNEYS[fn.__name__] = fn
+        return fn
+    return register
+
+
+def exit_by_menu(d, window):
+    """File > Exit, then the program ends by itself with status 0."""
+    d.menu(window, "alt+f", "x")
+    status = d.wait_exit()
+    check(status == 0, "the program ended with status %s" % status)
+
+
+def seed_items(d, rows):
+    """Starts the program once so that it makes its catalogue, ends it, then adds rows with the
+    stock sqlite3 tool as another program could: (id, title, publisher, type code)."""
+    main = d.start_main()
+    exit_by_menu(d, main)
+    values = ",".join(
+        "('%s','%s','','%s','','','','','',%d,0,'2001-02-03T00:00:00','2010-03-14T00:00:00','','')"
+        % (i, t.replace("'", "''"), p.replace("'", "''"), kind) for i, t, p, kind in rows)
+    d.run(["sqlite3", d.path("data.mdb"),
+           "INSERT INTO Documents (ID,Title,Category,Publisher,ISBNNumber,Source,Genre,Rating,Condition,Type,Sold,"
+           "PublishDate,PurchaseDate,Description,FileLocation) VALUES %s;" % values])
+
+
+def tray_icon(d, gone=False):
+    """The program's icon in the notification area: a small window of the program embedded in
+    trayer at the bottom of the screen."""
+    def probe():
+        for w in d.tree():
+            if w["name"] == MAIN_TITLE and w["width"] <= 64 and w["height"] <= 64 and w["y"] > 900 and d.viewable(w["id"]):
+                return w
+        return None
+    if gone:
+        return wait_until("the icon to leave the notification area", lambda: not probe())
+    return wait_until("the icon in the notification area", probe)
+
+
+def minimise_to_tray(d, main):
+    d.run(["xdotool", "windowminimize", "--sync", main], check_status=False)
+    wait_until("the main window to leave the screen", lambda: main not in d.windows(MAIN))
+    return tray_icon(d)
+
+
+def tray_menu(d, icon, key):
+    """Opens the icon's menu with the right button and picks an entry by its accelerator."""
+    d.run(["xdotool", "mousemove", "--sync", str(icon["x"] + icon["width"] // 2), str(icon["y"] + icon["height"] // 2)])
+    d.run(["xdotool", "click", "3"])
+    wait_until("the icon's menu", lambda: any(
+        w["name"] == MAIN_TITLE and w["y"] > 600 and w["width"] > 100 and w["height"] < 200 and d.viewable(w["id"])
+        for w in d.tree()))
+    d.run(["xdotool", "key", key])
+
+
+# --- journeys --------------------------------------------------------------------------------
+
+
+@journey()
+def first_start(d):
+    """A first start welcomes the user and opens the preferences; what is set there is in
+    config.ini after File > Exit, and the next start goes straight to the main window."""
+    d.start_kalvet()
+    d.answer("^Preferences$", "Return")
+    prefs = d.wait_window(PREFERENCES)
+    d.key(prefs, "alt+m", "ctrl+a")
+    d.type(prefs, "2000")
+    d.key(prefs, "alt+o")
+    d.wait_no_window(PREFERENCES)
+    main = d.wait_window(MAIN)
+    exit_by_menu(d, main)
+    settings = d.settings()
+    check(settings.get("SlideShowFrameRate") == "2000", "config.ini: %s" % settings)
+    check(os.path.realpath(settings.get("Database", "")) == os.path.realpath(d.path("data.mdb")), "config.ini: %s" % settings)
+    check(d.sql("PRAGMA integrity_check;") == [["ok"]], "the catalogue is not sound")
+    main = d.start_main()
+    check(not d.windows(PREFERENCES) and not d.windows("^Preferences$"), "the welcome came again")
+    exit_by_menu(d, main)
+
+
+@journey(config=USED_BEFORE)
+def sigterm(d):
+    """SIGTERM ends the program as closing its window does: status 0, settings and backup written."""
+    main = d.start_main()
+    check(main, "no main window")
+    os.remove(d.path("config.ini"))
+    d.kalvet.send_signal(signal.SIGTERM)
+    status = d.wait_exit()
+    check(status == 0, "ended with status %s" % status)
+    check(d.settings().get("ListViewType") == "3", "config.ini not written: %s" % d.settings())
+    backup = d.path("Backup", "data.mdb.bak")
+    check(os.path.isfile(backup), "no backup in Backup/")
+    check(d.run(["sqlite3", "-readonly", backup, "PRAGMA integrity_check;"]).strip() == "ok", "the backup is not sound")
+
+
+@journey(config=USED_BEFORE)
+def tray_exit(d):
+    """Minimised, the window folds into the notification area; the icon's Exit ends the program."""
+    main = d.start_main()
+    icon = minimise_to_tray(d, main)
+    tray_menu(d, icon, "e")
+    status = d.wait_exit()
+    check(status == 0, "ended with status %s" % status)
+    check("ListViewType" in d.settings(), "config.ini not written")
+
+
+@journey(config=USED_BEFORE)
+def tray_open(d):
+    """The icon's Open brings the window back, and the program goes on working."""
+    main = d.start_main()
+    icon = minimise_to_tray(d, main)
+    tray_menu(d, icon, "o")
+    main = d.wait_window(MAIN)
+    d.check_running()
+    tray_icon(d, gone=True)
+    exit_by_menu(d, main)
+
+
+# Where the editor's link labels are, from its client area's top left: they have no accelerator.
+PICTURE_BROWSE = (626, 216)
+FILE_BROWSE = (118, 350)
+EDITOR = "^(Documentation|Item) Properties$"
+
+
+def make_picture(d, name="layout.png"):
+    path = os.path.join(d.root, name)
+    d.run(["convert", "-size", "320x240", "gradient:red-blue", path])
+    return path
+
+
+def make_pdf(d, name="manual.pdf"):
+    """A small, valid one-page PDF."""
+    objects = ["<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"]
+    out, offsets = "%PDF-1.4\n", []
+    for n, body in enumerate(objects, 1):
+        offsets.append(len(out))
+        out += "%d 0 obj\n%s\nendobj\n" % (n, body)
+    xref = len(out)
+    out += "xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
+    out += "".join("%010d 00000 n \n" % o for o in offsets)
+    out += "trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, xref)
+    path = os.path.join(d.root, name)
+    with open(path, "w") as f:
+        f.write(out)
+    return path
+
+
+def choose_file(d, owner, link, path):
+    """Clicks a Browse link of `owner` and picks `path` in the file dialog by typing it."""
+    known = d.windows(".")
+    d.click(owner, *link)
+    dialog = d.new_window(known)
+    d.type(dialog, path)
+    d.key(dialog, "Return")
+    wait_until("the file dialog to close", lambda: dialog not in d.windows("."))
+
+
+def new_item(d, main, kind_steps, title, fill=None):
+    """Ctrl+N, picks the type (Down presses from the first), types the title, fills the rest and
+    saves; returns when the editor has closed."""
+    d.key(main, "ctrl+n")
+    editor = d.wait_window(EDITOR)
+    if kind_steps:
+        d.key(editor, "alt+i", "shift+Tab", *(["Down"] * kind_steps))
+    d.key(editor, "alt+l")
+    d.type(editor, title)
+    if fill:
+        fill(editor)
+    d.key(editor, "alt+s")
+    wait_until("the editor to close", lambda: editor not in d.windows(EDITOR))
+
+
+def new_category(d, main, name):
+    d.key(main, "ctrl+Insert")            # the new node opens for its name at once
+    d.type(main, name)
+    d.key(main, "Return")
+
+
+@journey(config=USED_BEFORE)
+def items_restart(d):
+    """A category with a book with a picture, a manual with a PDF and a web link: all stored, and
+    all still there after File > Exit and a new start."""
+    picture, pdf = make_picture(d), make_pdf(d)
+    main = d.start_main()
+    new_category(d, main, "Yard Ops")
+    new_item(d, main, 0, "Track Plans", lambda e: choose_file(d, e, PICTURE_BROWSE, picture))
+    new_item(d, main, 1, "Signal Manual", lambda e: choose_file(d, e, FILE_BROWSE, pdf))
+    new_item(d, main, 4, "www.nmra.org")
+    query = ("SELECT Title, Type, Category, length(IconData)>0, coalesce(length(FileData),0) FROM Documents "
+             "ORDER BY Title;")
+    rows = d.wait_rows(query, lambda r: len(r) == 3, what="three items in the catalogue")
+    check([r[0] for r in rows] == ["Signal Manual", "Track Plans", "www.nmra.org"], "titles: %s" % rows)
+    check([r[1] for r in rows] == ["1", "0", "4"], "types: %s" % rows)
+    check(len({r[2] for r in rows}) == 1 and rows[0][2] not in ("", "ROOT", "NOCATEGORY"),
+          "not all in the new category: %s" % rows)
+    check(rows[1][3] == "1", "the book has no picture: %s" % rows)
+    check(rows[0][4] == str(os.path.getsize(pdf)), "the manual's PDF is not stored whole: %s" % rows)
+    exit_by_menu(d, main)
+    tree = d.sql("SELECT * FROM Tree;")
+    check(tree and "Yard Ops" in str(tree) and rows[0][2] in str(tree), "the category is not stored: %s" % tree)
+
+    main = d.start_main()
+    check(d.sql(query) == rows, "the items changed over a restart")
+    exit_by_menu(d, main)
+    check("Yard Ops" in str(d.sql("SELECT * FROM Tree;")), "the category is gone after a restart")
+    check(d.sql("PRAGMA integrity_check;") == [["ok"]], "the catalogue is not sound")
+
+
+@journey(config=USED_BEFORE)
+def editor_dates_prices(d):
+    """Dates typed with four- and two-digit years and prices typed in the editor are stored as
+    typed."""
+    main = d.start_main()
+
+    def fill(editor):
+        d.key(editor, "alt+l", "Tab")       # Published
+        d.type(editor, "14Mar1985")
+        d.key(editor, "Tab")                # Publisher
+        d.type(editor, "Kalmbach")
+        d.key(editor, *["Tab"] * 5)         # Purchased on
+        d.type(editor, "02Feb98")
+        d.key(editor, "Tab")                # its price
+        d.type(editor, "1234.5")
+        d.key(editor, "Tab")
+    new_item(d, main, 0, "Model Railroader 1985", fill)
+    rows = d.wait_rows("SELECT Title, Publisher, PublishDate, PurchaseDate, PurchasePrice FROM Documents;",
+                       lambda r: len(r) == 1, what="the item in the catalogue")
+    check(rows[0][:4] == ["Model Railroader 1985", "Kalmbach", "1985-03-14T00:00:00", "1998-02-02T00:00:00"],
+          "stored as %s" % rows)
+    check(rows[0][4] == "12345000", "price stored as %s (in ten-thousandths)" % rows[0][4])
+    exit_by_menu(d, main)
+
+
+@journey(config=USED_BEFORE)
+def delete_confirm(d):
+    """Delete asks first: No keeps the item, Yes removes it and only it."""
+    seed_items(d, [("<ID>1", "Alpha Book", "Kalmbach", 0), ("<ID>2", "Beta Book", "Walthers", 0)])
+    main = d.start_main()
+    d.key(main, "Tab", "End", "Home")       # the list of All Items, its first row selected
+    d.key(main, "Delete")
+    d.answer("^Delete Image\\(s\\)$", "alt+n")
+    check(len(d.sql("SELECT ID FROM Documents;")) == 2, "No deleted an item")
+    d.key(main, "Delete")
+    d.answer("^Delete Image\\(s\\)$", "alt+y")
+    d.wait_rows("SELECT Title FROM Documents;", lambda r: r == [["Beta Book"]], what="only Beta Book left")
+    exit_by_menu(d, main)
