@@ -220,7 +220,7 @@ void Main()
         line = 16;
         // The window's unload ends the process (FreeResources is its last core step).
         auto *main = new frmMain;
-        StartupTiming::watchFirstPaint(main->lstItemViewer->currentView());
+        StartupTiming::watchFirstPaint(main->findChild<ListView *>(QStringLiteral("lstItemViewer"))->currentView());
         main->show();
 
         line = 17;
