@@ -224,7 +224,7 @@ void Main()
         frmMain::SetShowDuringFirstLoad(true);
         auto *main = new frmMain;
         frmMain::SetShowDuringFirstLoad(false);
-        StartupTiming::listLoaded(main->lstItemViewer->Count());
+        StartupTiming::listLoaded(main->findChild<ListView *>(QStringLiteral("lstItemViewer"))->Count());
         // Closed while its load ran, the window has already been shut down.
         if (!main->IsUnloaded())
             main->show();

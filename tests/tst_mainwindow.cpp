@@ -5,6 +5,7 @@
 #include "core/basDatabase.h"
 #include "mainwindow/EventHook.h"
 #include "mainwindow/frmMain.h"
+#include "support/mainparts.h"
 #include "mainwindow/frmSystemTray.h"
 #include "platform/apppath.h"
 #include "platform/autostart.h"
@@ -116,9 +117,9 @@ private slots:
             openCatalogue();
         frmMain w;
         QCOMPARE(w.windowTitle(), caption);
-        QCOMPARE(w.stbMain->Panels(QStringLiteral("DATABASE"))->text(), panel);
-        QCOMPARE(w.stbMain->Panels(QStringLiteral("DATABASE"))->toolTip(), QStringLiteral("Database Connection"));
-        QCOMPARE(w.stbMain->Panels(QStringLiteral("IMAGECOUNT"))->toolTip(),
+        QCOMPARE(stbMain(w)->Panels(QStringLiteral("DATABASE"))->text(), panel);
+        QCOMPARE(stbMain(w)->Panels(QStringLiteral("DATABASE"))->toolTip(), QStringLiteral("Database Connection"));
+        QCOMPARE(stbMain(w)->Panels(QStringLiteral("IMAGECOUNT"))->toolTip(),
                  QStringLiteral("Number of Images in Category"));
         QCOMPARE(frmMain::instance(), &w);
     }
@@ -130,11 +131,11 @@ private slots:
         frmMain w;
         QCOMPARE(countBoxes(QStringLiteral("Application Error")), 1);
         QVERIFY(TestAnswerer::boxes().first().prompt.contains(QStringLiteral("Tovrin - frmMain.Form_Load")));
-        QVERIFY(w.tvwMain->topLevelItemCount() > 0);
-        QCOMPARE(w.tvwMain->indentation(), 19);
-        QVERIFY(w.oReportImages);
-        QCOMPARE(w.iLastWindowState, short(2));
-        QVERIFY(w.mnuViewDetails->isChecked());
+        QVERIFY(tvwMain(w)->topLevelItemCount() > 0);
+        QCOMPARE(tvwMain(w)->indentation(), 19);
+        QVERIFY(w.reportImages());
+        QCOMPARE(w.runFlags().iLastWindowState, short(2));
+        QVERIFY(mnu(w, "mnuViewDetails")->isChecked());
     }
 
     void shutdown_data()
@@ -180,7 +181,8 @@ private slots:
             f.write("x");
         }
         QFile::setPermissions(held, QFile::ReadOwner);
-        w->oTempFiles = std::make_unique<QStringList>(QStringList{held, temp});
+        w->KeepTempFile(held);
+        w->KeepTempFile(temp);
 
         w->RequestUnload();
         w->RequestUnload();
@@ -241,10 +243,10 @@ private slots:
             w->showMaximized();
         else
             w->showNormal();
-        QCOMPARE(w->iLastWindowState, short(maximised ? 2 : 0));
+        QCOMPARE(w->runFlags().iLastWindowState, short(maximised ? 2 : 0));
         w->setWindowState(Qt::WindowMinimized);
 
-        QVERIFY(w->oTray);
+        QVERIFY(w->trayWindow());
         QVERIFY(!w->isVisible());
         QCOMPARE(m_tray.shownIcons().size(), 1);
         TrayIcon *icon = m_tray.shownIcons().first();
@@ -259,7 +261,7 @@ private slots:
 
         QVERIFY(w->isVisible());
         QCOMPARE(w->isMaximized(), maximised);
-        QVERIFY(!w->oTray);
+        QVERIFY(!w->trayWindow());
         QVERIFY(m_tray.shownIcons().isEmpty());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(m_ends, 0);
@@ -297,7 +299,7 @@ private slots:
         QTRY_COMPARE(m_ends, 1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(m_tray.shownIcons().isEmpty());
-        QVERIFY(!w->oTray);
+        QVERIFY(!w->trayWindow());
         QVERIFY(QFile::exists(g.sConfigFile));
         w->close();
         QCOMPARE(m_ends, 1);
@@ -310,7 +312,7 @@ private slots:
         auto *w = new frmMain;
         w->showNormal();
         w->setWindowState(Qt::WindowMinimized);
-        QVERIFY(!w->oTray);
+        QVERIFY(!w->trayWindow());
         QVERIFY(w->isVisible());
         QVERIFY(w->isMinimized());
         QCOMPARE(m_tray.addedCount(), 0);
@@ -332,7 +334,7 @@ private slots:
         g.settings.MinimizeOnStartUp = true;
         auto *w = new frmMain;
         w->show();
-        QCOMPARE(w->oTray != nullptr, !firstRun);
+        QCOMPARE(w->trayWindow() != nullptr, !firstRun);
         QCOMPARE(w->isVisible(), firstRun);
         if (!firstRun) {
             // Restored from the icon, a window that started folded comes back maximised.
@@ -437,9 +439,9 @@ private slots:
         QFETCH(bool, loading);
         frmMain w;
         w.show();
-        w.bLoading = loading;
-        QTest::keyClick(w.tvwMain, Qt::Key_Escape);
-        QCOMPARE(w.bCancelLoad, loading);
+        w.runFlags().bLoading = loading;
+        QTest::keyClick(tvwMain(w), Qt::Key_Escape);
+        QCOMPARE(w.runFlags().bCancelLoad, loading);
         QCOMPARE(w.Form_KeyPress('a'), int('a'));
     }
 
@@ -453,15 +455,15 @@ private slots:
         w.show();
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        QTreeWidgetItem *root = w.tvwMain->topLevelItem(0)->child(0);
+        QTreeWidgetItem *root = tvwMain(w)->topLevelItem(0)->child(0);
         QVERIFY(root);
-        w.tvwMain->setFocus();
-        w.tvwMain->setCurrentItem(root);
-        w.tvwMain->editItem(root);
+        tvwMain(w)->setFocus();
+        tvwMain(w)->setCurrentItem(root);
+        tvwMain(w)->editItem(root);
         QWidget *editor = QApplication::focusWidget();
-        QVERIFY(editor && editor != w.tvwMain);
+        QVERIFY(editor && editor != tvwMain(w));
         QTest::keyClicks(editor, QStringLiteral("Layout"));
-        w.bLabelEditing = true;
+        w.runFlags().bLabelEditing = true;
         w.Form_QueryUnload();
         QCOMPARE(root->text(0), QStringLiteral("Layout"));
     }
