@@ -1,4 +1,4 @@
-#include "core/basMain.h"
+#include "app/basMain.h"
 
 int main(int argc, char **argv)
 {

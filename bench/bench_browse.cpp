@@ -10,6 +10,7 @@
 #include "platform/apppath.h"
 #include "platform/listview.h"
 #include "platform/testanswerer.h"
+#include "support/windowanswerer.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -37,6 +38,7 @@ void ensureApplication()
     if (!app) {
         app = new QApplication(argc, argv);
         TestAnswerer::install();
+        WindowAnswerer::install();
     }
 }
 

@@ -1,5 +1,7 @@
 #include "bench_program.h"
 
+#include "support/programswitches.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -15,7 +17,7 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 bool ProgramFolder::prepare(const QString &bin, const QString &where, const QByteArray &configIni, bool updateChecks)
 {
     folder = where;
-    if (!QDir().mkpath(folder) || !QFile::copy(QDir(bin).filePath(QStringLiteral("Kalvet")), program()))
+    if (!QDir().mkpath(folder) || !InstallTestProgram(folder))
         return false;
     if (!writeFile(QDir(folder).filePath(QStringLiteral("config.ini")), configIni)
         || !writeFile(QDir(folder).filePath(QStringLiteral("kalvetsetup.txt")),

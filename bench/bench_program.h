@@ -1,4 +1,4 @@
-// The built Kalvet in a program folder of its own: a copy of the program, its settings and switch
+// Kalvet in a program folder of its own: a copy of the program as tests run it, its settings and switch
 // files, its own user folders and the tooltip library registered for them, as an installer would.
 #pragma once
 #include <QByteArray>

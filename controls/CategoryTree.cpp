@@ -33,6 +33,7 @@ QTreeWidgetItem *FindNode(const QTreeWidget *tree, const QString &key)
         return nullptr;
     for (QTreeWidgetItemIterator it(const_cast<QTreeWidget *>(tree)); *it; ++it) {
         if (CategoryTreeDocument::SameKey(NodeKey(*it), key))
+            // cppcheck-suppress identicalInnerCondition ; the loop condition tests the iterator, the return hands out its node
             return *it;
     }
     return nullptr;

@@ -3,6 +3,9 @@
 #include "core/basPublic.h"
 #include "platform/vbconv.h"
 
+#include <cmath>
+#include <limits>
+
 namespace ItemRowFormat {
 
 QString TypePictureKey(int type)
@@ -34,7 +37,18 @@ static qint64 wholeNumber(const QString &text)
     // Sizes and dimensions are almost always plain whole numbers, which Val reads the same way.
     bool plain = false;
     const qint64 n = text.toLongLong(&plain);
-    return plain ? n : qint64(RoundHalfEven(Val(text)));
+    if (plain)
+        return n;
+    // Text another tool stored may lie beyond 64 bits (or be no number at all): it is held at the
+    // nearest value there is, never converted out of range.
+    const double v = RoundHalfEven(Val(text));
+    if (std::isnan(v))
+        return 0;
+    if (v >= 9223372036854775807.0)
+        return std::numeric_limits<qint64>::max();
+    if (v <= -9223372036854775808.0)
+        return 0;   // no file has a size below nothing
+    return qint64(v);
 }
 
 static qint64 wholeNumber(const QVariant &v)

@@ -2,12 +2,13 @@
 
 #include "core/ParseStrings.h"
 #include "platform/apppath.h"
+#include "platform/fs.h"
 #include "platform/vbconv.h"
 #include "platform/vberror.h"
 
 #include <QDir>
+#include <cerrno>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 
 namespace {
@@ -30,23 +31,16 @@ QStringList readLines(QFile &file)
 
 bool writeWhole(const QString &path, const QString &line, SwitchFileError *error)
 {
-    QSaveFile file(path);
-    const auto failed = [&] {
-        if (error) {
-            error->number = file.error() == QFileDevice::PermissionsError ? vberr::PermissionDenied : kPathFileAccessError;
-            error->description = QStringLiteral("Could not write %1 (%2)").arg(QDir::toNativeSeparators(path),
-                                                                               file.errorString());
-        }
-        return false;
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return failed();
+    WholeFileWriter file(path);
     const QByteArray bytes = line.toLatin1() + QByteArrayLiteral("\r\n");
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return failed();
+    if (file.open() && file.write(bytes) == bytes.size() && file.commit())
+        return true;
+    if (error) {
+        error->number = file.errorNumber() == EACCES || file.errorNumber() == EPERM ? vberr::PermissionDenied
+                                                                                    : kPathFileAccessError;
+        error->description = file.failure();
     }
-    return file.commit() || failed();
+    return false;
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QSet>
 #include <QUuid>
+#include <sqlite3.h>
 
 namespace {
 
@@ -261,11 +262,51 @@ void startCatalogueCheck(const QString &path)
     });
 }
 
+// The exit's silent backup that did not happen is named once per run and backup file, so that
+// the user does not take the last backup for a current one.
+void tellBackupFailed(const QString &target, const QString &why)
+{
+    static QSet<QString> told;
+    const QString key = QFileInfo(target).absoluteFilePath();
+    if (told.contains(key))
+        return;
+    told.insert(key);
+    const QFileInfo kept(target);
+    const QString last = kept.isFile()
+        ? QStringLiteral("The previous backup \"%1\" of %2 stays as it was; it does not hold the changes made since.")
+              .arg(QDir::toNativeSeparators(target), QLocale().toString(kept.lastModified(), QLocale::ShortFormat))
+        : QStringLiteral("There is no earlier backup in \"%1\".").arg(QDir::toNativeSeparators(kept.absolutePath()));
+    MsgBox(QStringLiteral("The catalogue could not be backed up: %1\r\n\r\n%2 Free some space on that disk (or make "
+                          "the folder writable); the next exit backs the catalogue up again.")
+               .arg(why, last),
+           vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Database Backup"));
+}
+
 QString defaultBackupPath(const QString &database)
 {
     return QDir(QDir(AppPath()).filePath(QStringLiteral("Backup"))).filePath(QFileInfo(database).fileName() + QStringLiteral(".bak"));
 }
 
+} // namespace
+
+namespace {
+// A catalogue file that was cut short or emptied: it begins as a database file does (or has
+// nothing at all), but the engine cannot read it. A file of some other kind is not called damaged.
+bool looksLikeDamagedCatalogue(const QString &path, const VbError &e)
+{
+    const auto *engine = dynamic_cast<const db::Error *>(&e);
+    if (!engine || !QFileInfo(path).isFile())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(16);
+    const bool cutShort = head.isEmpty() || head == QByteArray("SQLite format 3", 16);
+    const int code = engine->sqliteCode();
+    return cutShort && (code == SQLITE_NOTADB || code == SQLITE_CORRUPT || head.isEmpty());
+}
+
+void tellDamaged(const QString &path, const QString &problem, const QString &keptBackup);
 } // namespace
 
 QStringList DocumentsColumnNames()
@@ -308,7 +349,14 @@ bool OpenDatabase(const QString &path)
                    vb::vbOKOnly | vb::vbInformation, QStringLiteral("Read-Only Catalogue"));
         return true;
     } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - basDatabase.OpenDatabase"));
+        if (!hourglass)
+            SetDefaultPointer();
+        // A catalogue cut short (a full disk, a copy that stopped) is damage, and the way back is
+        // its last good backup.
+        if (looksLikeDamagedCatalogue(path, e))
+            tellDamaged(path, QFileInfo(path).size() == 0 ? QStringLiteral("the file is empty") : e.description(), QString());
+        else
+            ReportError(e, QStringLiteral("Tovrin - basDatabase.OpenDatabase"));
         return false;
     }
 }
@@ -330,10 +378,17 @@ bool CatalogueMayBeMaintained()
     return g.oConnection && g.oConnection->isOpen() && !g.oConnection->isReadOnly() && health().damage.isEmpty();
 }
 
+
 void ReportDamagedCatalogue(const QString &path, const QString &problem, const QString &keptBackup)
 {
-    const QString key = QFileInfo(path).absoluteFilePath();
     health().damage = problem;
+    tellDamaged(path, problem, keptBackup);
+}
+
+namespace {
+void tellDamaged(const QString &path, const QString &problem, const QString &keptBackup)
+{
+    const QString key = QFileInfo(path).absoluteFilePath();
     if (health().damageReported.contains(key))
         return;
     health().damageReported.insert(key);
@@ -349,6 +404,7 @@ void ReportDamagedCatalogue(const QString &path, const QString &problem, const Q
                .arg(QDir::toNativeSeparators(path), problem, last),
            vb::vbOKOnly | vb::vbCritical, QStringLiteral("Damaged Catalogue"));
 }
+} // namespace
 
 QStringList RemoveUnfinishedCopies(const QString &databasePath)
 {
@@ -558,6 +614,9 @@ void BackupDatabase(bool silent, const QString &destination)
         else if (!silent)
             CatalogueUser().tell(QStringLiteral("Database could not be backed up.\r\n\r\n") + e.description(),
                    vb::vbOKOnly | vb::vbCritical, QStringLiteral("Database Backup"));
+        else if (engine && engine->sqliteCode() != SQLITE_BUSY && engine->sqliteCode() != SQLITE_LOCKED
+                 && QFileInfo(g.settings.Database).isFile())
+            tellBackupFailed(target, e.description()); // the copy did not fit or could not be written
         return;
     }
     if (!silent)

@@ -6,6 +6,7 @@
 #include "core/basImage.h"
 #include "core/basPublic.h"
 #include "platform/fs.h"
+#include <cerrno>
 #include "platform/msgbox.h"
 #include "platform/shell.h"
 #include "platform/pointer.h"
@@ -16,7 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace {
@@ -112,9 +112,9 @@ void copyFileVia(const QString &source, const QString &destination)
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         raiseError(vberr::FileNotFound, QStringLiteral("Could not read '%1'.").arg(source));
-    QSaveFile out(destination);
-    if (!out.open(QIODevice::WriteOnly))
-        raiseError(vberr::PermissionDenied, QStringLiteral("Could not write '%1'.").arg(destination));
+    WholeFileWriter out(destination);
+    if (!out.open())
+        raiseError(vberr::PermissionDenied, out.failure());
     QByteArray buffer(kChunk, Qt::Uninitialized);
     for (;;) {
         const qint64 got = in.read(buffer.data(), kChunk);
@@ -123,10 +123,10 @@ void copyFileVia(const QString &source, const QString &destination)
         if (got == 0)
             break;
         if (out.write(buffer.constData(), got) != got)
-            raiseError(vberr::DiskFull, out.errorString());
+            raiseError(vberr::DiskFull, out.failure());
     }
     if (!out.commit())
-        raiseError(vberr::PermissionDenied, out.errorString());
+        raiseError(out.errorNumber() == ENOSPC ? vberr::DiskFull : vberr::PermissionDenied, out.failure());
 }
 
 bool sameFile(const QString &a, const QString &b)
@@ -312,14 +312,14 @@ bool ExtractDatabaseFile(const db::Recordset &recordset, const QString &destinat
         if (!RecordsetContainsData(&recordset))
             return false;
         const QString column = icon ? QStringLiteral("IconData") : QStringLiteral("FileData");
-        QSaveFile out(destination);
+        WholeFileWriter out(destination);
         if (recordset.hasField(column)) {
             // The caller selected the bytes themselves.
             const QByteArray bytes = recordset.field(column).toBytes();
             if (recordset.field(column).isNull() || bytes.isEmpty())
                 return false;
-            if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
-                raiseError(vberr::PermissionDenied, out.errorString());
+            if (!out.open() || out.write(bytes) != bytes.size())
+                raiseError(out.errorNumber() == ENOSPC ? vberr::DiskFull : vberr::PermissionDenied, out.failure());
         } else {
             db::Connection &c = connection();
             const qint64 rowid = recordset.field(QStringLiteral("rowid")).toInt64();
@@ -327,13 +327,13 @@ bool ExtractDatabaseFile(const db::Recordset &recordset, const QString &destinat
                 c.scalar(QStringLiteral("SELECT length([%1]) FROM [Documents] WHERE rowid=?;").arg(column), {rowid});
             if (length.isNull() || length.toInt64() <= 0)
                 return false;
-            if (!out.open(QIODevice::WriteOnly))
-                raiseError(vberr::PermissionDenied, out.errorString());
+            if (!out.open())
+                raiseError(vberr::PermissionDenied, out.failure());
             if (c.readBlobTo(out, kTable, column, rowid) != length.toInt64())
-                raiseError(57);
+                raiseError(out.errorNumber() == ENOSPC ? vberr::DiskFull : 57, out.failure());
         }
         if (!out.commit())
-            raiseError(vberr::PermissionDenied, out.errorString());
+            raiseError(out.errorNumber() == ENOSPC ? vberr::DiskFull : vberr::PermissionDenied, out.failure());
         return true;
     } catch (const VbError &e) {
         ReportError(e, QStringLiteral("Tovrin - basDatabase.ExtractDatabaseFile"));

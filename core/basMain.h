@@ -1,4 +1,5 @@
-// The main program's start-up and shutdown core, and the small procedures many windows share.
+// The small procedures many windows share, and the release of the process-wide services at exit
+// (the start-up is app/basMain.h).
 #pragma once
 #include <QIcon>
 #include <QPixmap>
@@ -10,24 +11,10 @@ class QLineEdit;
 class QScrollBar;
 class QWidget;
 
-// ---- Start-up and shutdown ----
-
-// Runs the program: start-up, the main window's event loop, and the exit code.
-int KalvetMain(int argc, char **argv);
-
-// The start-up sequence: refuses a second instance, prepares the process-wide services under
-// the splash window and shows the main window. Needs a running QApplication.
-void Main();
-
-// Always True here: the desktop's widgets need no registration.
-bool InitializeCommonControls();
+// ---- Shutdown ----
 
 // Releases the file-system service and the six process-wide keyed collections.
 void FreeResources();
-
-// Brings the main window (the top-level window whose caption starts with the product name) to
-// the front; false when there is none.
-bool ActivateMainWindow();
 
 // Closes a window (running its unload handling) under the hourglass and drops the reference.
 void UnloadFormImpl(QWidget *form);

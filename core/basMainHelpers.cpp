@@ -259,3 +259,18 @@ void OpenWebLink(const QString &link, QWidget *owner, int showMode)
         ReportError(e, QStringLiteral("Tovrin - basMain.OpenHyperlinkInBrowser"));
     }
 }
+
+void FreeResources()
+{
+    try {
+        g.oFileSystem.reset();
+        g.oImageExtensions.RemoveAll();
+        g.oDocumentExtensions.RemoveAll();
+        g.oVideoExtensions.RemoveAll();
+        g.oPublishers.RemoveAll();
+        g.oConditions.RemoveAll();
+        g.oSources.RemoveAll();
+    } catch (const VbError &e) {
+        ReportError(e, QStringLiteral("Tovrin - basMain.FreeResources"));
+    }
+}

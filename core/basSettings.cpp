@@ -5,12 +5,16 @@
 #include "core/basError.h"
 #include "core/basINI.h"
 #include "platform/apppath.h"
+#include "platform/msgbox.h"
 #include "platform/vbconv.h"
 #include "platform/vberror.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <variant>
 
 namespace {
@@ -82,12 +86,59 @@ QString textForm(const Settings &s, const Key &key)
     return b ? QStringLiteral("-1") : QStringLiteral("0");
 }
 
-// A new data.mdb in the program folder, only when none is there yet.
+// The folder the user has been told cannot be written: the settings are then neither written nor
+// complained about again for the rest of the run.
+QString s_readOnlyFolderTold;
+
+// A folder whose write permissions the user took away counts as not writable, whatever the
+// process's privileges would allow (the catalogue's own rule).
+bool folderWritable(const QString &folder)
+{
+    const QByteArray name = QFile::encodeName(folder);
+    struct stat st {};
+    return ::stat(name.constData(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0
+        && ::access(name.constData(), W_OK) == 0;
+}
+
+// One box, once per run, naming the folder that cannot be written and what that costs.
+void tellProgramFolderReadOnly(const QString &folder)
+{
+    if (s_readOnlyFolderTold == folder)
+        return;
+    s_readOnlyFolderTold = folder;
+    MsgBox(QStringLiteral("Kalvet cannot write to its program folder \"%1\", so it can neither create its catalogue "
+                          "there nor keep its settings.\r\n\r\nOpen or create a catalogue elsewhere from the File "
+                          "menu, or give your user account the right to write to that folder.")
+               .arg(QDir::toNativeSeparators(folder)),
+           vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Program Folder"));
+}
+
+// Whether the file at path opens as a catalogue; says nothing either way.
+bool isCatalogue(const QString &path)
+{
+    try {
+        auto c = db::Connection::open(path);
+        return c->tableExists(QStringLiteral("Documents")) && c->tableExists(QStringLiteral("Tree"));
+    } catch (const VbError &) {
+        return false;
+    }
+}
+
+// The catalogue data.mdb of the program folder when the settings name none: a new one when none
+// is there yet, else the one that is there when it is a catalogue (a start after a crash before the
+// first exit, or a settings file that was lost or damaged, would otherwise leave it unopened).
 void applyDatabaseFallback(QLabel *statusLabel)
 {
     const QString path = QDir(AppPath()).filePath(QStringLiteral("data.mdb"));
-    if (QFileInfo::exists(path))
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
+        if (QFileInfo(path).isFile() && isCatalogue(path))
+            g.settings.Database = path;
         return;
+    }
+    if (!folderWritable(AppPath())) {
+        tellProgramFolderReadOnly(AppPath());
+        return;
+    }
     if (statusLabel) {
         statusLabel->setText(QStringLiteral("Creating database, please wait..."));
         statusLabel->repaint();
@@ -109,6 +160,9 @@ void LoadApplicationSettings(QLabel *statusLabel)
         if (!QFileInfo::exists(g.sConfigFile)) {
             applyDatabaseFallback(statusLabel);
             g.bFirstRun = true;
+            // Written at once, so that a start after a crash still finds its catalogue.
+            if (!g.settings.Database.isEmpty())
+                SaveApplicationSettings();
             return;
         }
 
@@ -133,8 +187,12 @@ void LoadApplicationSettings(QLabel *statusLabel)
             }
         }
 
-        if (g.settings.Database.isEmpty() || !QFileInfo(g.settings.Database).isFile())
+        if (g.settings.Database.isEmpty() || !QFileInfo(g.settings.Database).isFile()) {
+            const QString named = g.settings.Database;
             applyDatabaseFallback(statusLabel);
+            if (g.settings.Database != named)
+                SaveApplicationSettings();
+        }
     } catch (const VbError &e) {
         ReportError(e, kLoadLocation);
     }
@@ -142,6 +200,12 @@ void LoadApplicationSettings(QLabel *statusLabel)
 
 void SaveApplicationSettings()
 {
+    // The file is replaced by a new one beside it: a folder that cannot be written is named plainly.
+    const QString folder = QFileInfo(g.sConfigFile).absolutePath();
+    if (QFileInfo(folder).isDir() && !folderWritable(folder)) {
+        tellProgramFolderReadOnly(folder);
+        return;
+    }
     try {
         for (const Key &key : keys())
             if (!INIWriteValue(g.sConfigFile, kSection, key.name, textForm(g.settings, key)))

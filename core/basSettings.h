@@ -2,9 +2,12 @@
 #pragma once
 class QLabel;
 
-// Sets the defaults, reads g.sConfigFile and settles Database, creating a new data.mdb in the
-// program folder when needed (announced on `statusLabel`, which may be null). A bad value is
-// reported, that key keeps its default and reading goes on.
+// Sets the defaults, reads g.sConfigFile and settles Database: when the settings name no existing
+// file, the program folder's data.mdb is used when it is a catalogue, or a new one is created when
+// none is there (announced on `statusLabel`, which may be null). The settings file is written at once
+// when that changed Database or the file was missing, so a crash before the first exit never
+// disconnects the catalogue. A program folder that cannot be written is named once, in one box.
+// A bad value is reported, that key keeps its default and reading goes on.
 void LoadApplicationSettings(QLabel *statusLabel);
 
 // Writes the 17 keys into g.sConfigFile in their fixed order; stops at the first refused write.

@@ -6,11 +6,10 @@
 #include "core/SecsToLngTime.h"
 #include "controls/CandyButton.h"
 #include "dialogs/ConnectionTimeLog.h"
-#include "dialogs/StandInDialog.h"
+#include "platform/modal.h"
 #include "platform/color.h"
 #include "platform/netstate.h"
 #include "platform/propertybag.h"
-#include "platform/testanswerer.h"
 #include "platform/tray.h"
 #include "platform/units.h"
 #include "platform/vbconv.h"
@@ -118,8 +117,7 @@ QDateTime FrmLinkmeter::Now() const
 
 void FrmLinkmeter::showModeless()
 {
-    if (TestAnswerer::active())
-        StandInDialog::shownForTesting().append(objectName());
+    AnnounceModeless(*this);
     const bool wasHidden = !isVisible() || (windowState() & Qt::WindowMinimized);
     if (wasHidden)
         RestoreWindow(true);

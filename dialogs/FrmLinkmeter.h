@@ -31,8 +31,8 @@ public:
     // The shared instance when one is loaded, else null.
     static FrmLinkmeter *existing();
     // The user opens the window: shown, or brought back from the notification area, with the
-    // ten-minute countdown started afresh. Under the test answerer the showing is recorded
-    // (StandInDialog::shownForTesting).
+    // ten-minute countdown started afresh. Announced as ShowModeless
+    // announces the windows it shows (AnnounceModeless).
     void showModeless();
 
     // The clock the window reads (time, date, connection times, the log); tests set their own.

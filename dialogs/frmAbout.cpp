@@ -1,9 +1,7 @@
 #include "dialogs/frmAbout.h"
 
 #include "core/basMain.h"
-#include "dialogs/StandInDialog.h"
 #include "platform/sound.h"
-#include "platform/testanswerer.h"
 #include "platform/units.h"
 #include "platform/vbconv.h"
 
@@ -18,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegion>
+#include <QShowEvent>
 #include <QTimer>
 
 #include <cstdlib>
@@ -232,6 +231,7 @@ void frmAbout::fitSlideLines()
 {
     int below = 0; // the lowest bottom so far
     for (QLabel *(*element)[2] : {&lbTitle, &lbVersion, &lbCopyright, &lbOtherstuff1, &lbOtherstuff2, &lbDivider}) {
+        // cppcheck-suppress legacyUninitvar ; `element` is the loop variable, set by the range
         QLabel *line = (*element)[0];
         QRect r = line->property("designRect").toRect();
         if (!line->text().isEmpty() && line->isVisibleTo(picSlide)) {
@@ -307,15 +307,14 @@ void frmAbout::AddSlideCopy(QLabel *(&element)[2])
 
 // ---- Showing ----
 
-int frmAbout::exec()
+void frmAbout::showEvent(QShowEvent *event)
 {
-    if (TestAnswerer::active()) {
-        StandInDialog::shownForTesting().append(objectName());
-        return QDialog::Rejected;
+    // Shown modal, the credits open centred on their owner.
+    if (!event->spontaneous() && isModal()) {
+        if (QWidget *owner = parentWidget())
+            move(owner->window()->frameGeometry().center() - rect().center());
     }
-    if (QWidget *owner = parentWidget())
-        move(owner->window()->frameGeometry().center() - rect().center());
-    return QDialog::exec();
+    QDialog::showEvent(event);
 }
 
 // ---- Paint ----

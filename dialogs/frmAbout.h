@@ -6,7 +6,7 @@
 //
 // Usage (one shared instance, shown modal):
 //     frmAbout *about = frmAbout::instance();
-//     about->SetTheme(n); about->Title(colour, "..."); ...; about->exec();
+//     about->SetTheme(n); about->Title(colour, "..."); ...; RunModal(*about);
 // The window deletes itself when it unloads; the next instance() loads a fresh one.
 #pragma once
 #include "platform/color.h"
@@ -42,9 +42,6 @@ public:
     OleColor TranslatedTheme();
     void Version(OleColor ForeColor, const QString &Caption);
 
-    // Shows the window modal, centred on its owner. Under the test answerer the showing is
-    // recorded (StandInDialog::shownForTesting) and no modal loop runs.
-    int exec() override;
     void reject() override;
 
     // ---- Controls (element 0 and the run-time copy 1 of each array; copies are null until made) ----
@@ -95,6 +92,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

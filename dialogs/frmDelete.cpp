@@ -3,8 +3,7 @@
 #include "core/Globals.h"
 #include "core/ProgramIcon.h"
 #include "core/ErrorTrap.h"
-#include "platform/msgbox.h"
-#include "platform/testanswerer.h"
+#include "platform/modal.h"
 #include "platform/units.h"
 
 #include <QCheckBox>
@@ -69,14 +68,7 @@ void frmDelete::Form_Load()
 
 void frmDelete::ShowModal()
 {
-    if (TestAnswerer::active()) {
-        if (TestAnswerer::answerBox(lblQuestion->text(), vb::vbYesNo | vb::vbQuestion, windowTitle()) == vb::vbYes)
-            cmdOK_Click();
-        else
-            cmdCancel_Click();
-        return;
-    }
-    exec();
+    RunModal(*this);
 }
 
 void frmDelete::cmdOK_Click()

@@ -20,8 +20,7 @@ public:
     QPushButton *cmdOK = nullptr;
     QPushButton *cmdCancel = nullptr;
 
-    // Shows the dialog modal. Under the test answerer the question is recorded as a Yes/No box
-    // titled "Delete Confirmation" and its answer presses "&Yes" or "&No".
+    // Shows the dialog modal (RunModal).
     void ShowModal();
 
     void cmdOK_Click();

@@ -9,12 +9,10 @@
 #include "core/basCatalogue.h"
 #include "core/basDatabase.h"
 #include "core/basMain.h"
-#include "dialogs/StandInDialog.h"
 #include "core/IMainWindow.h"
 #include "core/ErrorTrap.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
-#include "platform/testanswerer.h"
 #include "platform/units.h"
 
 #include <QCheckBox>
@@ -55,19 +53,6 @@ frmFind::frmFind(IMainWindow *main, QWidget *parent)
 frmFind::~frmFind()
 {
     Form_Unload();
-}
-
-std::function<void(frmFind &)> &frmFind::driverForTesting()
-{
-    static std::function<void(frmFind &)> driver;
-    return driver;
-}
-
-int frmFind::exec()
-{
-    if (DriveForTesting(*this, driverForTesting()))
-        return QDialog::Rejected;
-    return QDialog::exec();
 }
 
 const QStringList &frmFind::SearchFields()

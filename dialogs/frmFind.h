@@ -25,11 +25,6 @@ public:
     explicit frmFind(IMainWindow *main, QWidget *parent = nullptr);
     ~frmFind() override;
 
-    // Shows the window modal. Under the test answerer no modal loop runs: the showing is recorded
-    // (StandInDialog::shownForTesting) and the test's driver, when set, acts as the user.
-    int exec() override;
-    static std::function<void(frmFind &)> &driverForTesting();
-
     // The searchable columns, in the order the field list offers them.
     static const QStringList &SearchFields();
 

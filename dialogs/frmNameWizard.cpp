@@ -9,12 +9,10 @@
 #include "core/DocumentItem.h"
 #include "core/basMain.h"
 #include "dialogs/SpinScrollBar.h"
-#include "dialogs/StandInDialog.h"
 #include "core/IMainWindow.h"
 #include "core/ErrorTrap.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
-#include "platform/testanswerer.h"
 #include "platform/units.h"
 #include "platform/vbconv.h"
 
@@ -48,19 +46,6 @@ frmNameWizard::frmNameWizard(IMainWindow *main, QWidget *parent)
 {
     buildWindow();
     Form_Load();
-}
-
-std::function<void(frmNameWizard &)> &frmNameWizard::driverForTesting()
-{
-    static std::function<void(frmNameWizard &)> driver;
-    return driver;
-}
-
-int frmNameWizard::exec()
-{
-    if (DriveForTesting(*this, driverForTesting()))
-        return QDialog::Rejected;
-    return QDialog::exec();
 }
 
 QString frmNameWizard::ItemTitle(const QString &baseName, qint64 number)

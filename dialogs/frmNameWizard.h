@@ -20,11 +20,6 @@ public:
     // the main window unless another parent is given.
     explicit frmNameWizard(IMainWindow *main, QWidget *parent = nullptr);
 
-    // Shows the window modal. Under the test answerer no modal loop runs: the showing is recorded
-    // (StandInDialog::shownForTesting) and the test's driver, when set, acts as the user.
-    int exec() override;
-    static std::function<void(frmNameWizard &)> &driverForTesting();
-
     // A new title: the base name as typed and the number with at least four digits.
     static QString ItemTitle(const QString &baseName, qint64 number);
 

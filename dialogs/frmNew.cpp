@@ -2,9 +2,8 @@
 
 #include "core/ProgramIcon.h"
 #include "dialogs/SSPanel.h"
-#include "dialogs/StandInDialog.h"
-#include "platform/testanswerer.h"
 #include "platform/units.h"
+#include "platform/modal.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -52,11 +51,7 @@ frmNew *frmNew::existing()
 
 void frmNew::showModeless()
 {
-    if (TestAnswerer::active())
-        StandInDialog::shownForTesting().append(objectName());
-    show();
-    raise();
-    activateWindow();
+    ShowModeless(*this);
 }
 
 QString frmNew::FooterText()

@@ -16,8 +16,7 @@ public:
     static frmNew *instance();
     // The shared instance when one is loaded, else null.
     static frmNew *existing();
-    // Shows the window modeless; under the test answerer the showing is also recorded
-    // (StandInDialog::shownForTesting).
+    // Shows the window modeless (ShowModeless).
     void showModeless();
 
     // The footer line the load writes into copyPanel.

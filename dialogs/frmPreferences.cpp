@@ -9,9 +9,7 @@
 #include "core/basError.h"
 #include "core/basMain.h"
 #include "dialogs/SpinScrollBar.h"
-#include "dialogs/StandInDialog.h"
 #include "platform/msgbox.h"
-#include "platform/testanswerer.h"
 #include "platform/units.h"
 #include "platform/vbconv.h"
 #include "platform/vberror.h"
@@ -32,12 +30,6 @@
 #include <exception>
 
 namespace {
-
-QList<std::function<void(frmPreferences &)>> &testAnswers()
-{
-    static QList<std::function<void(frmPreferences &)>> answers;
-    return answers;
-}
 
 // Runs one handler; a failure is reported under the handler's name and ends it.
 template <typename F>
@@ -91,29 +83,6 @@ frmPreferences::frmPreferences(QWidget *parent) : QDialog(parent)
 {
     buildWindow();
     Form_Load();
-}
-
-void frmPreferences::queueTestAnswer(std::function<void(frmPreferences &)> answer)
-{
-    testAnswers().append(std::move(answer));
-}
-
-void frmPreferences::clearTestAnswers()
-{
-    testAnswers().clear();
-}
-
-int frmPreferences::exec()
-{
-    if (TestAnswerer::active()) {
-        StandInDialog::shownForTesting().append(objectName());
-        if (!testAnswers().isEmpty())
-            testAnswers().takeFirst()(*this);
-        else
-            cmdCancel_Click();
-        return g.bCancelled ? QDialog::Rejected : QDialog::Accepted;
-    }
-    return QDialog::exec();
 }
 
 void frmPreferences::buildWindow()

@@ -2,7 +2,6 @@
 // exit) and takes a one-time request to compact the database at the next exit.
 #pragma once
 #include <QDialog>
-#include <functional>
 
 class QCheckBox;
 class QFrame;
@@ -16,14 +15,6 @@ class frmPreferences : public QDialog {
     Q_OBJECT
 public:
     explicit frmPreferences(QWidget *parent = nullptr);
-
-    // Shows the window modal. Under the test answerer no modal loop runs: the showing is recorded
-    // (StandInDialog::shownForTesting) and the next queued test answer acts on the window, or,
-    // without one, it is answered as a Cancel.
-    int exec() override;
-    // What the user does in the next window shown under the test answerer (first in, first out).
-    static void queueTestAnswer(std::function<void(frmPreferences &)> answer);
-    static void clearTestAnswers();
 
     // ---- Controls ----
     QFrame *picBanner = nullptr;

@@ -9,12 +9,10 @@
 #include "core/basMain.h"
 #include "core/basPublic.h"
 #include "dialogs/LinkLabel.h"
-#include "dialogs/StandInDialog.h"
 #include "dialogs/frmPropertiesSupport.h"
 #include "controls/StarRating.h"
 #include "platform/commondialog.h"
 #include "platform/pointer.h"
-#include "platform/testanswerer.h"
 #include "platform/units.h"
 #include "platform/vbconv.h"
 #include "platform/vberror.h"
@@ -103,16 +101,6 @@ frmProperties::frmProperties(IMainWindow *main, QWidget *parent)
 frmProperties::~frmProperties()
 {
     Form_Unload();
-}
-
-int frmProperties::exec()
-{
-    if (TestAnswerer::active()) {
-        StandInDialog::shownForTesting().append(objectName());
-        g.bCancelled = true;
-        return QDialog::Rejected;
-    }
-    return QDialog::exec();
 }
 
 void frmProperties::buildWindow()

@@ -32,10 +32,6 @@ public:
     // Unloading deletes the temporary copies made for viewing.
     ~frmProperties() override;
 
-    // Shows the window modal. Under the test answerer no modal loop runs: the showing is recorded
-    // with the other windows' (StandInDialog::shownForTesting) and answered as a Cancel.
-    int exec() override;
-
     // Loads the stored item into the fields; an empty ID does nothing.
     void LoadItem(const QString &ItemID);
     // The sell date and price are usable exactly when "Sold on:" is checked.

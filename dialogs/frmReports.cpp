@@ -3,10 +3,8 @@
 #include "core/Globals.h"
 #include "core/ProgramIcon.h"
 #include "core/basMain.h"
-#include "dialogs/StandInDialog.h"
 #include "controls/CategoryTree.h"
 #include "core/ErrorTrap.h"
-#include "platform/testanswerer.h"
 #include "platform/units.h"
 
 #include <QCheckBox>
@@ -15,7 +13,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QQueue>
 #include <QScreen>
 #include <QTreeWidget>
 
@@ -28,12 +25,6 @@ constexpr int kHeightTwips = 4185;
 constexpr int kBannerTwips = 840;
 
 int px(int twips) { return TwipsToPixels(double(twips)); }
-
-QQueue<std::function<void(frmReports &)>> &testAnswers()
-{
-    static QQueue<std::function<void(frmReports &)>> answers;
-    return answers;
-}
 
 // Every node in the tree's order: each node before its children, every level.
 void collectNodes(QTreeWidgetItem *node, QList<QTreeWidgetItem *> &out)
@@ -153,24 +144,6 @@ void frmReports::Form_Load()
 void frmReports::Form_Unload()
 {
     trapped(kLocation + QStringLiteral("Form_Unload"), [this] { CategoryKeys.reset(); });
-}
-
-int frmReports::exec()
-{
-    if (TestAnswerer::active()) {
-        StandInDialog::shownForTesting().append(objectName());
-        if (!testAnswers().isEmpty())
-            testAnswers().dequeue()(*this);
-        else
-            cmdCancel_Click();
-        return result();
-    }
-    return QDialog::exec();
-}
-
-void frmReports::QueueTestAnswer(std::function<void(frmReports &)> answer)
-{
-    testAnswers().enqueue(std::move(answer));
 }
 
 void frmReports::chkAll_Click()

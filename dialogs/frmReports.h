@@ -4,7 +4,6 @@
 #include "platform/collection.h"
 
 #include <QDialog>
-#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -21,12 +20,6 @@ public:
     // tvwMain: the main window's category tree, whose nodes become the rows.
     explicit frmReports(QTreeWidget *tvwMain, QWidget *parent = nullptr);
     ~frmReports() override;
-
-    // Shows the window modal. Under the test answerer no modal loop runs: the showing is recorded
-    // (StandInDialog::shownForTesting) and the next queued test answer acts on the loaded window;
-    // without one the dialog is cancelled.
-    int exec() override;
-    static void QueueTestAnswer(std::function<void(frmReports &)> answer);
 
     // The category key of a row, by the row's index (from 0) as a 16-bit integer.
     static QString RowKey(qint16 row) { return QString::number(row); }

@@ -5,9 +5,8 @@
 #include "core/SwitchFiles.h"
 #include "core/basError.h"
 #include "dialogs/SSPanel.h"
-#include "dialogs/StandInDialog.h"
-#include "platform/testanswerer.h"
 #include "platform/units.h"
+#include "platform/modal.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -54,11 +53,7 @@ frmSetup *frmSetup::existing()
 
 void frmSetup::showModeless()
 {
-    if (TestAnswerer::active())
-        StandInDialog::shownForTesting().append(objectName());
-    show();
-    raise();
-    activateWindow();
+    ShowModeless(*this);
 }
 
 void frmSetup::buildWindow()

@@ -17,8 +17,7 @@ public:
     static frmSetup *instance();
     // The shared instance when one is loaded, else null.
     static frmSetup *existing();
-    // Shows the window modeless and brings it to the front; under the test answerer the showing
-    // is also recorded (StandInDialog::shownForTesting).
+    // Shows the window modeless and brings it to the front (ShowModeless).
     void showModeless();
 
     // Takes the two boxes into the switches and rewrites kalvetsetup.txt. A file that cannot be

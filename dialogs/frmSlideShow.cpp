@@ -4,12 +4,11 @@
 #include "core/basError.h"
 #include "core/basImage.h"
 #include "dialogs/SlidePicture.h"
-#include "dialogs/StandInDialog.h"
 #include "platform/color.h"
 #include "platform/listview.h"
+#include "platform/modal.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
-#include "platform/testanswerer.h"
 #include "platform/units.h"
 #include "platform/vbconv.h"
 #include "platform/vberror.h"
@@ -87,12 +86,6 @@ frmSlideShow::~frmSlideShow()
     tmrShow->stop();
 }
 
-std::function<void(frmSlideShow &)> &frmSlideShow::driverForTesting()
-{
-    static std::function<void(frmSlideShow &)> driver;
-    return driver;
-}
-
 void frmSlideShow::buildWindow()
 {
     setWindowTitle(QStringLiteral("Slide Show"));
@@ -133,17 +126,15 @@ void frmSlideShow::buildWindow()
     tmrShow->start();
 }
 
-int frmSlideShow::exec()
+int frmSlideShow::run()
 {
     Form_Load();
     if (m_endedAtLoad)
         return QDialog::Rejected;
-    if (DriveForTesting(*this, driverForTesting())) {
-        tmrShow->stop();
-        return QDialog::Rejected;
-    }
     setWindowState(windowState() | Qt::WindowMaximized);
-    return QDialog::exec();
+    const int result = RunModal(*this);
+    tmrShow->stop();
+    return result;
 }
 
 int frmSlideShow::innerWidthTwips() const { return PixelsToTwips(width()); }

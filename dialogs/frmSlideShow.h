@@ -19,11 +19,9 @@ public:
     explicit frmSlideShow(ListView *items, QWidget *parent = nullptr);
     ~frmSlideShow() override;
 
-    // Loads the window (Form_Load) and shows it modal and maximized. An empty list ends the show
-    // before anything is shown. Under the test answerer the call is recorded
-    // (StandInDialog::shownForTesting) and the test's driver, when set, acts as the user.
-    int exec() override;
-    static std::function<void(frmSlideShow &)> &driverForTesting();
+    // Loads the window (Form_Load) and runs it modal and maximized (RunModal). An empty list ends
+    // the show before anything is shown.
+    int run();
 
     // Event handlers, public so that tests drive them as the user and the timer would.
     void Form_Load();

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/ProgramIcon.h"
 #include "core/basError.h"
+#include "platform/modal.h"
 #include "platform/vberror.h"
 
 #include <QGuiApplication>
@@ -233,7 +234,7 @@ void frmSplash::ShowAboutBox(QWidget *owner)
     frmSplash about(owner);
     about.ConfigureAsAboutBox();
     // Hiding on "Done" ends the modal loop.
-    about.exec();
+    RunModal(about);
 }
 
 void frmSplash::showEvent(QShowEvent *event)

@@ -3,13 +3,12 @@
 #include "core/Globals.h"
 #include "core/ProgramIcon.h"
 #include "dialogs/SSPanel.h"
-#include "dialogs/StandInDialog.h"
 #include "core/IMainWindow.h"
 #include "platform/apppath.h"
 #include "platform/msgbox.h"
-#include "platform/testanswerer.h"
 #include "platform/units.h"
 #include "updater/UpdateServer.h"
+#include "platform/modal.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -85,11 +84,7 @@ frmSplashShutDown *frmSplashShutDown::existing()
 
 void frmSplashShutDown::showModeless()
 {
-    if (TestAnswerer::active())
-        StandInDialog::shownForTesting().append(objectName());
-    show();
-    raise();
-    activateWindow();
+    ShowModeless(*this);
 }
 
 QString frmSplashShutDown::UtilityPath()

@@ -24,8 +24,7 @@ public:
     static frmSplashShutDown *instance(IMainWindow *main = nullptr);
     // The shared instance when one is loaded, else null.
     static frmSplashShutDown *existing();
-    // Shows the window modeless; under the test answerer the showing is also recorded
-    // (StandInDialog::shownForTesting).
+    // Shows the window modeless (ShowModeless).
     void showModeless();
 
     // The update utility's executable: the program folder and the utility's name.

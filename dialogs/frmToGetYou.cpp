@@ -6,12 +6,11 @@
 #include "core/basError.h"
 #include "core/basMain.h"
 #include "dialogs/SSPanel.h"
-#include "dialogs/StandInDialog.h"
 #include "platform/apppath.h"
 #include "platform/pointer.h"
 #include "platform/shell.h"
-#include "platform/testanswerer.h"
 #include "platform/units.h"
+#include "platform/modal.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -62,11 +61,7 @@ std::function<void(QWidget *)> &frmToGetYou::dragForTesting()
 
 void frmToGetYou::showModeless()
 {
-    if (TestAnswerer::active())
-        StandInDialog::shownForTesting().append(objectName());
-    show();
-    raise();
-    activateWindow();
+    ShowModeless(*this);
 }
 
 void frmToGetYou::buildWindow()

@@ -20,8 +20,7 @@ public:
     static frmToGetYou *instance();
     // The shared instance when one is loaded, else null.
     static frmToGetYou *existing();
-    // Shows the window modeless on top; under the test answerer the showing is also recorded
-    // (StandInDialog::shownForTesting).
+    // Shows the window modeless on top (ShowModeless).
     void showModeless();
 
     // Writes StartInfoReq.txt from ShowCheck ("True", "False", or an empty line for a box in

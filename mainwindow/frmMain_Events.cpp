@@ -382,10 +382,8 @@ void frmMain::Form_Unload()
         const bool maintain = CatalogueMayBeMaintained();
         CloseCatalogue();
         if (maintain && (g.bCompactAtNextExit || g.settings.CompactDatabaseOnExit)) {
-            // A compaction that found damage has said so in its own words.
-            if (!CompactDatabase(g.settings.Database, QString()) && CatalogueDamage().isEmpty())
-                MsgBox(QStringLiteral("An error occurred attempting to compact the database."), vb::vbCritical,
-                       QStringLiteral("Compact Database"));
+            // A compaction that fails says what happened itself (damage, a full disk, a lock), in one box.
+            CompactDatabase(g.settings.Database, QString());
         }
         if (maintain && CatalogueDamage().isEmpty())
             BackupDatabase(true, QString());

@@ -22,6 +22,7 @@
 #include "platform/apppath.h"
 #include "platform/commondialog.h"
 #include "platform/listview.h"
+#include "platform/modal.h"
 #include "platform/msgbox.h"
 #include "platform/shell.h"
 #include "platform/toolbar.h"
@@ -252,7 +253,7 @@ void frmMain::ShowFind()
 {
     trapped(QStringLiteral("Tovrin - frmMain.ShowFind"), [this] {
         auto *dialog = new frmFind(this);
-        dialog->exec();
+        RunModal(*dialog);
         delete dialog;
     });
 }
@@ -266,7 +267,7 @@ void frmMain::RequestNewDocumentation()
             return;
         }
         auto *dialog = new frmProperties(this);
-        dialog->exec();
+        RunModal(*dialog);
         delete dialog;
     });
 }
@@ -280,7 +281,7 @@ void frmMain::EditItem()
         auto *dialog = new frmProperties(this);
         dialog->setWindowTitle(QStringLiteral("Item Properties"));
         dialog->LoadItem(lstItemViewer->Key(row));
-        dialog->exec();
+        RunModal(*dialog);
         delete dialog;
     });
 }
@@ -291,8 +292,11 @@ void frmMain::ViewPreferences()
         const int width = g.settings.ThumbnailWidth;
         const int height = g.settings.ThumbnailHeight;
         auto *dialog = new frmPreferences(this);
-        dialog->exec();
+        RunModal(*dialog);
         delete dialog;
+        // Changed settings are kept at once: a run that is killed later does not lose them.
+        if (!g.bCancelled)
+            SaveApplicationSettings();
         if (!g.bCancelled && g.settings.ListViewType == 0
             && (g.settings.ThumbnailWidth != width || g.settings.ThumbnailHeight != height))
             LoadCategoryItems(QString(), QString());
@@ -303,7 +307,7 @@ void frmMain::NameWizard()
 {
     trapped(QStringLiteral("Tovrin - frmMain.NameWizard"), [this] {
         auto *dialog = new frmNameWizard(this);
-        dialog->exec();
+        RunModal(*dialog);
         delete dialog;
         if (!g.bCancelled)
             LoadCategoryItems(QString(), QString());
@@ -314,7 +318,7 @@ void frmMain::ViewSlideShow()
 {
     trapped(QStringLiteral("Tovrin - frmMain.ViewSlideShow"), [this] {
         auto *dialog = new frmSlideShow(lstItemViewer, this);
-        dialog->exec();
+        dialog->run();
         delete dialog;
     });
 }
@@ -476,7 +480,7 @@ void frmMain::mnuCREDITS_Click()
     about->SetTheme(int(qint64(RoundHalfEven(seconds)) % 27) + 1);
     FillCredits(about, windowIcon());
     about->setParent(this, about->windowFlags());
-    about->exec();
+    RunModal(*about);
 }
 
 void frmMain::FillCredits(frmAbout *about, const QIcon &icon)

@@ -15,6 +15,7 @@
 #include "dialogs/frmReports.h"
 #include "controls/CategoryTree.h"
 #include "platform/fs.h"
+#include "platform/modal.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
 #include "platform/shell.h"
@@ -182,7 +183,7 @@ void frmMain::RunReports(bool bAskScope)
             }
         } else {
             auto *dialog = new frmReports(tvwMain, this);
-            dialog->exec();
+            RunModal(*dialog);
             if (g.bCancelled) {
                 UnloadForm(dialog);
                 return;

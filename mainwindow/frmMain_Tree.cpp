@@ -11,6 +11,7 @@
 #include "controls/CategoryTreeDocument.h"
 #include "controls/CategoryTreeWidget.h"
 #include "mainwindow/EventHook.h"
+#include "platform/fs.h"
 #include "platform/apppath.h"
 #include "platform/imagelist.h"
 #include "platform/listview.h"
@@ -27,7 +28,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QTreeWidget>
@@ -328,11 +328,10 @@ QString frmMain::KeepStoredTreeText()
     const QString folder = QDir(AppPath()).filePath(QStringLiteral("Backup"));
     QDir().mkpath(folder);
     const QString name = QStringLiteral("Tree-%1.xml").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")));
-    QSaveFile file(QDir(folder).filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(m_sTreeXmlToKeep.toUtf8()) < 0 || !file.commit()) {
-        raiseError(vberr::PermissionDenied,
-                   QStringLiteral("The stored category tree could not be kept in ") + QDir::toNativeSeparators(folder));
-    }
+    // The stored text leaves the catalogue only once its copy is known to be whole.
+    QString why;
+    if (!WriteWholeFile(QDir(folder).filePath(name), m_sTreeXmlToKeep.toUtf8(), &why))
+        raiseError(vberr::PermissionDenied, QStringLiteral("The stored category tree could not be kept (%1)").arg(why));
     m_sTreeXmlKept = m_sTreeXmlToKeep;
     m_sTreeXmlToKeep.clear();
     m_bTreeXmlUnreadable = false;
@@ -494,6 +493,9 @@ void frmMain::EstablishNewConnection(const QString &sPath)
         bool opened = false;
         if (!CatalogueIsOpen()) {
             opened = OpenDatabase(sPath);
+            // The settings name the catalogue at once, so a kill does not disconnect it.
+            if (opened)
+                SaveApplicationSettings();
         } else if (MsgBox(QStringLiteral("Are you sure you want to close the current database?"),
                           vb::vbYesNo | vb::vbQuestion, QStringLiteral("Database Connect")) == vb::vbYes) {
             // The new catalogue opens first; the current one is saved and closed only when it did.

@@ -2,7 +2,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include "platform/fs.h"
 
 namespace {
 
@@ -139,15 +139,7 @@ bool add(const QString &name, const QString &executable)
                                         "Terminal=false\n"
                                         "X-GNOME-Autostart-enabled=true\n")
                              .arg(escapeValue(name), escapeValue(quoteExecArgument(executable)));
-    QSaveFile f(entryPath(name));
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = text.toUtf8();
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return WriteWholeFile(entryPath(name), text.toUtf8());
 }
 
 QString executable(const QString &name)

@@ -26,7 +26,10 @@ constexpr int kChunk = 1 << 20;
 {
     const int code = db ? (sqlite3_errcode(db) & 0xff) : SQLITE_ERROR;
     QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("The database is not open.");
-    if (!context.isEmpty())
+    const QString plain = detail::plainReason(code);
+    if (!plain.isEmpty())
+        text = plain;
+    else if (!context.isEmpty())
         text = context + QStringLiteral(": ") + text;
     throw Error(text, code);
 }
@@ -460,6 +463,24 @@ bool mayWrite(const QString &path)
 
 namespace detail {
 
+QString plainReason(int code)
+{
+    switch (code) {
+    case SQLITE_FULL:
+        return QStringLiteral("The disk that holds the catalogue is full, so nothing was changed in the catalogue. "
+                              "Free some space on that disk and try again.");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("Another program is using the catalogue and keeps it locked, so nothing was changed in "
+                              "it. Close that program, or wait until it has finished, and try again.");
+    case SQLITE_READONLY:
+        return QStringLiteral("The catalogue cannot be written to (the file, its folder or its disk is read-only), so "
+                              "nothing was changed in it. Make it writable, or open a catalogue that can be written.");
+    default:
+        return QString();
+    }
+}
+
 QString resolveFile(const QString &path)
 {
     return QFileInfo(path).canonicalFilePath();
@@ -476,6 +497,11 @@ std::unique_ptr<Connection> Connection::open(const QString &path)
 {
     // A catalogue the user keeps elsewhere may be reached through a link: the file it names is opened.
     const QString file = path.trimmed().isEmpty() ? QString() : detail::resolveFile(path);
+    if (!file.isEmpty() && QFileInfo(file).isDir())
+        throw Error(QStringLiteral("'%1' is a folder, not a catalogue file.").arg(path), SQLITE_CANTOPEN);
+    if (!file.isEmpty() && QFileInfo::exists(file) && !QFileInfo(file).isFile())
+        throw Error(QStringLiteral("'%1' is a special file (a pipe or a device), not a catalogue file.").arg(path),
+                    SQLITE_CANTOPEN);
     if (file.isEmpty() || !QFileInfo(file).isFile())
         throw Error(QStringLiteral("Could not find file '%1'.").arg(path), SQLITE_CANTOPEN);
     bool readOnly = !detail::fileIsWritable(file);

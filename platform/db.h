@@ -346,11 +346,16 @@ private:
 QString translateSql(const QString &sql);
 
 // Compacts a database file in place: VACUUM INTO a new file beside it, sync it, rename it over the
-// old one, sync the folder. The old file stays whole until the rename; on failure the new file is
+// old one, sync the folder. The file's write lock is held from before the copy until after the
+// rename, so another program's commit lands either in the copy or, refused, nowhere. The old file stays whole until the rename; on failure the new file is
 // removed and the old one is untouched. A link is followed: the file it names is compacted. A file
 // that cannot be written is refused, never replaced. A damaged file raises an Error whose
 // sqliteCode() is SQLITE_CORRUPT.
 void compactFile(const QString &path);
+// For tests: called by compactFile when it starts to wait for another program's write to end, and
+// when the new file is ready to replace the old one.
+enum class CompactionStep { WaitingForWriter, Copied };
+void setCompactionHook(std::function<void(CompactionStep)> hook);
 // Copies a database file consistently (SQLite's online backup, safe while it is open elsewhere)
 // into a new file beside destination, checks the copy (PRAGMA quick_check), syncs it and renames it
 // over destination. A copy that fails the check replaces nothing: the Error's sqliteCode() is then

@@ -11,6 +11,7 @@
 #include <QTemporaryFile>
 #include <QThread>
 #include <cerrno>
+#include <functional>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -129,6 +130,23 @@ struct MadeFile {
     }
 };
 
+std::function<void(CompactionStep)> &compactionHook()
+{
+    static std::function<void(CompactionStep)> hook;
+    return hook;
+}
+
+// The compaction's wait for another program's write to end: up to 10 s, as that program needs.
+int waitForWriter(void *, int attempt)
+{
+    if (attempt == 0 && compactionHook())
+        compactionHook()(CompactionStep::WaitingForWriter);
+    if (attempt >= 500)
+        return 0;
+    ::usleep(20000);
+    return 1;
+}
+
 // The first complaint of PRAGMA quick_check on an open handle; empty when the file is sound. A
 // file that cannot be checked at all (not a database, unreadable) raises an Error.
 QString quickCheck(sqlite3 *db)
@@ -169,6 +187,13 @@ void compactFile(const QString &path)
     if (!detail::fileIsWritable(file))
         throw Error(QStringLiteral("'%1' is read-only: it is not compacted.").arg(path), SQLITE_READONLY);
     std::unique_ptr<Connection> source = Connection::open(file);
+    // A second connection holds the file's write lock from before the copy until the copy has
+    // replaced the file, so no other program can commit into the old file in between (its work
+    // would go with the old file). A writer that waited for the lock and still has the old file
+    // open is then refused by the engine (the file has moved) instead of losing its work.
+    std::unique_ptr<Connection> writeLock = Connection::open(file);
+    sqlite3_busy_handler(writeLock->handle(), waitForWriter, nullptr);
+    writeLock->execute(QStringLiteral("BEGIN IMMEDIATE;"));
     MadeFile target(file, ".compact");
     // The new file inherits this connection's sync setting. It is synced once, whole, below,
     // before it can replace anything, so syncing it along the way would only cost time.
@@ -177,9 +202,14 @@ void compactFile(const QString &path)
     source->close();
     detail::syncToDisk(target.path);
     copyMode(file, target.path);
+    if (compactionHook())
+        compactionHook()(CompactionStep::Copied);
     renameOver(target.path, file);
     target.finished();
+    writeLock->close();
 }
+
+void setCompactionHook(std::function<void(CompactionStep)> hook) { compactionHook() = std::move(hook); }
 
 void backupFile(const QString &sourcePath, const QString &destinationPath)
 {
@@ -222,6 +252,9 @@ void backupFile(const QString &sourcePath, const QString &destinationPath)
         throw;
     }
     sqlite3_close_v2(dest);
+    if ((rc & 0xff) == SQLITE_FULL || (finalCode & 0xff) == SQLITE_FULL)
+        throw Error(QStringLiteral("the disk that holds \"%1\" is full.").arg(QDir::toNativeSeparators(destinationPath)),
+                    SQLITE_FULL);
     if (rc != SQLITE_DONE || finalCode != SQLITE_OK)
         throw Error(QStringLiteral("The backup failed: %1").arg(rc == SQLITE_DONE ? why : QString::fromUtf8(sqlite3_errstr(rc))), rc);
     if (!damage.isEmpty())

@@ -11,6 +11,11 @@ void registerCaseFolding(sqlite3 *db);
 // Puts the Unicode case-blind comparison under the name NOCASE too, as earlier versions did.
 void registerUnicodeNoCase(sqlite3 *db);
 
+// What a failure with SQLite's primary result code means to the user and what they can do, for
+// the codes where the engine's own words say too little (a full disk, a lock, a read-only file);
+// empty for the others.
+QString plainReason(int code);
+
 // The file a path names, links followed; empty when there is none.
 QString resolveFile(const QString &path);
 // Whether the file and its folder may be written (see Connection::isReadOnly).

@@ -7,13 +7,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <atomic>
 #include <mutex>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +27,30 @@ QByteArray native(const QString &path) { return QFile::encodeName(path); }
 
 std::string s_privateFolder;
 std::once_flag s_privateOnce;
+
+// The name of the lock file in a private temporary folder; its owner holds an flock on it.
+constexpr char kAliveName[] = ".alive";
+const QRegularExpression &privateFolderPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^kalvet-[A-Za-z0-9]{6}$"));
+    return pattern;
+}
+
+// Locks the folder for this process's life. The lock file is locked under a passing name and
+// then renamed into place, so a lock file that a sweep can see is always already locked.
+void holdFolderLock(const std::string &folder)
+{
+    const std::string passing = folder + "/.alive-new";
+    const int fd = ::open(passing.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::rename(passing.c_str(), (folder + "/" + kAliveName).c_str()) != 0) {
+        ::unlink(passing.c_str());
+        ::close(fd);
+        return;
+    }
+    // The descriptor stays open (and locked) until the process ends.
+}
 
 void removePrivateFolder()
 {
@@ -40,6 +67,7 @@ QString PrivateTempFolder()
         QByteArray tmpl = QFile::encodeName(QDir::tempPath()) + "/kalvet-XXXXXX";
         if (char *made = mkdtemp(tmpl.data())) {   // mkdtemp makes the folder with mode 0700
             s_privateFolder = made;
+            holdFolderLock(s_privateFolder);
             std::atexit(removePrivateFolder);
         }
     });
@@ -238,4 +266,172 @@ QString FileSystemObject::CreateUniqueFile(const QString &extension, const QStri
             raiseFileSystemError(errno, false);
     }
     raiseError(vberr::FileAlreadyExists);
+}
+
+int RemoveAbandonedTempFolders()
+{
+    const QDir temp(QDir::tempPath());
+    int removed = 0;
+    for (const QString &name : temp.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (!privateFolderPattern().match(name).hasMatch())
+            continue;
+        const QByteArray folder = native(temp.filePath(name));
+        if (folder == QByteArray::fromStdString(s_privateFolder))
+            continue;
+        struct stat st;
+        if (::lstat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+            continue;
+        const int fd = ::open((folder + '/' + kAliveName).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            continue;   // not made by this program (or still being made): not ours to judge
+        const bool abandoned = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (abandoned) {
+            std::error_code ec;
+            stdfs::remove_all(folder.toStdString(), ec);
+            removed += !ec;
+        }
+        ::close(fd);
+    }
+    return removed;
+}
+
+namespace {
+std::atomic<qint64> s_faultAfter{-1};
+std::atomic<int> s_faultErrno{0};
+
+QString describe(int err)
+{
+    if (err == ENOSPC || err == EDQUOT)
+        return QStringLiteral("the disk is full");
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+} // namespace
+
+void SetWholeFileWriteFault(qint64 bytesBeforeFailure, int err)
+{
+    s_faultErrno = err;
+    s_faultAfter = bytesBeforeFailure;
+}
+
+WholeFileWriter::WholeFileWriter(const QString &destination) : m_destination(destination) {}
+
+WholeFileWriter::~WholeFileWriter()
+{
+    cancel();
+    if (isOpen())
+        QIODevice::close();
+}
+
+bool WholeFileWriter::fail(int err, const QString &what)
+{
+    m_errno = err;
+    m_error = QStringLiteral("Could not %1 \"%2\": %3").arg(what, m_destination, describe(err));
+    setErrorString(m_error);
+    cancel();
+    return false;
+}
+
+void WholeFileWriter::cancel()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_temp.isEmpty()) {
+        ::unlink(native(m_temp).constData());
+        m_temp.clear();
+    }
+}
+
+bool WholeFileWriter::open(OpenMode)
+{
+    cancel();
+    if (isOpen())
+        QIODevice::close();
+    m_written = 0;
+    m_error.clear();
+    m_errno = 0;
+    const QFileInfo info(m_destination);
+    const QByteArray pattern = native(info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".XXXXXX")));
+    QByteArray name = pattern;
+    m_fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (m_fd < 0)
+        return fail(errno, QStringLiteral("write"));
+    m_temp = QFile::decodeName(name);
+    // The new file takes the permissions of the file it replaces, or the usual ones for a new file.
+    struct stat st;
+    mode_t mode;
+    if (::stat(native(m_destination).constData(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::fchmod(m_fd, mode);
+    return QIODevice::open(WriteOnly | Unbuffered);
+}
+
+qint64 WholeFileWriter::writeData(const char *data, qint64 size)
+{
+    const qint64 asked = size;
+    if (m_fd < 0)
+        return m_error.isEmpty() ? (fail(EBADF, QStringLiteral("write")), -1) : -1;
+    while (size > 0) {
+        qint64 chunk = size;
+        if (const qint64 after = s_faultAfter; after >= 0) {
+            if (m_written >= after)
+                return (fail(s_faultErrno, QStringLiteral("write")), -1);
+            chunk = std::min(chunk, after - m_written);
+        }
+        const ssize_t n = ::write(m_fd, data, size_t(chunk));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return (fail(errno, QStringLiteral("write")), -1);
+        }
+        if (n == 0)
+            return (fail(ENOSPC, QStringLiteral("write")), -1);
+        data += n;
+        size -= n;
+        m_written += n;
+    }
+    return asked;
+}
+
+bool WholeFileWriter::commit()
+{
+    if (m_fd < 0)
+        return m_error.isEmpty() ? fail(EBADF, QStringLiteral("write")) : false;
+    if (::fsync(m_fd) != 0)
+        return fail(errno, QStringLiteral("write"));
+    struct stat st;
+    if (::fstat(m_fd, &st) != 0)
+        return fail(errno, QStringLiteral("write"));
+    if (qint64(st.st_size) != m_written)
+        return fail(ENOSPC, QStringLiteral("write"));
+    const int closed = ::close(m_fd);
+    m_fd = -1;
+    QIODevice::close();
+    if (closed != 0)
+        return fail(errno, QStringLiteral("write"));
+    if (::rename(native(m_temp).constData(), native(m_destination).constData()) != 0)
+        return fail(errno, QStringLiteral("write"));
+    m_temp.clear();
+    // The new name is made durable too, so that a power cut cannot bring the old file back.
+    const int dir = ::open(native(QFileInfo(m_destination).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString *error)
+{
+    WholeFileWriter file(path);
+    const bool ok = file.open() && file.write(bytes) == bytes.size() && file.commit();
+    if (!ok && error)
+        *error = file.failure();
+    return ok;
 }

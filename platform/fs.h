@@ -6,6 +6,7 @@
 // removed with everything in it when the process ends); a temporary name is created there
 // exclusively, so two callers never get the same file.
 #pragma once
+#include <QIODevice>
 #include <QString>
 
 class FileSystemObject {
@@ -49,5 +50,58 @@ public:
     QString CreateUniqueFile(const QString &extension, const QString &folder = QString()) const;
 };
 
-// The one private temporary folder of this process (created on first use, mode 0700).
+// The one private temporary folder of this process (created on first use, mode 0700). The
+// process holds a lock on it while it runs, so that a later start can tell it from the folder of
+// a process that was killed (RemoveAbandonedTempFolders).
 QString PrivateTempFolder();
+
+// Removes the private temporary folders that processes of this program left behind when they
+// were killed: folders of the same name pattern in the system's temporary folder whose lock no
+// running process holds. Folders without the lock (made by a process that is not ours) are left
+// alone. Returns how many were removed.
+int RemoveAbandonedTempFolders();
+
+// Writes a whole file so that it is either all there or not changed at all: the bytes go into a
+// new file beside the destination without buffering, every write is checked, the file is flushed
+// to disk and its size compared with what was written, and only then is it renamed over the
+// destination (a link there is replaced, never followed). On any failure the destination keeps
+// its old contents, the new file is removed and errorString() says what happened (a full disk
+// is named as such).
+class WholeFileWriter : public QIODevice {
+public:
+    explicit WholeFileWriter(const QString &destination);
+    ~WholeFileWriter() override;
+
+    // Opens the new file for writing (the mode is always unbuffered writing).
+    bool open(OpenMode mode = WriteOnly) override;
+    // Flushes, checks the size and renames over the destination.
+    bool commit();
+    // Gives up: the new file goes, the destination stays as it was.
+    void cancel();
+
+    QString destination() const { return m_destination; }
+    // What went wrong, for a message; empty while nothing did.
+    QString failure() const { return m_error; }
+    // The system's error number of the failure (ENOSPC for a full disk), 0 when none.
+    int errorNumber() const { return m_errno; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override;
+
+private:
+    bool fail(int err, const QString &what);
+    QString m_destination;
+    QString m_temp;
+    int m_fd = -1;
+    qint64 m_written = 0;
+    QString m_error;
+    int m_errno = 0;
+};
+
+// WholeFileWriter for bytes that are at hand.
+bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+// For tests: every WholeFileWriter of this process fails with `err` (ENOSPC, EIO...) once it has
+// written `bytesBeforeFailure` bytes, as a full or failing disk would; a negative value ends it.
+void SetWholeFileWriteFault(qint64 bytesBeforeFailure, int err);

@@ -1,7 +1,7 @@
 #include "platform/ini.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include "platform/fs.h"
 #include <QStringDecoder>
 
 namespace {
@@ -186,16 +186,9 @@ bool writeKey(const QString &file, const QString &section, const QString &key, c
     for (const Line &line : lines)
         out += line.bytes + line.ending;
 
-    QSaveFile save(file);
-    if (!save.open(QIODevice::WriteOnly))
-        return fail(error, save.errorString());
-    if (save.write(out) != out.size()) {
-        const QString why = save.errorString();
-        save.cancelWriting();
+    QString why;
+    if (!WriteWholeFile(file, out, &why))
         return fail(error, why);
-    }
-    if (!save.commit())
-        return fail(error, save.errorString());
     return true;
 }
 

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
+#include "platform/fs.h"
 #include <QTextStream>
 #include <QVariant>
 
@@ -158,9 +158,6 @@ bool save(const Store &store)
 {
     const QString path = writeStorePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
-        return false;
     QString out = QStringLiteral("REGEDIT4\n");
     for (const Key &k : store.keys) {
         out += QStringLiteral("\n[") + k.path + QStringLiteral("]\n");
@@ -174,8 +171,7 @@ bool save(const Store &store)
             out += QLatin1Char('\n');
         }
     }
-    f.write(out.toUtf8());
-    return f.commit();
+    return WriteWholeFile(path, out.toUtf8());
 }
 
 // Runs one change of the store under the store's lock; writes only when the change says so.

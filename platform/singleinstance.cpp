@@ -14,6 +14,9 @@ namespace {
 const QByteArray kRequest = "activate\n";
 const QByteArray kDone = "ok\n";
 const QByteArray kNoWindow = "nowindow\n";
+const QByteArray kStateRequest = "state\n";
+const QByteArray kReady = "ready\n";
+const QByteArray kStarting = "starting\n";
 
 // A per-user folder for the lock and the socket: the runtime folder, else the temporary one.
 QString runtimeFolder()
@@ -50,9 +53,10 @@ bool SingleInstance::tryLock()
     return false;
 }
 
-bool SingleInstance::listen(std::function<bool()> activate)
+bool SingleInstance::listen(std::function<bool()> activate, std::function<bool()> ready)
 {
     m_activate = std::move(activate);
+    m_ready = std::move(ready);
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     QLocalServer::removeServer(socketPath()); // left behind by an instance that crashed; we hold the lock
@@ -69,12 +73,31 @@ bool SingleInstance::listen(std::function<bool()> activate)
                     const bool found = m_activate && m_activate();
                     s->write(found ? kDone : kNoWindow);
                     s->flush();
+                } else if (line == kStateRequest) {
+                    s->write(!m_ready || m_ready() ? kReady : kStarting);
+                    s->flush();
                 }
                 s->disconnectFromServer();
             });
         }
     });
     return true;
+}
+
+bool SingleInstance::askRunningIsReady(int timeoutMs)
+{
+    QLocalSocket s;
+    s.connectToServer(socketPath());
+    if (!s.waitForConnected(timeoutMs))
+        return false;
+    s.write(kStateRequest);
+    if (!s.waitForBytesWritten(timeoutMs))
+        return false;
+    while (!s.canReadLine()) {
+        if (!s.waitForReadyRead(timeoutMs))
+            return false;
+    }
+    return s.readLine() == kReady;
 }
 
 bool SingleInstance::askRunningToActivate(int timeoutMs)

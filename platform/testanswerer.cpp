@@ -46,14 +46,10 @@ void TestAnswerer::install()
     reset();
 }
 
-bool TestAnswerer::installFromEnvironment()
+void TestAnswerer::installWithLog(const QString &file)
 {
-    const QString log = qEnvironmentVariable("KALVET_BOX_LOG");
-    if (log.isEmpty())
-        return false;
     install();
-    state().logFile = log;
-    return true;
+    state().logFile = file;
 }
 
 void TestAnswerer::uninstall()

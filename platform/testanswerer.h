@@ -29,10 +29,9 @@ public:
     // Installs the answerer for this process (idempotent) and clears what it recorded.
     static void install();
     static void uninstall();
-    // For a program started by a test: when KALVET_BOX_LOG names a file, installs the answerer
-    // and appends every box to that file (one line each: title, tab, style, tab, prompt with
-    // line breaks written as \n), so the program never waits for a user. Returns whether it did.
-    static bool installFromEnvironment();
+    // For a program started by a test: installs the answerer and appends every box to `file` (one
+    // line each: title, tab, style, tab, prompt with line breaks written as \n).
+    static void installWithLog(const QString &file);
     static bool active();
     static void reset();
 

@@ -71,7 +71,7 @@ public:
             emit callback(tray::BalloonUserClick);
         }, Qt::QueuedConnection); // a click on the balloon, which removing the icon deletes
     }
-    ~QtTrayIcon() override { remove(); }
+    ~QtTrayIcon() override { QtTrayIcon::remove(); }
 
     void add(const QIcon &icon, const QString &tip) override
     {
@@ -152,7 +152,9 @@ namespace tray {
 TrayArea &area()
 {
     static QtTrayArea desktop;
-    return installedArea() ? *installedArea() : desktop;
+    if (TrayArea *installed = installedArea())
+        return *installed;
+    return desktop;
 }
 
 void setAreaForTesting(TrayArea *area)
@@ -167,7 +169,7 @@ void setAreaForTesting(TrayArea *area)
 class FakeTrayIcon : public TrayIcon {
 public:
     explicit FakeTrayIcon(FakeTrayArea *area) : m_area(area) {}
-    ~FakeTrayIcon() override { remove(); }
+    ~FakeTrayIcon() override { FakeTrayIcon::remove(); }
 
     void add(const QIcon &icon, const QString &tip) override
     {

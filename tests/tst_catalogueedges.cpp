@@ -426,7 +426,9 @@ private slots:
 
         QVERIFY(!OpenDatabase(catalogue()));
         QCOMPARE(boxesSeen().size(), 1);
-        QVERIFY2(boxesSeen().first().contains(QLatin1String("basDatabase.OpenDatabase")), qPrintable(boxesSeen().first()));
+        // An emptied catalogue is one cut short: it is named as damaged, with the way to its backup.
+        const QLatin1String said(kind == QLatin1String("empty") ? "Damaged Catalogue" : "basDatabase.OpenDatabase");
+        QVERIFY2(boxesSeen().first().contains(said), qPrintable(boxesSeen().first()));
         exitProgram();
 
         QCOMPARE(boxesSeen().size(), 1);

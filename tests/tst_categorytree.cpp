@@ -3,6 +3,7 @@
 #include "controls/CategoryTree.h"
 #include "controls/CategoryTreeDocument.h"
 #include "mainwindow/frmMain.h"
+#include "platform/fs.h"
 #include "platform/listview.h"
 #include "platform/msgbox.h"
 #include "platform/statusbar.h"
@@ -16,6 +17,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QRegularExpression>
+#include <cerrno>
 #include <QAbstractItemModel>
 #include <QTreeWidget>
 
@@ -187,6 +189,37 @@ private slots:
         w.SaveCategories();
         QVERIFY(fx.storedTree().contains("Fresh"));
         QCOMPARE(QDir(fx.folder() + "/Backup").entryList({"Tree-*.xml"}, QDir::Files), kept);
+    }
+
+    // On a full disk the copy of an unreadable stored tree cannot be made: the user is told so, and
+    // the stored text stays in the catalogue, even through changes, until a whole copy exists.
+    void unreadableDocumentStaysWhileItsCopyFails()
+    {
+        BrowseFixture fx;
+        const QString broken = QStringLiteral("<NODES><NODE Text=\"Trains\" Key=\"K1\"");
+        fx.setStoredTree(broken);
+        SetWholeFileWriteFault(0, ENOSPC);
+        frmMain w;
+        QString told;
+        for (const RecordedBox &box : TestAnswerer::boxes())
+            if (box.title == QLatin1String("Category Tree"))
+                told = box.prompt;
+        QVERIFY2(told.contains(QStringLiteral("the disk is full")) && !told.contains(QStringLiteral("was kept in")),
+                 qPrintable(told));
+        w.SaveCategories();
+        addCategory(w, "ROOT", "Fresh");
+        w.SaveCategories();
+        QCOMPARE(fx.storedTree(), broken);
+        QCOMPARE(QDir(fx.folder() + "/Backup").entryList({"Tree-*", ".Tree-*"}, QDir::Files | QDir::Hidden), QStringList());
+        // With room again, the copy is made whole and only then is the text replaced.
+        SetWholeFileWriteFault(-1, 0);
+        w.SaveCategories();
+        QVERIFY(fx.storedTree().contains("Fresh"));
+        const QStringList kept = QDir(fx.folder() + "/Backup").entryList({"Tree-*.xml"}, QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        QFile file(fx.folder() + "/Backup/" + kept.first());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()), broken);
     }
 
     // A stored tree nested far deeper than the view could follow opens cut to the maximum depth,

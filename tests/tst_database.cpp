@@ -2,13 +2,17 @@
 #include "core/basDatabase.h"
 #include "platform/apppath.h"
 #include "platform/db.h"
+#include "support/smallfs.h"
 #include "support/testmain.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 #include <zlib.h>
 
 namespace {
@@ -670,6 +674,166 @@ private slots:
             QCOMPARE(TestAnswerer::boxes()[0].style, 16);
             QVERIFY(TestAnswerer::boxes()[0].prompt.startsWith(QStringLiteral("Database could not be backed up.")));
         }
+    }
+    // Another program (the stock sqlite3 tool) that waits with an item to commit while the exit
+    // compacts the catalogue: its item ends up in the compacted file, never in the replaced one.
+    void compactionKeepsAnotherProgramsCommit_data()
+    {
+        QTest::addColumn<int>("run");
+        for (int run = 1; run <= 3; ++run)
+            QTest::addRow("run %d", run) << run;
+    }
+    void compactionKeepsAnotherProgramsCommit()
+    {
+        QFETCH(int, run);
+        if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
+            QSKIP("the sqlite3 tool is not installed");
+        const QString file = path(QStringLiteral("shared-%1.mdb").arg(run));
+        openNew(file);
+        for (int i = 0; i < 20; ++i)
+            insertItem(QStringLiteral("A%1").arg(i), QStringLiteral("Mine"), patternBytes(20000, i));
+        g.oConnection->execute(QStringLiteral("DELETE FROM [Documents] WHERE [ID] > 'A1';"));
+        QProcess writer;
+        writer.start(QStringLiteral("sqlite3"), {file});
+        QVERIFY(writer.waitForStarted());
+        writer.write(".timeout 30000\n"
+                     "BEGIN IMMEDIATE;\n"
+                     "INSERT INTO Documents (ID,Title,Category,Publisher,ISBNNumber,Source,Genre,Rating,Condition,Type,"
+                     "Sold,PublishDate,PurchaseDate,Description,FileLocation) VALUES ('W1','Written elsewhere','','','',"
+                     "'','','','',0,0,'','2010-03-14 12:00:00','','');\n");
+        // The other program holds its write (its journal stands) until it is told to commit.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(file + QStringLiteral("-journal")), 20000);
+        bool committed = false;
+        db::setCompactionHook([&](db::CompactionStep) {
+            if (committed)
+                return;
+            writer.write("COMMIT;\n.quit\n");
+            writer.waitForBytesWritten(5000);
+            writer.closeWriteChannel();
+            committed = writer.waitForFinished(30000);
+        });
+        const bool compacted = CompactDatabase(file);
+        db::setCompactionHook({});
+        QVERIFY(committed);
+        QCOMPARE(writer.exitCode(), 0);
+        QVERIFY(compacted);
+        QVERIFY(TestAnswerer::boxes().isEmpty());
+        auto c = db::Connection::open(file);
+        QCOMPARE(c->scalar(QStringLiteral("SELECT count(*) FROM [Documents] WHERE [ID]='W1';")).toInt(), 1);
+        QCOMPARE(c->scalar(QStringLiteral("SELECT count(*) FROM [Documents];")).toInt(), 3);
+    }
+
+    // A catalogue cut short is damage: the user is told so, with the way to its last good backup,
+    // not only that its format is not recognised.
+    void truncatedCatalogueIsDamaged_data()
+    {
+        QTest::addColumn<qint64>("keep");
+        QTest::newRow("emptied") << qint64(0);
+        QTest::newRow("header only") << qint64(100);
+        QTest::newRow("part of the first page") << qint64(3000);
+    }
+    void truncatedCatalogueIsDamaged()
+    {
+        QFETCH(qint64, keep);
+        const QString file = path(QStringLiteral("cut-%1.mdb").arg(keep));
+        openNew(file);
+        insertItem(QStringLiteral("C1"), QStringLiteral("Kept"), patternBytes(40000, 3));
+        BackupDatabase(true);
+        CloseRecordsetOrConnection(g.oConnection);
+        QVERIFY(QFile::resize(file, keep));
+        TestAnswerer::reset();
+        QVERIFY(!OpenDatabase(file));
+        QCOMPARE(TestAnswerer::boxes().size(), 1);
+        const RecordedBox box = TestAnswerer::boxes().first();
+        QCOMPARE(box.title, QStringLiteral("Damaged Catalogue"));
+        QVERIFY2(box.prompt.contains(QStringLiteral("The last good backup stays as it was: \"%1\"")
+                                         .arg(m_dir.filePath(QStringLiteral("Backup/cut-%1.mdb.bak").arg(keep)))),
+                 qPrintable(box.prompt));
+    }
+
+    // What the user is told when the catalogue cannot be reached says what happened and what to do.
+    void plainMessages_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("folder") << "folder" << "is a folder, not a catalogue file.";
+        QTest::newRow("pipe") << "pipe" << "is a special file (a pipe or a device), not a catalogue file.";
+        QTest::newRow("locked by another program") << "locked" << "Another program is using the catalogue and keeps it locked";
+    }
+    void plainMessages()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, said);
+        const QString file = path(QStringLiteral("plain-%1.mdb").arg(kind));
+        QProcess holder;
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(file));
+            QVERIFY(!OpenDatabase(file));
+        } else if (kind == QLatin1String("pipe")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+            QVERIFY(!OpenDatabase(file));
+        } else {
+            if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
+                QSKIP("the sqlite3 tool is not installed");
+            openNew(file);
+            holder.start(QStringLiteral("sqlite3"), {file});
+            QVERIFY(holder.waitForStarted());
+            holder.write("BEGIN EXCLUSIVE;\nINSERT INTO Tree (XML) VALUES ('held');\n");
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(file + QStringLiteral("-journal")), 20000);
+            QVERIFY(!PerformTransaction(QStringLiteral("DELETE FROM [Documents];"), g.oConnection));
+            holder.write("ROLLBACK;\n.quit\n");
+            holder.closeWriteChannel();
+            QVERIFY(holder.waitForFinished(20000));
+        }
+        QCOMPARE(TestAnswerer::boxes().size(), 1);
+        QVERIFY2(TestAnswerer::boxes().first().prompt.contains(said), qPrintable(TestAnswerer::boxes().first().prompt));
+    }
+
+    // A compaction or backup that does not fit on the disk says so, once, in plain words; the
+    // catalogue and the earlier backup stay as they were.
+    void fullDiskAtExit()
+    {
+        const QString file = path(QStringLiteral("big.mdb"));
+        openNew(file);
+        insertItem(QStringLiteral("F1"), QStringLiteral("Big"), patternBytes(400000, 9));
+        g.oConnection->execute(QStringLiteral("DELETE FROM [Documents];"));
+        insertItem(QStringLiteral("F2"), QStringLiteral("Big"), patternBytes(300000, 8));
+        SmallFileSystem backup(m_dir.filePath(QStringLiteral("Backup")), 256 * 1024);
+        if (!backup.mounted())
+            QSKIP(qPrintable(backup.reason()));
+        const QString earlier = m_dir.filePath(QStringLiteral("Backup/big.mdb.bak"));
+        {
+            QFile f(earlier);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("an earlier backup");
+        }
+        BackupDatabase(true);
+        BackupDatabase(true);
+        QCOMPARE(TestAnswerer::boxes().size(), 1);
+        const RecordedBox box = TestAnswerer::boxes().first();
+        QCOMPARE(box.title, QStringLiteral("Database Backup"));
+        QVERIFY2(box.prompt.startsWith(QStringLiteral("The catalogue could not be backed up: the disk that holds")),
+                 qPrintable(box.prompt));
+        QVERIFY(box.prompt.contains(QStringLiteral("The previous backup \"%1\"").arg(earlier)));
+        QFile kept(earlier);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("an earlier backup"));
+        QCOMPARE(QDir(backup.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("big.mdb.bak")});
+
+        // The compaction's new file goes beside the catalogue: on a full disk it fails in one box.
+        CloseRecordsetOrConnection(g.oConnection);
+        SmallFileSystem disk(m_dir.filePath(QStringLiteral("small")), 4 * 1024 * 1024);
+        QVERIFY(disk.mounted());
+        const QString small = disk.folder() + QStringLiteral("/data.mdb");
+        QVERIFY(QFile::copy(file, small));
+        disk.fill();
+        TestAnswerer::reset();
+        QVERIFY(!CompactDatabase(small));
+        QCOMPARE(TestAnswerer::boxes().size(), 1);
+        QVERIFY2(TestAnswerer::boxes().first().prompt.contains(QStringLiteral("The disk that holds the catalogue is full")),
+                 qPrintable(TestAnswerer::boxes().first().prompt));
+        auto c = db::Connection::open(small);
+        QCOMPARE(c->scalar(QStringLiteral("SELECT count(*) FROM [Documents];")).toInt(), 1);
     }
 };
 

@@ -1,15 +1,20 @@
 #include "platform/fs.h"
 #include "platform/vberror.h"
+#include "support/smallfs.h"
 #include "support/testmain.h"
 
 #include <QDir>
 #include <QFile>
+#include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtConcurrent>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 class TestFileSystem : public QObject {
@@ -184,6 +189,96 @@ private slots:
             fso.CreateFolder(p);   // the name is now a folder: later calls must avoid it
         }
         QCOMPARE(QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 50);
+    }
+
+    // A whole-file write that fails part-way (a full disk, a failing one) leaves the old file as
+    // it was and nothing beside it, and says what happened.
+    void wholeFileWriteFailureKeepsOldFile_data()
+    {
+        QTest::addColumn<qint64>("failAfter");
+        QTest::addColumn<int>("err");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("full at once") << qint64(0) << ENOSPC << "the disk is full";
+        QTest::newRow("full part-way") << qint64(5) << ENOSPC << "the disk is full";
+        QTest::newRow("input/output error") << qint64(3) << EIO << QString::fromLocal8Bit(std::strerror(EIO));
+    }
+    void wholeFileWriteFailureKeepsOldFile()
+    {
+        QFETCH(qint64, failAfter);
+        QFETCH(int, err);
+        QFETCH(QString, said);
+        const QString path = m_work.filePath("settings.ini");
+        writeFile(path, "[Settings]\nDatabase=/home/u/trains.mdb\n");
+        SetWholeFileWriteFault(failAfter, err);
+        QString why;
+        const bool written = WriteWholeFile(path, QByteArray("[Settings]\nDatabase=\n"), &why);
+        SetWholeFileWriteFault(-1, 0);
+        QVERIFY(!written);
+        QVERIFY2(why.contains(said) && why.contains(path), qPrintable(why));
+        QCOMPARE(readFile(path), QByteArray("[Settings]\nDatabase=/home/u/trains.mdb\n"));
+        QCOMPARE(QDir(m_work.path()).entryList({"*settings.ini*"}, QDir::Files | QDir::Hidden), QStringList{"settings.ini"});
+        // Once the disk has room again the same write goes through whole.
+        QVERIFY(WriteWholeFile(path, QByteArray("[Settings]\nDatabase=\n"), &why));
+        QCOMPARE(readFile(path), QByteArray("[Settings]\nDatabase=\n"));
+        QFile::remove(path);
+    }
+
+    // The same on a real file system that is full: the kernel's own refusal is seen, however the
+    // bytes were buffered.
+    void wholeFileWriteOnFullFileSystem()
+    {
+        SmallFileSystem disk(m_work.filePath("small"), 64 * 1024);
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.reason()));
+        const QString path = disk.folder() + "/config.ini";
+        writeFile(path, "[Settings]\nDatabase=/d.mdb\n");
+        disk.fill();
+        QString why;
+        QVERIFY(!WriteWholeFile(path, QByteArray(20000, 'n'), &why));
+        QVERIFY2(why.contains("the disk is full"), qPrintable(why));
+        QCOMPARE(readFile(path), QByteArray("[Settings]\nDatabase=/d.mdb\n"));
+        QCOMPARE(QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden), QStringList({"config.ini", "filler"}));
+        disk.unfill();
+        QVERIFY(WriteWholeFile(path, QByteArray(20000, 'n'), &why));
+        QCOMPARE(readFile(path).size(), 20000);
+    }
+
+    // The private temporary folder of a process that was killed is removed at the next start; the
+    // folder of one that runs, and a folder of the same name that this program did not make, stay.
+    void abandonedTempFoldersRemoved()
+    {
+        const auto startChild = [this](QProcess &child) {
+            child.start(QStringLiteral(KALVET_DBCHILD), {QStringLiteral("tempfolder")});
+            if (!child.waitForStarted())
+                return QString();
+            QDeadlineTimer deadline(20000);
+            while (!child.canReadLine() && !deadline.hasExpired())
+                child.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+            const QString line = QString::fromUtf8(child.readLine()).trimmed();
+            return line.startsWith(QLatin1String("T ")) ? line.mid(2) : QString();
+        };
+        QProcess killed, running;
+        const QString killedFolder = startChild(killed);
+        const QString runningFolder = startChild(running);
+        QVERIFY(!killedFolder.isEmpty() && !runningFolder.isEmpty());
+        QVERIFY(QFileInfo(killedFolder).absolutePath() == QFileInfo(m_tmpRoot.path()).canonicalFilePath()
+                || QFileInfo(killedFolder).absolutePath() == m_tmpRoot.path());
+        killed.kill();
+        QVERIFY(killed.waitForFinished());
+        QVERIFY(QFileInfo::exists(killedFolder + "/extracted.pdf"));
+        const QString foreign = m_tmpRoot.filePath("kalvet-abc123");
+        QVERIFY(QDir().mkpath(foreign));
+        writeFile(foreign + "/theirs.txt", "x");
+
+        QCOMPARE(RemoveAbandonedTempFolders(), 1);
+        QVERIFY(!QFileInfo::exists(killedFolder));
+        QVERIFY(QFileInfo::exists(runningFolder + "/extracted.pdf"));
+        QVERIFY(QFileInfo::exists(foreign + "/theirs.txt"));
+        QVERIFY(QFileInfo::exists(PrivateTempFolder()));
+        running.kill();
+        QVERIFY(running.waitForFinished());
+        QCOMPARE(RemoveAbandonedTempFolders(), 1);
+        QVERIFY(!QFileInfo::exists(runningFolder));
     }
 };
 

@@ -4,7 +4,6 @@
 #include "support/testmain.h"
 
 #include "core/Globals.h"
-#include "dialogs/StandInDialog.h"
 #include "dialogs/frmFind.h"
 #include "controls/CategoryTree.h"
 #include "mainwindow/frmMain.h"
@@ -120,7 +119,7 @@ private slots:
     void init()
     {
         TestAnswerer::reset();
-        StandInDialog::shownForTesting().clear();
+        WindowAnswerer::shown().clear();
         g.settings = Settings();
         m_fx = new BrowseFixture;
         QVERIFY(m_fx->isValid());
@@ -160,7 +159,7 @@ private slots:
         m_w = nullptr;
         delete m_fx;
         m_fx = nullptr;
-        frmFind::driverForTesting() = nullptr;
+        WindowAnswerer::reset();
     }
 
     void loadState()
@@ -457,7 +456,7 @@ private slots:
     void fromTheMenu()
     {
         bool hidden = false;
-        frmFind::driverForTesting() = [&](frmFind &f) {
+        WindowAnswerer::queue<frmFind>([&](frmFind &f) {
             QCOMPARE(f.parentWidget(), static_cast<QWidget *>(m_w));
             f.show();
             search(f, QStringLiteral("Genre"), false, QStringLiteral("Drama"));
@@ -465,9 +464,9 @@ private slots:
             f.lstResults_DblClick();
             f.cmdCancel->click();
             hidden = f.isHidden();
-        };
+        });
         m_w->mnuEditFind->trigger();
-        QCOMPARE(StandInDialog::shownForTesting(), QStringList{QStringLiteral("frmFind")});
+        QCOMPARE(WindowAnswerer::shown(), QStringList{QStringLiteral("frmFind")});
         QVERIFY(hidden);
         QCOMPARE(CategoryTree::NodeKey(m_w->tvwMain->currentItem()), m_steam);
         QCOMPARE(selectedIds(*m_w), QStringList{QStringLiteral("A1")});

@@ -79,6 +79,30 @@ private slots:
         QCOMPARE(s.largePicture, s.smallPicture);
     }
 
+    // Sizes another tool stored beyond what 64 bits hold are held at the largest size, never
+    // wrapped into a negative one.
+    void sizesBeyond64Bits_data()
+    {
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("20 digits") << "99999999999999999999" << "8589934592.00 GB";
+        QTest::newRow("exponent") << "1e400" << "8589934592.00 GB";
+        QTest::newRow("far below nothing") << "-99999999999999999999" << "0 Bytes";
+        QTest::newRow("largest plain") << "9223372036854775807" << "8589934592.00 GB";
+    }
+    void sizesBeyond64Bits()
+    {
+        QFETCH(QString, size);
+        QFETCH(QString, shown);
+        Row row;
+        row.Type = 1;
+        row.FileType = QStringLiteral("pdf");
+        row.Size = size;
+        row.hasFileData = true;
+        const Shown s = Compose(row, [](const QString &) { return false; }, [](const QString &) { return false; });
+        QCOMPARE(s.size, shown);
+    }
+
     void tooltips_data()
     {
         QTest::addColumn<QString>("size");

@@ -8,7 +8,6 @@
 #include "core/ProgramVersion.h"
 #include "dialogs/ConnectionTimeLog.h"
 #include "dialogs/FrmLinkmeter.h"
-#include "dialogs/StandInDialog.h"
 #include "platform/netstate.h"
 #include "platform/tray.h"
 #include "platform/units.h"
@@ -111,7 +110,7 @@ private slots:
     {
         m_dir = new QTemporaryDir;
         TestAnswerer::reset();
-        StandInDialog::shownForTesting().clear();
+        WindowAnswerer::shown().clear();
         SetConnectionLogFolderForTesting(logFolder());
         m_now = QDateTime(QDate(2008, 3, 14), QTime(9, 15, 2));
         FrmLinkmeter::SetClockForTesting([this] { return m_now; });
@@ -406,14 +405,14 @@ private slots:
     {
         FrmLinkmeter *w = monitor(false);
         countdown(w, 100);
-        QVERIFY(StandInDialog::shownForTesting().isEmpty());
+        QVERIFY(WindowAnswerer::shown().isEmpty());
 
         // Opened by the user later, it counts its ten minutes from then.
         w->showModeless();
         QVERIFY(w->isVisible());
         QCOMPARE(w->TrayCountdown, 600.0);
         QVERIFY(w->TmrTrayCountdown->isActive());
-        QCOMPARE(StandInDialog::shownForTesting(), QStringList{QStringLiteral("FrmLinkmeter")});
+        QCOMPARE(WindowAnswerer::shown(), QStringList{QStringLiteral("FrmLinkmeter")});
     }
 
     void closingRemovesTheIcon()

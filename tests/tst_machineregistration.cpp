@@ -6,6 +6,7 @@
 #include "platform/com/create.h"
 #include "platform/registry.h"
 #include "support/hoverlytest.h"
+#include "support/programswitches.h"
 #include "support/testmain.h"
 
 #include <QDir>
@@ -144,7 +145,7 @@ private slots:
 
         const QString folder = root + QStringLiteral("/program");
         QVERIFY(QDir().mkpath(folder));
-        QVERIFY(QFile::copy(QDir(binDir()).filePath(QStringLiteral("Kalvet")), folder + QStringLiteral("/Kalvet")));
+        QVERIFY(InstallTestProgram(folder));
         const QString catalogue = folder + QStringLiteral("/data.mdb");
         QVERIFY(CreateDatabase(catalogue, false));
         QFile ini(folder + QStringLiteral("/config.ini"));

@@ -2,7 +2,6 @@
 // folder, folding into a (fake) notification area and back, the first-run welcome, Escape.
 #include "core/Globals.h"
 #include "core/basDatabase.h"
-#include "dialogs/StandInDialog.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/frmSystemTray.h"
 #include "platform/apppath.h"
@@ -74,7 +73,7 @@ private slots:
     {
         m_dir = new QTemporaryDir;
         TestAnswerer::reset();
-        StandInDialog::shownForTesting().clear();
+        WindowAnswerer::shown().clear();
         SetAppPathForTesting(folder());
         qputenv("XDG_CONFIG_HOME", QDir(folder()).filePath(QStringLiteral("xdg")).toLocal8Bit());
         g.settings = Settings();
@@ -201,7 +200,7 @@ private slots:
         delete w;
     }
 
-    // A compaction that fails says so in its own box; the backup and the end follow anyway.
+    // A compaction that fails says so in one box, the reporter's; the backup and the end follow anyway.
     void failedCompactionIsReportedAndTheShutdownGoesOn()
     {
         openCatalogue();
@@ -216,9 +215,11 @@ private slots:
         g.settings.CompactDatabaseOnExit = true;
         w->RequestUnload();
         QTRY_COMPARE(m_ends, 1);
-        QCOMPARE(countBoxes(QStringLiteral("Compact Database")), 1);
-        QCOMPARE(TestAnswerer::boxes().last().prompt,
-                 QStringLiteral("An error occurred attempting to compact the database."));
+        QCOMPARE(countBoxes(QStringLiteral("Compact Database")), 0);
+        int reports = 0;
+        for (const RecordedBox &box : TestAnswerer::boxes())
+            reports += box.prompt.endsWith(QStringLiteral("Location: Halvern - basDatabase.CompactDatabase"));
+        QCOMPARE(reports, 1);
         QVERIFY(QFile::exists(QDir(folder()).filePath(QStringLiteral("Backup"))));
         delete w;
     }
@@ -352,7 +353,7 @@ private slots:
         w.Form_Activate();
         w.Form_Activate();
         QCOMPARE(countBoxes(QStringLiteral("Preferences")), firstRun ? 1 : 0);
-        QCOMPARE(StandInDialog::shownForTesting().count(QStringLiteral("frmPreferences")), firstRun ? 1 : 0);
+        QCOMPARE(WindowAnswerer::shown().count(QStringLiteral("frmPreferences")), firstRun ? 1 : 0);
         if (firstRun) {
             const RecordedBox &box = TestAnswerer::boxes().last();
             QCOMPARE(box.prompt, QStringLiteral("Welcome to ") + kProductName

@@ -2,7 +2,6 @@
 // slide show, and the New Database command.
 #include "core/Globals.h"
 #include "core/basDatabase.h"
-#include "dialogs/StandInDialog.h"
 #include "dialogs/frmAbout.h"
 #include "mainwindow/frmMain.h"
 #include "platform/apppath.h"
@@ -31,7 +30,7 @@ class TestMenus : public QObject {
     void newWindow()
     {
         TestAnswerer::reset();
-        StandInDialog::shownForTesting().clear();
+        WindowAnswerer::shown().clear();
         m_w = new frmMain;
         TestAnswerer::reset(); // the load's own reports are another test's business
         m_triggered.clear();
@@ -96,7 +95,7 @@ private slots:
             a->setEnabled(true);
         QTest::keySequence(m_w, keys);
         QCOMPARE(m_triggered, entry.isEmpty() ? QStringList() : QStringList{entry});
-        QVERIFY(!StandInDialog::shownForTesting().contains(QStringLiteral("frmSlideShow")));
+        QVERIFY(!WindowAnswerer::shown().contains(QStringLiteral("frmSlideShow")));
     }
 
     // What the entries with a dialog of their own open (the others reach the item commands).
@@ -121,7 +120,7 @@ private slots:
         auto *action = m_w->findChild<QAction *>(entry);
         QVERIFY(action);
         action->trigger();
-        QCOMPARE(StandInDialog::shownForTesting(), QStringList{window});
+        QCOMPARE(WindowAnswerer::shown(), QStringList{window});
     }
 
     // The credits entry fills the shared credits window's slide, each line in its colour.
@@ -176,7 +175,7 @@ private slots:
         QFETCH(QString, window);
         QFETCH(QString, boxTitle);
         m_w->tlbMain_ButtonClick(key);
-        QCOMPARE(StandInDialog::shownForTesting(), window.isEmpty() ? QStringList() : QStringList{window});
+        QCOMPARE(WindowAnswerer::shown(), window.isEmpty() ? QStringList() : QStringList{window});
         QCOMPARE(TestAnswerer::boxes().size(), boxTitle.isEmpty() ? 0 : 1);
         if (!boxTitle.isEmpty())
             QCOMPARE(TestAnswerer::boxes().first().title, boxTitle);
@@ -199,7 +198,7 @@ private slots:
         }
         // Clicking the button itself goes through the same dispatch.
         bar->Buttons(QStringLiteral("PREFS"))->trigger();
-        QCOMPARE(StandInDialog::shownForTesting(), QStringList{QStringLiteral("frmPreferences")});
+        QCOMPARE(WindowAnswerer::shown(), QStringList{QStringLiteral("frmPreferences")});
     }
 
     void slideShowStaysHidden()
@@ -221,7 +220,7 @@ private slots:
     {
         m_w->tvwMain->setCurrentItem(nullptr);
         m_w->RequestNewDocumentation();
-        QVERIFY(StandInDialog::shownForTesting().isEmpty());
+        QVERIFY(WindowAnswerer::shown().isEmpty());
         QCOMPARE(TestAnswerer::boxes().size(), 1);
         QCOMPARE(TestAnswerer::boxes()[0].prompt,
                  QStringLiteral("Operation cannot be completed. Please select a category before attempting to add items."));
@@ -232,7 +231,7 @@ private slots:
     void editItemWithoutSelectionDoesNothing()
     {
         m_w->EditItem();
-        QVERIFY(StandInDialog::shownForTesting().isEmpty());
+        QVERIFY(WindowAnswerer::shown().isEmpty());
     }
 
     void helpContentsWithoutHelpFile()

@@ -4,7 +4,6 @@
 #include "support/testmain.h"
 
 #include "core/Globals.h"
-#include "dialogs/StandInDialog.h"
 #include "dialogs/frmNameWizard.h"
 #include "controls/CategoryTree.h"
 #include "mainwindow/frmMain.h"
@@ -118,7 +117,7 @@ private slots:
     void init()
     {
         TestAnswerer::reset();
-        StandInDialog::shownForTesting().clear();
+        WindowAnswerer::shown().clear();
         g.settings = Settings();
         m_fx = new BrowseFixture;
         QVERIFY(m_fx->isValid());
@@ -133,7 +132,7 @@ private slots:
         m_w = nullptr;
         delete m_fx;
         m_fx = nullptr;
-        frmNameWizard::driverForTesting() = nullptr;
+        WindowAnswerer::reset();
     }
 
     void itemTitle_data()
@@ -282,17 +281,17 @@ private slots:
         addItems(3);
         bool refilled = false;
         QMetaObject::Connection watch;
-        frmNameWizard::driverForTesting() = [&](frmNameWizard &wiz) {
+        WindowAnswerer::queue<frmNameWizard>([&](frmNameWizard &wiz) {
             wiz.show();
             wiz.txtBaseName->setText(QStringLiteral("Gone-"));
             wiz.cmdCancel->click();
             QVERIFY(wiz.isHidden());
             // A refill would replace the list's items.
             watch = connect(m_w->lstItemViewer->model(), &QAbstractItemModel::rowsRemoved, this, [&] { refilled = true; });
-        };
+        });
         m_w->mnuToolsRenameWizard->trigger();
         disconnect(watch);
-        QCOMPARE(StandInDialog::shownForTesting(), QStringList{QStringLiteral("frmNameWizard")});
+        QCOMPARE(WindowAnswerer::shown(), QStringList{QStringLiteral("frmNameWizard")});
         QCOMPARE(titles(kIds.mid(0, 3)), (QStringList{"Old title K1", "Old title K2", "Old title K3"}));
         QCOMPARE(g.bCancelled, true);
         QVERIFY(!refilled);
@@ -302,11 +301,11 @@ private slots:
     void okRefillsTheList()
     {
         addItems(2);
-        frmNameWizard::driverForTesting() = [](frmNameWizard &wiz) {
+        WindowAnswerer::queue<frmNameWizard>([](frmNameWizard &wiz) {
             wiz.txtBaseName->setText(QStringLiteral("Loco-"));
             TestAnswerer::queueBoxAnswer(vb::vbYes); // every item: asked first
             wiz.cmdOK->click();
-        };
+        });
         m_w->tlbMain_ButtonClick(QStringLiteral("NAMEWIZARD"));
         QCOMPARE(listedTitles(*m_w), (QStringList{"Loco-0001", "Loco-0002"}));
         QVERIFY(m_w->findChildren<frmNameWizard *>().isEmpty());

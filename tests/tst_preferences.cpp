@@ -3,7 +3,6 @@
 // through the main window's exit.
 #include "core/Globals.h"
 #include "core/basDatabase.h"
-#include "dialogs/StandInDialog.h"
 #include "dialogs/frmPreferences.h"
 #include "mainwindow/frmMain.h"
 #include "platform/apppath.h"
@@ -113,8 +112,7 @@ private slots:
         m_dir = new QTemporaryDir;
         TestAnswerer::reset();
         ResetBeepCount();
-        StandInDialog::shownForTesting().clear();
-        frmPreferences::clearTestAnswers();
+        WindowAnswerer::reset();
         SetAppPathForTesting(m_dir->path());
         g.settings = Settings();
         g.sConfigFile = QDir(m_dir->path()).filePath(QStringLiteral("config.ini"));
@@ -123,7 +121,7 @@ private slots:
     }
     void cleanup()
     {
-        frmPreferences::clearTestAnswers();
+        WindowAnswerer::reset();
         g.oConnection.reset();
         delete m_dir;
     }
@@ -427,7 +425,7 @@ private slots:
             const QSize before = w.lstItemViewer->iconView()->iconSize();
             if (view == 0)
                 QCOMPARE(before, QSize(100, 100));
-            frmPreferences::queueTestAnswer([width, ok](frmPreferences &f) {
+            WindowAnswerer::queue<frmPreferences>([width, ok](frmPreferences &f) {
                 f.txtWidth->setText(QString::number(width));
                 if (ok)
                     f.cmdOK_Click();
@@ -471,12 +469,12 @@ private slots:
 
         auto *w = new frmMain;
         TestAnswerer::reset();
-        frmPreferences::queueTestAnswer([checked](frmPreferences &f) {
+        WindowAnswerer::queue<frmPreferences>([checked](frmPreferences &f) {
             f.chkRunOnStartup->setChecked(checked);
             f.cmdOK_Click();
         });
         w->mnuToolsPreferences->trigger();
-        QCOMPARE(StandInDialog::shownForTesting(), QStringList{QStringLiteral("frmPreferences")});
+        QCOMPARE(WindowAnswerer::shown(), QStringList{QStringLiteral("frmPreferences")});
         QCOMPARE(g.settings.RunOnStartUp, checked);
         QCOMPARE(autostart::executable(kProductName).isEmpty(), !before); // nothing changes before the exit
         w->RequestUnload();

@@ -1,7 +1,6 @@
 #include "support/testmain.h"
 
 #include "core/Globals.h"
-#include "dialogs/StandInDialog.h"
 #include "dialogs/frmReports.h"
 #include "controls/CategoryTree.h"
 #include "mainwindow/frmMain.h"
@@ -164,7 +163,7 @@ private slots:
     {
         TestAnswerer::reset();
         ShellRecorder::reset();
-        StandInDialog::shownForTesting().clear();
+        WindowAnswerer::shown().clear();
         g.settings = Settings();
     }
 
@@ -212,7 +211,7 @@ private slots:
         QCOMPARE(countOf(html, grand), allItems ? 0 : 1);
         QCOMPARE(countOf(html, QStringLiteral("Inventory Value as of")), allItems ? 1 : 2);
         QVERIFY(html.indexOf(own) < html.indexOf(QStringLiteral("</BODY>")));
-        QCOMPARE(StandInDialog::shownForTesting(), QStringList());
+        QCOMPARE(WindowAnswerer::shown(), QStringList());
         QCOMPARE(ShellRecorder::opened().last().showMode, 1);
     }
 
@@ -494,7 +493,7 @@ private slots:
         fillCatalogue(fx);
         frmMain w;
         w.tvwMain->setCurrentItem(CategoryTree::FindNode(w.tvwMain, QStringLiteral("O")));
-        frmReports::QueueTestAnswer([&](frmReports &dialog) {
+        WindowAnswerer::queue<frmReports>([&](frmReports &dialog) {
             for (int i = 0; i < dialog.lstCategories->count(); ++i) {
                 QListWidgetItem *row = dialog.lstCategories->item(i);
                 row->setCheckState(rows.contains(row->text()) ? Qt::Checked : Qt::Unchecked);
@@ -503,7 +502,7 @@ private slots:
             dialog.cmdOK_Click();
         });
         w.RunReports(true);
-        QCOMPARE(StandInDialog::shownForTesting(), QStringList{"frmReports"});
+        QCOMPARE(WindowAnswerer::shown(), QStringList{"frmReports"});
         QCOMPARE(ShellRecorder::opened().size(), 1);
         QFile page(lastPage());
         QVERIFY(page.open(QIODevice::ReadOnly));
@@ -521,7 +520,7 @@ private slots:
         frmMain w;
         const QStringList before = QDir(PrivateTempFolder()).entryList(QDir::Files);
         w.RunReports(true); // no queued answer: the dialog is cancelled
-        QCOMPARE(StandInDialog::shownForTesting(), QStringList{"frmReports"});
+        QCOMPARE(WindowAnswerer::shown(), QStringList{"frmReports"});
         QVERIFY(ShellRecorder::opened().isEmpty());
         QCOMPARE(QDir(PrivateTempFolder()).entryList(QDir::Files), before);
     }
@@ -533,7 +532,7 @@ private slots:
         frmMain w;
         w.tvwMain->setCurrentItem(nullptr);
         w.RunReports(false);
-        QCOMPARE(StandInDialog::shownForTesting(), QStringList{"frmReports"});
+        QCOMPARE(WindowAnswerer::shown(), QStringList{"frmReports"});
     }
 
     void emptyScopeSaysSoAndWritesNothing()
@@ -631,7 +630,7 @@ private slots:
         QVERIFY(ShellRecorder::opened().isEmpty());
         if (reported.isEmpty()) {
             QVERIFY(TestAnswerer::boxes().isEmpty());
-            QVERIFY(StandInDialog::shownForTesting().isEmpty());
+            QVERIFY(WindowAnswerer::shown().isEmpty());
         } else {
             QVERIFY(!TestAnswerer::boxes().isEmpty());
             QVERIFY(TestAnswerer::boxes().first().prompt.contains(reported));

@@ -1,14 +1,18 @@
 #include "core/Globals.h"
+#include "core/basDatabase.h"
 #include "core/basINI.h"
 #include "core/basSettings.h"
 #include "platform/apppath.h"
 #include "platform/ini.h"
+#include "platform/fs.h"
+#include "support/smallfs.h"
 #include "support/testmain.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <cerrno>
 
 namespace {
 QByteArray readAll(const QString &path)
@@ -168,6 +172,101 @@ private slots:
         QCOMPARE(g.settings.Database, QStringLiteral("/nowhere/gone.mdb"));
         QCOMPARE(status.text(), QString());
         QCOMPARE(readAll(folder() + QStringLiteral("/data.mdb")), QByteArray("someone's file"));
+    }
+
+    // The first start writes its settings as soon as it has made its catalogue: a kill before the
+    // first exit must not leave the catalogue unnamed.
+    void firstStartWritesItsSettingsAtOnce()
+    {
+        LoadApplicationSettings(nullptr);
+        const QString p = QDir(folder()).filePath(QStringLiteral("data.mdb"));
+        QVERIFY(ini::readSection(configFile(), QStringLiteral("Settings")).contains(QStringLiteral("Database=") + p));
+        // The next start, after a kill, is no first run and finds the catalogue.
+        LoadApplicationSettings(nullptr);
+        QVERIFY(!g.bFirstRun);
+        QCOMPARE(g.settings.Database, p);
+        QCOMPARE(TestAnswerer::boxes().size(), 0);
+    }
+
+    // Settings that name no catalogue (missing, empty, damaged, pointing nowhere) beside the
+    // program folder's catalogue: that catalogue is used, and named in the settings at once.
+    void programFolderCatalogueUsedWhenSettingsNameNone_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::newRow("no settings file") << QByteArray();
+        QTest::newRow("empty file") << QByteArray("");
+        QTest::newRow("garbage") << QByteArray("\x00\xff\x13garbage\x7f\n==\n[", 16);
+        QTest::newRow("empty Database") << QByteArray("[Settings]\nDatabase=\nListViewType=1\n");
+        QTest::newRow("gone") << QByteArray("[Settings]\nDatabase=/nowhere/gone.mdb\n");
+    }
+    void programFolderCatalogueUsedWhenSettingsNameNone()
+    {
+        QFETCH(QByteArray, settings);
+        const QString p = QDir(folder()).filePath(QStringLiteral("data.mdb"));
+        QVERIFY(CreateDatabase(p, false));
+        if (!settings.isNull())
+            writeAll(configFile(), settings);
+        QLabel status;
+        LoadApplicationSettings(&status);
+        QCOMPARE(g.settings.Database, p);
+        QCOMPARE(status.text(), QString()); // nothing was created
+        QVERIFY(ini::readSection(configFile(), QStringLiteral("Settings")).contains(QStringLiteral("Database=") + p));
+        QCOMPARE(TestAnswerer::boxes().size(), 0);
+    }
+
+    // A program folder that cannot be written is named once, plainly, and the exit's save says
+    // nothing more.
+    void readOnlyProgramFolderToldOnce()
+    {
+        QVERIFY(QFile::setPermissions(folder(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup));
+        LoadApplicationSettings(nullptr);
+        SaveApplicationSettings();
+        LoadApplicationSettings(nullptr);
+        QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(TestAnswerer::boxes().size(), 1);
+        const RecordedBox box = TestAnswerer::boxes().first();
+        QCOMPARE(box.title, QStringLiteral("Program Folder"));
+        QVERIFY2(box.prompt.startsWith(QStringLiteral("Kalvet cannot write to its program folder \"%1\"").arg(folder())),
+                 qPrintable(box.prompt));
+        QVERIFY(!QFile::exists(configFile()));
+        QVERIFY(g.settings.Database.isEmpty());
+    }
+
+    // A settings save that finds the disk full leaves the old settings whole and says so once.
+    void fullDiskKeepsTheSettings()
+    {
+        const QByteArray before = "[Settings]\nDatabase=/home/u/trains.mdb\nListViewType=1\n";
+        writeAll(configFile(), before);
+        g.settings = Settings();
+        g.settings.Database = QStringLiteral("/home/u/other.mdb");
+        SetWholeFileWriteFault(0, ENOSPC);
+        SaveApplicationSettings();
+        SetWholeFileWriteFault(-1, 0);
+        QCOMPARE(readAll(configFile()), before);
+        QCOMPARE(TestAnswerer::boxes().size(), 1);
+        QVERIFY2(TestAnswerer::boxes().first().prompt.contains(QStringLiteral("the disk is full")),
+                 qPrintable(TestAnswerer::boxes().first().prompt));
+    }
+
+    // The same on a real full file system holding the program folder.
+    void fullFileSystemKeepsTheSettings()
+    {
+        SmallFileSystem disk(folder() + QStringLiteral("/small"), 64 * 1024);
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.reason()));
+        SetAppPathForTesting(disk.folder());
+        g.sConfigFile = disk.folder() + QStringLiteral("/config.ini");
+        const QByteArray before = "[Settings]\nDatabase=/home/u/trains.mdb\n";
+        writeAll(g.sConfigFile, before);
+        disk.fill();
+        g.settings = Settings();
+        g.settings.ExportDirectory = QString(4000, QLatin1Char('x'));
+        SaveApplicationSettings();
+        QCOMPARE(readAll(g.sConfigFile), before);
+        QCOMPARE(TestAnswerer::boxes().size(), 1);
+        QVERIFY(TestAnswerer::boxes().first().prompt.contains(QStringLiteral("the disk is full")));
+        g.sConfigFile = configFile();
+        SetAppPathForTesting(folder());
     }
 
     void saveIntoNewFileWritesTheKeysInOrder()

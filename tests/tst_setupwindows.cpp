@@ -6,7 +6,6 @@
 #include "core/Globals.h"
 #include "core/SwitchFiles.h"
 #include "dialogs/SSPanel.h"
-#include "dialogs/StandInDialog.h"
 #include "dialogs/frmSetup.h"
 #include "dialogs/frmToGetYou.h"
 #include "platform/apppath.h"
@@ -53,7 +52,7 @@ private slots:
         SetAppPathForTesting(m_dir->path());
         TestAnswerer::reset();
         ShellRecorder::reset();
-        StandInDialog::shownForTesting().clear();
+        WindowAnswerer::shown().clear();
         g.bIntroCheck = false;
         g.bUpdatesCheck = false;
         g.bStartInfo = false;
@@ -301,7 +300,7 @@ private slots:
         QCOMPARE(frmToGetYou::instance(), frmToGetYou::instance());
         frmSetup::instance()->showModeless();
         frmToGetYou::instance()->showModeless();
-        QCOMPARE(StandInDialog::shownForTesting(), (QStringList{"frmSetup", "frmToGetYou"}));
+        QCOMPARE(WindowAnswerer::shown(), (QStringList{"frmSetup", "frmToGetYou"}));
         QVERIFY(frmSetup::instance()->isVisible());
         QVERIFY(frmToGetYou::instance()->isVisible());
     }

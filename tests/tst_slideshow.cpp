@@ -3,7 +3,6 @@
 #include "core/DocumentItem.h"
 #include "core/Globals.h"
 #include "core/basImage.h"
-#include "dialogs/StandInDialog.h"
 #include "dialogs/frmSlideShow.h"
 #include "mainwindow/frmMain.h"
 #include "platform/fs.h"
@@ -98,8 +97,7 @@ private slots:
     void init()
     {
         TestAnswerer::reset();
-        StandInDialog::shownForTesting().clear();
-        frmSlideShow::driverForTesting() = nullptr;
+        WindowAnswerer::reset();
         g.settings = Settings();
         g.settings.SlideShowFrameRate = 600000;
         m_fx = new BrowseFixture;
@@ -110,7 +108,7 @@ private slots:
     {
         delete m_list;
         delete m_fx;
-        frmSlideShow::driverForTesting() = nullptr;
+        WindowAnswerer::reset();
     }
 
     // Every listed item takes a slide in the list's order; what is no picture leaves its slide
@@ -298,16 +296,16 @@ private slots:
         addStored(QStringLiteral("<ID>1"), QStringLiteral("One"), png(30, 30, Qt::red));
         QTimer *timer = nullptr;
         int index = -1;
-        frmSlideShow::driverForTesting() = [&](frmSlideShow &w) {
+        WindowAnswerer::queue<frmSlideShow>([&](frmSlideShow &w) {
             timer = w.tmrShow;
             QVERIFY(timer->isActive());
             w.tmrShow_Timer();
             index = w.mlIndex;
             QVERIFY(w.Form_KeyPress(27));
-        };
+        });
         frmSlideShow w(m_list);
-        w.exec();
-        QCOMPARE(StandInDialog::shownForTesting(), QStringList{QStringLiteral("frmSlideShow")});
+        w.run();
+        QCOMPARE(WindowAnswerer::shown(), QStringList{QStringLiteral("frmSlideShow")});
         QCOMPARE(index, 1);
         QVERIFY(!w.tmrShow->isActive());
     }
@@ -315,14 +313,14 @@ private slots:
     void emptyListShowsTheNoticeOnly()
     {
         frmSlideShow w(m_list);
-        QCOMPARE(w.exec(), int(QDialog::Rejected));
+        QCOMPARE(w.run(), int(QDialog::Rejected));
         QVERIFY(w.endedAtLoad());
         QCOMPARE(TestAnswerer::boxes().size(), 1);
         QCOMPARE(TestAnswerer::boxes().first().prompt,
                  QStringLiteral("There are no images to view from the selected category."));
         QCOMPARE(TestAnswerer::boxes().first().title, QStringLiteral("Slide Show"));
         QCOMPARE(TestAnswerer::boxes().first().style, int(vb::vbExclamation));
-        QVERIFY(StandInDialog::shownForTesting().isEmpty());
+        QVERIFY(WindowAnswerer::shown().isEmpty());
         QVERIFY(!w.tmrShow->isActive());
         QVERIFY(!w.isVisible());
         QVERIFY(w.shownPicture().isNull());
@@ -403,10 +401,10 @@ private slots:
         listed.text = QStringLiteral("Listed");
         main.lstItemViewer->Add(listed);
         int count = -1;
-        frmSlideShow::driverForTesting() = [&](frmSlideShow &w) { count = w.mlCount; };
+        WindowAnswerer::queue<frmSlideShow>([&](frmSlideShow &w) { count = w.mlCount; });
         main.ViewSlideShow();
         QCOMPARE(count, main.lstItemViewer->model()->rowCount());
-        QVERIFY(StandInDialog::shownForTesting().contains(QStringLiteral("frmSlideShow")));
+        QVERIFY(WindowAnswerer::shown().contains(QStringLiteral("frmSlideShow")));
         tray::setAreaForTesting(nullptr);
     }
 };

@@ -1,10 +1,12 @@
 #include "core/Globals.h"
+#include "app/basMain.h"
 #include "core/basMain.h"
 #include "dialogs/frmSplash.h"
 #include "mainwindow/frmMain.h"
 #include "platform/apppath.h"
 #include "platform/pointer.h"
 #include "platform/singleinstance.h"
+#include "support/programswitches.h"
 #include "support/testmain.h"
 #include "updater/UpdateLock.h"
 
@@ -90,7 +92,7 @@ class TestStartup : public QObject {
     QString makeProgramFolder(const QString &name)
     {
         const QString folder = m_programs.filePath(name);
-        if (!copyFolder(qEnvironmentVariable("KALVET_BIN_DIR"), folder))
+        if (!copyFolder(qEnvironmentVariable("KALVET_BIN_DIR"), folder) || !InstallTestProgram(folder))
             return QString();
         return folder;
     }
@@ -157,6 +159,26 @@ private slots:
         QCOMPARE(readLog(log), (QStringList{kRefusal,
                                             QStringLiteral("Application Error\t48\tError# 5: Invalid procedure call or "
                                                            "argument, Location: Tovrin - basMain.Main, Line: 2")}));
+        QCOMPARE(snapshot(folder), before);
+    }
+
+    // A second start while the first is still starting (no window yet) is told so, once, and is
+    // not shown an error.
+    void secondStartWhileFirstIsStarting()
+    {
+        const QString folder = makeProgramFolder(QStringLiteral("s"));
+        SingleInstance first(folder);
+        QVERIFY(first.tryLock());
+        int activations = 0;
+        QVERIFY(first.listen([&] { ++activations; return false; }, [] { return false; }));
+        const auto before = snapshot(folder);
+        const QString log = m_logs.filePath(QStringLiteral("s.log"));
+        QProcess *second = start(folder, log);
+        QVERIFY(finished(second));
+        QCOMPARE(second->exitCode(), 0);
+        QCOMPARE(readLog(log), QStringList{QStringLiteral("Already Running\t4160\t") + kProductName
+                                           + QStringLiteral(" is already starting. Its window appears as soon as it is ready.")});
+        QCOMPARE(activations, 0);
         QCOMPARE(snapshot(folder), before);
     }
 

@@ -6,7 +6,6 @@
 #include "core/ProgramVersion.h"
 #include "core/mExtendedMsgBox.h"
 #include "dialogs/FrmLinkmeter.h"
-#include "dialogs/StandInDialog.h"
 #include "dialogs/frmAlertWindow.h"
 #include "dialogs/frmSplashShutDown.h"
 #include "dialogs/frmToGetYou.h"
@@ -94,7 +93,7 @@ private slots:
     {
         m_dir = new QTemporaryDir;
         TestAnswerer::reset();
-        StandInDialog::shownForTesting().clear();
+        WindowAnswerer::shown().clear();
         SetAppPathForTesting(folder());
         qputenv("XDG_CONFIG_HOME", QDir(folder()).filePath(QStringLiteral("xdg")).toLocal8Bit());
         g.settings = Settings();
@@ -480,7 +479,7 @@ private slots:
         if (file != "<none>")
             writeFile(QStringLiteral("StartInfoReq.txt"), file);
         frmMain w;
-        QCOMPARE(StandInDialog::shownForTesting().contains(QStringLiteral("frmToGetYou")), shown);
+        QCOMPARE(WindowAnswerer::shown().contains(QStringLiteral("frmToGetYou")), shown);
         QCOMPARE(frmToGetYou::existing() != nullptr, shown);
     }
 
@@ -553,7 +552,7 @@ private slots:
                 QCOMPARE(boxes[1].style, int(vb::vbOKOnly | vb::vbInformation));
             }
         }
-        QCOMPARE(StandInDialog::shownForTesting().contains(QStringLiteral("frmSplashShutDown")), handedOver);
+        QCOMPARE(WindowAnswerer::shown().contains(QStringLiteral("frmSplashShutDown")), handedOver);
         QCOMPARE(frmSplashShutDown::existing() != nullptr, handedOver);
         QCOMPARE(w.isVisible(), !handedOver);
         QCOMPARE(m_ends, 0);

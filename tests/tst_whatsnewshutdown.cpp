@@ -3,7 +3,6 @@
 #include "core/Globals.h"
 #include "core/basDatabase.h"
 #include "dialogs/SSPanel.h"
-#include "dialogs/StandInDialog.h"
 #include "dialogs/frmNew.h"
 #include "dialogs/frmSplashShutDown.h"
 #include "mainwindow/frmMain.h"
@@ -51,7 +50,7 @@ private slots:
     {
         m_dir = new QTemporaryDir;
         TestAnswerer::reset();
-        StandInDialog::shownForTesting().clear();
+        WindowAnswerer::shown().clear();
         SetAppPathForTesting(folder());
         qputenv("XDG_CONFIG_HOME", QDir(folder()).filePath(QStringLiteral("xdg")).toLocal8Bit());
         g.settings = Settings();
@@ -106,7 +105,7 @@ private slots:
         first->showModeless();
         QCOMPARE(frmNew::instance(), first);
         frmNew::instance()->showModeless();
-        QCOMPARE(StandInDialog::shownForTesting(), QStringList({"frmNew", "frmNew"}));
+        QCOMPARE(WindowAnswerer::shown(), QStringList({"frmNew", "frmNew"}));
         QPointer<frmNew> gone = first;
         first->cmdDone->click();
         QVERIFY(!frmNew::existing());

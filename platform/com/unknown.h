@@ -82,6 +82,7 @@ public:
     }
     ComPtr &operator=(ComPtr &&o) noexcept
     {
+        // cppcheck-suppress accessMoved ; `o` is moved once, into the temporary, and not read again
         ComPtr(std::move(o)).swap(*this);
         return *this;
     }

@@ -9,9 +9,10 @@
 //                        by a click on "All Items" once the program runs)
 // It prints "loading" when that load starts, "acting mid-load" (or "acting", once the load has
 // ended) and "acted" once it has done its part.
-#include "core/basMain.h"
+#include "app/basMain.h"
 #include "mainwindow/frmMain.h"
 #include "platform/apppath.h"
+#include "support/programswitches.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -45,6 +46,7 @@ void act(const QByteArray &action)
 // Runs as the application object is made, before the program's start-up.
 void watchTheLoad()
 {
+    ApplyProgramSwitches();
     SetAppPathForTesting(qEnvironmentVariable("KALVET_CHILD_FOLDER"));
     const QByteArray action = qgetenv("KALVET_CHILD_ACTION");
     const int delay = qEnvironmentVariableIntValue("KALVET_CHILD_DELAY");

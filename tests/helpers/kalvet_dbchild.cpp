@@ -5,10 +5,12 @@
 #include "core/basDatabase.h"
 #include "platform/apppath.h"
 #include "platform/db.h"
+#include "platform/fs.h"
 #include "platform/testanswerer.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <cstdio>
 #include <unistd.h>
 #include <zlib.h>
@@ -17,6 +19,19 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
+    // "tempfolder": makes this process's private temporary folder with a file in it, prints
+    // "T <folder>" and waits to be killed.
+    if (args.size() == 2 && args[1] == QLatin1String("tempfolder")) {
+        const QString folder = PrivateTempFolder();
+        QFile copy(folder + QStringLiteral("/extracted.pdf"));
+        if (!copy.open(QIODevice::WriteOnly) || copy.write(QByteArray(4096, 'x')) != 4096)
+            return 3;
+        copy.close();
+        std::printf("T %s\n", qPrintable(folder));
+        std::fflush(stdout);
+        for (;;)
+            ::pause();
+    }
     if (args.size() < 5) {
         std::fprintf(stderr, "usage: kalvet_dbchild compact|backup CATALOGUE PROGRAM_FOLDER FIRST_ID\n");
         return 2;

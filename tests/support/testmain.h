@@ -1,20 +1,22 @@
-// Common start of every test executable: headless, en_US figures, the answerer in place of the user.
+// Common start of every test executable: headless, en_US figures, the answerers in place of the user.
 #pragma once
 #include "platform/testanswerer.h"
+#include "support/windowanswerer.h"
 
 #include <QApplication>
 #include <QLocale>
 #include <QTest>
 
-#define KALVET_TEST_MAIN(TestClass)                                          \
-    int main(int argc, char **argv)                                          \
-    {                                                                        \
-        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))                   \
-            qputenv("QT_QPA_PLATFORM", "offscreen");                         \
+#define KALVET_TEST_MAIN(TestClass)                                            \
+    int main(int argc, char **argv)                                            \
+    {                                                                          \
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))                     \
+            qputenv("QT_QPA_PLATFORM", "offscreen");                           \
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); \
-        QApplication app(argc, argv);                                        \
-        TestAnswerer::install();                                             \
-        TestClass tc;                                                        \
-        QTEST_SET_MAIN_SOURCE_PATH                                           \
-        return QTest::qExec(&tc, argc, argv);                                \
+        QApplication app(argc, argv);                                          \
+        TestAnswerer::install();                                               \
+        WindowAnswerer::install();                                             \
+        TestClass tc;                                                          \
+        QTEST_SET_MAIN_SOURCE_PATH                                             \
+        return QTest::qExec(&tc, argc, argv);                                  \
     }

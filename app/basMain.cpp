@@ -1,3 +1,5 @@
+#include "app/basMain.h"
+
 #include "core/basMain.h"
 
 #include "core/Globals.h"
@@ -16,7 +18,6 @@
 #include "platform/pointer.h"
 #include "platform/quitsignals.h"
 #include "platform/singleinstance.h"
-#include "platform/testanswerer.h"
 #include "platform/vberror.h"
 #include "updater/UpdateLock.h"
 
@@ -77,10 +78,13 @@ void waitForSplashTimer(frmSplash *splash)
     QEventLoop loop;
     QTimer *timer = alive->tmrSplash;
     // Queued, so the splash's own tick handler has run (and maybe stopped the timer) first.
-    QObject::connect(timer, &QTimer::timeout, &loop, [&loop, timer] {
-        if (!timer->isActive())
-            loop.quit();
-    }, Qt::QueuedConnection);
+    QObject::connect(
+        timer, &QTimer::timeout, &loop,
+        [&loop, timer] {
+            if (!timer->isActive())
+                loop.quit();
+        },
+        Qt::QueuedConnection);
     QObject::connect(timer, &QObject::destroyed, &loop, &QEventLoop::quit);
     // A timer switched off outside its own tick is noticed too.
     QTimer guard;
@@ -93,7 +97,10 @@ void waitForSplashTimer(frmSplash *splash)
 }
 } // namespace
 
-bool InitializeCommonControls() { return true; }
+bool InitializeCommonControls()
+{
+    return true;
+}
 
 bool ActivateMainWindow()
 {
@@ -131,6 +138,14 @@ void Main()
         line = 2;
         auto instance = std::make_unique<SingleInstance>(AppPath());
         if (!instance->tryLock()) {
+            // A running instance that is still starting has no window to bring forward yet: the
+            // user learns that, once, rather than an error.
+            if (!instance->askRunningIsReady()) {
+                MsgBox(kProductName + QStringLiteral(" is already starting. Its window appears as soon as it is ready."),
+                       vb::vbOKOnly | vb::vbInformation | vb::vbSystemModal, QStringLiteral("Already Running"));
+                SetDefaultPointer();
+                return;
+            }
             // Above every window: the running instance may raise its own window while this box waits.
             MsgBox(kProductName + QStringLiteral(" is already running."),
                    vb::vbOKOnly | vb::vbInformation | vb::vbSystemModal, QStringLiteral("Already Running"));
@@ -139,7 +154,7 @@ void Main()
             SetDefaultPointer();
             return;
         }
-        instance->listen(ActivateMainWindow);
+        instance->listen(ActivateMainWindow, [] { return frmMain::instance() != nullptr; });
         s_instance = std::move(instance);
         // An update cut off in the middle of its swap is undone before any file is read, so the
         // program never runs with the files of two versions.
@@ -154,6 +169,8 @@ void Main()
 
         line = 4;
         g.oFileSystem = std::make_unique<FileSystemObject>();
+        // Temporary copies of runs that were killed (extracted files, report pictures) go now.
+        RemoveAbandonedTempFolders();
 
         line = 5;
         g.sHelpFile = g.oFileSystem->BuildPath(AppPath(), QStringLiteral("Help/Main.htm"));
@@ -215,21 +232,6 @@ void Main()
     }
 }
 
-void FreeResources()
-{
-    try {
-        g.oFileSystem.reset();
-        g.oImageExtensions.RemoveAll();
-        g.oDocumentExtensions.RemoveAll();
-        g.oVideoExtensions.RemoveAll();
-        g.oPublishers.RemoveAll();
-        g.oConditions.RemoveAll();
-        g.oSources.RemoveAll();
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - basMain.FreeResources"));
-    }
-}
-
 int KalvetMain(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -237,16 +239,6 @@ int KalvetMain(int argc, char **argv)
     QApplication::setApplicationVersion(QStringLiteral(KALVET_VERSION));
     QIcon::setFallbackThemeName(QStringLiteral("breeze"));
     RegisterProgramFonts();
-    // A program started by a test records its boxes instead of waiting for a user.
-    TestAnswerer::installFromEnvironment();
-    bool ok = false;
-    const int splashMs = qEnvironmentVariableIntValue("KALVET_SPLASH_MS", &ok);
-    if (ok && splashMs > 0)
-        frmSplash::SetSplashInterval(splashMs);
-    // A benchmark brings the update checks forward: "first" or "first,period" in milliseconds.
-    const QStringList checkMs = qEnvironmentVariable("KALVET_UPDATE_CHECK_MS").split(QLatin1Char(','));
-    if (const int first = checkMs.value(0).toInt(); first > 0)
-        frmMain::SetUpdateCheckSchedule(first, checkMs.value(1).toInt());
 
     // A signal to end (from the system, a terminal or the session) and the end of the session run
     // the same shutdown as closing the window, once.
@@ -261,7 +253,7 @@ int KalvetMain(int argc, char **argv)
     Main();
     frmMain *window = frmMain::instance();
     if (!window)
-        return 0;   // refused or failed: the program ends without its window
+        return 0; // refused or failed: the program ends without its window
     if (s_quitBeforeWindow)
         window->RequestUnload();
     const int code = app.exec();

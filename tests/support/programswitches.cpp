@@ -1,0 +1,32 @@
+#include "support/programswitches.h"
+
+#include "dialogs/frmSplash.h"
+#include "mainwindow/frmMain.h"
+#include "platform/testanswerer.h"
+#include "support/windowanswerer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+
+void ApplyProgramSwitches()
+{
+    if (const QString log = qEnvironmentVariable("KALVET_BOX_LOG"); !log.isEmpty()) {
+        TestAnswerer::installWithLog(log);
+        WindowAnswerer::install();
+    }
+    bool ok = false;
+    const int splashMs = qEnvironmentVariableIntValue("KALVET_SPLASH_MS", &ok);
+    if (ok && splashMs > 0)
+        frmSplash::SetSplashInterval(splashMs);
+    const QStringList checkMs = qEnvironmentVariable("KALVET_UPDATE_CHECK_MS").split(QLatin1Char(','));
+    if (const int first = checkMs.value(0).toInt(); first > 0)
+        frmMain::SetUpdateCheckSchedule(first, checkMs.value(1).toInt());
+}
+
+bool InstallTestProgram(const QString &folder)
+{
+    const QString program = QDir(folder).filePath(QStringLiteral("Kalvet"));
+    QFile::remove(program);
+    return QFile::copy(QStringLiteral(KALVET_TEST_PROGRAM), program);
+}
