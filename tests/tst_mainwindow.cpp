@@ -405,8 +405,8 @@ private slots:
         EventHook watch(nullptr, [&](QObject *watched, QEvent *event) {
             frmMain *w = frmMain::instance();
             if (event->type() == QEvent::Show && w && watched == w && rowsWhenShown < 0) {
-                rowsWhenShown = w->lstItemViewer->Count();
-                progressWhenShown = w->stbMain->Panels(1)->text();
+                rowsWhenShown = lstItemViewer(w)->Count();
+                progressWhenShown = stbMain(w)->Panels(1)->text();
             }
             return false;
         });
@@ -416,8 +416,8 @@ private slots:
         frmMain::SetShowDuringFirstLoad(false);
         qApp->removeEventFilter(&watch);
 
-        QCOMPARE(w->lstItemViewer->Count(), kItems);
-        QCOMPARE(w->stbMain->Panels(QStringLiteral("IMAGECOUNT"))->text(), QStringLiteral("Items: %1").arg(kItems));
+        QCOMPARE(lstItemViewer(w)->Count(), kItems);
+        QCOMPARE(stbMain(w)->Panels(QStringLiteral("IMAGECOUNT"))->text(), QStringLiteral("Items: %1").arg(kItems));
         QCOMPARE(w->isVisible(), earlyShow);
         if (earlyShow) {
             QVERIFY(rowsWhenShown > 0);
