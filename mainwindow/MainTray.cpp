@@ -7,6 +7,16 @@
 #include "mainwindow/frmSystemTray.h"
 #include "platform/pointer.h"
 
+// A window destroyed with its icon still up (not through its shutdown) takes the icon with it.
+MainTray::~MainTray()
+{
+    if (!oTray)
+        return;
+    oTray->disconnect(m_window);
+    oTray->Unload();
+    delete oTray;
+}
+
 bool MainTray::CreateTray()
 {
     if (!frmSystemTray::NotificationAreaAvailable())

@@ -8,6 +8,7 @@ class frmSystemTray;
 class MainTray {
 public:
     explicit MainTray(frmMain *window) : m_window(window) {}
+    ~MainTray();
     MainTray(const MainTray &) = delete;
     MainTray &operator=(const MainTray &) = delete;
 
