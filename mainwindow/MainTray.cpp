@@ -7,14 +7,15 @@
 #include "mainwindow/frmSystemTray.h"
 #include "platform/pointer.h"
 
-// A window destroyed with its icon still up (not through its shutdown) takes the icon with it.
+// A window destroyed with its icon still up (not through its shutdown) takes the icon with it,
+// once control is back in the event loop: this may run inside one of the icon's own events.
 MainTray::~MainTray()
 {
     if (!oTray)
         return;
     oTray->disconnect(m_window);
     oTray->Unload();
-    delete oTray;
+    oTray->deleteLater();
 }
 
 bool MainTray::CreateTray()
