@@ -437,13 +437,13 @@ private slots:
             "ParentKey=\"T\"><NODE Text=\"Deep\" Key=\"D\" Tag=\"f\" ParentKey=\"S\"/></NODE></NODE></NODE></NODES>"));
         for (const char *idAndKey : {"R1=", "T1=T", "T2=T", "S1=S", "O1=O"}) {
             const QStringList p = QString::fromLatin1(idAndKey).split('=');
-            ItemSpec spec = item(p[0], p[1]);
-            if (spec.id == QLatin1String("T1")) { // a stored file: an item without one is not copied
-                spec.fileType = QStringLiteral("pdf");
-                spec.fileData = QByteArray("%PDF-1.4 plans");
-                spec.size = QString::number(spec.fileData.size());
+            ItemSpec row = item(p[0], p[1]);
+            if (row.id == QLatin1String("T1")) { // a stored file: an item without one is not copied
+                row.fileType = QStringLiteral("pdf");
+                row.fileData = QByteArray("%PDF-1.4 plans");
+                row.size = QString::number(row.fileData.size());
             }
-            fx.addItem(spec);
+            fx.addItem(row);
         }
         frmMain w;
         w.show();
