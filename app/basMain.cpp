@@ -219,9 +219,15 @@ void Main()
 
         line = 16;
         // The window's unload ends the process (FreeResources is its last core step).
+        // A large category shows the window while it loads, so what paints it is watched first.
+        StartupTiming::watchFirstPaint(QStringLiteral("lstItemViewer"));
+        frmMain::SetShowDuringFirstLoad(true);
         auto *main = new frmMain;
-        StartupTiming::watchFirstPaint(main->lstItemViewer->currentView());
-        main->show();
+        frmMain::SetShowDuringFirstLoad(false);
+        StartupTiming::listLoaded(main->findChild<ListView *>(QStringLiteral("lstItemViewer"))->Count());
+        // Closed while its load ran, the window has already been shut down.
+        if (!main->IsUnloaded())
+            main->show();
 
         line = 17;
         SetDefaultPointer();
@@ -256,7 +262,8 @@ int KalvetMain(int argc, char **argv)
         return 0; // refused or failed: the program ends without its window
     if (s_quitBeforeWindow)
         window->RequestUnload();
-    const int code = app.exec();
+    // A window closed while it was still being made ended its shutdown before the event loop ran.
+    const int code = window->IsUnloaded() ? 0 : app.exec();
     // The event loop also ends without the window's shutdown when the session manager quits the
     // program: the shutdown runs now, once.
     if (frmMain::instance() == window && !window->IsUnloaded())

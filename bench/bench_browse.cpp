@@ -140,7 +140,7 @@ int listBenchmark(const char *name, int items, int fileBytes, int iconBytes, dou
     const double first = bench::nowSeconds() - t0;
     const qint64 growth = bench::peakRssBytes() - rssBefore;
     const qint64 bytesRead = bench::databaseBytesRead();
-    const int rows = w.lstItemViewer->Count();
+    const int rows = w.findChild<ListView *>(QStringLiteral("lstItemViewer"))->Count();
 
     double ours = first, base = 1e9;
     for (int round = 0; round < rounds; ++round) {
@@ -199,7 +199,7 @@ int thumbnails500(const QStringList &)
     w.resize(1000, 700);
     w.show();
     w.ChangeView(0);
-    ListView *list = w.lstItemViewer;
+    ListView *list = w.findChild<ListView *>(QStringLiteral("lstItemViewer"));
 
     const int cores = QThread::idealThreadCount();
     const int screenful = 24;
@@ -264,7 +264,7 @@ int detailsLarge(const QStringList &)
     w.resize(1000, 700);
     w.show();
     const auto click = [&](int row) {
-        w.lstItemViewer->SetSelectedItem(row);
+        w.findChild<ListView *>(QStringLiteral("lstItemViewer"))->SetSelectedItem(row);
         w.LoadItemDetails();
     };
     constexpr int kClicks = 30;

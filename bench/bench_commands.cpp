@@ -43,6 +43,10 @@
 #include <algorithm>
 
 namespace {
+
+// The window's tree and list, by their object names.
+QTreeWidget *tree(const frmMain &w) { return w.findChild<QTreeWidget *>(QStringLiteral("tvwMain")); }
+ListView *list(const frmMain &w) { return w.findChild<ListView *>(QStringLiteral("lstItemViewer")); }
 namespace doc = CategoryTreeDocument;
 
 constexpr int kItems = 100000;
@@ -307,7 +311,7 @@ struct Window {
     }
     void show(const QString &key)
     {
-        w.tvwMain->setCurrentItem(CategoryTree::FindNode(w.tvwMain, key));
+        tree(w)->setCurrentItem(CategoryTree::FindNode(tree(w), key));
         w.LoadCategoryItems(key, QString());
     }
 };
@@ -403,7 +407,7 @@ int move10k(const QStringList &)
         win.show(categoryKey(2));
         win.w.SelectAll(0);
         f.add(measure([&] { win.w.CopyFilesIntoCategory(kMovedKey); }));
-        listed = win.w.lstItemViewer->Count();
+        listed = list(win.w)->Count();
         f.base << sqliteScript(cat.path, script);
     }
     return finish("move-10k", f, 2.0,
@@ -426,10 +430,10 @@ int delete10k(const QStringList &)
         const int mine = 3 + 2 * turn;
         win.show(categoryKey(mine));
         win.w.SelectAll(0);
-        win.w.lstItemViewer->currentView()->setFocus();
+        list(win.w)->currentView()->setFocus();
         TestAnswerer::queueBoxAnswer(vb::vbYes);
         f.add(measure([&] { win.w.DeleteImages(); }));
-        left = win.w.lstItemViewer->Count();
+        left = list(win.w)->Count();
         const QString script = cat.dir.filePath(QStringLiteral("delete.sql"));
         writeText(script, QStringLiteral("DELETE FROM [Documents] WHERE [ID] IN (%1);\n")
                               .arg(idList((mine + 1) * kPerCategory, kPerCategory)));
@@ -454,13 +458,13 @@ int categoryDelete(const QStringList &)
     int listed = 0;
     for (int turn = 0; turn < 3; ++turn) {
         const int mine = 2 * turn, theirs = 2 * turn + 1;
-        win.w.tvwMain->setCurrentItem(CategoryTree::FindNode(win.w.tvwMain, categoryKey(mine)));
-        win.w.tvwMain->setFocus();
+        tree(win.w)->setCurrentItem(CategoryTree::FindNode(tree(win.w), categoryKey(mine)));
+        tree(win.w)->setFocus();
         TestAnswerer::queueBoxAnswer(vb::vbYes);
         f.add(measure([&] { win.w.DeleteCategory(); }));
-        listed = win.w.lstItemViewer->Count();
+        listed = list(win.w)->Count();
         // The baseline writes the tree without its category, as the program did.
-        QList<doc::Node> after = CategoryTree::ToDocument(win.w.tvwMain);
+        QList<doc::Node> after = CategoryTree::ToDocument(tree(win.w));
         doc::RemoveNode(after, categoryKey(theirs));
         const QString script = cat.dir.filePath(QStringLiteral("category.sql"));
         writeText(script, QStringLiteral("BEGIN;\nUPDATE [Documents] SET [Category]='' WHERE [Category]=%1;\n"

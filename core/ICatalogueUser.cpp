@@ -16,7 +16,9 @@ ICatalogueUser *registered = nullptr;
 ICatalogueUser &CatalogueUser()
 {
     static MessageBoxUser boxes;
-    return registered ? *registered : boxes;
+    if (registered)
+        return *registered;
+    return boxes;
 }
 
 ICatalogueUser *SetCatalogueUser(ICatalogueUser *user)

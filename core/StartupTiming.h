@@ -1,17 +1,20 @@
 // Start-up timing for a benchmark: when KALVET_STARTUP_LOG names a file, the start-up writes into
-// it how long the splash held it ("splash-wait <ms>") and when the main window's item list was
-// first on screen and with how many items ("list-painted <ns> <items>", the system's monotonic
-// clock, which the benchmark reads too). Without the variable nothing is measured or written.
+// it how long the splash held it ("splash-wait <ms>"), when the main window's item list was first
+// on screen and with how many items ("list-painted <ns> <items>"), and when the window's load had
+// put the whole category into the list ("list-loaded <ns> <items>"); times on the system's
+// monotonic clock, which the benchmark reads too. Without the variable nothing is measured or written.
 #pragma once
 #include <QtGlobal>
 
-class QAbstractItemView;
+class QString;
 
 namespace StartupTiming {
 
 bool enabled();
 void splashWaited(qint64 milliseconds);
-// Notes the end of the first paint of a list view, once.
-void watchFirstPaint(QAbstractItemView *list);
+// Notes the end of the first paint of the list views inside the widget of that object name, once.
+// Set before the window is made: it may first paint while it is still loading.
+void watchFirstPaint(const QString &listName);
+void listLoaded(int items);
 
 } // namespace StartupTiming

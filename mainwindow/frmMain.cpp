@@ -5,8 +5,11 @@
 #include "core/ProgramIcon.h"
 #include "controls/CategoryTreeWidget.h"
 #include "mainwindow/EventHook.h"
-#include "controls/FullHeightLabel.h"
-#include "platform/fonts.h"
+#include "mainwindow/MainSplitters.h"
+#include "mainwindow/DetailsPanel.h"
+#include "mainwindow/MainReport.h"
+#include "mainwindow/MainTray.h"
+#include "mainwindow/UpdateCheck.h"
 #include "platform/color.h"
 #include "platform/units.h"
 #include "tooltips/Hoverly.h"
@@ -44,7 +47,6 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     BuildControls();
     WireCategoryTree();
     WireItemList();
-    WireDetailsPanel();
     Form_Load();
 }
 
@@ -69,38 +71,6 @@ frmMain::~frmMain()
 frmMain *frmMain::instance() { return s_instance; }
 
 namespace {
-QLabel *placeLabel(QWidget *parent, const char *name, const QString &caption, int leftTwips, int topTwips,
-                   const QFont &font)
-{
-    auto *label = new FullHeightLabel(caption, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setFont(font);
-    label->setTextFormat(Qt::PlainText);
-    // The box grows upward by the room the marks of accented capitals need, so that "Ö" keeps
-    // its dots and the text's baseline stays where the layout puts it.
-    const QMargins overhang = TextOverhang(font);
-    label->setContentsMargins(overhang);
-    label->move(TwipsToPixels(leftTwips), TwipsToPixels(topTwips) - overhang.top());
-    label->adjustSize();
-    // A value placed empty is still one line of its font high, so that its text shows whole.
-    label->resize(label->width(),
-                  std::max(label->height(), QFontMetrics(font).height() + overhang.top() + overhang.bottom()));
-    return label;
-}
-
-QFrame *pictureBox(QWidget *parent, const char *name, const QColor &background)
-{
-    auto *box = new QFrame(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setFrameShape(QFrame::StyledPanel);
-    box->setFrameShadow(QFrame::Sunken);
-    box->setAutoFillBackground(true);
-    QPalette pal = box->palette();
-    pal.setColor(QPalette::Window, background);
-    box->setPalette(pal);
-    return box;
-}
-
 // The 200 x 200 "no image" placeholder: our own picture, drawn once.
 QPixmap noImagePicture()
 {
@@ -141,23 +111,18 @@ void frmMain::BuildControls()
     stbMain->AddPanel(QStringLiteral("DATABASE"), QStringLiteral("Database Connection"), TwipsToPixels(2800));
     setStatusBar(stbMain);
 
-    // The work area: both splitter containers show their background through the bars.
-    const QColor splitterColor = ToQColor(0x00B99D7F);
-    picSplitMain = pictureBox(this, "picSplitMain", splitterColor);
-    picSplitMain->setFrameShape(QFrame::NoFrame);
-    setCentralWidget(picSplitMain);
-    picSplitVertical = pictureBox(picSplitMain, "picSplitVertical", splitterColor);
-    picListServiceSplitter = pictureBox(picSplitVertical, "picListServiceSplitter", splitterColor);
-    picListServiceSplitter->hide();
+    // The work area: the tree and the list above the details panel, with a bar between each.
+    m_splitters = new MainSplitters(this);
+    setCentralWidget(m_splitters->picSplitMain());
 
-    tvwMain = new CategoryTreeWidget(picSplitVertical);
+    tvwMain = new CategoryTreeWidget(m_splitters->picSplitVertical());
     tvwMain->setObjectName(QStringLiteral("tvwMain"));
     tvwMain->setHeaderHidden(true);
     tvwMain->setColumnCount(1);
     tvwMain->setEditTriggers(QAbstractItemView::EditKeyPressed);
     tvwMain->setIconSize(imlTree->ImageSize());
 
-    lstItemViewer = new ListView(picSplitVertical);
+    lstItemViewer = new ListView(m_splitters->picSplitVertical());
     lstItemViewer->setObjectName(QStringLiteral("lstItemViewer"));
     lstItemViewer->SetColumnHeaders({QStringLiteral("Name"), QStringLiteral("File Size"),
                                      QStringLiteral("Dimensions"), QStringLiteral("Type"), QStringLiteral("Tips")});
@@ -169,30 +134,18 @@ void frmMain::BuildControls()
     lstItemViewer->SetSmallIconSize(imlSmallIcons->ImageSize());
     lstItemViewer->SetLargeIconSize(imlThumbnails->ImageSize());
 
-    BuildDetailsPanel();
+    m_details = std::make_unique<DetailsPanel>(this, m_splitters->picSplitMain(), lstItemViewer, imlMain);
 
-    picImage = new QLabel(this);
-    picImage->setObjectName(QStringLiteral("picImage"));
-    picImage->setPixmap(imlMain->Item(QStringLiteral("STARON")).pixmap(16, 16)); // the report's star
-    picImage->setFixedSize(16, 16);
-    picImage->hide();
+    m_report = std::make_unique<MainReport>(this, tvwMain, imlMain->Item(QStringLiteral("STARON")).pixmap(16, 16),
+                                            [this] { return StatusPanel1(); });
     picNoImage = new QLabel(this);
     picNoImage->setObjectName(QStringLiteral("picNoImage"));
     picNoImage->setPixmap(noImagePicture());
     picNoImage->resize(200, 200);
     picNoImage->hide();
 
-    ProgressBar = new QProgressBar(this);
-    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
-    ProgressBar->setRange(0, 100);
-    ProgressBar->setValue(0);
-    ProgressBar->hide();
-
-    // One shot per check: the check itself schedules the next, so the program sleeps between.
-    CheckForUpdateTimer = new QTimer(this);
-    CheckForUpdateTimer->setObjectName(QStringLiteral("CheckForUpdateTimer"));
-    CheckForUpdateTimer->setSingleShot(true);
-    connect(CheckForUpdateTimer, &QTimer::timeout, this, &frmMain::CheckForUpdateTimer_Timer);
+    m_updateCheck = new UpdateCheck(this);
+    m_tray = std::make_unique<MainTray>(this);
     tmrSort = new QTimer(this);
     tmrSort->setObjectName(QStringLiteral("tmrSort"));
     tmrSort->setInterval(500);
@@ -202,116 +155,4 @@ void frmMain::BuildControls()
 
     BuildCommonDialog();
     qApp->installEventFilter(this);
-}
-
-void frmMain::BuildDetailsPanel()
-{
-    fraFooter = new QFrame(picSplitMain);
-    fraFooter->setObjectName(QStringLiteral("fraFooter"));
-    fraFooter->setFrameShape(QFrame::NoFrame);
-    fraFooter->setAutoFillBackground(true);
-    QPalette pal = fraFooter->palette();
-    pal.setColor(QPalette::Window, ToQColor(0x00F5F5F5));
-    pal.setColor(QPalette::WindowText, Qt::black);
-    fraFooter->setPalette(pal);
-    fraFooter->setGeometry(TwipsToPixels(240), TwipsToPixels(4440), TwipsToPixels(11235),
-                           TwipsToPixels(3615));
-
-    shpDescription = new QFrame(fraFooter);
-    shpDescription->setObjectName(QStringLiteral("shpDescription"));
-    shpDescription->setAutoFillBackground(true);
-    QPalette band = shpDescription->palette();
-    band.setColor(QPalette::Window, ToQColor(0x00FDE8E1));
-    shpDescription->setPalette(band);
-    shpDescription->setGeometry(0, 0, fraFooter->width(), TwipsToPixels(315));
-
-    const QFont valueFont = font();
-    QFont boldValue = valueFont;
-    boldValue.setBold(true);
-    QFont captionFont(QStringLiteral("Tahoma"));
-    captionFont.setPointSizeF(9);
-    captionFont.setBold(true);
-    QFont headerFont(QStringLiteral("Tahoma"));
-    headerFont.setPointSizeF(9.75);
-    headerFont.setBold(true);
-
-    QWidget *p = fraFooter;
-    lblDetailsHeader = placeLabel(p, "lblDetailsHeader", QStringLiteral("Document Details"), 60, 30, headerFont);
-    QPalette headerPal = lblDetailsHeader->palette();
-    headerPal.setColor(QPalette::WindowText, ToQColor(0x80000001));
-    lblDetailsHeader->setPalette(headerPal);
-
-    QLabel *typeCaption = placeLabel(p, "lblMetaData", QStringLiteral("Type:"), 120, 360, captionFont);
-    lblMetaData.insert(15, typeCaption);
-    lblType = placeLabel(p, "lblType", QString(), 660, 360, boldValue);
-
-    lblTitleLabel = placeLabel(p, "lblTitleLabel", QStringLiteral("Name:"), 120, 600, captionFont);
-    lblTitle = placeLabel(p, "lblTitle", QString(), 720, 615, valueFont);
-    lblTitle->resize(TwipsToPixels(3405), lblTitle->height());
-    lblPublishDateLabel = placeLabel(p, "lblPublishDateLabel", QStringLiteral("Publish date:"), 120, 840, captionFont);
-    lblPublishDate = placeLabel(p, "lblPublishDate", QString(), 1380, 840, valueFont);
-    lblPublisherLabel = placeLabel(p, "lblPublisherLabel", QStringLiteral("Publisher:"), 120, 1080, captionFont);
-    lblPublisher = placeLabel(p, "lblPublisher", QString(), 1080, 1095, valueFont);
-    lblSourceLabel = placeLabel(p, "lblSourceLabel", QStringLiteral("Source:"), 120, 1320, captionFont);
-    lblSource = placeLabel(p, "lblSource", QString(), 900, 1335, valueFont);
-    lblGenreLabel = placeLabel(p, "lblGenreLabel", QStringLiteral("Genre:"), 120, 1320, captionFont);
-    lblGenre = placeLabel(p, "lblGenre", QString(), 900, 1335, valueFont);
-    lblISBNLabel = placeLabel(p, "lblISBNLabel", QStringLiteral("ISBN number:"), 120, 1560, captionFont);
-    lblISBN = placeLabel(p, "lblISBN", QString(), 1440, 1575, valueFont);
-    lblISBN->resize(TwipsToPixels(2500), lblISBN->height());
-    lblRunningTimeLabel = placeLabel(p, "lblRunningTimeLabel", QStringLiteral("Running time:"), 120, 1560, captionFont);
-    lblRunningTime = placeLabel(p, "lblRunningTime", QString(), 1440, 1575, valueFont);
-    lblDescriptionLabel = placeLabel(p, "lblDescriptionLabel", QStringLiteral("Description:"), 120, 1800, captionFont);
-    lblDescription = placeLabel(p, "lblDescription", QString(), 1440, 1800, valueFont);
-    lblDescription->setWordWrap(true);
-    lblDescription->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblDescription->resize(TwipsToPixels(9675), TwipsToPixels(615));
-
-    lblPurchaseDateLabel = placeLabel(p, "lblPurchaseDateLabel", QStringLiteral("Purchase date:"), 4140, 600, captionFont);
-    lblPurchaseDate = placeLabel(p, "lblPurchaseDate", QString(), 5580, 608, valueFont);
-    lblPurchasePriceLabel = placeLabel(p, "lblPurchasePriceLabel", QStringLiteral("Purchase price:"), 4140, 840, captionFont);
-    lblPurchasePrice = placeLabel(p, "lblPurchasePrice", QString(), 5580, 848, valueFont);
-    lblConditionLabel = placeLabel(p, "lblConditionLabel", QStringLiteral("Condition:"), 4140, 1080, captionFont);
-    lblCondition = placeLabel(p, "lblCondition", QString(), 5160, 1088, valueFont);
-    lblRatingLabel = placeLabel(p, "lblRatingLabel", QStringLiteral("Rating:"), 4140, 1320, captionFont);
-    lblRating = placeLabel(p, "lblRating", QString(), 4860, 1320, valueFont);
-
-    // The stars sit on a borderless frame laid above the rating row.
-    fraStars = new QFrame(p);
-    fraStars->setObjectName(QStringLiteral("fraStars"));
-    fraStars->setAutoFillBackground(true);
-    QPalette starsPal = fraStars->palette();
-    starsPal.setColor(QPalette::Window, ToQColor(0x00F5F5F5));
-    fraStars->setPalette(starsPal);
-    fraStars->setGeometry(TwipsToPixels(4140), TwipsToPixels(1320), TwipsToPixels(1695), TwipsToPixels(375));
-    for (int n = 0; n < 5; ++n) {
-        auto *star = new QLabel(fraStars);
-        star->setObjectName(QStringLiteral("imgStars%1").arg(n));
-        star->setGeometry(TwipsToPixels(360 * n), TwipsToPixels(120), TwipsToPixels(240), TwipsToPixels(240));
-        star->setScaledContents(true);
-        star->setPixmap(imlMain->Item(QStringLiteral("STAROFF")).pixmap(imlMain->ImageSize()));
-        imgStars[size_t(n)] = star;
-    }
-
-    lblSellDateLabel = placeLabel(p, "lblSellDateLabel", QStringLiteral("Sell date:"), 7200, 600, captionFont);
-    lblSellDate = placeLabel(p, "lblSellDate", QString(), 8160, 608, valueFont);
-    lblSellPriceLabel = placeLabel(p, "lblSellPriceLabel", QStringLiteral("Sell price:"), 7200, 840, captionFont);
-    lblSellPrice = placeLabel(p, "lblSellPrice", QString(), 8160, 848, valueFont);
-    lblSold = placeLabel(p, "lblSold", QString(), 7200, 1080, valueFont);
-    lblSold->hide();
-
-    lblIcon = placeLabel(p, "lblIcon", QStringLiteral("Image/Icon:"), 9120, 360, captionFont);
-    imgMetaIcon = new QLabel(p);
-    imgMetaIcon->setObjectName(QStringLiteral("imgMetaIcon"));
-    imgMetaIcon->setGeometry(TwipsToPixels(9120), TwipsToPixels(600), TwipsToPixels(1575), TwipsToPixels(1155));
-    imgMetaIcon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-
-    // Nothing is selected at start: the video and sale rows stay out of sight.
-    for (QWidget *w : {static_cast<QWidget *>(lblGenre), static_cast<QWidget *>(lblGenreLabel),
-                       static_cast<QWidget *>(lblRating), static_cast<QWidget *>(lblRatingLabel),
-                       static_cast<QWidget *>(lblRunningTime), static_cast<QWidget *>(lblRunningTimeLabel),
-                       static_cast<QWidget *>(fraStars), static_cast<QWidget *>(lblSellDate),
-                       static_cast<QWidget *>(lblSellPrice), static_cast<QWidget *>(lblSellDateLabel),
-                       static_cast<QWidget *>(lblSellPriceLabel)})
-        w->hide();
 }

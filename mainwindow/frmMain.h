@@ -40,14 +40,31 @@ struct ReadResult;
 }
 class CommonDialog;
 class FileDownloader;
-// The downloader control's class, under a second name: the window's control carries the class's own.
-using FileDownloaderControl = FileDownloader;
 class clsSplitter;
+class MainSplitters;
+class MainTray;
+class MainReport;
+class DetailsPanel;
+class UpdateCheck;
 class frmSystemTray;
 class frmAbout;
 class QIcon;
 struct _ToolTips;
 struct Currency;
+
+// The run state the main window's parts share: a label edit, a list load and its cancelling,
+// a category drag, the window state to come back to from the notification area.
+struct MainRunFlags {
+    bool bLabelEditing = false;
+    bool bCancelLoad = false;
+    bool bLoading = false;
+    short iLastWindowState = 0;
+    short iScrollDirection = 0; // the tree's scrolling during a drag: -1 up, 1 down, 0 none
+    float sngDragX = 0;
+    float sngDragY = 0;
+    bool bDraggingNode = false;
+    bool bTreeRightButton = false;
+};
 
 class frmMain : public QMainWindow, public IMainWindow, public ICatalogueUser {
     Q_OBJECT
@@ -63,168 +80,32 @@ public:
     // each of its downloads; 0 keeps the usual value. For tests and benchmarks.
     static void SetUpdateCheckSchedule(int firstMs, int periodMs);
     static void SetUpdateCheckLimits(qint64 maxBytes, int deadlineMs);
+    // The window the start-up makes shows itself as soon as the list has its first rows, while
+    // the rest of the category loads, unless it starts minimised or under the start-up notice.
+    static void SetShowDuringFirstLoad(bool show);
 
-    // ---- Controls ----
-    QTreeWidget *tvwMain = nullptr;
-    ListView *lstItemViewer = nullptr;
-    StatusBar *stbMain = nullptr;
-    ToolBar *tlbMain = nullptr;
-    ImageList *imlTools = nullptr;
-    ImageList *imlToolsDisabled = nullptr;
-    ImageList *imlTree = nullptr;
-    ImageList *imlMain = nullptr;
-    ImageList *imlThumbnails = nullptr;
-    ImageList *imlSmallIcons = nullptr;
-    QTimer *CheckForUpdateTimer = nullptr;
-    QTimer *tmrSort = nullptr;
-    QTimer *tmrScroll = nullptr;
-    QFrame *picSplitMain = nullptr;
-    QFrame *picSplitVertical = nullptr;
-    QFrame *picListServiceSplitter = nullptr;
-
-    // Details panel.
-    QFrame *fraFooter = nullptr;
-    QFrame *fraStars = nullptr;
-    std::array<QLabel *, 5> imgStars{};
-    QLabel *imgMetaIcon = nullptr;
-    QFrame *shpDescription = nullptr;
-    QLabel *lblTitle = nullptr;
-    QLabel *lblType = nullptr;
-    QLabel *lblPublisher = nullptr;
-    QLabel *lblPublishDate = nullptr;
-    QLabel *lblCondition = nullptr;
-    QLabel *lblRating = nullptr;
-    QLabel *lblSource = nullptr;
-    QLabel *lblISBN = nullptr;
-    QLabel *lblGenre = nullptr;
-    QLabel *lblRunningTime = nullptr;
-    QLabel *lblDescription = nullptr;
-    QLabel *lblPurchaseDate = nullptr;
-    QLabel *lblPurchasePrice = nullptr;
-    QLabel *lblSold = nullptr;
-    QLabel *lblSellDate = nullptr;
-    QLabel *lblSellPrice = nullptr;
-    QLabel *lblDetailsHeader = nullptr;
-    QMap<int, QLabel *> lblMetaData; // the caption label array; element 15 is "Type:"
-    QLabel *lblTitleLabel = nullptr;
-    QLabel *lblPublishDateLabel = nullptr;
-    QLabel *lblPublisherLabel = nullptr;
-    QLabel *lblSourceLabel = nullptr;
-    QLabel *lblGenreLabel = nullptr;
-    QLabel *lblISBNLabel = nullptr;
-    QLabel *lblRunningTimeLabel = nullptr;
-    QLabel *lblDescriptionLabel = nullptr;
-    QLabel *lblPurchaseDateLabel = nullptr;
-    QLabel *lblPurchasePriceLabel = nullptr;
-    QLabel *lblConditionLabel = nullptr;
-    QLabel *lblRatingLabel = nullptr;
-    QLabel *lblSellDateLabel = nullptr;
-    QLabel *lblSellPriceLabel = nullptr;
-    QLabel *lblIcon = nullptr;
-
-    QLabel *picImage = nullptr;   // 16 x 16 icon, picture source of the report
-    QLabel *picNoImage = nullptr; // hidden; holds the 200 x 200 placeholder and measures pictures
-    CommonDialog *cdgMain = nullptr;
-    QProgressBar *ProgressBar = nullptr;
-    FileDownloaderControl *FileDownloader = nullptr; // made by the update check when it first downloads
-
-    // Menus.
-    QMenu *mnuFile = nullptr;
-    QAction *mnuFileNewItem = nullptr;
-    QAction *mnuFileNewDBBar = nullptr;
-    QAction *mnuFileNew = nullptr;
-    QAction *mnuFileConnect = nullptr;
-    QAction *mnuFileExportBar = nullptr;
-    QAction *mnuFileExport = nullptr;
-    QAction *mnuFileExitBar = nullptr;
-    QAction *mnuFileExit = nullptr;
-    QMenu *mnuEdit = nullptr;
-    QAction *mnuEditImportDocumentation = nullptr;
-    QAction *mnuEditAddCategoryBar = nullptr;
-    QAction *mnuEditAddCategory = nullptr;
-    QAction *mnuEditAddSubCategory = nullptr;
-    QAction *mnuEditCopyBar = nullptr;
-    QAction *mnuEditCopy = nullptr;
-    QAction *mnuEditPaste = nullptr;
-    QAction *mnuEditDeleteCategory = nullptr;
-    QAction *mnuEditRenameBar = nullptr;
-    QAction *mnuEditRename = nullptr;
-    QAction *mnuEditSelectAllBar = nullptr;
-    QAction *mnuEditSelectAll = nullptr;
-    QAction *mnuEditDeselectAll = nullptr;
-    QAction *mnuEditInvertSelection = nullptr;
-    QAction *mnuEditFindBar = nullptr;
-    QAction *mnuEditFind = nullptr;
-    QAction *mnuEditPreviewBar = nullptr;
-    QMenu *mnuEditFileReference = nullptr;
-    QAction *mnuEditSaveAs = nullptr;
-    QAction *mnuEditPreview = nullptr;
-    QAction *mnuEditFileEdit = nullptr;
-    QAction *mnuEditPropertiesBar = nullptr;
-    QAction *mnuEditProperties = nullptr;
-    QAction *mnuEditReports = nullptr;
-    QMenu *mnuView = nullptr;
-    QAction *mnuViewThumb = nullptr;
-    QAction *mnuViewIcons = nullptr;
-    QAction *mnuViewList = nullptr;
-    QAction *mnuViewDetails = nullptr;
-    QAction *mnuViewSlideShowBar = nullptr;
-    QAction *mnuViewSlideShow = nullptr;
-    QMenu *mnuKALVET = nullptr;
-    QAction *mnuSetup = nullptr;
-    QAction *sep3 = nullptr;
-    QAction *mnuPatchwell = nullptr;
-    QAction *sep4 = nullptr;
-    QAction *mnuBUG = nullptr;
-    QAction *mnuKALVETWEB = nullptr;
-    QAction *mnuBRISEL = nullptr;
-    QAction *sep5 = nullptr;
-    QAction *mnuCREDITS = nullptr;
-    QAction *sep7 = nullptr;
-    QAction *mnuTOGETU = nullptr;
-    QMenu *mnuMRHL = nullptr;
-    QAction *sep6 = nullptr;
-    QAction *mnuMRN = nullptr;
-    QAction *mnuNMRA = nullptr;
-    QAction *mnuTrains = nullptr;
-    QMenu *mnuTools = nullptr;
-    QAction *mnuToolsRenameWizard = nullptr;
-    QAction *mnuToolsReportBar = nullptr;
-    QAction *mnuToolsReport = nullptr;
-    QAction *mnuToolsBackupBar = nullptr;
-    QAction *mnuToolsBackup = nullptr;
-    QAction *mnuToolsPrefsBar = nullptr;
-    QAction *mnuToolsPreferences = nullptr;
-    QMenu *mnuHelp = nullptr;
-    QAction *mnuHelpContents = nullptr;
-    QAction *mnuHelpAbout = nullptr;
-    QAction *sep1 = nullptr;
-    QAction *mnuNew = nullptr;
-    QAction *sep2 = nullptr;
-    QAction *mnuIC = nullptr;
-
-    // ---- Window fields, in their declared order (the owning modules write them) ----
-    bool bLabelEditing = false;
-    bool bCancelLoad = false;
-    bool bLoading = false;
-    QString sDragCategoryKey;
-    std::unique_ptr<Dictionary<QString>> oReportImages;
-    short iLastWindowState = 0;
-    std::unique_ptr<QStringList> oTempFiles; // created when first used
-    QString sCopiedItems;
-    ComPtr<_ToolTips> oToolTips; // empty when the tooltip library could not be created
-    short iScrollDirection = 0;
-    float sngDragX = 0;
-    float sngDragY = 0;
-    bool bDraggingNode = false;
-    bool bTreeRightButton = false;
-    QString sNewVersion;
-    QString sCurrentVersion;
-    quint32 lAlertColor = 0;
-    clsSplitter *oHorizontalSplit = nullptr;
-    clsSplitter *oVerticalSplit = nullptr;
-    clsSplitter *oMainVerticalSplit = nullptr; // declared, never created
-    frmSystemTray *oTray = nullptr;            // exists only while minimised into the notification area
+    // ---- What the window shows of its state (to the panes it owns, and to tests) ----
+    MainRunFlags &runFlags() { return m_run; }
+    const MainRunFlags &runFlags() const { return m_run; }
+    const MainSplitters &splitters() const { return *m_splitters; }
+    // The notification-area icon's window while the window is folded away, else null.
+    frmSystemTray *trayWindow() const;
+    // The report pages and pictures of this run (picture path -> page path); null after unload.
+    const Dictionary<QString> *reportImages() const;
+    // The version the last update check read, the running one, and the colour of its alert.
+    QString newVersion() const;
+    QString currentVersion() const;
+    quint32 alertColor() const;
+    // The IDs of the items Edit > Copy holds for Paste, joined by the separator.
+    QString copiedItems() const { return sCopiedItems; }
+    void SetCopiedItems(const QString &ids) { sCopiedItems = ids; }
+    // Temporary copies of files opened for the user; deleted at unload.
+    const QStringList *tempFiles() const { return oTempFiles.get(); }
+    void KeepTempFile(const QString &path);
+    // Whether the item list's balloons could be made (the tooltip library was there).
+    bool hasToolTips() const { return bool(oToolTips); }
+    // The category key a tree drag carries.
+    QString dragCategoryKey() const { return sDragCategoryKey; }
 
     // ---- Public operations ----
     void LoadSetups();
@@ -347,6 +228,7 @@ public:
     void mnuIC_Click();
 
     // ---- Operations of the tree, list, details, commands, update check and splitters ----
+    void lblTitle_Click();
     void ChangeView(int view);
     void RenameItem();
     void SortTree();
@@ -361,6 +243,8 @@ public:
     QString CalculateNetGain(Currency purchasePrice, Currency sellPrice);
     void DeleteReportImages();
     void ShowStartInfo();
+    // Whether ShowStartInfo will show its window, read without changing anything.
+    static bool StartInfoWillShow();
     void SetupSplitterView();
     void picSplitMain_Resize();
     void picSplitVertical_Resize();
@@ -397,11 +281,115 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // ---- Controls ----
+    QTreeWidget *tvwMain = nullptr;
+    ListView *lstItemViewer = nullptr;
+    StatusBar *stbMain = nullptr;
+    ToolBar *tlbMain = nullptr;
+    ImageList *imlTools = nullptr;
+    ImageList *imlToolsDisabled = nullptr;
+    ImageList *imlTree = nullptr;
+    ImageList *imlMain = nullptr;
+    ImageList *imlThumbnails = nullptr;
+    ImageList *imlSmallIcons = nullptr;
+    QTimer *tmrSort = nullptr;
+    QTimer *tmrScroll = nullptr;
+
+    QLabel *picNoImage = nullptr; // hidden; holds the 200 x 200 placeholder and measures pictures
+    CommonDialog *cdgMain = nullptr;
+
+    // Menus.
+    QMenu *mnuFile = nullptr;
+    QAction *mnuFileNewItem = nullptr;
+    QAction *mnuFileNewDBBar = nullptr;
+    QAction *mnuFileNew = nullptr;
+    QAction *mnuFileConnect = nullptr;
+    QAction *mnuFileExportBar = nullptr;
+    QAction *mnuFileExport = nullptr;
+    QAction *mnuFileExitBar = nullptr;
+    QAction *mnuFileExit = nullptr;
+    QMenu *mnuEdit = nullptr;
+    QAction *mnuEditImportDocumentation = nullptr;
+    QAction *mnuEditAddCategoryBar = nullptr;
+    QAction *mnuEditAddCategory = nullptr;
+    QAction *mnuEditAddSubCategory = nullptr;
+    QAction *mnuEditCopyBar = nullptr;
+    QAction *mnuEditCopy = nullptr;
+    QAction *mnuEditPaste = nullptr;
+    QAction *mnuEditDeleteCategory = nullptr;
+    QAction *mnuEditRenameBar = nullptr;
+    QAction *mnuEditRename = nullptr;
+    QAction *mnuEditSelectAllBar = nullptr;
+    QAction *mnuEditSelectAll = nullptr;
+    QAction *mnuEditDeselectAll = nullptr;
+    QAction *mnuEditInvertSelection = nullptr;
+    QAction *mnuEditFindBar = nullptr;
+    QAction *mnuEditFind = nullptr;
+    QAction *mnuEditPreviewBar = nullptr;
+    QMenu *mnuEditFileReference = nullptr;
+    QAction *mnuEditSaveAs = nullptr;
+    QAction *mnuEditPreview = nullptr;
+    QAction *mnuEditFileEdit = nullptr;
+    QAction *mnuEditPropertiesBar = nullptr;
+    QAction *mnuEditProperties = nullptr;
+    QAction *mnuEditReports = nullptr;
+    QMenu *mnuView = nullptr;
+    QAction *mnuViewThumb = nullptr;
+    QAction *mnuViewIcons = nullptr;
+    QAction *mnuViewList = nullptr;
+    QAction *mnuViewDetails = nullptr;
+    QAction *mnuViewSlideShowBar = nullptr;
+    QAction *mnuViewSlideShow = nullptr;
+    QMenu *mnuKALVET = nullptr;
+    QAction *mnuSetup = nullptr;
+    QAction *sep3 = nullptr;
+    QAction *mnuPatchwell = nullptr;
+    QAction *sep4 = nullptr;
+    QAction *mnuBUG = nullptr;
+    QAction *mnuKALVETWEB = nullptr;
+    QAction *mnuBRISEL = nullptr;
+    QAction *sep5 = nullptr;
+    QAction *mnuCREDITS = nullptr;
+    QAction *sep7 = nullptr;
+    QAction *mnuTOGETU = nullptr;
+    QMenu *mnuMRHL = nullptr;
+    QAction *sep6 = nullptr;
+    QAction *mnuMRN = nullptr;
+    QAction *mnuNMRA = nullptr;
+    QAction *mnuTrains = nullptr;
+    QMenu *mnuTools = nullptr;
+    QAction *mnuToolsRenameWizard = nullptr;
+    QAction *mnuToolsReportBar = nullptr;
+    QAction *mnuToolsReport = nullptr;
+    QAction *mnuToolsBackupBar = nullptr;
+    QAction *mnuToolsBackup = nullptr;
+    QAction *mnuToolsPrefsBar = nullptr;
+    QAction *mnuToolsPreferences = nullptr;
+    QMenu *mnuHelp = nullptr;
+    QAction *mnuHelpContents = nullptr;
+    QAction *mnuHelpAbout = nullptr;
+    QAction *sep1 = nullptr;
+    QAction *mnuNew = nullptr;
+    QAction *sep2 = nullptr;
+    QAction *mnuIC = nullptr;
+
+    // ---- Window fields (the owning modules write them) ----
+    QString sDragCategoryKey;
+    std::unique_ptr<QStringList> oTempFiles; // created when first used
+    QString sCopiedItems;
+    ComPtr<_ToolTips> oToolTips; // empty when the tooltip library could not be created
+
+    MainSplitters *m_splitters = nullptr;
+    UpdateCheck *m_updateCheck = nullptr;
+    std::unique_ptr<MainTray> m_tray;
+    std::unique_ptr<MainReport> m_report;
+    std::unique_ptr<DetailsPanel> m_details;
+    MainRunFlags m_run;
+
     void BuildControls();
     void BuildImageLists();
     void BuildToolbar();
     void BuildMenus();
-    void BuildDetailsPanel();
     void BuildCommonDialog();
     void Form_Load();
     void InitializeToolbar();
@@ -426,12 +414,6 @@ private:
     bool m_bUnloadQueued = false;
     bool m_bUnloadWaiting = false; // a shutdown waits for running work to stop
     int m_iEventPumps = 0;         // EventPumpScope depth
-
-    // ---- Update check (frmMain_Update.cpp) ----
-    bool m_bUpdateChecksOn = false;     // LoadSetups has started the checks
-    bool m_bCheckingForUpdate = false;  // a check is running (its downloads run the event loop)
-    bool m_bCheckedOnline = false;      // a check has found the computer online
-    bool m_bUnloadAfterCheck = false;   // the window was closed during a check
 
     // ---- Category tree (frmMain_Tree.cpp) ----
 public:
@@ -513,7 +495,10 @@ private:
     void SetItemCountText(const QString &text);
     void SetListToolTipText(const QString &text);
     QLabel *StatusPanel1() const;
+    // The first column takes the spare width, but only when it would be wider than 1500 twips.
+    void FitFirstColumn();
     bool m_bListBusy = false;      // LoadCategoryItems' own busy flag
+    bool m_bShowWithFirstRows = false; // the load shows the window once the list has rows
     bool m_bRowsGoing = false;     // rows are being removed from the list
     bool m_bPendingLoad = false;   // a load asked for while one ran: runs when it stops
     QString m_sPendingLoadKey;
@@ -525,18 +510,4 @@ private:
     Qt::SortOrder m_listSortOrder = Qt::AscendingOrder;
     QString m_sListToolTipText;
     QPoint m_dragStart;
-
-    // ---- Details panel (frmMain_Details.cpp) ----
-public:
-    void lblTitle_Click();
-
-private:
-    void WireDetailsPanel();
-    void ShowDetailsPicture(const QByteArray &bytes);
-    void ClearDetailsPicture();
-    // Writes the title (or a web link's address) into lblTitle, shortened with "..." where it is
-    // wider than its room; the whole text is then the label's tooltip.
-    void ShowDetailsTitle(const QString &title);
-    bool m_bTitleIsLink = false;
-    QString m_sTitleLink; // the whole title of the item shown: a web link's address
 };

@@ -254,9 +254,7 @@ void frmMain::LaunchFile(int action)
         const bool temporary = before.storedLength > 0 && path.startsWith(tempFolder) && path != before.location;
         if (temporary) {
             QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            if (!oTempFiles)
-                oTempFiles = std::make_unique<QStringList>();
-            oTempFiles->append(path);
+            KeepTempFile(path);
         }
         if (!FileSystemObject().FileExists(path)) {
             MsgBox(QStringLiteral("The referenced file could not be found on the system.\r\n\r\n") + path, vb::vbCritical,
@@ -394,4 +392,11 @@ void frmMain::AttemptExport()
             }
         }
     });
+}
+
+void frmMain::KeepTempFile(const QString &path)
+{
+    if (!oTempFiles)
+        oTempFiles = std::make_unique<QStringList>();
+    oTempFiles->append(path);
 }

@@ -8,7 +8,7 @@
 #include "core/basError.h"
 #include "core/basSettings.h"
 #include "core/basStartUp.h"
-#include "mainwindow/clsSplitter.h"
+#include "mainwindow/MainSplitters.h"
 #include "core/basMain.h"
 #include "mainwindow/basToolTips.h"
 #include "platform/shell.h"
@@ -23,7 +23,10 @@
 #include "platform/toolbar.h"
 #include "platform/units.h"
 #include "platform/vberror.h"
-#include "updater/FileDownloader.h"
+#include "mainwindow/DetailsPanel.h"
+#include "mainwindow/MainReport.h"
+#include "mainwindow/MainTray.h"
+#include "mainwindow/UpdateCheck.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -45,7 +48,15 @@ std::function<void()> &endProcess()
     return end;
 }
 
+bool &showDuringFirstLoad()
+{
+    static bool show = false;
+    return show;
+}
+
 } // namespace
+
+void frmMain::SetShowDuringFirstLoad(bool show) { showDuringFirstLoad() = show; }
 
 void frmMain::SetEndProcess(std::function<void()> end)
 {
@@ -57,11 +68,10 @@ void frmMain::Form_Load()
     trapped(QStringLiteral("Tovrin - frmMain.Form_Load"), [this] {
         setWindowTitle(kProductName);
 
-        for (QFrame *f : {picSplitVertical, picListServiceSplitter, fraStars})
+        for (QFrame *f : {m_splitters->picSplitVertical(), m_splitters->picListServiceSplitter()})
             f->setFrameShape(QFrame::NoFrame);
-        imgMetaIcon->setFrameShape(QFrame::NoFrame);
 
-        iLastWindowState = 2;
+        m_run.iLastWindowState = 2;
         SetupSplitterView();
 
         // Without the tooltip library the window still works: the failure is reported and the
@@ -86,7 +96,7 @@ void frmMain::Form_Load()
             ReportError(e, QStringLiteral("Tovrin - frmMain.Form_Load"));
         }
 
-        oReportImages = std::make_unique<Dictionary<QString>>(Dictionary<QString>::TextCompare);
+        m_report->StartReportImages();
         tvwMain->setIconSize(imlTree->ImageSize());
         InitializeToolbar();
         tvwMain->setIndentation(19);
@@ -104,16 +114,12 @@ void frmMain::Form_Load()
         g.oConditions = Dictionary<QString>();
         g.oSources = Dictionary<QString>();
 
-        // The video fields share the places of the ISBN and source fields.
-        lblRunningTimeLabel->move(lblISBNLabel->pos());
-        lblRunningTime->move(lblISBN->pos());
-        lblGenreLabel->move(lblSourceLabel->pos());
-        lblGenre->move(lblSource->pos());
-        lblRunningTime->move(lblRunningTimeLabel->x() + lblRunningTimeLabel->width() + TwipsToPixels(60),
-                             lblRunningTime->y());
-        lblGenre->move(lblGenreLabel->x() + lblGenreLabel->width() + TwipsToPixels(60), lblGenre->y());
+        m_details->Load();
 
+        m_bShowWithFirstRows = showDuringFirstLoad() && !(g.settings.MinimizeOnStartUp && !g.bFirstRun)
+                               && !StartInfoWillShow();
         LoadCategories(false, QStringLiteral("ROOT"), true);
+        m_bShowWithFirstRows = false;
         LoadDetailCollections();
 
         if (g.settings.MinimizeOnStartUp && !g.bFirstRun)
@@ -174,8 +180,8 @@ int frmMain::Form_KeyPress(int keyAscii)
 {
     int result = keyAscii;
     trapped(QStringLiteral("Tovrin - frmMain.Form_KeyPress"), [&] {
-        if (keyAscii == 27 && bLoading) {
-            bCancelLoad = true;
+        if (keyAscii == 27 && m_run.bLoading) {
+            m_run.bCancelLoad = true;
             result = 0;
         }
     });
@@ -185,7 +191,7 @@ int frmMain::Form_KeyPress(int keyAscii)
 void frmMain::Form_QueryUnload()
 {
     trapped(QStringLiteral("Tovrin - frmMain.Form_QueryUnload"), [this] {
-        if (!bLabelEditing)
+        if (!m_run.bLabelEditing)
             return;
         // Commits the running label edit, as pressing Enter in it would.
         if (QWidget *focus = QApplication::focusWidget()) {
@@ -211,10 +217,10 @@ void frmMain::Form_Resize()
         if (w == 1) {
             // Folding into the notification area needs one; without it the window stays an
             // ordinary minimised window with its taskbar button, so it can always be reached.
-            if (!oTray && CreateTray())
+            if (!m_tray->trayWindow() && CreateTray())
                 hide();
         } else {
-            iLastWindowState = w;
+            m_run.iLastWindowState = w;
             UnloadTray();
         }
     } catch (...) {
@@ -227,7 +233,7 @@ void frmMain::oTray_MenuClick(int, const QString &key)
 {
     trapped(QStringLiteral("Tovrin - frmMain.oTray_MenuClick"), [&] {
         if (key.compare(QStringLiteral("open"), Qt::CaseInsensitive) == 0) {
-            RestoreFromTray(iLastWindowState);
+            RestoreFromTray(m_run.iLastWindowState);
         } else if (key.compare(QStringLiteral("exit"), Qt::CaseInsensitive) == 0) {
             // The icon's window goes in the shutdown: leave its signal first.
             RequestUnload();
@@ -238,14 +244,14 @@ void frmMain::oTray_MenuClick(int, const QString &key)
 void frmMain::oTray_SysTrayDoubleClick(int)
 {
     trapped(QStringLiteral("Tovrin - frmMain.oTray_SysTrayDoubleClick"), [&] {
-        RestoreFromTray(iLastWindowState == 1 ? 2 : iLastWindowState);
+        RestoreFromTray(m_run.iLastWindowState == 1 ? 2 : m_run.iLastWindowState);
         activateWindow();
     });
 }
 
 void frmMain::oTray_SysTrayMouseDown(int button)
 {
-    if (button == 2 && oTray)
+    if (button == 2 && m_tray->trayWindow())
         ShowTrayMenu();
 }
 
@@ -269,19 +275,15 @@ void frmMain::RequestUnload()
 bool frmMain::AtTopLevel() const
 {
     // The application's own event loop is level 1 (a test drives events without one: level 0).
-    return m_iEventPumps == 0 && !m_bCheckingForUpdate && QThread::currentThread()->loopLevel() <= 1
+    return m_iEventPumps == 0 && !m_updateCheck->IsChecking() && QThread::currentThread()->loopLevel() <= 1
         && !QApplication::activeModalWidget() && !QApplication::activePopupWidget();
 }
 
 void frmMain::CancelRunningWork()
 {
-    bCancelLoad = true;
-    if (m_bCheckingForUpdate) {
-        // An update check inside its download stops it and ends; it then asks for the shutdown.
-        m_bUnloadAfterCheck = true;
-        if (FileDownloader)
-            FileDownloader->Cancel();
-    }
+    m_run.bCancelLoad = true;
+    // An update check inside its download stops it and ends; it then asks for the shutdown.
+    m_updateCheck->CancelForUnload();
     if (QWidget *popup = QApplication::activePopupWidget())
         popup->close();
     if (QWidget *modal = QApplication::activeModalWidget()) {
@@ -359,12 +361,7 @@ void frmMain::Form_Unload()
         oTempFiles.reset();
 
         UnloadTray();
-        delete oVerticalSplit;
-        oVerticalSplit = nullptr;
-        delete oHorizontalSplit;
-        oHorizontalSplit = nullptr;
-        delete oMainVerticalSplit;
-        oMainVerticalSplit = nullptr;
+        m_splitters->Unload();
         oToolTips.reset();
         DeleteReportImages();
         SaveCategories();
@@ -418,7 +415,7 @@ void frmMain::resizeEvent(QResizeEvent *e)
 
 void frmMain::setVisible(bool visible)
 {
-    if (visible && oTray && (windowState() & Qt::WindowMinimized))
+    if (visible && m_tray->trayWindow() && (windowState() & Qt::WindowMinimized))
         return;
     QMainWindow::setVisible(visible);
 }
@@ -433,9 +430,9 @@ void frmMain::closeEvent(QCloseEvent *e)
 bool frmMain::eventFilter(QObject *watched, QEvent *e)
 {
     if (e->type() == QEvent::Resize) {
-        if (watched == picSplitMain)
+        if (watched == m_splitters->picSplitMain())
             picSplitMain_Resize();
-        else if (watched == picSplitVertical)
+        else if (watched == m_splitters->picSplitVertical())
             picSplitVertical_Resize();
         return false;
     }

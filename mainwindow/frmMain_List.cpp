@@ -9,6 +9,7 @@
 #include "core/basMain.h"
 #include "controls/CategoryTree.h"
 #include "controls/CategoryTreeDocument.h"
+#include "mainwindow/DetailsPanel.h"
 #include "mainwindow/EventHook.h"
 #include "mainwindow/ItemListFill.h"
 #include "core/ItemRowReader.h"
@@ -22,6 +23,7 @@
 #include "platform/pointer.h"
 #include "platform/popupmenu.h"
 #include "platform/statusbar.h"
+#include "platform/units.h"
 
 #include <QCursor>
 #include <QAction>
@@ -123,7 +125,7 @@ void frmMain::WireItemList()
         auto *delegate = new ItemLabelDelegate(this, view);
         view->setItemDelegate(delegate);
         // An edit closed without a commit (Escape) ends the edit all the same.
-        connect(delegate, &QAbstractItemDelegate::closeEditor, this, [this] { bLabelEditing = false; });
+        connect(delegate, &QAbstractItemDelegate::closeEditor, this, [this] { m_run.bLabelEditing = false; });
         view->setMouseTracking(true);
         view->setDragEnabled(true);
         view->setDragDropMode(QAbstractItemView::DragOnly);
@@ -204,7 +206,7 @@ void frmMain::LoadCategoryItems(const QString &sCategoryKey, const QString &sSel
         m_sPendingLoadKey = sCategoryKey;
         m_sPendingLoadID = sSelectID;
         m_bPendingLoad = true;
-        bCancelLoad = true;
+        m_run.bCancelLoad = true;
         return;
     }
     m_bListBusy = true;
@@ -229,7 +231,7 @@ void frmMain::RunItemLoad(QString K, const QString &S)
     QPersistentModelIndex remembered;
     int inFlight = 0;
     try {
-        bCancelLoad = false;
+        m_run.bCancelLoad = false;
         lstItemViewer_Clear();
         LoadItemDetails();
         SetItemCountText(QStringLiteral("Items: please wait"));
@@ -289,7 +291,7 @@ void frmMain::RunItemLoad(QString K, const QString &S)
             const std::unique_ptr<ItemListFill::RowReader> reader = ReadCategoryRows(nodeKey, N);
             ItemListFill::RowReader &rows = *reader;
             ItemListFill::ReadRow read;
-            bLoading = true;
+            m_run.bLoading = true;
             const qint32 token = InitGDIPlus();
             Q_UNUSED(token);
             const int generation = m_thumbnailGeneration->load();
@@ -308,10 +310,10 @@ void frmMain::RunItemLoad(QString K, const QString &S)
             std::function<void()> feed = [&] {
                 // The events let in may have closed the catalogue: the load then stops, as for Escape.
                 if (CatalogueIdentity() != catalogue)
-                    bCancelLoad = true;
+                    m_run.bCancelLoad = true;
                 int row = -1;
                 qint64 rowid = 0;
-                while (inFlight < maxInFlight && !bCancelLoad && queue.takeNext(lstItemViewer, row, rowid)) {
+                while (inFlight < maxInFlight && !m_run.bCancelLoad && queue.takeNext(lstItemViewer, row, rowid)) {
                     // The stored picture is decoded in memory on a worker, at the thumbnail's size.
                     QByteArray bytes;
                     try {
@@ -359,6 +361,13 @@ void frmMain::RunItemLoad(QString K, const QString &S)
                 }
                 if (QLabel *status = StatusPanel1())
                     status->setText(QStringLiteral("Loading item %1 of %2, please wait...(press ESC to cancel)").arg(n).arg(N));
+                // The start-up's window appears with the first rows and the load's progress: a
+                // large category would otherwise keep it hidden until its last row.
+                if (m_bShowWithFirstRows && lstItemViewer->Count() > 0) {
+                    m_bShowWithFirstRows = false;
+                    if (!isVisible())
+                        this->show();
+                }
                 QCoreApplication::processEvents();
                 sinceShown.restart();
             };
@@ -379,8 +388,8 @@ void frmMain::RunItemLoad(QString K, const QString &S)
                     QCoreApplication::sendPostedEvents();
                 }
                 if (CatalogueIdentity() != catalogue)
-                    bCancelLoad = true;
-                if (bCancelLoad || !rows.next(read))
+                    m_run.bCancelLoad = true;
+                if (m_run.bCancelLoad || !rows.next(read))
                     break;
                 ++n;
 
@@ -404,16 +413,16 @@ void frmMain::RunItemLoad(QString K, const QString &S)
             }
             flush();
             // The whole category was read: a count taken before it that differs is out of date.
-            if (!bCancelLoad)
+            if (!m_run.bCancelLoad)
                 N = n;
             // The thumbnails still being made finish before the load ends, unless Escape stops them.
-            while ((inFlight > 0 || !queue.empty()) && !bCancelLoad) {
+            while ((inFlight > 0 || !queue.empty()) && !m_run.bCancelLoad) {
                 feed();
                 if (inFlight == 0)
                     break; // none could be started: the rows are gone
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             }
-            if (bCancelLoad)
+            if (m_run.bCancelLoad)
                 m_thumbnailGeneration->fetch_add(1);
         }
 
@@ -423,7 +432,7 @@ void frmMain::RunItemLoad(QString K, const QString &S)
         // when it is next shown, so the details view never pays for placing every icon.
         lstItemViewer->Arrange();
         view->viewport()->update();
-        bLoading = false;
+        m_run.bLoading = false;
         LoadItemDetails();
         if (m_bListSorted)
             lstItemViewer->Sort(m_iListSortKey, m_listSortOrder);
@@ -432,7 +441,7 @@ void frmMain::RunItemLoad(QString K, const QString &S)
         if (remembered.isValid())
             lstItemViewer->EnsureVisible(remembered.row());
     } catch (const VbError &e) {
-        bLoading = false;
+        m_run.bLoading = false;
         m_thumbnailGeneration->fetch_add(1);
         ReportError(e, QStringLiteral("Tovrin - frmMain.LoadCategoryItems"));
     }
@@ -491,7 +500,7 @@ void frmMain::lstItemViewer_BeforeLabelEdit(bool &cancel)
         if (!CatalogueIsOpen())
             cancel = true;
         if (!cancel)
-            bLabelEditing = true;
+            m_run.bLabelEditing = true;
     } catch (const VbError &e) {
         ReportError(e, QStringLiteral("Tovrin - frmMain.lstItemViewer_BeforeLabelEdit"));
     }
@@ -507,14 +516,14 @@ void frmMain::lstItemViewer_AfterLabelEdit(bool &cancel, const QString &newText)
             if (SetItemTitle(lstItemViewer->Key(row), newText)) {
                 tmrSort->start();
                 // The details panel shows the selected item, which is the one renamed.
-                ShowDetailsTitle(newText);
+                m_details->ShowDetailsTitle(newText);
             } else
                 cancel = true; // the stored title did not change: the list keeps it too
         }
     } catch (const VbError &e) {
         ReportError(e, QStringLiteral("Tovrin - frmMain.lstItemViewer_AfterLabelEdit"));
     }
-    bLabelEditing = false;
+    m_run.bLabelEditing = false;
 }
 
 void frmMain::tmrSort_Timer()
@@ -636,4 +645,34 @@ void frmMain::SetListToolTipText(const QString &text)
     tip->put_Text(value);
     SysFreeString(value);
     tip->Release();
+}
+
+namespace {
+// One step of a layout: a failure is ignored and the next step runs.
+template <typename F>
+void layoutStep(F &&body)
+{
+    try {
+        body();
+    } catch (const std::exception &) {
+    }
+}
+} // namespace
+
+// The item list's first column takes the spare width, but only when it would be wider than
+// 1500 twips.
+void frmMain::FitFirstColumn()
+{
+    int others = 0;
+    layoutStep([&] {
+        const int columns = lstItemViewer->model()->columnCount();
+        for (int i = 1; i < columns; ++i)
+            others += lstItemViewer->ColumnWidth(i);
+    });
+    layoutStep([&] {
+        // The list's width inside its border, so the columns never need a scroll bar of a few pixels.
+        const int spare = lstItemViewer->width() - 2 * lstItemViewer->reportView()->frameWidth() - others;
+        if (PixelsToTwips(spare) > 1500)
+            lstItemViewer->SetColumnWidth(0, spare);
+    });
 }

@@ -67,7 +67,7 @@ QString newCategoryKey()
 // Runs the tree's label edits through the window's before- and after-edit handlers.
 class TreeLabelDelegate : public QStyledItemDelegate {
 public:
-    explicit TreeLabelDelegate(frmMain *window) : QStyledItemDelegate(window->tvwMain), m_window(window) {}
+    TreeLabelDelegate(frmMain *window, QObject *parent) : QStyledItemDelegate(parent), m_window(window) {}
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         bool cancel = false;
@@ -95,10 +95,10 @@ private:
 
 void frmMain::WireCategoryTree()
 {
-    auto *delegate = new TreeLabelDelegate(this);
+    auto *delegate = new TreeLabelDelegate(this, tvwMain);
     tvwMain->setItemDelegate(delegate);
     // An edit closed without a commit (Escape) ends the edit all the same.
-    connect(delegate, &QAbstractItemDelegate::closeEditor, this, [this] { bLabelEditing = false; });
+    connect(delegate, &QAbstractItemDelegate::closeEditor, this, [this] { m_run.bLabelEditing = false; });
     connect(tvwMain, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *node) { tvwMain_Collapse(node); });
     connect(tvwMain, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *node) { tvwMain_Expand(node); });
     connect(tvwMain, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { tvwMain_NodeClick(node); });
@@ -118,11 +118,11 @@ void frmMain::WireCategoryTree()
 }
 
 // Called by the window's event filter for the tree's viewport.
-void frmMain::tvwMain_MouseDown(int button) { bTreeRightButton = (button == 2); }
+void frmMain::tvwMain_MouseDown(int button) { m_run.bTreeRightButton = (button == 2); }
 
 void frmMain::tvwMain_MouseUp()
 {
-    bTreeRightButton = false;
+    m_run.bTreeRightButton = false;
 }
 
 void frmMain::tvwMain_Collapse(QTreeWidgetItem *node)
@@ -151,7 +151,7 @@ void frmMain::tvwMain_NodeClick(QTreeWidgetItem *node)
         if (!node)
             return;
         LoadCategoryItems(NodeKey(node), QString());
-        if (bTreeRightButton)
+        if (m_run.bTreeRightButton)
             PopupTreeMenu();
         UpdateMenusAndTools();
     } catch (const VbError &e) {
@@ -168,7 +168,7 @@ void frmMain::tvwMain_BeforeLabelEdit(bool &cancel)
         if (isRootKey(NodeKey(node)) || !CatalogueIsOpen())
             cancel = true;
         if (!cancel)
-            bLabelEditing = true;
+            m_run.bLabelEditing = true;
     } catch (const VbError &e) {
         ReportError(e, QStringLiteral("Tovrin - frmMain.tvwMain_BeforeLabelEdit"));
     }
@@ -190,7 +190,7 @@ void frmMain::tvwMain_AfterLabelEdit(bool &cancel, const QString &newText)
     } catch (const VbError &e) {
         ReportError(e, QStringLiteral("Tovrin - frmMain.tvwMain_AfterLabelEdit"));
     }
-    bLabelEditing = false;
+    m_run.bLabelEditing = false;
 }
 
 // ---- Nodes ----

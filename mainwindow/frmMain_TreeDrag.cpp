@@ -133,7 +133,7 @@ bool frmMain::TreeDragEvent(QEvent *event)
     }
     case QEvent::DragLeave: {
         int effect = vbDropEffectNone;
-        tvwMain_OLEDragOver(nullptr, effect, 0, 0, sngDragX, sngDragY, vbLeave);
+        tvwMain_OLEDragOver(nullptr, effect, 0, 0, m_run.sngDragX, m_run.sngDragY, vbLeave);
         event->accept();
         return true;
     }
@@ -167,7 +167,7 @@ void frmMain::StartCategoryDrag()
     auto *data = new QMimeData;
     int allowed = vbDropEffectCopy | vbDropEffectMove;
     tvwMain_OLEStartDrag(data, allowed);
-    if (!bDraggingNode || !data->hasText()) {
+    if (!m_run.bDraggingNode || !data->hasText()) {
         // The fixed nodes are never dragged.
         delete data;
         return;
@@ -179,7 +179,7 @@ void frmMain::StartCategoryDrag()
     EndCategoryDragPress();
     // The category drag is over wherever it ended (dropped elsewhere, or Escape): a later drop of
     // list items must not be taken for a category.
-    bDraggingNode = false;
+    m_run.bDraggingNode = false;
     tmrScroll->stop();
     SetDropHighlight(nullptr);
 }
@@ -235,7 +235,7 @@ void frmMain::tvwMain_OLEStartDrag(QMimeData *data, int &allowedEffects)
         QTreeWidgetItem *node = tvwMain->currentItem();
         if (node && !isFixedKey(NodeKey(node))) {
             data->setText(NodeKey(node));
-            bDraggingNode = true;
+            m_run.bDraggingNode = true;
         }
     });
 }
@@ -253,16 +253,16 @@ void frmMain::tvwMain_OLEDragOver(const QMimeData *data, int &effect, int button
         } else {
             SetDropHighlight(TreeHitTest(x, y));
         }
-        sngDragX = x;
-        sngDragY = y;
+        m_run.sngDragX = x;
+        m_run.sngDragY = y;
         if (state == vbLeave)
             return;
         const float height = float(tvwMain->height() * TwipsPerPixelY());
         if (y > 0 && y < 100) {
-            iScrollDirection = -1;
+            m_run.iScrollDirection = -1;
             tmrScroll->start();
         } else if (y > height - 200 && y < height) {
-            iScrollDirection = 1;
+            m_run.iScrollDirection = 1;
             tmrScroll->start();
         } else {
             tmrScroll->stop();
@@ -273,8 +273,8 @@ void frmMain::tvwMain_OLEDragOver(const QMimeData *data, int &effect, int button
 void frmMain::tmrScroll_Timer()
 {
     trapped(QStringLiteral("Tovrin - frmMain.tmrScroll_Timer"), [this] {
-        SetDropHighlight(TreeHitTest(sngDragX, sngDragY));
-        tvwMain->verticalScrollBar()->triggerAction(iScrollDirection == -1 ? QAbstractSlider::SliderSingleStepSub
+        SetDropHighlight(TreeHitTest(m_run.sngDragX, m_run.sngDragY));
+        tvwMain->verticalScrollBar()->triggerAction(m_run.iScrollDirection == -1 ? QAbstractSlider::SliderSingleStepSub
                                                                            : QAbstractSlider::SliderSingleStepAdd);
     });
 }
@@ -290,7 +290,7 @@ void frmMain::tvwMain_OLEDragDrop(const QMimeData *data, int &effect, int button
         if (!target || !data || carriesFiles(data))
             return;
         const QString targetKey = NodeKey(target);
-        if (bDraggingNode) {
+        if (m_run.bDraggingNode) {
             // A category: it goes with its whole subtree under the target.
             QTreeWidgetItem *dragged = data->hasText() ? FindNode(tvwMain, data->text()) : nullptr;
             if (isFixedKey(targetKey)) {
@@ -322,7 +322,7 @@ void frmMain::tvwMain_OLEDragDrop(const QMimeData *data, int &effect, int button
     if (!taken)
         effect = vbDropEffectNone;
     SetDropHighlight(nullptr);
-    bDraggingNode = false;
+    m_run.bDraggingNode = false;
 }
 
 // Makes `target` the parent of `node` (as its last child) and stores the tree at once; when the

@@ -158,8 +158,11 @@ std::shared_ptr<BackgroundCheck> BackgroundCheck::start(const QString &path, QOb
         if (auto s = weak.lock()) {
             std::lock_guard<std::mutex> lock(s->mutex);
             s->db = nullptr;
-            s->finished = true;
             ran = ran && !s->cancelled;
+            // A result to hand over keeps the check running from here on: there is no moment in
+            // which it has ended and its finding has not yet been sent.
+            s->reporting = ran && receiver;
+            s->finished = true;
         }
         sqlite3_close_v2(db);
         // An interrupted or unreadable check says nothing: the backup checks its copy anyway.
@@ -174,9 +177,10 @@ std::shared_ptr<BackgroundCheck> BackgroundCheck::start(const QString &path, QOb
         // Handed over under the lock: a cancel either comes first and nothing is sent, or after,
         // and the result is dropped on arrival.
         std::lock_guard<std::mutex> lock(s->mutex);
-        if (s->cancelled)
+        if (s->cancelled) {
+            s->reporting = false;
             return;
-        s->reporting = true;
+        }
         QMetaObject::invokeMethod(receiver, [weak, done, problem] {
             auto s = weak.lock();
             if (s && !s->cancelled && done)

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "controls/CategoryTree.h"
 #include "mainwindow/frmMain.h"
+#include "support/mainparts.h"
 #include "dialogs/frmProperties.h"
 #include "platform/db.h"
 #include "platform/listview.h"
@@ -32,9 +33,9 @@ QString writeFile(const QString &path, const QByteArray &bytes)
 QStringList selectedIds(frmMain &w)
 {
     QStringList ids;
-    QAbstractItemModel *m = w.lstItemViewer->model();
+    QAbstractItemModel *m = lstItemViewer(w)->model();
     for (int r = 0; r < m->rowCount(); ++r)
-        if (w.lstItemViewer->selectionModel()->isRowSelected(r, QModelIndex()))
+        if (lstItemViewer(w)->selectionModel()->isRowSelected(r, QModelIndex()))
             ids << m->index(r, 0).data(ListView::KeyRole).toString();
     return ids;
 }
@@ -80,7 +81,7 @@ private slots:
 
         QString parentKey = QStringLiteral("ROOT"), key;
         QVERIFY(w.AddCategory(parentKey, true, key));
-        w.tvwMain->setCurrentItem(CategoryTree::FindNode(w.tvwMain, key));
+        tvwMain(w)->setCurrentItem(CategoryTree::FindNode(tvwMain(w), key));
         w.LoadCategoryItems(key, QString());
 
         QByteArray fileBytes;

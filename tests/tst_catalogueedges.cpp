@@ -7,6 +7,7 @@
 #include "core/basDatabase.h"
 #include "core/basDatabaseItems.h"
 #include "mainwindow/frmMain.h"
+#include "support/mainparts.h"
 #include "platform/apppath.h"
 #include "platform/db.h"
 #include "platform/listview.h"
@@ -378,8 +379,8 @@ private slots:
         QVERIFY(OpenDatabase(catalogue()));
         QVERIFY(g.oConnection->isReadOnly());
         auto *w = new frmMain;
-        QCOMPARE(w->lstItemViewer->model()->rowCount(), 4);
-        QCOMPARE(w->stbMain->Panels(QStringLiteral("IMAGECOUNT"))->text(), QStringLiteral("Items: 4"));
+        QCOMPARE(lstItemViewer(w)->model()->rowCount(), 4);
+        QCOMPARE(stbMain(w)->Panels(QStringLiteral("IMAGECOUNT"))->text(), QStringLiteral("Items: 4"));
         g.settings.CompactDatabaseOnExit = true;
         w->RequestUnload();
         QTRY_COMPARE(m_ends, 1);
@@ -509,7 +510,7 @@ private slots:
         auto *w = new frmMain;
         QCOMPARE(boxesTitled(QStringLiteral("Category Tree")), 1);
         QStringList shown;
-        for (QTreeWidgetItemIterator it(w->tvwMain); *it; ++it)
+        for (QTreeWidgetItemIterator it(tvwMain(w)); *it; ++it)
             shown << (*it)->text(0);
         for (const QString &name : recovered)
             QVERIFY2(shown.contains(name), qPrintable(shown.join(QLatin1Char('|'))));

@@ -4,6 +4,7 @@
 #include "controls/CategoryTreeDocument.h"
 #include "mainwindow/frmMain.h"
 #include "platform/fs.h"
+#include "support/mainparts.h"
 #include "platform/listview.h"
 #include "platform/msgbox.h"
 #include "platform/statusbar.h"
@@ -43,7 +44,7 @@ QStringList treeShape(QTreeWidget *tree)
 QStringList listedIds(frmMain &w)
 {
     QStringList ids;
-    QAbstractItemModel *m = w.lstItemViewer->model();
+    QAbstractItemModel *m = lstItemViewer(w)->model();
     for (int r = 0; r < m->rowCount(); ++r)
         ids << m->index(r, 0).data(ListView::KeyRole).toString();
     return ids;
@@ -54,7 +55,7 @@ QString addCategory(frmMain &w, const QString &parent, const QString &name)
     QString parentKey = parent, key;
     if (!w.AddCategory(parentKey, true, key))
         return QString();
-    FindNode(w.tvwMain, key)->setText(0, name);
+    FindNode(tvwMain(w), key)->setText(0, name);
     return key;
 }
 
@@ -89,8 +90,8 @@ private slots:
         BrowseFixture fx;
         QVERIFY(fx.isValid());
         frmMain w;
-        QCOMPARE(treeShape(w.tvwMain), QStringList({"ROOT<:All Items", "NOCATEGORY<ROOT:Uncategorized"}));
-        QCOMPARE(NodeKey(w.tvwMain->currentItem()), QStringLiteral("ROOT"));
+        QCOMPARE(treeShape(tvwMain(w)), QStringList({"ROOT<:All Items", "NOCATEGORY<ROOT:Uncategorized"}));
+        QCOMPARE(NodeKey(tvwMain(w)->currentItem()), QStringLiteral("ROOT"));
         QCOMPARE(fx.treeRows(), 0);
         w.SaveCategories();
         w.SaveCategories();
@@ -113,14 +114,14 @@ private slots:
         QVERIFY(QRegularExpression("^[0-9A-F]{25}$").match(steam).hasMatch());
         w.SortTree();
         w.SaveCategories();
-        const QStringList before = treeShape(w.tvwMain);
+        const QStringList before = treeShape(tvwMain(w));
 
         w.LoadCategories(true, trains, false);
-        QCOMPARE(treeShape(w.tvwMain), before);
-        QCOMPARE(NodeKey(w.tvwMain->currentItem()), trains);
+        QCOMPARE(treeShape(tvwMain(w)), before);
+        QCOMPARE(NodeKey(tvwMain(w)->currentItem()), trains);
         // Sorted without regard to case: Diesel before steam.
-        QCOMPARE(FindNode(w.tvwMain, trains)->child(0)->text(0), QStringLiteral("Diesel"));
-        QCOMPARE(NodeKey(FindNode(w.tvwMain, diesel)->parent()), trains);
+        QCOMPARE(FindNode(tvwMain(w), trains)->child(0)->text(0), QStringLiteral("Diesel"));
+        QCOMPARE(NodeKey(FindNode(tvwMain(w), diesel)->parent()), trains);
         // Every node is written with its four attributes in order.
         const QString xml = fx.storedTree();
         QCOMPARE(xml.count(QRegularExpression("<NODE Text=\"[^\"]*\" Key=\"[^\"]*\" Tag=\"[^\"]*\" ParentKey=\"[^\"]*\"")),
@@ -151,7 +152,7 @@ private slots:
         BrowseFixture fx;
         fx.setStoredTree(stored);
         frmMain w;
-        QCOMPARE(treeShape(w.tvwMain), shape);
+        QCOMPARE(treeShape(tvwMain(w)), shape);
         QCOMPARE(TestAnswerer::boxes().size(), 1); // only the tooltip library's absence
         // The first save keeps the stored text beside the new one.
         w.SaveCategories();
@@ -161,7 +162,7 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(file.readAll()), stored);
         w.LoadCategories(true, "ROOT", false);
-        QCOMPARE(treeShape(w.tvwMain), shape);
+        QCOMPARE(treeShape(tvwMain(w)), shape);
     }
 
     // An unreadable stored document is kept in the backup folder, and the user told, before
@@ -172,7 +173,7 @@ private slots:
         const QString broken = QStringLiteral("<NODES><NODE Text=\"Trains\" Key=\"K1\"");
         fx.setStoredTree(broken);
         frmMain w;
-        QCOMPARE(treeShape(w.tvwMain), QStringList({"ROOT<:All Items", "NOCATEGORY<ROOT:Uncategorized"}));
+        QCOMPARE(treeShape(tvwMain(w)), QStringList({"ROOT<:All Items", "NOCATEGORY<ROOT:Uncategorized"}));
         int told = 0;
         for (const RecordedBox &box : TestAnswerer::boxes())
             told += box.title == QLatin1String("Category Tree");
@@ -237,17 +238,17 @@ private slots:
         QStringList shape;
         {
             frmMain w;
-            shape = treeShape(w.tvwMain);
+            shape = treeShape(tvwMain(w));
             QCOMPARE(shape.size(), levels + 1);
             int depth = 0;
-            for (QTreeWidgetItem *n = FindNode(w.tvwMain, "K998"); n; n = n->parent())
+            for (QTreeWidgetItem *n = FindNode(tvwMain(w), "K998"); n; n = n->parent())
                 ++depth;
             QCOMPARE(depth, CategoryTreeDocument::kMaxDepth);
-            QCOMPARE(NodeKey(FindNode(w.tvwMain, "K999")->parent()), QStringLiteral("ROOT"));
+            QCOMPARE(NodeKey(FindNode(tvwMain(w), "K999")->parent()), QStringLiteral("ROOT"));
             w.SaveCategories();
         }
         frmMain again;
-        QCOMPARE(treeShape(again.tvwMain), shape);
+        QCOMPARE(treeShape(tvwMain(again)), shape);
     }
 
     void plantedTagIsNeverRun()
@@ -262,9 +263,9 @@ private slots:
             "ParentKey=\"ROOT\"/></NODE></NODES>"));
         frmMain w;
         QCOMPARE(listedIds(w), QStringList({"A1", "B1"}));
-        w.tvwMain_NodeClick(FindNode(w.tvwMain, "K1"));
+        w.tvwMain_NodeClick(FindNode(tvwMain(w), "K1"));
         QCOMPARE(listedIds(w), QStringList({"A1"}));
-        w.tvwMain_NodeClick(FindNode(w.tvwMain, "NOCATEGORY"));
+        w.tvwMain_NodeClick(FindNode(tvwMain(w), "NOCATEGORY"));
         QCOMPARE(listedIds(w), QStringList({"B1"}));
         QCOMPARE(fx.itemCount(), 2);
         QCOMPARE(fx.titleOf("B1"), QStringLiteral("Title B1"));
@@ -274,13 +275,13 @@ private slots:
     {
         BrowseFixture fx;
         frmMain w;
-        w.tvwMain->setCurrentItem(FindNode(w.tvwMain, "ROOT"));
+        tvwMain(w)->setCurrentItem(FindNode(tvwMain(w), "ROOT"));
         w.AddSingleCategory(false);
         QCOMPARE(TestAnswerer::boxes().last().prompt,
                  QStringLiteral("Operation cannot be completed. Only sub-categories may be added to the root images directory."));
         QCOMPARE(TestAnswerer::boxes().last().title, QStringLiteral("Add Category"));
         w.AddSingleCategory(true);
-        QTreeWidgetItem *added = w.tvwMain->currentItem();
+        QTreeWidgetItem *added = tvwMain(w)->currentItem();
         QCOMPARE(added->text(0), QStringLiteral("New Category"));
         QCOMPARE(NodeKey(added->parent()), QStringLiteral("ROOT"));
 
@@ -290,15 +291,15 @@ private slots:
         QCOMPARE(TestAnswerer::boxes().last().prompt, QStringLiteral("Category names may not be blank."));
         QCOMPARE(added->text(0), QStringLiteral("New Category"));
 
-        w.tvwMain->setCurrentItem(FindNode(w.tvwMain, "ROOT"));
+        tvwMain(w)->setCurrentItem(FindNode(tvwMain(w), "ROOT"));
         cancel = false;
         w.tvwMain_BeforeLabelEdit(cancel);
         QVERIFY(cancel);
-        w.tvwMain->setCurrentItem(FindNode(w.tvwMain, "nocategory"));
+        tvwMain(w)->setCurrentItem(FindNode(tvwMain(w), "nocategory"));
         cancel = false;
         w.tvwMain_BeforeLabelEdit(cancel);
         QVERIFY(!cancel);
-        QVERIFY(w.bLabelEditing);
+        QVERIFY(w.runFlags().bLabelEditing);
     }
 
     void deleteCategory_data()
@@ -344,7 +345,7 @@ private slots:
         }
         frmMain w;
         g.settings.DeleteCategoryImages = deleteItems;
-        w.tvwMain->setCurrentItem(FindNode(w.tvwMain, selected));
+        tvwMain(w)->setCurrentItem(FindNode(tvwMain(w), selected));
         TestAnswerer::queueBoxAnswer(answer);
         w.DeleteCategory();
         QCOMPARE(TestAnswerer::boxes().last().title, QStringLiteral("Delete Confirmation"));
@@ -355,7 +356,7 @@ private slots:
             items << rs->field(0).toString() + '=' + rs->field(1).toString();
         QCOMPARE(items, remainingItems);
         QStringList nodes;
-        for (const QString &s : treeShape(w.tvwMain))
+        for (const QString &s : treeShape(tvwMain(w)))
             nodes << s.section('<', 0, 0);
         std::sort(nodes.begin(), nodes.end());
         std::sort(remainingNodes.begin(), remainingNodes.end());
@@ -364,7 +365,7 @@ private slots:
         if (answer == vb::vbYes) {
             w.LoadCategories(true, "ROOT", false);
             QStringList stored;
-            for (const QString &s : treeShape(w.tvwMain))
+            for (const QString &s : treeShape(tvwMain(w)))
                 stored << s.section('<', 0, 0);
             std::sort(stored.begin(), stored.end());
             QCOMPARE(stored, remainingNodes);
@@ -386,11 +387,11 @@ private slots:
             for (int i = 0; i < node->childCount(); ++i)
                 fill(node->child(i));
         };
-        fill(FindNode(w.tvwMain, top));
+        fill(FindNode(tvwMain(w), top));
         fx.addItem(item("KEEP", ""));
         g.oConnection->execute("COMMIT;");
         QCOMPARE(fx.itemCount(), 1502);
-        w.tvwMain->setCurrentItem(FindNode(w.tvwMain, top));
+        tvwMain(w)->setCurrentItem(FindNode(tvwMain(w), top));
         g.settings.DeleteCategoryImages = true;
         TestAnswerer::queueBoxAnswer(vb::vbYes);
         const int boxes = TestAnswerer::boxes().size();
@@ -398,7 +399,7 @@ private slots:
         QCOMPARE(TestAnswerer::boxes().size(), boxes + 1); // the question only, no error
         QCOMPARE(fx.itemCount(), 1);
         QCOMPARE(fx.titleOf("KEEP"), QStringLiteral("Title KEEP"));
-        QVERIFY(!FindNode(w.tvwMain, top));
+        QVERIFY(!FindNode(tvwMain(w), top));
         QVERIFY(!fx.storedTree().contains("Top"));
     }
 
@@ -436,48 +437,48 @@ private slots:
             "ParentKey=\"T\"><NODE Text=\"Deep\" Key=\"D\" Tag=\"f\" ParentKey=\"S\"/></NODE></NODE></NODE></NODES>"));
         for (const char *idAndKey : {"R1=", "T1=T", "T2=T", "S1=S", "O1=O"}) {
             const QStringList p = QString::fromLatin1(idAndKey).split('=');
-            ItemSpec spec = item(p[0], p[1]);
-            if (spec.id == QLatin1String("T1")) { // a stored file: an item without one is not copied
-                spec.fileType = QStringLiteral("pdf");
-                spec.fileData = QByteArray("%PDF-1.4 plans");
-                spec.size = QString::number(spec.fileData.size());
+            ItemSpec row = item(p[0], p[1]);
+            if (row.id == QLatin1String("T1")) { // a stored file: an item without one is not copied
+                row.fileType = QStringLiteral("pdf");
+                row.fileData = QByteArray("%PDF-1.4 plans");
+                row.size = QString::number(row.fileData.size());
             }
-            fx.addItem(spec);
+            fx.addItem(row);
         }
         frmMain w;
         w.show();
-        QCOMPARE(NodeKey(w.tvwMain->currentItem()), QStringLiteral("ROOT"));
+        QCOMPARE(NodeKey(tvwMain(w)->currentItem()), QStringLiteral("ROOT"));
         // An item copied in All Items waits to be pasted.
-        w.lstItemViewer->selectionModel()->setCurrentIndex(w.lstItemViewer->model()->index(3, 0),
+        lstItemViewer(w)->selectionModel()->setCurrentIndex(lstItemViewer(w)->model()->index(3, 0),
                                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         w.mnuEditCopy_Click();
-        QCOMPARE(w.sCopiedItems, QStringLiteral("T1"));
+        QCOMPARE(w.copiedItems(), QStringLiteral("T1"));
 
-        w.tvwMain->setFocus();
+        tvwMain(w)->setFocus();
         for (const QString &key : keys) {
             if (key == "Down")
-                QTest::keyClick(w.tvwMain, Qt::Key_Down);
+                QTest::keyClick(tvwMain(w), Qt::Key_Down);
             else if (key == "Up")
-                QTest::keyClick(w.tvwMain, Qt::Key_Up);
+                QTest::keyClick(tvwMain(w), Qt::Key_Up);
             else if (key == "Home")
-                QTest::keyClick(w.tvwMain, Qt::Key_Home);
+                QTest::keyClick(tvwMain(w), Qt::Key_Home);
             else if (key == "End")
-                QTest::keyClick(w.tvwMain, Qt::Key_End);
+                QTest::keyClick(tvwMain(w), Qt::Key_End);
             else
-                QTest::keyClicks(w.tvwMain, key);
+                QTest::keyClicks(tvwMain(w), key);
         }
-        QCOMPARE(NodeKey(w.tvwMain->currentItem()), selected);
+        QCOMPARE(NodeKey(tvwMain(w)->currentItem()), selected);
         QStringList ids = listedIds(w);
         std::sort(ids.begin(), ids.end());
         QCOMPARE(ids, listed);
-        QCOMPARE(w.stbMain->Panels("IMAGECOUNT")->text(), QStringLiteral("Items: %1").arg(listed.size()));
-        QCOMPARE(w.mnuEditPaste->isEnabled(), paste);
-        QCOMPARE(w.mnuEditAddCategory->isEnabled(), insertCategory);
-        QCOMPARE(w.mnuEditAddSubCategory->isEnabled(), insertSubCategory);
-        QCOMPARE(w.tlbMain->Buttons("PASTE")->isEnabled(), paste);
+        QCOMPARE(stbMain(w)->Panels("IMAGECOUNT")->text(), QStringLiteral("Items: %1").arg(listed.size()));
+        QCOMPARE(mnu(w, "mnuEditPaste")->isEnabled(), paste);
+        QCOMPARE(mnu(w, "mnuEditAddCategory")->isEnabled(), insertCategory);
+        QCOMPARE(mnu(w, "mnuEditAddSubCategory")->isEnabled(), insertSubCategory);
+        QCOMPARE(tlbMain(w)->Buttons("PASTE")->isEnabled(), paste);
 
         // Ctrl+V on All Items finds Paste disabled: the copied item keeps its category.
-        w.mnuEditPaste->trigger();
+        mnu(w, "mnuEditPaste")->trigger();
         QCOMPARE(fx.categoryOf("T1"), paste ? storedKey(selected) : QStringLiteral("T"));
     }
 
@@ -518,20 +519,20 @@ private slots:
         if (target == "good") {
             QCOMPARE(g.oConnection->path(), other);
             QCOMPARE(listedIds(w), QStringList({"NEW1"}));
-            QVERIFY(!FindNode(w.tvwMain, mine));
-            QCOMPARE(w.stbMain->Panels("DATABASE")->text(), QStringLiteral("other"));
+            QVERIFY(!FindNode(tvwMain(w), mine));
+            QCOMPARE(stbMain(w)->Panels("DATABASE")->text(), QStringLiteral("other"));
             // The old catalogue got its tree before it was closed.
             auto back = db::Connection::open(fx.databasePath());
             QVERIFY(back->scalar("SELECT [XML] FROM [Tree];").toString().contains("Mine"));
         } else {
             QCOMPARE(g.oConnection->path(), fx.databasePath());
-            QVERIFY(FindNode(w.tvwMain, mine));
+            QVERIFY(FindNode(tvwMain(w), mine));
             QCOMPARE(fx.itemCount(), 1);
             QCOMPARE(fx.treeRows(), 0); // nothing was saved on the way
             w.LoadCategoryItems("ROOT", "");
             QCOMPARE(listedIds(w), QStringList({"OLD1"}));
         }
-        QCOMPARE(w.stbMain->Panels(1)->text(), QString());
+        QCOMPARE(stbMain(w)->Panels(1)->text(), QString());
     }
 };
 

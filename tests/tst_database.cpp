@@ -778,7 +778,8 @@ private slots:
             openNew(file);
             holder.start(QStringLiteral("sqlite3"), {file});
             QVERIFY(holder.waitForStarted());
-            holder.write("BEGIN EXCLUSIVE;\nINSERT INTO Tree (XML) VALUES ('held');\n");
+            // The catalogue's background check may still be reading: the holder waits for it.
+            holder.write(".timeout 20000\nBEGIN EXCLUSIVE;\nINSERT INTO Tree (XML) VALUES ('held');\n");
             QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(file + QStringLiteral("-journal")), 20000);
             QVERIFY(!PerformTransaction(QStringLiteral("DELETE FROM [Documents];"), g.oConnection));
             holder.write("ROLLBACK;\n.quit\n");

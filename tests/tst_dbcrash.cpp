@@ -7,6 +7,7 @@
 #include "platform/db.h"
 #include "support/testmain.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -107,7 +108,15 @@ class TestDbCrash : public QObject {
             child.start();
             QVERIFY(child.waitForStarted());
             // Once its first commit shows that it is at work, strike at some moment of its rounds.
-            QVERIFY2(child.waitForReadyRead(20000), child.readAllStandardError().constData());
+            // When backing up, every other kill waits for a finished backup first, so the backup
+            // is checked however slowly a loaded machine runs the child.
+            const QByteArray mark = mode == QLatin1String("backup") && kill % 2 == 1 ? QByteArrayLiteral("\nB ")
+                                                                                     : QByteArrayLiteral("\nC ");
+            QByteArray out = "\n";
+            QDeadlineTimer deadline(20000);
+            while (!out.contains(mark) && child.waitForReadyRead(int(deadline.remainingTime())))
+                out += child.readAllStandardOutput();
+            QVERIFY2(out.contains(mark), child.readAllStandardError().constData());
             QThread::msleep(random.bounded(200));
             const bool stillRunning = child.state() == QProcess::Running;
             child.kill();
@@ -115,7 +124,8 @@ class TestDbCrash : public QObject {
             const QByteArray err = child.readAllStandardError();
             QVERIFY2(stillRunning && child.exitStatus() == QProcess::CrashExit,
                      qPrintable(QStringLiteral("child ended on its own: %1").arg(QString::fromLocal8Bit(err))));
-            for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+            out += child.readAllStandardOutput();
+            for (const QByteArray &line : out.split('\n')) {
                 if (line.startsWith("C ")) {
                     expect.committed.insert(QString::fromLatin1(line.mid(2)));
                     ++linesSeen;

@@ -7,6 +7,7 @@
 #include "dialogs/frmFind.h"
 #include "controls/CategoryTree.h"
 #include "mainwindow/frmMain.h"
+#include "support/mainparts.h"
 #include "platform/listview.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
@@ -39,20 +40,20 @@ QString addCategory(frmMain &w, const QString &name)
     QString parentKey = QStringLiteral("ROOT"), key;
     if (!w.AddCategory(parentKey, true, key))
         return QString();
-    FindNode(w.tvwMain, key)->setText(0, name);
+    FindNode(tvwMain(w), key)->setText(0, name);
     return key;
 }
 
 void showCategory(frmMain &w, const QString &key)
 {
-    w.tvwMain->setCurrentItem(FindNode(w.tvwMain, key));
+    tvwMain(w)->setCurrentItem(FindNode(tvwMain(w), key));
     w.LoadCategoryItems(key, QString());
 }
 
 QStringList listedIds(frmMain &w)
 {
     QStringList ids;
-    QAbstractItemModel *m = w.lstItemViewer->model();
+    QAbstractItemModel *m = lstItemViewer(w)->model();
     for (int r = 0; r < m->rowCount(); ++r)
         ids << m->index(r, 0).data(ListView::KeyRole).toString();
     return ids;
@@ -61,9 +62,9 @@ QStringList listedIds(frmMain &w)
 QStringList selectedIds(frmMain &w)
 {
     QStringList ids;
-    QAbstractItemModel *m = w.lstItemViewer->model();
+    QAbstractItemModel *m = lstItemViewer(w)->model();
     for (int r = 0; r < m->rowCount(); ++r)
-        if (w.lstItemViewer->selectionModel()->isRowSelected(r, QModelIndex()))
+        if (lstItemViewer(w)->selectionModel()->isRowSelected(r, QModelIndex()))
             ids << m->index(r, 0).data(ListView::KeyRole).toString();
     return ids;
 }
@@ -354,10 +355,10 @@ private slots:
         f.lstResults->setCurrentRow(0);
         f.lstResults_DblClick();
         QCOMPARE(BeepCount(), 0);
-        QCOMPARE(CategoryTree::NodeKey(m_w->tvwMain->currentItem()), jumpNode);
-        const int row = m_w->lstItemViewer->SelectedItem();
+        QCOMPARE(CategoryTree::NodeKey(tvwMain(m_w)->currentItem()), jumpNode);
+        const int row = lstItemViewer(m_w)->SelectedItem();
         QVERIFY(row >= 0);
-        QCOMPARE(m_w->lstItemViewer->Key(row), QStringLiteral("Z9"));
+        QCOMPARE(lstItemViewer(m_w)->Key(row), QStringLiteral("Z9"));
     }
 
     void noDatabaseDoesNothing()
@@ -394,7 +395,7 @@ private slots:
         f.lstResults->setCurrentRow(0);
         f.lstResults_DblClick();
 
-        QCOMPARE(CategoryTree::NodeKey(m_w->tvwMain->currentItem()), key);
+        QCOMPARE(CategoryTree::NodeKey(tvwMain(m_w)->currentItem()), key);
         QStringList expected;
         for (const char *i : {"A1", "C3", "D4", "G7", "H8"})
             if (m_fx->categoryOf(QString::fromLatin1(i)) == (key == QLatin1String("NOCATEGORY") ? QString() : key))
@@ -403,10 +404,10 @@ private slots:
         listed.sort();
         QCOMPARE(listed, expected);
         QCOMPARE(selectedIds(*m_w), QStringList{id});
-        QCOMPARE(m_w->lblTitle->text(), m_fx->titleOf(id));
+        QCOMPARE(detail<QLabel>(m_w, "lblTitle")->text(), m_fx->titleOf(id));
         // The list takes several items again afterwards.
-        QCOMPARE(m_w->lstItemViewer->reportView()->selectionMode(), QAbstractItemView::ExtendedSelection);
-        QCOMPARE(m_w->lstItemViewer->iconView()->selectionMode(), QAbstractItemView::ExtendedSelection);
+        QCOMPARE(lstItemViewer(m_w)->reportView()->selectionMode(), QAbstractItemView::ExtendedSelection);
+        QCOMPARE(lstItemViewer(m_w)->iconView()->selectionMode(), QAbstractItemView::ExtendedSelection);
         QCOMPARE(BeepCount(), 0);
     }
 
@@ -414,12 +415,12 @@ private slots:
     void jumpWithinTheShownCategory()
     {
         showCategory(*m_w, m_steam);
-        m_w->lstItemViewer->selectionModel()->select(
-            QItemSelection(m_w->lstItemViewer->model()->index(0, 0), m_w->lstItemViewer->model()->index(2, 0)),
+        lstItemViewer(m_w)->selectionModel()->select(
+            QItemSelection(lstItemViewer(m_w)->model()->index(0, 0), lstItemViewer(m_w)->model()->index(2, 0)),
             QItemSelectionModel::Select | QItemSelectionModel::Rows);
         QCOMPARE(selectedIds(*m_w).size(), 3);
         const QStringList before = listedIds(*m_w);
-        QSignalSpy removed(m_w->lstItemViewer->model(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy removed(lstItemViewer(m_w)->model(), &QAbstractItemModel::rowsRemoved);
 
         frmFind f(m_w);
         search(f, QStringLiteral("ISBNNumber"), false, QStringLiteral("0-89024-123-4"));
@@ -429,8 +430,8 @@ private slots:
         QCOMPARE(listedIds(*m_w), before);
         QCOMPARE(removed.count(), 0);
         QCOMPARE(selectedIds(*m_w), QStringList{QStringLiteral("A1")});
-        QCOMPARE(m_w->lblTitle->text(), QStringLiteral("Locomotive Guide"));
-        QCOMPARE(m_w->lstItemViewer->reportView()->selectionMode(), QAbstractItemView::ExtendedSelection);
+        QCOMPARE(detail<QLabel>(m_w, "lblTitle")->text(), QStringLiteral("Locomotive Guide"));
+        QCOMPARE(lstItemViewer(m_w)->reportView()->selectionMode(), QAbstractItemView::ExtendedSelection);
     }
 
     void jumpWithoutTargetBeeps()
@@ -443,11 +444,11 @@ private slots:
         search(f, QStringLiteral("Title"), false, QStringLiteral("Steam Shed"));
         QCOMPARE(f.lstResults->count(), 1);
         // The category went away after the search.
-        delete FindNode(m_w->tvwMain, m_steam);
+        delete FindNode(tvwMain(m_w), m_steam);
         f.lstResults->setCurrentRow(0);
         f.lstResults_DblClick();
         QCOMPARE(BeepCount(), 1);
-        QCOMPARE(CategoryTree::NodeKey(m_w->tvwMain->currentItem()), m_diesel);
+        QCOMPARE(CategoryTree::NodeKey(tvwMain(m_w)->currentItem()), m_diesel);
         QVERIFY(TestAnswerer::boxes().isEmpty());
     }
 
@@ -465,10 +466,10 @@ private slots:
             f.cmdCancel->click();
             hidden = f.isHidden();
         });
-        m_w->mnuEditFind->trigger();
+        mnu(m_w, "mnuEditFind")->trigger();
         QCOMPARE(WindowAnswerer::shown(), QStringList{QStringLiteral("frmFind")});
         QVERIFY(hidden);
-        QCOMPARE(CategoryTree::NodeKey(m_w->tvwMain->currentItem()), m_steam);
+        QCOMPARE(CategoryTree::NodeKey(tvwMain(m_w)->currentItem()), m_steam);
         QCOMPARE(selectedIds(*m_w), QStringList{QStringLiteral("A1")});
         QVERIFY(m_w->findChildren<frmFind *>().isEmpty());
     }

@@ -4,6 +4,7 @@
 #include "dialogs/frmProperties.h"
 #include "dialogs/frmToGetYou.h"
 #include "mainwindow/frmMain.h"
+#include "support/mainparts.h"
 #include "platform/apppath.h"
 #include "platform/listview.h"
 #include "platform/shell.h"
@@ -57,8 +58,8 @@ QString openedFile(const RecordedShellOpen &open)
 // A click on the top of the tree.
 void clickRoot(frmMain &w)
 {
-    QTreeWidgetItem *root = w.tvwMain->topLevelItem(0);
-    QTest::mouseClick(w.tvwMain->viewport(), Qt::LeftButton, Qt::NoModifier, w.tvwMain->visualItemRect(root).center());
+    QTreeWidgetItem *root = tvwMain(w)->topLevelItem(0);
+    QTest::mouseClick(tvwMain(w)->viewport(), Qt::LeftButton, Qt::NoModifier, tvwMain(w)->visualItemRect(root).center());
 }
 
 } // namespace
@@ -96,8 +97,8 @@ private slots:
         TestAnswerer::reset();
         ShellRecorder::reset();
 
-        QTest::keyClick(w.lstItemViewer->currentView(), Qt::Key_F1);
-        w.mnuHelpContents->trigger();
+        QTest::keyClick(lstItemViewer(w)->currentView(), Qt::Key_F1);
+        mnu(w, "mnuHelpContents")->trigger();
         auto *quickStart = frmToGetYou::instance();
         QTest::mouseClick(quickStart->cmdStart, Qt::LeftButton);
         delete quickStart;
@@ -139,7 +140,7 @@ private slots:
         }
         for (QMenu *m : w.findChildren<QMenu *>())
             add(m->title());
-        add(w.tvwMain->topLevelItem(0)->text(0));
+        add(tvwMain(w)->topLevelItem(0)->text(0));
         frmProperties editor(&w);
         add(editor.windowTitle());
         for (QAbstractButton *b : editor.findChildren<QAbstractButton *>())
@@ -167,11 +168,11 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         clickRoot(w);
-        QCOMPARE(w.tvwMain->currentItem(), w.tvwMain->topLevelItem(0));
+        QCOMPARE(tvwMain(w)->currentItem(), tvwMain(w)->topLevelItem(0));
         QVERIFY(page.contains(QStringLiteral("Click <b>All Items</b>")));
-        QVERIFY(w.mnuEditAddSubCategory->isEnabled());
-        QVERIFY(!w.mnuEditAddCategory->isEnabled());
-        QVERIFY(w.mnuFileNewItem->isEnabled());
+        QVERIFY(mnu(w, "mnuEditAddSubCategory")->isEnabled());
+        QVERIFY(!mnu(w, "mnuEditAddCategory")->isEnabled());
+        QVERIFY(mnu(w, "mnuFileNewItem")->isEnabled());
     }
 
     // Every href and src of every page names a file of the help (and an anchor on it, when it

@@ -3,6 +3,7 @@
 #include "controls/CategoryTree.h"
 #include "dialogs/frmProperties.h"
 #include "mainwindow/frmMain.h"
+#include "support/mainparts.h"
 #include "platform/apppath.h"
 #include "platform/fs.h"
 #include "platform/listview.h"
@@ -109,7 +110,7 @@ ItemSpec webLink(const QString &id, const QString &url)
 
 int rowOf(frmMain &w, const QString &id)
 {
-    QAbstractItemModel *m = w.lstItemViewer->model();
+    QAbstractItemModel *m = lstItemViewer(w)->model();
     for (int r = 0; r < m->rowCount(); ++r)
         if (m->index(r, 0).data(ListView::KeyRole).toString() == id)
             return r;
@@ -119,7 +120,7 @@ int rowOf(frmMain &w, const QString &id)
 QStringList listedIds(frmMain &w)
 {
     QStringList ids;
-    QAbstractItemModel *m = w.lstItemViewer->model();
+    QAbstractItemModel *m = lstItemViewer(w)->model();
     for (int r = 0; r < m->rowCount(); ++r)
         ids << m->index(r, 0).data(ListView::KeyRole).toString();
     return ids;
@@ -128,21 +129,21 @@ QStringList listedIds(frmMain &w)
 QStringList selectedIds(frmMain &w)
 {
     QStringList ids;
-    QAbstractItemModel *m = w.lstItemViewer->model();
+    QAbstractItemModel *m = lstItemViewer(w)->model();
     for (int r = 0; r < m->rowCount(); ++r)
-        if (w.lstItemViewer->selectionModel()->isRowSelected(r, QModelIndex()))
+        if (lstItemViewer(w)->selectionModel()->isRowSelected(r, QModelIndex()))
             ids << m->index(r, 0).data(ListView::KeyRole).toString();
     return ids;
 }
 
 void selectIds(frmMain &w, const QStringList &ids)
 {
-    QItemSelectionModel *sel = w.lstItemViewer->selectionModel();
+    QItemSelectionModel *sel = lstItemViewer(w)->selectionModel();
     sel->clear();
     for (const QString &id : ids) {
         const int r = rowOf(w, id);
         QVERIFY2(r >= 0, qPrintable(id));
-        sel->setCurrentIndex(w.lstItemViewer->model()->index(r, 0),
+        sel->setCurrentIndex(lstItemViewer(w)->model()->index(r, 0),
                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 }
@@ -150,7 +151,7 @@ void selectIds(frmMain &w, const QStringList &ids)
 // Selects the node and lists its items.
 void showCategory(frmMain &w, const QString &key)
 {
-    w.tvwMain->setCurrentItem(FindNode(w.tvwMain, key));
+    tvwMain(w)->setCurrentItem(FindNode(tvwMain(w), key));
     w.LoadCategoryItems(key, QString());
 }
 
@@ -159,7 +160,7 @@ QString addCategory(frmMain &w, const QString &name)
     QString parentKey = QStringLiteral("ROOT"), key;
     if (!w.AddCategory(parentKey, true, key))
         return QString();
-    FindNode(w.tvwMain, key)->setText(0, name);
+    FindNode(tvwMain(w), key)->setText(0, name);
     return key;
 }
 
@@ -238,39 +239,39 @@ private slots:
         showCategory(w, key);
         QCOMPARE(listedIds(w).size(), 2);
         if (item.isEmpty())
-            w.lstItemViewer->selectionModel()->clear();
+            lstItemViewer(w)->selectionModel()->clear();
         else
             selectIds(w, {item});
         if (node == QLatin1String("none"))
             g.oConnection.reset();
-        w.sCopiedItems = QStringLiteral("X") + kSep + QStringLiteral("Y");
+        w.SetCopiedItems(QStringLiteral("X") + kSep + QStringLiteral("Y"));
         // The two entries the menus keep hidden hold their state all the same; shown here to read it.
-        w.mnuEditImportDocumentation->setVisible(true);
-        w.mnuViewSlideShow->setVisible(true);
-        w.tlbMain->Buttons(QStringLiteral("SLIDESHOW"))->setVisible(true);
+        mnu(w, "mnuEditImportDocumentation")->setVisible(true);
+        mnu(w, "mnuViewSlideShow")->setVisible(true);
+        tlbMain(w)->Buttons(QStringLiteral("SLIDESHOW"))->setVisible(true);
         // Buttons that follow no entry keep whatever state they had.
         for (const char *k : {"COPY", "SEARCH", "REPORTS", "PREFS"})
-            w.tlbMain->Buttons(QString::fromLatin1(k))->setEnabled(false);
+            tlbMain(w)->Buttons(QString::fromLatin1(k))->setEnabled(false);
 
         w.UpdateMenusAndTools();
 
         const QList<std::pair<QString, QAction *>> entries{
-            {"FileReference", w.mnuEditFileReference->menuAction()},
-            {"Find", w.mnuEditFind},
-            {"AddCategory", w.mnuEditAddCategory},
-            {"AddSubCategory", w.mnuEditAddSubCategory},
-            {"Rename", w.mnuEditRename},
-            {"ImportDocumentation", w.mnuEditImportDocumentation},
-            {"DeleteCategory", w.mnuEditDeleteCategory},
-            {"Preview", w.mnuEditPreview},
-            {"FileEdit", w.mnuEditFileEdit},
-            {"Paste", w.mnuEditPaste},
-            {"Copy", w.mnuEditCopy},
-            {"Properties", w.mnuEditProperties},
-            {"NewItem", w.mnuFileNewItem},
-            {"Export", w.mnuFileExport},
-            {"SlideShow", w.mnuViewSlideShow},
-            {"RenameWizard", w.mnuToolsRenameWizard},
+            {"FileReference", mnuMenu(w, "mnuEditFileReference")->menuAction()},
+            {"Find", mnu(w, "mnuEditFind")},
+            {"AddCategory", mnu(w, "mnuEditAddCategory")},
+            {"AddSubCategory", mnu(w, "mnuEditAddSubCategory")},
+            {"Rename", mnu(w, "mnuEditRename")},
+            {"ImportDocumentation", mnu(w, "mnuEditImportDocumentation")},
+            {"DeleteCategory", mnu(w, "mnuEditDeleteCategory")},
+            {"Preview", mnu(w, "mnuEditPreview")},
+            {"FileEdit", mnu(w, "mnuEditFileEdit")},
+            {"Paste", mnu(w, "mnuEditPaste")},
+            {"Copy", mnu(w, "mnuEditCopy")},
+            {"Properties", mnu(w, "mnuEditProperties")},
+            {"NewItem", mnu(w, "mnuFileNewItem")},
+            {"Export", mnu(w, "mnuFileExport")},
+            {"SlideShow", mnu(w, "mnuViewSlideShow")},
+            {"RenameWizard", mnu(w, "mnuToolsRenameWizard")},
         };
         for (const auto &[name, action] : entries)
             QVERIFY2(action->isEnabled() == enabled.contains(name), qPrintable(name));
@@ -281,9 +282,9 @@ private slots:
             {"SLIDESHOW", "SlideShow"},     {"NAMEWIZARD", "RenameWizard"},       {"PASTE", "Paste"},
         };
         for (const auto &[button, name] : buttons)
-            QVERIFY2(w.tlbMain->Buttons(button)->isEnabled() == enabled.contains(name), qPrintable(button));
+            QVERIFY2(tlbMain(w)->Buttons(button)->isEnabled() == enabled.contains(name), qPrintable(button));
         for (const char *k : {"COPY", "SEARCH", "REPORTS", "PREFS"})
-            QVERIFY(!w.tlbMain->Buttons(QString::fromLatin1(k))->isEnabled());
+            QVERIFY(!tlbMain(w)->Buttons(QString::fromLatin1(k))->isEnabled());
     }
 
     void pasteNeedsACopyList()
@@ -292,10 +293,10 @@ private slots:
         frmMain w;
         TestAnswerer::reset(); // the load's own reports are not under test
         showCategory(w, QStringLiteral("NOCATEGORY"));
-        w.sCopiedItems.clear();
+        w.SetCopiedItems(QString());
         w.UpdateMenusAndTools();
-        QVERIFY(!w.mnuEditPaste->isEnabled());
-        QVERIFY(!w.tlbMain->Buttons(QStringLiteral("PASTE"))->isEnabled());
+        QVERIFY(!mnu(w, "mnuEditPaste")->isEnabled());
+        QVERIFY(!tlbMain(w)->Buttons(QStringLiteral("PASTE"))->isEnabled());
     }
 
     void deleteSelectedItems_data()
@@ -331,7 +332,7 @@ private slots:
         for (int p : positions)
             chosen << ids.at(p - 1);
         selectIds(w, chosen);
-        w.lstItemViewer->currentView()->setFocus();
+        lstItemViewer(w)->currentView()->setFocus();
         TestAnswerer::queueBoxAnswer(answer);
 
         w.DeleteItem();
@@ -375,7 +376,7 @@ private slots:
         fx.addItem(storedPdf(QStringLiteral("S1"), QString())); // an item with a file has a balloon
         frmMain w;
         TestAnswerer::reset();
-        QVERIFY(w.oToolTips);
+        QVERIFY(w.hasToolTips());
         w.show();
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -383,7 +384,7 @@ private slots:
         const QStringList ids = listedIds(w);
         QCOMPARE(ids.size(), 1);
         selectIds(w, ids);
-        QAbstractItemView *view = w.lstItemViewer->currentView();
+        QAbstractItemView *view = lstItemViewer(w)->currentView();
         view->setFocus();
         const QPoint at = view->visualRect(view->model()->index(0, 0)).center();
         QCursor::setPos(view->viewport()->mapToGlobal(at));
@@ -419,19 +420,19 @@ private slots:
         // A second copy replaces the first.
         selectIds(w, {QStringLiteral("D1")});
         w.LaunchFile(2);
-        QCOMPARE(w.sCopiedItems, QStringLiteral("D1"));
+        QCOMPARE(w.copiedItems(), QStringLiteral("D1"));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before")); // a PDF puts nothing there
         selectIds(w, {QStringLiteral("B1"), QStringLiteral("P1")}); // the picture is the current item
         w.LaunchFile(2);
-        QCOMPARE(w.sCopiedItems, listedIds(w).indexOf("P1") < listedIds(w).indexOf("B1")
+        QCOMPARE(w.copiedItems(), listedIds(w).indexOf("P1") < listedIds(w).indexOf("B1")
                                      ? QStringLiteral("P1") + kSep + QStringLiteral("B1")
                                      : QStringLiteral("B1") + kSep + QStringLiteral("P1"));
         QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(40, 30));
-        QVERIFY(w.mnuEditCopy->isEnabled());
+        QVERIFY(mnu(w, "mnuEditCopy")->isEnabled());
 
         showCategory(w, QStringLiteral("NOCATEGORY"));
         w.UpdateMenusAndTools();
-        QVERIFY(w.mnuEditPaste->isEnabled());
+        QVERIFY(mnu(w, "mnuEditPaste")->isEnabled());
         w.PasteImages(QString());
 
         QVERIFY(TestAnswerer::boxes().isEmpty());
@@ -440,12 +441,12 @@ private slots:
         QCOMPARE(fx.categoryOf(QStringLiteral("P2")), steam);
         QCOMPARE(fx.categoryOf(QStringLiteral("D1")), steam);
         QCOMPARE(fx.itemCount(), 5); // moved, never duplicated
-        QVERIFY(w.sCopiedItems.isEmpty());
+        QVERIFY(w.copiedItems().isEmpty());
         QStringList shown = listedIds(w);
         shown.sort();
         QCOMPARE(shown, QStringList({"B1", "B2", "P1"}));
-        QVERIFY(!w.mnuEditPaste->isEnabled());
-        QVERIFY(!w.tlbMain->Buttons(QStringLiteral("PASTE"))->isEnabled());
+        QVERIFY(!mnu(w, "mnuEditPaste")->isEnabled());
+        QVERIFY(!tlbMain(w)->Buttons(QStringLiteral("PASTE"))->isEnabled());
     }
 
     void dropMovesSelectedItems_data()
@@ -603,14 +604,14 @@ private slots:
                                              | QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeGroup
                                              | QFileDevice::ExeOther),
                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        QVERIFY(w.oTempFiles);
-        QCOMPARE(w.oTempFiles->size(), 2);
+        QVERIFY(w.tempFiles());
+        QCOMPARE(w.tempFiles()->size(), 2);
 
         selectIds(w, {QStringLiteral("R1")});
         w.LaunchFile(0);
         QCOMPARE(ShellRecorder::opened().size(), 3);
         QCOMPARE(ShellRecorder::opened().at(2).target, video);
-        QCOMPARE(w.oTempFiles->size(), 2);
+        QCOMPARE(w.tempFiles()->size(), 2);
 
         // An item without a file beeps and opens nothing.
         selectIds(w, {QStringLiteral("B1")});
@@ -676,10 +677,10 @@ private slots:
         ShellRecorder::reset();
         TestAnswerer::reset();
         w.UpdateMenusAndTools();
-        QVERIFY(w.mnuEditCopy->isEnabled());
-        w.mnuEditCopy->trigger();
-        QVERIFY(w.sCopiedItems.isEmpty());
-        QVERIFY(!w.mnuEditPaste->isEnabled());
+        QVERIFY(mnu(w, "mnuEditCopy")->isEnabled());
+        mnu(w, "mnuEditCopy")->trigger();
+        QVERIFY(w.copiedItems().isEmpty());
+        QVERIFY(!mnu(w, "mnuEditPaste")->isEnabled());
         if (url.isEmpty()) {
             QCOMPARE(ShellRecorder::opened().size(), 0);
             QCOMPARE(TestAnswerer::boxes().size(), 1);
@@ -688,7 +689,7 @@ private slots:
             QCOMPARE(ShellRecorder::opened().size(), 1);
             QCOMPARE(ShellRecorder::opened().at(0).url, QUrl(url));
         }
-        QVERIFY(!w.oTempFiles || w.oTempFiles->isEmpty());
+        QVERIFY(!w.tempFiles() || w.tempFiles()->isEmpty());
     }
 
     // Edit > Copy on an item without a file, or whose referenced file is gone, beeps and copies
@@ -719,17 +720,17 @@ private slots:
         TestAnswerer::reset(); // the load's own reports are not under test
         showCategory(w, QStringLiteral("ROOT"));
         selectIds(w, {QStringLiteral("D1")});
-        w.mnuEditCopy->trigger();
-        QCOMPARE(w.sCopiedItems, QStringLiteral("D1"));
+        mnu(w, "mnuEditCopy")->trigger();
+        QCOMPARE(w.copiedItems(), QStringLiteral("D1"));
 
         selectIds(w, {QStringLiteral("X1")});
         w.UpdateMenusAndTools();
-        QVERIFY(w.mnuEditCopy->isEnabled());
+        QVERIFY(mnu(w, "mnuEditCopy")->isEnabled());
         ShellRecorder::reset();
         const int beeps = BeepCount();
-        w.mnuEditCopy->trigger();
+        mnu(w, "mnuEditCopy")->trigger();
         QCOMPARE(BeepCount(), beeps + 1);
-        QCOMPARE(w.sCopiedItems, QStringLiteral("D1"));
+        QCOMPARE(w.copiedItems(), QStringLiteral("D1"));
         QCOMPARE(ShellRecorder::opened().size(), 0);
         QVERIFY(TestAnswerer::boxes().isEmpty());
     }
@@ -838,7 +839,7 @@ private slots:
         QCOMPARE(selectedIds(w).size(), 4);
         w.SelectAll(1);
         QVERIFY(selectedIds(w).isEmpty());
-        QCOMPARE(w.focusWidget(), w.lstItemViewer->currentView());
+        QCOMPARE(w.focusWidget(), lstItemViewer(w)->currentView());
     }
 };
 

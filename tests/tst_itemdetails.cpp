@@ -1,5 +1,6 @@
 #include "core/Globals.h"
 #include "mainwindow/frmMain.h"
+#include "support/mainparts.h"
 #include "platform/imagelist.h"
 #include "platform/listview.h"
 #include "support/browsefixture.h"
@@ -19,10 +20,10 @@ namespace {
 
 void select(frmMain &w, const QString &id)
 {
-    QAbstractItemModel *m = w.lstItemViewer->model();
+    QAbstractItemModel *m = lstItemViewer(w)->model();
     for (int r = 0; r < m->rowCount(); ++r) {
         if (m->index(r, 0).data(ListView::KeyRole).toString() == id)
-            w.lstItemViewer->selectionModel()->setCurrentIndex(m->index(r, 0), QItemSelectionModel::ClearAndSelect
+            lstItemViewer(w)->selectionModel()->setCurrentIndex(m->index(r, 0), QItemSelectionModel::ClearAndSelect
                                                                                    | QItemSelectionModel::Rows);
     }
     w.LoadItemDetails();
@@ -30,9 +31,9 @@ void select(frmMain &w, const QString &id)
 
 QString litStars(frmMain &w)
 {
-    const QImage on = w.imlMain->Item(QStringLiteral("STARON")).pixmap(w.imgStars[0]->size()).toImage();
+    const QImage on = part<ImageList>(w, "imlMain")->Item(QStringLiteral("STARON")).pixmap(imgStars(w)[0]->size()).toImage();
     QString out;
-    for (QLabel *star : w.imgStars)
+    for (QLabel *star : imgStars(w))
         out += star->pixmap().toImage() == on ? QLatin1Char('1') : QLatin1Char('0');
     return out;
 }
@@ -68,25 +69,25 @@ private slots:
         TestAnswerer::reset();
 
         select(w, "D");
-        QCOMPARE(w.lblPublishDate->text(), QStringLiteral("2/3/2001"));
-        QCOMPARE(w.lblPublisher->text(), QStringLiteral("Walthers"));
-        QVERIFY(w.lblSellDate->isHidden());
+        QCOMPARE(detail<QLabel>(w, "lblPublishDate")->text(), QStringLiteral("2/3/2001"));
+        QCOMPARE(detail<QLabel>(w, "lblPublisher")->text(), QStringLiteral("Walthers"));
+        QVERIFY(detail<QLabel>(w, "lblSellDate")->isHidden());
 
         select(w, "S");
         QCOMPARE(TestAnswerer::boxes().size(), 0);
-        QCOMPARE(w.lblPublishDate->text(), QString());
-        QCOMPARE(w.lblSellDate->text(), QString());
-        QCOMPARE(w.lblSellPrice->text(), QStringLiteral("$12.50"));
-        QCOMPARE(w.lblPublisher->text(), QString());
-        QVERIFY(!w.lblSellDate->isHidden());
-        QCOMPARE(w.lblDetailsHeader->text(), QStringLiteral("Document Details - File Not Found: gone.pdf"));
-        QCOMPARE(w.lblDetailsHeader->toolTip(), fx.folder() + "/gone.pdf");
+        QCOMPARE(detail<QLabel>(w, "lblPublishDate")->text(), QString());
+        QCOMPARE(detail<QLabel>(w, "lblSellDate")->text(), QString());
+        QCOMPARE(detail<QLabel>(w, "lblSellPrice")->text(), QStringLiteral("$12.50"));
+        QCOMPARE(detail<QLabel>(w, "lblPublisher")->text(), QString());
+        QVERIFY(!detail<QLabel>(w, "lblSellDate")->isHidden());
+        QCOMPARE(detail<QLabel>(w, "lblDetailsHeader")->text(), QStringLiteral("Document Details - File Not Found: gone.pdf"));
+        QCOMPARE(detail<QLabel>(w, "lblDetailsHeader")->toolTip(), fx.folder() + "/gone.pdf");
 
         // The next item has no file: neither the header nor its tooltip keep the last one's.
         select(w, "D");
-        QCOMPARE(w.lblDetailsHeader->text(), QStringLiteral("Document Details"));
-        QCOMPARE(w.lblDetailsHeader->toolTip(), QString());
-        QCOMPARE(w.lblSellPrice->text(), QString());
+        QCOMPARE(detail<QLabel>(w, "lblDetailsHeader")->text(), QStringLiteral("Document Details"));
+        QCOMPARE(detail<QLabel>(w, "lblDetailsHeader")->toolTip(), QString());
+        QCOMPARE(detail<QLabel>(w, "lblSellPrice")->text(), QString());
     }
 
     void typesToCaptionsAndRows_data()
@@ -116,14 +117,14 @@ private slots:
         fx.addItem(s);
         frmMain w;
         select(w, "X");
-        QCOMPARE(w.lblType->text(), typeText);
-        QCOMPARE(w.lblTitleLabel->text(), titleCaption);
-        QCOMPARE(!w.lblSource->isHidden(), source);
-        QCOMPARE(!w.fraStars->isHidden(), video);
-        QCOMPARE(!w.lblRunningTime->isHidden(), video);
-        QCOMPARE(w.lblRunningTime->text(), QStringLiteral("90 Mins."));
-        QCOMPARE(w.lblTitle->font().underline(), type == 4);
-        QCOMPARE(w.lblPublishDateLabel->text(), type == 3 ? QStringLiteral("Released:") : QStringLiteral("Published:"));
+        QCOMPARE(detail<QLabel>(w, "lblType")->text(), typeText);
+        QCOMPARE(detail<QLabel>(w, "lblTitleLabel")->text(), titleCaption);
+        QCOMPARE(!detail<QLabel>(w, "lblSource")->isHidden(), source);
+        QCOMPARE(!detail<QFrame>(w, "fraStars")->isHidden(), video);
+        QCOMPARE(!detail<QLabel>(w, "lblRunningTime")->isHidden(), video);
+        QCOMPARE(detail<QLabel>(w, "lblRunningTime")->text(), QStringLiteral("90 Mins."));
+        QCOMPARE(detail<QLabel>(w, "lblTitle")->font().underline(), type == 4);
+        QCOMPARE(detail<QLabel>(w, "lblPublishDateLabel")->text(), type == 3 ? QStringLiteral("Released:") : QStringLiteral("Published:"));
     }
 
     void stars_data()
@@ -179,10 +180,10 @@ private slots:
         fx.addItem(s);
         frmMain w;
         select(w, "P");
-        QVERIFY(!w.imgMetaIcon->pixmap().isNull());
-        QCOMPARE(w.imgMetaIcon->hasScaledContents(), stretched);
+        QVERIFY(!detail<QLabel>(w, "imgMetaIcon")->pixmap().isNull());
+        QCOMPARE(detail<QLabel>(w, "imgMetaIcon")->hasScaledContents(), stretched);
         if (!stretched)
-            QCOMPARE(w.imgMetaIcon->size(), picture);
+            QCOMPARE(detail<QLabel>(w, "imgMetaIcon")->size(), picture);
     }
 
     // A click whose release comes right behind its press (about a millisecond apart) shows the item
@@ -208,9 +209,9 @@ private slots:
         w.resize(900, 700);
         w.show();
         select(w, "A");
-        QCOMPARE(w.lblTitle->text(), QStringLiteral("Item A"));
-        QTreeView *view = w.lstItemViewer->reportView();
-        const QPoint at = view->visualRect(w.lstItemViewer->model()->index(1, 0)).center();
+        QCOMPARE(detail<QLabel>(w, "lblTitle")->text(), QStringLiteral("Item A"));
+        QTreeView *view = lstItemViewer(w)->reportView();
+        const QPoint at = view->visualRect(lstItemViewer(w)->model()->index(1, 0)).center();
         if (how == "quick") {
             // The release is already waiting while the press is handled.
             QCoreApplication::postEvent(view->viewport(), new QMouseEvent(QEvent::MouseButtonRelease, at,
@@ -226,7 +227,7 @@ private slots:
             view->setFocus();
             QTest::keyClick(view, Qt::Key_Down);
         }
-        QCOMPARE(w.lblTitle->text(), QStringLiteral("Item B"));
+        QCOMPARE(detail<QLabel>(w, "lblTitle")->text(), QStringLiteral("Item B"));
     }
 
     // Accented capitals keep their marks in the panel: clicked in the list, an item whose title
@@ -246,10 +247,10 @@ private slots:
         w.resize(900, 700);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QTreeView *view = w.lstItemViewer->reportView();
+        QTreeView *view = lstItemViewer(w)->reportView();
         struct Ink { int title, publisher, titleBottom; };
         const auto inkOf = [&](const QString &title) {
-            QAbstractItemModel *m = w.lstItemViewer->model();
+            QAbstractItemModel *m = lstItemViewer(w)->model();
             for (int r = 0; r < m->rowCount(); ++r)
                 if (m->index(r, 0).data().toString() == title)
                     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(m->index(r, 0)).center());
@@ -259,19 +260,19 @@ private slots:
             const QImage screen = w.screen()->grabWindow(w.winId()).toImage();
             Ink ink{};
             int i = 0;
-            for (QLabel *label : {w.lblTitle, w.lblPublisher}) {
+            for (QLabel *label : {detail(w, "lblTitle"), detail(w, "lblPublisher")}) {
                 const int first = label->fontMetrics().horizontalAdvance(label->text().left(1));
                 const QPoint origin = label->mapTo(&w, QPoint(label->contentsRect().left(), 0)) * screen.devicePixelRatio();
                 const QRect glyph(origin, QSize(first, label->height()) * screen.devicePixelRatio());
                 (i++ == 0 ? ink.title : ink.publisher) = inkRows(screen, glyph);
             }
-            ink.titleBottom = w.lblTitle->mapTo(&w, w.lblTitle->rect().bottomLeft()).y();
+            ink.titleBottom = detail(w, "lblTitle")->mapTo(&w, detail(w, "lblTitle")->rect().bottomLeft()).y();
             return ink;
         };
         const Ink umlaut = inkOf(QStringLiteral("\u00D6sen und Haken"));
-        QCOMPARE(w.lblTitle->text(), QStringLiteral("\u00D6sen und Haken"));
+        QCOMPARE(detail(w, "lblTitle")->text(), QStringLiteral("\u00D6sen und Haken"));
         const Ink o = inkOf(QStringLiteral("Osen und Haken"));
-        QCOMPARE(w.lblTitle->text(), QStringLiteral("Osen und Haken"));
+        QCOMPARE(detail(w, "lblTitle")->text(), QStringLiteral("Osen und Haken"));
         QVERIFY2(umlaut.title > o.title, qPrintable(QStringLiteral("%1 rows against %2").arg(umlaut.title).arg(o.title)));
         QVERIFY2(umlaut.publisher > o.publisher,
                  qPrintable(QStringLiteral("%1 rows against %2").arg(umlaut.publisher).arg(o.publisher)));

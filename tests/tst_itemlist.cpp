@@ -2,6 +2,7 @@
 #include "controls/CategoryTree.h"
 #include "core/ItemRowReader.h"
 #include "mainwindow/frmMain.h"
+#include "support/mainparts.h"
 #include "platform/db.h"
 #include "platform/listview.h"
 #include "platform/msgbox.h"
@@ -34,7 +35,7 @@ public:
     {
         if (e->type() != QEvent::User)
             return QObject::event(e);
-        if (m_w->bLoading && ++m_seen == m_pump) {
+        if (m_w->runFlags().bLoading && ++m_seen == m_pump) {
             m_w->Form_KeyPress(27);
             return true;
         }
@@ -59,7 +60,7 @@ ItemSpec item(const QString &id, const QString &title)
 QStringList column(frmMain &w, int col)
 {
     QStringList out;
-    QAbstractItemModel *m = w.lstItemViewer->model();
+    QAbstractItemModel *m = lstItemViewer(w)->model();
     for (int r = 0; r < m->rowCount(); ++r)
         out << m->index(r, col).data().toString();
     return out;
@@ -67,10 +68,10 @@ QStringList column(frmMain &w, int col)
 
 void select(frmMain &w, const QString &id)
 {
-    QAbstractItemModel *m = w.lstItemViewer->model();
+    QAbstractItemModel *m = lstItemViewer(w)->model();
     for (int r = 0; r < m->rowCount(); ++r) {
         if (m->index(r, 0).data(ListView::KeyRole).toString() == id)
-            w.lstItemViewer->selectionModel()->setCurrentIndex(m->index(r, 0), QItemSelectionModel::ClearAndSelect
+            lstItemViewer(w)->selectionModel()->setCurrentIndex(m->index(r, 0), QItemSelectionModel::ClearAndSelect
                                                                                    | QItemSelectionModel::Rows);
     }
 }
@@ -117,13 +118,13 @@ private slots:
         QCOMPARE(column(w, 1), QStringList({"12.50 KB", "", "", "", "10 Bytes"}));
         QCOMPARE(column(w, 2), QStringList({"640 x 480", "", "", "", ""}));
         QCOMPARE(column(w, 3), QStringList({"JPG", "BOOK", "WEB", "AVI", ""}));
-        QCOMPARE(w.stbMain->Panels("IMAGECOUNT")->text(), QStringLiteral("Items: 5"));
+        QCOMPARE(stbMain(w)->Panels("IMAGECOUNT")->text(), QStringLiteral("Items: 5"));
         QCOMPARE(TestAnswerer::boxes().size(), 1); // the tooltip library only; no row stops the load
 
         // The same rows in the thumbnails view: the picture decoded in memory, the others keep pictures.
         w.ChangeView(0);
         QCOMPARE(column(w, 0).size(), 5);
-        QAbstractItemModel *m = w.lstItemViewer->model();
+        QAbstractItemModel *m = lstItemViewer(w)->model();
         QVERIFY(m->index(0, 0).data(ListView::IconIndexRole).toInt() > 5);
         QCOMPARE(TestAnswerer::boxes().size(), 1);
     }
@@ -134,13 +135,13 @@ private slots:
         for (int i = 0; i < 40; ++i)
             fx.addItem(item(QStringLiteral("I%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("T%1").arg(i, 2, 10, QLatin1Char('0'))));
         frmMain w;
-        QCOMPARE(w.stbMain->Panels("IMAGECOUNT")->text(), QStringLiteral("Items: 40"));
+        QCOMPARE(stbMain(w)->Panels("IMAGECOUNT")->text(), QStringLiteral("Items: 40"));
         EscapeAtPump escape(&w, 13);
         w.LoadCategoryItems("ROOT", "");
-        QCOMPARE(w.lstItemViewer->model()->rowCount(), 12);
-        QCOMPARE(w.stbMain->Panels("IMAGECOUNT")->text(), QStringLiteral("Items: 12 (40)"));
-        QCOMPARE(w.stbMain->Panels(1)->text(), QString());
-        QVERIFY(!w.bLoading);
+        QCOMPARE(lstItemViewer(w)->model()->rowCount(), 12);
+        QCOMPARE(stbMain(w)->Panels("IMAGECOUNT")->text(), QStringLiteral("Items: 12 (40)"));
+        QCOMPARE(stbMain(w)->Panels(1)->text(), QString());
+        QVERIFY(!w.runFlags().bLoading);
     }
 
     void anotherCategoryDuringALoadRunsNext()
@@ -159,8 +160,8 @@ private slots:
             {
                 if (e->type() != QEvent::User)
                     return QObject::event(e);
-                if (w->bLoading && ++seen == 5) {
-                    w->tvwMain->setCurrentItem(CategoryTree::FindNode(w->tvwMain, "NOCATEGORY"));
+                if (w->runFlags().bLoading && ++seen == 5) {
+                    tvwMain(w)->setCurrentItem(CategoryTree::FindNode(tvwMain(w), "NOCATEGORY"));
                     w->LoadCategoryItems("NOCATEGORY", "");
                     return true;
                 }
@@ -172,7 +173,7 @@ private slots:
         QCoreApplication::postEvent(&clicker, new QEvent(QEvent::User));
         w.LoadCategoryItems("ROOT", "");
         QCOMPARE(column(w, 0), QStringList({"Without category"}));
-        QCOMPARE(w.stbMain->Panels("IMAGECOUNT")->text(), QStringLiteral("Items: 1"));
+        QCOMPARE(stbMain(w)->Panels("IMAGECOUNT")->text(), QStringLiteral("Items: 1"));
     }
 
     void selectionByIdInOtherCase()
@@ -184,11 +185,11 @@ private slots:
         fx.addItem(second);
         frmMain w;
         w.LoadCategoryItems("", "<id>b2");
-        const int selected = w.lstItemViewer->SelectedItem();
+        const int selected = lstItemViewer(w)->SelectedItem();
         QVERIFY(selected >= 0);
-        QCOMPARE(w.lstItemViewer->Text(selected), QStringLiteral("Second"));
-        QCOMPARE(w.lblTitle->text(), QStringLiteral("Second"));
-        QCOMPARE(w.lblPublisher->text(), QStringLiteral("Kalmbach"));
+        QCOMPARE(lstItemViewer(w)->Text(selected), QStringLiteral("Second"));
+        QCOMPARE(detail<QLabel>(w, "lblTitle")->text(), QStringLiteral("Second"));
+        QCOMPARE(detail<QLabel>(w, "lblPublisher")->text(), QStringLiteral("Kalmbach"));
     }
 
     void onlyTheThumbnailsViewReloads_data()
@@ -210,14 +211,14 @@ private slots:
         fx.addItem(item("A", "Alpha"));
         g.settings.ListViewType = from;
         frmMain w;
-        QCOMPARE(w.lstItemViewer->Count(), 1);
-        QSignalSpy removed(w.lstItemViewer->model(), &QAbstractItemModel::rowsRemoved);
+        QCOMPARE(lstItemViewer(w)->Count(), 1);
+        QSignalSpy removed(lstItemViewer(w)->model(), &QAbstractItemModel::rowsRemoved);
         w.ChangeView(to);
         QCOMPARE(removed.count() > 0, reloads);
-        QCOMPARE(w.lstItemViewer->Count(), 1);
-        QCOMPARE(w.lstItemViewer->View(), to);
+        QCOMPARE(lstItemViewer(w)->Count(), 1);
+        QCOMPARE(lstItemViewer(w)->View(), to);
         QCOMPARE(g.settings.ListViewType, to);
-        QVERIFY(!w.lstItemViewer->model()->index(0, 0).data(Qt::DecorationRole).isNull());
+        QVERIFY(!lstItemViewer(w)->model()->index(0, 0).data(Qt::DecorationRole).isNull());
     }
 
     void badViewValueIsStored()
@@ -226,10 +227,10 @@ private slots:
         frmMain w;
         w.ChangeView(1);
         w.ChangeView(7);
-        QCOMPARE(w.lstItemViewer->View(), 1);
+        QCOMPARE(lstItemViewer(w)->View(), 1);
         QCOMPARE(g.settings.ListViewType, 7);
-        QVERIFY(!w.mnuViewThumb->isChecked() && !w.mnuViewIcons->isChecked() && !w.mnuViewList->isChecked()
-                && !w.mnuViewDetails->isChecked());
+        QVERIFY(!mnu(w, "mnuViewThumb")->isChecked() && !mnu(w, "mnuViewIcons")->isChecked() && !mnu(w, "mnuViewList")->isChecked()
+                && !mnu(w, "mnuViewDetails")->isChecked());
     }
 
     void rename_data()
@@ -259,12 +260,12 @@ private slots:
         TestAnswerer::reset();
         bool cancel = false;
         w.lstItemViewer_BeforeLabelEdit(cancel);
-        QVERIFY(!cancel && w.bLabelEditing);
+        QVERIFY(!cancel && w.runFlags().bLabelEditing);
         w.lstItemViewer_AfterLabelEdit(cancel, typed);
         QCOMPARE(cancel, cancelled);
-        QVERIFY(!w.bLabelEditing);
+        QVERIFY(!w.runFlags().bLabelEditing);
         QCOMPARE(fx.titleOf("A"), stored);
-        QCOMPARE(w.tmrSort->isActive(), !cancelled);
+        QCOMPARE(part<QTimer>(w, "tmrSort")->isActive(), !cancelled);
         if (typed.trimmed().isEmpty()) {
             QCOMPARE(TestAnswerer::boxes().size(), 1);
             QCOMPARE(TestAnswerer::boxes().first().prompt, QStringLiteral("Image names may not be blank."));
@@ -297,7 +298,7 @@ private slots:
         QCOMPARE(listed.size(), expected.size());
         for (int i = 0; i < listed.size(); ++i)
             QVERIFY2(db::compareNoCase(listed[i], expected[i]) == 0, qPrintable(listed.join(" | ")));
-        QCOMPARE(w.stbMain->Panels("IMAGECOUNT")->text(), QStringLiteral("Items: %1").arg(titles.size()));
+        QCOMPARE(stbMain(w)->Panels("IMAGECOUNT")->text(), QStringLiteral("Items: %1").arg(titles.size()));
     }
 
     // A large category is read beside the filling of the list: every row comes, in the user's
@@ -333,17 +334,17 @@ private slots:
         for (int i = 0; i < kItems; ++i)
             QVERIFY2(db::compareNoCase(listed[i], expected[i]) == 0, qPrintable(listed[i] + " | " + expected[i]));
         QCOMPARE(column(w, 1).count(QStringLiteral("2.00 KB")), kItems);
-        QCOMPARE(w.stbMain->Panels("IMAGECOUNT")->text(), QStringLiteral("Items: %1").arg(kItems));
-        const int selected = w.lstItemViewer->SelectedItem();
+        QCOMPARE(stbMain(w)->Panels("IMAGECOUNT")->text(), QStringLiteral("Items: %1").arg(kItems));
+        const int selected = lstItemViewer(w)->SelectedItem();
         QVERIFY(selected >= 0);
-        QCOMPARE(w.lstItemViewer->Key(selected), QStringLiteral("<ID>1234"));
-        QCOMPARE(w.lblTitle->text(), titles[1234]);
+        QCOMPARE(lstItemViewer(w)->Key(selected), QStringLiteral("<ID>1234"));
+        QCOMPARE(detail<QLabel>(w, "lblTitle")->text(), titles[1234]);
 
         EscapeAtPump escape(&w, 101);
         w.LoadCategoryItems("ROOT", "");
-        QCOMPARE(w.lstItemViewer->Count(), 100);
-        QCOMPARE(w.stbMain->Panels("IMAGECOUNT")->text(), QStringLiteral("Items: 100 (%1)").arg(kItems));
-        QVERIFY(!w.bLoading);
+        QCOMPARE(lstItemViewer(w)->Count(), 100);
+        QCOMPARE(stbMain(w)->Panels("IMAGECOUNT")->text(), QStringLiteral("Items: 100 (%1)").arg(kItems));
+        QVERIFY(!w.runFlags().bLoading);
     }
 
     // The worker hands over the engine's bytes and the list's thread makes the texts: every row
@@ -456,7 +457,7 @@ private slots:
             "<NODE Text=\"Uncategorized\" Key=\"NOCATEGORY\" Tag=\"b\" ParentKey=\"ROOT\"/>"
             "<NODE Text=\"Fruit\" Key=\"K\" Tag=\"c\" ParentKey=\"ROOT\"/></NODE></NODES>"));
         frmMain w;
-        w.tvwMain->setCurrentItem(CategoryTree::FindNode(w.tvwMain, "K"));
+        tvwMain(w)->setCurrentItem(CategoryTree::FindNode(tvwMain(w), "K"));
         w.LoadCategoryItems("K", "");
         QCOMPARE(column(w, 0), QStringList({"Banana", "apple", "cherry"})); // the order they were added
         if (how == "rename") {
@@ -504,27 +505,27 @@ private slots:
         w.resize(900, 700);
         w.show();
         select(w, "A");
-        QCOMPARE(w.lblTitle->text(), QStringLiteral("First"));
+        QCOMPARE(detail<QLabel>(w, "lblTitle")->text(), QStringLiteral("First"));
         if (action.startsWith("delete")) {
-            w.lstItemViewer->reportView()->setFocus();
+            lstItemViewer(w)->reportView()->setFocus();
             TestAnswerer::queueBoxAnswer(vb::vbYes);
             w.DeleteImages();
         } else {
             // The rename in place, as F2 starts it: the editor opens over the name.
-            QTreeView *view = w.lstItemViewer->reportView();
+            QTreeView *view = lstItemViewer(w)->reportView();
             view->setFocus();
-            view->edit(w.lstItemViewer->model()->index(0, 0));
+            view->edit(lstItemViewer(w)->model()->index(0, 0));
             auto *editor = view->viewport()->findChild<QLineEdit *>();
             QVERIFY(editor);
-            QVERIFY(w.bLabelEditing);
+            QVERIFY(w.runFlags().bLabelEditing);
             editor->setText("Renamed");
             QTest::keyClick(editor, action == "rename" ? Qt::Key_Return : Qt::Key_Escape);
             QCoreApplication::processEvents();
-            QVERIFY(!w.bLabelEditing);
+            QVERIFY(!w.runFlags().bLabelEditing);
         }
-        QCOMPARE(w.stbMain->Panels("IMAGECOUNT")->text(), count);
-        QCOMPARE(w.lstItemViewer->model()->rowCount(), count.section(' ', 1).toInt());
-        QCOMPARE(w.lblTitle->text(), title);
+        QCOMPARE(stbMain(w)->Panels("IMAGECOUNT")->text(), count);
+        QCOMPARE(lstItemViewer(w)->model()->rowCount(), count.section(' ', 1).toInt());
+        QCOMPARE(detail<QLabel>(w, "lblTitle")->text(), title);
     }
 
     // A box raised by a rename in the list takes the keyboard into a window of its own; once it
@@ -553,7 +554,7 @@ private slots:
             g.oConnection->execute("CREATE TRIGGER [NoRename] BEFORE UPDATE ON [Documents] "
                                    "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
         select(w, "B");
-        QTreeView *view = w.lstItemViewer->reportView();
+        QTreeView *view = lstItemViewer(w)->reportView();
         view->setFocus();
         QTest::keyClick(view, Qt::Key_F2);
         auto *editor = view->viewport()->findChild<QLineEdit *>();
@@ -572,14 +573,14 @@ private slots:
         QTest::keyClick(editor, Qt::Key_Backspace);
         QTest::keyClicks(editor, typed);
         QTest::keyClick(editor, Qt::Key_Return);
-        QTRY_VERIFY(!w.bLabelEditing); // the view commits the edit from the event loop
+        QTRY_VERIFY(!w.runFlags().bLabelEditing); // the view commits the edit from the event loop
         const int boxes = int(TestAnswerer::boxes().size());
         TestAnswerer::reset(); // the stand-in box goes out of reach here
         QCOMPARE(boxes, 1);
         QApplication::setActiveWindow(&w);
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(view));
-        QCOMPARE(w.lstItemViewer->Key(w.lstItemViewer->SelectedItem()), QStringLiteral("B"));
-        QCOMPARE(w.lstItemViewer->Text(w.lstItemViewer->SelectedItem()), QStringLiteral("Second"));
+        QCOMPARE(lstItemViewer(w)->Key(lstItemViewer(w)->SelectedItem()), QStringLiteral("B"));
+        QCOMPARE(lstItemViewer(w)->Text(lstItemViewer(w)->SelectedItem()), QStringLiteral("Second"));
 
         // Delete now asks about the item (answered No).
         TestAnswerer::queueBoxAnswer(vb::vbNo);
@@ -587,7 +588,7 @@ private slots:
         QCOMPARE(TestAnswerer::boxes().size(), 1);
         QVERIFY2(TestAnswerer::boxes().first().prompt.startsWith(QStringLiteral("Are you sure you want to delete the selected images")),
                  qPrintable(TestAnswerer::boxes().first().prompt));
-        QCOMPARE(w.lstItemViewer->model()->rowCount(), 2);
+        QCOMPARE(lstItemViewer(w)->model()->rowCount(), 2);
     }
 
     // A right click on an item, before any left click, selects it and shows its details and
@@ -621,8 +622,8 @@ private slots:
             }
         };
         const auto seen = [](frmMain &w) {
-            return Seen{w.lblTitle->text(), w.mnuEditProperties->isEnabled(), w.mnuEditCopy->isEnabled(),
-                        w.mnuEditDeleteCategory->isEnabled(), w.mnuEditRename->isEnabled()};
+            return Seen{detail(w, "lblTitle")->text(), mnu(w, "mnuEditProperties")->isEnabled(), mnu(w, "mnuEditCopy")->isEnabled(),
+                        mnu(w, "mnuEditDeleteCategory")->isEnabled(), mnu(w, "mnuEditRename")->isEnabled()};
         };
         const auto open = [&](frmMain &w) {
             w.resize(900, 700);
@@ -631,11 +632,11 @@ private slots:
             w.show();
             QApplication::setActiveWindow(&w);
             QVERIFY(QTest::qWaitForWindowActive(&w));
-            w.tvwMain->setFocus();
+            tvwMain(w)->setFocus();
         };
         const auto viewOf = [&](frmMain &w) -> QAbstractItemView * {
-            return thumbnails ? static_cast<QAbstractItemView *>(w.lstItemViewer->iconView())
-                              : static_cast<QAbstractItemView *>(w.lstItemViewer->reportView());
+            return thumbnails ? static_cast<QAbstractItemView *>(lstItemViewer(w)->iconView())
+                              : static_cast<QAbstractItemView *>(lstItemViewer(w)->reportView());
         };
 
         // What a left click shows.
@@ -644,7 +645,7 @@ private slots:
             frmMain w;
             open(w);
             QAbstractItemView *view = viewOf(w);
-            const QPoint at = view->visualRect(w.lstItemViewer->model()->index(1, 0)).center();
+            const QPoint at = view->visualRect(lstItemViewer(w)->model()->index(1, 0)).center();
             QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
             byLeftClick = seen(w);
         }
@@ -654,13 +655,13 @@ private slots:
         frmMain w;
         open(w);
         QAbstractItemView *view = viewOf(w);
-        QVERIFY(w.lstItemViewer->SelectedItem() < 0);
+        QVERIFY(lstItemViewer(w)->SelectedItem() < 0);
         std::optional<Seen> atMenu;
         popupmenu::setAnswerForTesting([&](QMenu *, const QPoint &) -> QAction * {
             atMenu = seen(w);
             return nullptr;
         });
-        const QPoint at = view->visualRect(w.lstItemViewer->model()->index(1, 0)).center();
+        const QPoint at = view->visualRect(lstItemViewer(w)->model()->index(1, 0)).center();
         const QPoint global = view->viewport()->mapToGlobal(at);
         QCoreApplication::postEvent(view->viewport(), new QMouseEvent(QEvent::MouseButtonPress, at, global,
                                                                       Qt::RightButton, Qt::RightButton, {}));
@@ -668,7 +669,7 @@ private slots:
                                                                       Qt::RightButton, Qt::NoButton, {}));
         QTRY_VERIFY(atMenu.has_value());
         popupmenu::setAnswerForTesting({});
-        QCOMPARE(w.lstItemViewer->Key(w.lstItemViewer->SelectedItem()), QStringLiteral("P"));
+        QCOMPARE(lstItemViewer(w)->Key(lstItemViewer(w)->SelectedItem()), QStringLiteral("P"));
         QCOMPARE(atMenu->title, byLeftClick.title);
         QCOMPARE(atMenu->properties, byLeftClick.properties);
         QCOMPARE(atMenu->copy, byLeftClick.copy);
@@ -690,9 +691,9 @@ private slots:
         frmMain w;
         w.resize(900, 700);
         w.show();
-        QTreeView *view = w.lstItemViewer->reportView();
-        const QRect first = view->visualRect(w.lstItemViewer->model()->index(0, 0));
-        const QRect second = view->visualRect(w.lstItemViewer->model()->index(1, 0));
+        QTreeView *view = lstItemViewer(w)->reportView();
+        const QRect first = view->visualRect(lstItemViewer(w)->model()->index(0, 0));
+        const QRect second = view->visualRect(lstItemViewer(w)->model()->index(1, 0));
         QCOMPARE(w.ListToolTipTextAt(view, first.center()),
                  QStringLiteral("Train\r\nDimensions: 640 x 480\r\nType: JPG\r\nSize: 12.50 KB"));
         QCOMPARE(w.ListToolTipTextAt(view, second.center()), QString());

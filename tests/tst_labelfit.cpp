@@ -23,6 +23,7 @@
 #include "dialogs/frmSplashShutDown.h"
 #include "dialogs/frmToGetYou.h"
 #include "mainwindow/frmMain.h"
+#include "support/mainparts.h"
 #include "platform/fonts.h"
 #include "platform/listview.h"
 #include "updater/Form1.h"
@@ -232,7 +233,7 @@ private slots:
         w.show();
         QCoreApplication::processEvents();
         if (type >= 0) {
-            w.lstItemViewer->selectionModel()->setCurrentIndex(w.lstItemViewer->model()->index(0, 0),
+            lstItemViewer(w)->selectionModel()->setCurrentIndex(lstItemViewer(w)->model()->index(0, 0),
                                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             w.LoadItemDetails();
         }

@@ -1,11 +1,15 @@
 // The main window's life cycle: caption and connection panel, the shutdown on a temporary program
 // folder, folding into a (fake) notification area and back, the first-run welcome, Escape.
 #include "core/Globals.h"
+#include "core/SwitchFiles.h"
 #include "core/basDatabase.h"
+#include "mainwindow/EventHook.h"
 #include "mainwindow/frmMain.h"
+#include "support/mainparts.h"
 #include "mainwindow/frmSystemTray.h"
 #include "platform/apppath.h"
 #include "platform/autostart.h"
+#include "platform/listview.h"
 #include "platform/msgbox.h"
 #include "platform/statusbar.h"
 #include "platform/tray.h"
@@ -113,9 +117,9 @@ private slots:
             openCatalogue();
         frmMain w;
         QCOMPARE(w.windowTitle(), caption);
-        QCOMPARE(w.stbMain->Panels(QStringLiteral("DATABASE"))->text(), panel);
-        QCOMPARE(w.stbMain->Panels(QStringLiteral("DATABASE"))->toolTip(), QStringLiteral("Database Connection"));
-        QCOMPARE(w.stbMain->Panels(QStringLiteral("IMAGECOUNT"))->toolTip(),
+        QCOMPARE(stbMain(w)->Panels(QStringLiteral("DATABASE"))->text(), panel);
+        QCOMPARE(stbMain(w)->Panels(QStringLiteral("DATABASE"))->toolTip(), QStringLiteral("Database Connection"));
+        QCOMPARE(stbMain(w)->Panels(QStringLiteral("IMAGECOUNT"))->toolTip(),
                  QStringLiteral("Number of Images in Category"));
         QCOMPARE(frmMain::instance(), &w);
     }
@@ -127,11 +131,11 @@ private slots:
         frmMain w;
         QCOMPARE(countBoxes(QStringLiteral("Application Error")), 1);
         QVERIFY(TestAnswerer::boxes().first().prompt.contains(QStringLiteral("Tovrin - frmMain.Form_Load")));
-        QVERIFY(w.tvwMain->topLevelItemCount() > 0);
-        QCOMPARE(w.tvwMain->indentation(), 19);
-        QVERIFY(w.oReportImages);
-        QCOMPARE(w.iLastWindowState, short(2));
-        QVERIFY(w.mnuViewDetails->isChecked());
+        QVERIFY(tvwMain(w)->topLevelItemCount() > 0);
+        QCOMPARE(tvwMain(w)->indentation(), 19);
+        QVERIFY(w.reportImages());
+        QCOMPARE(w.runFlags().iLastWindowState, short(2));
+        QVERIFY(mnu(w, "mnuViewDetails")->isChecked());
     }
 
     void shutdown_data()
@@ -177,7 +181,8 @@ private slots:
             f.write("x");
         }
         QFile::setPermissions(held, QFile::ReadOwner);
-        w->oTempFiles = std::make_unique<QStringList>(QStringList{held, temp});
+        w->KeepTempFile(held);
+        w->KeepTempFile(temp);
 
         w->RequestUnload();
         w->RequestUnload();
@@ -238,10 +243,10 @@ private slots:
             w->showMaximized();
         else
             w->showNormal();
-        QCOMPARE(w->iLastWindowState, short(maximised ? 2 : 0));
+        QCOMPARE(w->runFlags().iLastWindowState, short(maximised ? 2 : 0));
         w->setWindowState(Qt::WindowMinimized);
 
-        QVERIFY(w->oTray);
+        QVERIFY(w->trayWindow());
         QVERIFY(!w->isVisible());
         QCOMPARE(m_tray.shownIcons().size(), 1);
         TrayIcon *icon = m_tray.shownIcons().first();
@@ -256,7 +261,7 @@ private slots:
 
         QVERIFY(w->isVisible());
         QCOMPARE(w->isMaximized(), maximised);
-        QVERIFY(!w->oTray);
+        QVERIFY(!w->trayWindow());
         QVERIFY(m_tray.shownIcons().isEmpty());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(m_ends, 0);
@@ -294,7 +299,7 @@ private slots:
         QTRY_COMPARE(m_ends, 1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(m_tray.shownIcons().isEmpty());
-        QVERIFY(!w->oTray);
+        QVERIFY(!w->trayWindow());
         QVERIFY(QFile::exists(g.sConfigFile));
         w->close();
         QCOMPARE(m_ends, 1);
@@ -307,7 +312,7 @@ private slots:
         auto *w = new frmMain;
         w->showNormal();
         w->setWindowState(Qt::WindowMinimized);
-        QVERIFY(!w->oTray);
+        QVERIFY(!w->trayWindow());
         QVERIFY(w->isVisible());
         QVERIFY(w->isMinimized());
         QCOMPARE(m_tray.addedCount(), 0);
@@ -329,7 +334,7 @@ private slots:
         g.settings.MinimizeOnStartUp = true;
         auto *w = new frmMain;
         w->show();
-        QCOMPARE(w->oTray != nullptr, !firstRun);
+        QCOMPARE(w->trayWindow() != nullptr, !firstRun);
         QCOMPARE(w->isVisible(), firstRun);
         if (!firstRun) {
             // Restored from the icon, a window that started folded comes back maximised.
@@ -362,6 +367,67 @@ private slots:
         }
     }
 
+    // The window the start-up makes shows itself while a large category loads, with the first
+    // rows in the list and the load's progress, and the load then goes on to the last row; not
+    // when it starts folded into the notification area or under the start-up notice, which come first.
+    void startUpWindowShowsWithItsFirstRows_data()
+    {
+        QTest::addColumn<bool>("minimised");
+        QTest::addColumn<bool>("startInfo");
+        QTest::addColumn<bool>("earlyShow");
+        QTest::newRow("plain start") << false << false << true;
+        QTest::newRow("minimised at start") << true << false << false;
+        QTest::newRow("start-up notice") << false << true << false;
+    }
+    void startUpWindowShowsWithItsFirstRows()
+    {
+        QFETCH(bool, minimised);
+        QFETCH(bool, startInfo);
+        QFETCH(bool, earlyShow);
+        openCatalogue();
+        // Enough rows that the load runs for many of its progress turns on any machine.
+        constexpr int kItems = 40000;
+        g.oConnection->execute(QStringLiteral("BEGIN;"));
+        for (int i = 0; i < kItems; ++i)
+            g.oConnection->execute(
+                QStringLiteral("INSERT INTO [Documents] ([ID],[Title],[Size],[FileType],[HEXID],[Category],[Publisher],"
+                               "[ISBNNumber],[Source],[Genre],[Rating],[Condition],[Quantity],[Type],[Sold],"
+                               "[PublishDate],[PurchaseDate],[Description],[FileLocation]) VALUES "
+                               "(?,?,NULL,NULL,'','','','','','','','',1,0,0,'','2010-03-14','','');"),
+                {QStringLiteral("<ID>%1").arg(i, 8, 10, QLatin1Char('0')), QStringLiteral("Item %1").arg(i, 8, 10, QLatin1Char('0'))});
+        g.oConnection->execute(QStringLiteral("COMMIT;"));
+        g.settings.MinimizeOnStartUp = minimised;
+        QVERIFY(WriteStartInfo(startInfo ? QStringLiteral("True") : QStringLiteral("False")));
+
+        // What the list held when the window was first shown, and what the status bar said then.
+        int rowsWhenShown = -1;
+        QString progressWhenShown;
+        EventHook watch(nullptr, [&](QObject *watched, QEvent *event) {
+            frmMain *w = frmMain::instance();
+            if (event->type() == QEvent::Show && w && watched == w && rowsWhenShown < 0) {
+                rowsWhenShown = lstItemViewer(w)->Count();
+                progressWhenShown = stbMain(w)->Panels(1)->text();
+            }
+            return false;
+        });
+        qApp->installEventFilter(&watch);
+        frmMain::SetShowDuringFirstLoad(true);
+        auto *w = new frmMain;
+        frmMain::SetShowDuringFirstLoad(false);
+        qApp->removeEventFilter(&watch);
+
+        QCOMPARE(lstItemViewer(w)->Count(), kItems);
+        QCOMPARE(stbMain(w)->Panels(QStringLiteral("IMAGECOUNT"))->text(), QStringLiteral("Items: %1").arg(kItems));
+        QCOMPARE(w->isVisible(), earlyShow);
+        if (earlyShow) {
+            QVERIFY(rowsWhenShown > 0);
+            QVERIFY2(progressWhenShown.startsWith(QStringLiteral("Loading item ")), qPrintable(progressWhenShown));
+        } else {
+            QCOMPARE(rowsWhenShown, -1);
+        }
+        delete w;
+    }
+
     void escapeCancelsOnlyWhileLoading_data()
     {
         QTest::addColumn<bool>("loading");
@@ -373,9 +439,9 @@ private slots:
         QFETCH(bool, loading);
         frmMain w;
         w.show();
-        w.bLoading = loading;
-        QTest::keyClick(w.tvwMain, Qt::Key_Escape);
-        QCOMPARE(w.bCancelLoad, loading);
+        w.runFlags().bLoading = loading;
+        QTest::keyClick(tvwMain(w), Qt::Key_Escape);
+        QCOMPARE(w.runFlags().bCancelLoad, loading);
         QCOMPARE(w.Form_KeyPress('a'), int('a'));
     }
 
@@ -389,15 +455,15 @@ private slots:
         w.show();
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        QTreeWidgetItem *root = w.tvwMain->topLevelItem(0)->child(0);
+        QTreeWidgetItem *root = tvwMain(w)->topLevelItem(0)->child(0);
         QVERIFY(root);
-        w.tvwMain->setFocus();
-        w.tvwMain->setCurrentItem(root);
-        w.tvwMain->editItem(root);
+        tvwMain(w)->setFocus();
+        tvwMain(w)->setCurrentItem(root);
+        tvwMain(w)->editItem(root);
         QWidget *editor = QApplication::focusWidget();
-        QVERIFY(editor && editor != w.tvwMain);
+        QVERIFY(editor && editor != tvwMain(w));
         QTest::keyClicks(editor, QStringLiteral("Layout"));
-        w.bLabelEditing = true;
+        w.runFlags().bLabelEditing = true;
         w.Form_QueryUnload();
         QCOMPARE(root->text(0), QStringLiteral("Layout"));
     }

@@ -4,6 +4,7 @@
 #include "core/basDatabase.h"
 #include "dialogs/frmAbout.h"
 #include "mainwindow/frmMain.h"
+#include "support/mainparts.h"
 #include "platform/apppath.h"
 #include "platform/msgbox.h"
 #include "platform/toolbar.h"
@@ -186,7 +187,7 @@ private slots:
         const QStringList keys{"ADDIMAGE", "PREVIEWIMAGE", "EDITIMAGE", "", "ADDCATEGORY", "ADDSUBCATEGORY", "",
                                "COPY", "PASTE", "DELETE", "", "SEARCH", "", "SLIDESHOW", "", "NAMEWIZARD", "",
                                "REPORTS", "", "PREFS"};
-        ToolBar *bar = m_w->tlbMain;
+        ToolBar *bar = tlbMain(m_w);
         QCOMPARE(bar->ButtonCount(), 20);
         for (int i = 1; i <= 20; ++i) {
             QCOMPARE(bar->ButtonKey(i), keys[i - 1]);
@@ -203,22 +204,22 @@ private slots:
 
     void slideShowStaysHidden()
     {
-        QVERIFY(!m_w->mnuViewSlideShow->isVisible());
-        QVERIFY(!m_w->mnuViewSlideShowBar->isVisible());
-        QVERIFY(!m_w->tlbMain->Buttons(QStringLiteral("SLIDESHOW"))->isVisible());
-        QVERIFY(!m_w->mnuEditImportDocumentation->isVisible());
-        QVERIFY(!m_w->mnuEditReports->isVisible());
+        QVERIFY(!mnu(m_w, "mnuViewSlideShow")->isVisible());
+        QVERIFY(!mnu(m_w, "mnuViewSlideShowBar")->isVisible());
+        QVERIFY(!tlbMain(m_w)->Buttons(QStringLiteral("SLIDESHOW"))->isVisible());
+        QVERIFY(!mnu(m_w, "mnuEditImportDocumentation")->isVisible());
+        QVERIFY(!mnu(m_w, "mnuEditReports")->isVisible());
         const QStringList menus{"&File", "&Edit", "&View", "Kalvet", "Model Railroading Hot Links", "&Tools", "&Help"};
         QStringList bar;
-        for (QMenu *m : {m_w->mnuFile, m_w->mnuEdit, m_w->mnuView, m_w->mnuKALVET, m_w->mnuMRHL, m_w->mnuTools,
-                         m_w->mnuHelp})
+        for (QMenu *m : {mnuMenu(m_w, "mnuFile"), mnuMenu(m_w, "mnuEdit"), mnuMenu(m_w, "mnuView"), mnuMenu(m_w, "mnuKALVET"), mnuMenu(m_w, "mnuMRHL"), mnuMenu(m_w, "mnuTools"),
+                         mnuMenu(m_w, "mnuHelp")})
             bar << m->title();
         QCOMPARE(bar, menus);
     }
 
     void requestNewDocumentationNeedsACategory()
     {
-        m_w->tvwMain->setCurrentItem(nullptr);
+        tvwMain(m_w)->setCurrentItem(nullptr);
         m_w->RequestNewDocumentation();
         QVERIFY(WindowAnswerer::shown().isEmpty());
         QCOMPARE(TestAnswerer::boxes().size(), 1);
@@ -236,7 +237,7 @@ private slots:
 
     void helpContentsWithoutHelpFile()
     {
-        m_w->mnuHelpContents->trigger();
+        mnu(m_w, "mnuHelpContents")->trigger();
         QCOMPARE(TestAnswerer::boxes().size(), 1);
         QCOMPARE(TestAnswerer::boxes()[0].prompt,
                  QStringLiteral("Operation cannot be completed. The help file cannot be found."));
@@ -246,7 +247,7 @@ private slots:
     void newDatabaseNo()
     {
         TestAnswerer::queueBoxAnswer(vb::vbNo);
-        m_w->mnuFileNew->trigger();
+        mnu(m_w, "mnuFileNew")->trigger();
         QCOMPARE(TestAnswerer::boxes().size(), 1);
         QCOMPARE(TestAnswerer::boxes()[0].title, QStringLiteral("New Database"));
         QCOMPARE(TestAnswerer::boxes()[0].style, int(vb::vbYesNo | vb::vbQuestion));
@@ -258,7 +259,7 @@ private slots:
     {
         TestAnswerer::queueBoxAnswer(vb::vbYes);
         TestAnswerer::queueFileAnswer(QString());
-        m_w->mnuFileNew->trigger();
+        mnu(m_w, "mnuFileNew")->trigger();
         QCOMPARE(TestAnswerer::boxes().size(), 1); // the question only: cancelling is silent
         QCOMPARE(TestAnswerer::fileDialogs().size(), 1);
         const RecordedFileDialog &d = TestAnswerer::fileDialogs()[0];
@@ -280,7 +281,7 @@ private slots:
         }();
         TestAnswerer::queueBoxAnswer(vb::vbYes);
         TestAnswerer::queueFileAnswer(g.settings.Database);
-        m_w->mnuFileNew->trigger();
+        mnu(m_w, "mnuFileNew")->trigger();
         QCOMPARE(TestAnswerer::boxes().size(), 2);
         QCOMPARE(TestAnswerer::boxes()[1].title, QStringLiteral("New Database"));
         QVERIFY(g.oConnection);
@@ -294,7 +295,7 @@ private slots:
         const QString target = path(QStringLiteral("second.mdb"));
         TestAnswerer::queueBoxAnswer(vb::vbYes);
         TestAnswerer::queueFileAnswer(target);
-        m_w->mnuFileNew->trigger();
+        mnu(m_w, "mnuFileNew")->trigger();
         QVERIFY(QFile::exists(target));
         QVERIFY(QFile::exists(g.sConfigFile)); // settings stored before the switch
         QCOMPARE(TestAnswerer::boxes().size(), 1);
@@ -305,7 +306,7 @@ private slots:
         const QString target = path(QStringLiteral("missing/folder/second.mdb"));
         TestAnswerer::queueBoxAnswer(vb::vbYes);
         TestAnswerer::queueFileAnswer(target);
-        m_w->mnuFileNew->trigger();
+        mnu(m_w, "mnuFileNew")->trigger();
         QVERIFY(!QFile::exists(target));
         QVERIFY(TestAnswerer::boxes().size() >= 2); // the failure is reported
     }
@@ -313,7 +314,7 @@ private slots:
     void backupRefusesTheOpenCatalogue()
     {
         TestAnswerer::queueFileAnswer(g.settings.Database);
-        m_w->mnuToolsBackup->trigger();
+        mnu(m_w, "mnuToolsBackup")->trigger();
         QCOMPARE(TestAnswerer::fileDialogs().size(), 1);
         QCOMPARE(TestAnswerer::fileDialogs()[0].title, QStringLiteral("Save Backup"));
         QCOMPARE(TestAnswerer::fileDialogs()[0].filter, QStringLiteral("Kalvet Database Files (*.mdb)|*.mdb"));
@@ -326,7 +327,7 @@ private slots:
     {
         const QString target = path(QStringLiteral("copy.mdb"));
         TestAnswerer::queueFileAnswer(target);
-        m_w->mnuToolsBackup->trigger();
+        mnu(m_w, "mnuToolsBackup")->trigger();
         QVERIFY(QFile::exists(target));
         QCOMPARE(TestAnswerer::boxes().size(), 1);
         QCOMPARE(TestAnswerer::boxes()[0].prompt, QStringLiteral("Database has been backed up successfully."));
@@ -335,7 +336,7 @@ private slots:
     void connectDialogStartsAtTheOpenCatalogue()
     {
         TestAnswerer::queueFileAnswer(QString());
-        m_w->mnuFileConnect->trigger();
+        mnu(m_w, "mnuFileConnect")->trigger();
         QCOMPARE(TestAnswerer::fileDialogs().size(), 1);
         const RecordedFileDialog &d = TestAnswerer::fileDialogs()[0];
         QVERIFY(!d.save);
@@ -349,8 +350,8 @@ private slots:
     {
         int ends = 0;
         frmMain::SetEndProcess([&ends] { ++ends; });
-        m_w->mnuFileExit->trigger();
-        m_w->mnuFileExit->trigger();
+        mnu(m_w, "mnuFileExit")->trigger();
+        mnu(m_w, "mnuFileExit")->trigger();
         QCOMPARE(ends, 0); // never from inside the entry's own signal
         QTRY_COMPARE(ends, 1);
         QCoreApplication::processEvents();

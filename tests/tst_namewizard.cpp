@@ -7,6 +7,7 @@
 #include "dialogs/frmNameWizard.h"
 #include "controls/CategoryTree.h"
 #include "mainwindow/frmMain.h"
+#include "support/mainparts.h"
 #include "platform/listview.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
@@ -31,7 +32,7 @@ namespace {
 
 int rowOf(frmMain &w, const QString &id)
 {
-    QAbstractItemModel *m = w.lstItemViewer->model();
+    QAbstractItemModel *m = lstItemViewer(w)->model();
     for (int r = 0; r < m->rowCount(); ++r)
         if (m->index(r, 0).data(ListView::KeyRole).toString() == id)
             return r;
@@ -40,17 +41,17 @@ int rowOf(frmMain &w, const QString &id)
 
 void selectIds(frmMain &w, const QStringList &ids)
 {
-    QItemSelectionModel *sel = w.lstItemViewer->selectionModel();
+    QItemSelectionModel *sel = lstItemViewer(w)->selectionModel();
     sel->clear();
     for (const QString &id : ids)
-        sel->setCurrentIndex(w.lstItemViewer->model()->index(rowOf(w, id), 0),
+        sel->setCurrentIndex(lstItemViewer(w)->model()->index(rowOf(w, id), 0),
                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 QStringList listedTitles(frmMain &w)
 {
     QStringList titles;
-    QAbstractItemModel *m = w.lstItemViewer->model();
+    QAbstractItemModel *m = lstItemViewer(w)->model();
     for (int r = 0; r < m->rowCount(); ++r)
         titles << m->index(r, 0).data().toString();
     titles.sort();
@@ -103,7 +104,7 @@ class TestNameWizard : public QObject {
             s.title = QStringLiteral("Old title ") + s.id;
             m_fx->addItem(s);
         }
-        m_w->tvwMain->setCurrentItem(FindNode(m_w->tvwMain, QStringLiteral("ROOT")));
+        tvwMain(m_w)->setCurrentItem(FindNode(tvwMain(m_w), QStringLiteral("ROOT")));
         m_w->LoadCategoryItems(QStringLiteral("ROOT"), QString());
         TestAnswerer::reset();
     }
@@ -287,9 +288,9 @@ private slots:
             wiz.cmdCancel->click();
             QVERIFY(wiz.isHidden());
             // A refill would replace the list's items.
-            watch = connect(m_w->lstItemViewer->model(), &QAbstractItemModel::rowsRemoved, this, [&] { refilled = true; });
+            watch = connect(lstItemViewer(m_w)->model(), &QAbstractItemModel::rowsRemoved, this, [&] { refilled = true; });
         });
-        m_w->mnuToolsRenameWizard->trigger();
+        mnu(m_w, "mnuToolsRenameWizard")->trigger();
         disconnect(watch);
         QCOMPARE(WindowAnswerer::shown(), QStringList{QStringLiteral("frmNameWizard")});
         QCOMPARE(titles(kIds.mid(0, 3)), (QStringList{"Old title K1", "Old title K2", "Old title K3"}));
@@ -448,7 +449,7 @@ private slots:
             s.type = links.contains(id) ? 4 : 0;
             m_fx->addItem(s);
         }
-        m_w->tvwMain->setCurrentItem(FindNode(m_w->tvwMain, QStringLiteral("ROOT")));
+        tvwMain(m_w)->setCurrentItem(FindNode(tvwMain(m_w), QStringLiteral("ROOT")));
         m_w->LoadCategoryItems(QStringLiteral("ROOT"), QString());
         selectIds(*m_w, selected);
         TestAnswerer::reset();
@@ -502,7 +503,7 @@ private slots:
         selectIds(*m_w, {QStringLiteral("K1")});
         frmNameWizard wiz(m_w);
         QVERIFY(wiz.optSelectedImages->isChecked());
-        m_w->lstItemViewer->selectionModel()->clear();
+        lstItemViewer(m_w)->selectionModel()->clear();
         wiz.show();
         wiz.cmdOK->click();
         QCOMPARE(titles(kIds.mid(0, 2)), (QStringList{"Old title K1", "Old title K2"}));

@@ -5,6 +5,7 @@
 #include "core/basDatabase.h"
 #include "dialogs/frmPreferences.h"
 #include "mainwindow/frmMain.h"
+#include "support/mainparts.h"
 #include "platform/apppath.h"
 #include "platform/autostart.h"
 #include "platform/listview.h"
@@ -422,7 +423,7 @@ private slots:
         tray::setAreaForTesting(&m_tray);
         {
             frmMain w;
-            const QSize before = w.lstItemViewer->iconView()->iconSize();
+            const QSize before = lstItemViewer(w)->iconView()->iconSize();
             if (view == 0)
                 QCOMPARE(before, QSize(100, 100));
             WindowAnswerer::queue<frmPreferences>([width, ok](frmPreferences &f) {
@@ -433,7 +434,7 @@ private slots:
                     f.cmdCancel_Click();
             });
             w.ViewPreferences();
-            QCOMPARE(w.lstItemViewer->iconView()->iconSize(), reloads ? QSize(width, 100) : before);
+            QCOMPARE(lstItemViewer(w)->iconView()->iconSize(), reloads ? QSize(width, 100) : before);
         }
         tray::setAreaForTesting(nullptr);
     }
@@ -473,7 +474,7 @@ private slots:
             f.chkRunOnStartup->setChecked(checked);
             f.cmdOK_Click();
         });
-        w->mnuToolsPreferences->trigger();
+        mnu(w, "mnuToolsPreferences")->trigger();
         QCOMPARE(WindowAnswerer::shown(), QStringList{QStringLiteral("frmPreferences")});
         QCOMPARE(g.settings.RunOnStartUp, checked);
         QCOMPARE(autostart::executable(kProductName).isEmpty(), !before); // nothing changes before the exit

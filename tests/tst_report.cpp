@@ -3,7 +3,10 @@
 #include "core/Globals.h"
 #include "dialogs/frmReports.h"
 #include "controls/CategoryTree.h"
+#include "core/DocumentItem.h"
+#include "mainwindow/ReportPage.h"
 #include "mainwindow/frmMain.h"
+#include "support/mainparts.h"
 #include "platform/fs.h"
 #include "platform/msgbox.h"
 #include "platform/shell.h"
@@ -109,7 +112,7 @@ void fillCatalogue(BrowseFixture &fx)
 QString reportFromTree(frmMain &w, const QString &key)
 {
     const int before = ShellRecorder::opened().size();
-    w.tvwMain->setCurrentItem(CategoryTree::FindNode(w.tvwMain, key));
+    tvwMain(w)->setCurrentItem(CategoryTree::FindNode(tvwMain(w), key));
     w.RunReports(false);
     if (ShellRecorder::opened().size() == before)
         return QString();
@@ -295,8 +298,8 @@ private slots:
         // A bare name: the file lies beside the page, and is registered for deletion.
         const QString path = QFileInfo(lastPage()).dir().filePath(p.file);
         QVERIFY(QFileInfo(path).isFile());
-        QVERIFY(w.oReportImages->Exists(path));
-        QCOMPARE(w.oReportImages->Item(path), lastPage());
+        QVERIFY(w.reportImages()->Exists(path));
+        QCOMPARE(w.reportImages()->Item(path), lastPage());
         QVERIFY(!QImage(path).isNull());
     }
 
@@ -492,7 +495,7 @@ private slots:
         BrowseFixture fx;
         fillCatalogue(fx);
         frmMain w;
-        w.tvwMain->setCurrentItem(CategoryTree::FindNode(w.tvwMain, QStringLiteral("O")));
+        tvwMain(w)->setCurrentItem(CategoryTree::FindNode(tvwMain(w), QStringLiteral("O")));
         WindowAnswerer::queue<frmReports>([&](frmReports &dialog) {
             for (int i = 0; i < dialog.lstCategories->count(); ++i) {
                 QListWidgetItem *row = dialog.lstCategories->item(i);
@@ -530,7 +533,7 @@ private slots:
         BrowseFixture fx;
         fillCatalogue(fx);
         frmMain w;
-        w.tvwMain->setCurrentItem(nullptr);
+        tvwMain(w)->setCurrentItem(nullptr);
         w.RunReports(false);
         QCOMPARE(WindowAnswerer::shown(), QStringList{"frmReports"});
     }
@@ -563,15 +566,15 @@ private slots:
         frmMain w;
         QVERIFY(!reportFromTree(w, QStringLiteral("T")).isEmpty());
         const QString first = lastPage();
-        const QStringList pictures = w.oReportImages->Keys();
+        const QStringList pictures = w.reportImages()->Keys();
         QVERIFY(pictures.size() >= 3); // star, attachment copy, meta image
         // Steam's film has no picture and the star is registered already: its page registers nothing.
         QVERIFY(!reportFromTree(w, QStringLiteral("S")).isEmpty());
         const QString second = lastPage();
-        QCOMPARE(w.oReportImages->Keys(), pictures);
+        QCOMPARE(w.reportImages()->Keys(), pictures);
 
         w.DeleteReportImages();
-        QVERIFY(!w.oReportImages);
+        QVERIFY(!w.reportImages());
         for (const QString &p : pictures)
             QVERIFY2(!QFileInfo::exists(p), qPrintable(p));
         QVERIFY(!QFileInfo::exists(first));
@@ -601,7 +604,7 @@ private slots:
         QCOMPARE(p.width, 120);
         QCOMPARE(p.height, 90);
         QVERIFY(p.file != QStringLiteral("own.jpg"));
-        QVERIFY(!w.oReportImages->Exists(own));
+        QVERIFY(!w.reportImages()->Exists(own));
         w.DeleteReportImages();
         QVERIFY(QFileInfo::exists(own));
     }
@@ -635,6 +638,68 @@ private slots:
             QVERIFY(!TestAnswerer::boxes().isEmpty());
             QVERIFY(TestAnswerer::boxes().first().prompt.contains(reported));
         }
+    }
+
+
+    // The page is made from rows and totals alone: no window, no catalogue.
+    void pageFromRowsAndTotals_data()
+    {
+        QTest::addColumn<bool>("allItems");
+        QTest::addColumn<bool>("withCatalogue");
+        QTest::newRow("whole catalogue") << true << false;
+        QTest::newRow("categories") << false << true;
+        QTest::newRow("categories of an empty catalogue") << false << false;
+    }
+    void pageFromRowsAndTotals()
+    {
+        QFETCH(bool, allItems);
+        QFETCH(bool, withCatalogue);
+        ReportPageItem book;
+        book.row.type = dtBookMagazinePublication;
+        book.row.title = QStringLiteral("Rails <b>");
+        book.row.isbn = QStringLiteral("0-1");
+        book.row.quantity = 1;
+        book.row.sold = true;
+        book.row.purchasePrice = Currency::fromDouble(2);
+        book.row.sellPrice = Currency::fromDouble(3);
+        book.netGain = QStringLiteral("NET");
+        book.categoryName = QStringLiteral("A & B");
+        book.attachment = {QStringLiteral("a.png"), 80, 75};
+        book.picture = {QStringLiteral("m.jpg"), 40, 30};
+        ReportPageItem link;
+        link.row.type = dtWebLink;
+        link.row.title = QStringLiteral("https://example.org/");
+        link.row.description = QStringLiteral("  ");
+        link.categoryName = QStringLiteral("Uncategorized");
+        ReportTotals totals;
+        totals.allItems = allItems;
+        totals.inventory = Currency::fromDouble(12);
+        if (withCatalogue)
+            totals.catalogue = Currency::fromDouble(40);
+        totals.now = QStringLiteral("NOW");
+        totals.today = QStringLiteral("TODAY");
+
+        const QString html = ReportHtml({book, link}, totals);
+        QVERIFY(html.startsWith(QStringLiteral("<HTML><HEAD>")));
+        QVERIFY(html.endsWith(QStringLiteral("</BODY></HTML>")));
+        QVERIFY(html.contains(QStringLiteral("<I>Details as of NOW</I></CENTER>")));
+        QVERIFY(html.contains(QStringLiteral("<B>Item Details (1 of 2)</B> - A &amp; B<BR>")));
+        QVERIFY(html.contains(QStringLiteral("<B>Item Details (2 of 2)</B> - Uncategorized<BR>")));
+        QVERIFY(html.contains(QStringLiteral("<B>Title:</B> Rails &lt;b&gt;<BR>")));
+        QVERIFY(html.contains(QStringLiteral("<B>Quantity:</B> 2<BR><BR>")));
+        QVERIFY(html.contains(QStringLiteral("<IMG ALT=\"File Reference Attached\" WIDTH=\"80\" HEIGHT=\"75\" BORDER=\"0\" "
+                                             "SRC=\"a.png\"></IMG><BR><BR>")));
+        QVERIFY(html.contains(QStringLiteral("<IMG ALT=\"Meta Image\" WIDTH=\"40\" HEIGHT=\"30\" BORDER=\"0\" SRC=\"m.jpg\">")));
+        QCOMPARE(countOf(html, QStringLiteral("NET")), 2);
+        QVERIFY(html.contains(QStringLiteral("<I> No description available for this item.</I>")));
+        QVERIFY(html.contains(QStringLiteral("<A target=\"_blank\" href=\"https://example.org/\">")));
+        const QString notSold = QStringLiteral(" <I>(total includes only items currently in inventory; not sold)</I><BR>");
+        QCOMPARE(html.contains(QStringLiteral("<P><HR><BR><B>Inventory Value as of TODAY:</B> ") + money(12) + notSold),
+                 allItems);
+        QCOMPARE(html.contains(QStringLiteral("<B>Category-Specific Inventory Value as of TODAY:</B> ") + money(12)),
+                 !allItems);
+        QCOMPARE(html.contains(QStringLiteral("<P><B>Inventory Value as of TODAY:</B> ") + money(40) + notSold),
+                 withCatalogue);
     }
 
     void netGain_data()

@@ -5,6 +5,7 @@
 #include "core/Globals.h"
 #include "core/basDatabase.h"
 #include "mainwindow/frmMain.h"
+#include "support/mainparts.h"
 #include "platform/apppath.h"
 #include "platform/db.h"
 #include "support/browsefixture.h"
@@ -198,15 +199,15 @@ private slots:
         w->show();
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
-        QTreeWidgetItem *node = w->tvwMain->topLevelItem(0)->child(0);
+        QTreeWidgetItem *node = tvwMain(w)->topLevelItem(0)->child(0);
         QVERIFY(node);
-        w->tvwMain->setFocus();
-        w->tvwMain->setCurrentItem(node);
-        w->tvwMain->editItem(node);
+        tvwMain(w)->setFocus();
+        tvwMain(w)->setCurrentItem(node);
+        tvwMain(w)->editItem(node);
         QWidget *editor = QApplication::focusWidget();
-        QVERIFY(editor && editor != w->tvwMain);
+        QVERIFY(editor && editor != tvwMain(w));
         QTest::keyClicks(editor, QStringLiteral("Layout"));
-        QVERIFY(w->bLabelEditing);
+        QVERIFY(w->runFlags().bLabelEditing);
 
         w->mnuFileExit_Click();
         QTimer::singleShot(0, w, [w] { w->close(); });

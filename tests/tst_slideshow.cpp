@@ -5,6 +5,7 @@
 #include "core/basImage.h"
 #include "dialogs/frmSlideShow.h"
 #include "mainwindow/frmMain.h"
+#include "support/mainparts.h"
 #include "platform/fs.h"
 #include "platform/listview.h"
 #include "platform/msgbox.h"
@@ -399,11 +400,11 @@ private slots:
         TestAnswerer::reset();
         ListItem listed;
         listed.text = QStringLiteral("Listed");
-        main.lstItemViewer->Add(listed);
+        lstItemViewer(main)->Add(listed);
         int count = -1;
         WindowAnswerer::queue<frmSlideShow>([&](frmSlideShow &w) { count = w.mlCount; });
         main.ViewSlideShow();
-        QCOMPARE(count, main.lstItemViewer->model()->rowCount());
+        QCOMPARE(count, lstItemViewer(main)->model()->rowCount());
         QVERIFY(WindowAnswerer::shown().contains(QStringLiteral("frmSlideShow")));
         tray::setAreaForTesting(nullptr);
     }

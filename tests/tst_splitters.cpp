@@ -3,6 +3,8 @@
 #include "core/Globals.h"
 #include "mainwindow/clsSplitter.h"
 #include "mainwindow/frmMain.h"
+#include "mainwindow/MainSplitters.h"
+#include "support/mainparts.h"
 #include "platform/apppath.h"
 #include "platform/listview.h"
 #include "platform/tray.h"
@@ -322,27 +324,27 @@ private slots:
         std::unique_ptr<frmMain> w = newMainWindow();
         w->resize(1000, height);
         QCoreApplication::processEvents();
-        QCOMPARE(w->picSplitVertical->parentWidget(), w->picSplitMain);
-        QCOMPARE(w->fraFooter->parentWidget(), w->picSplitMain);
-        const int S = w->picSplitMain->height();
-        const int footer = S - w->oHorizontalSplit->Position() - 3;
+        QCOMPARE(part<QFrame>(w, "picSplitVertical")->parentWidget(), part<QFrame>(w, "picSplitMain"));
+        QCOMPARE(part<QFrame>(w, "fraFooter")->parentWidget(), part<QFrame>(w, "picSplitMain"));
+        const int S = part<QFrame>(w, "picSplitMain")->height();
+        const int footer = S - w->splitters().oHorizontalSplit()->Position() - 3;
         QVERIFY2(footer <= 167 && footer >= 67, qPrintable(QString::number(footer)));
         QCOMPARE(footer, qBound(67, S - int(RoundHalfEven(S * 0.5)) - 3, 167));
-        QCOMPARE(w->oVerticalSplit->Position(), qMax(100, int(RoundHalfEven(w->picSplitVertical->width() * 0.5))));
-        QCOMPARE(w->tvwMain->width(), w->oVerticalSplit->Position() - 1);
+        QCOMPARE(w->splitters().oVerticalSplit()->Position(), qMax(100, int(RoundHalfEven(part<QFrame>(w, "picSplitVertical")->width() * 0.5))));
+        QCOMPARE(tvwMain(w)->width(), w->splitters().oVerticalSplit()->Position() - 1);
 
         // A real drag on the bar's gap, through the container's own mouse events.
-        const int bar = w->oVerticalSplit->Position() + 1;
-        QTest::mousePress(w->picSplitVertical, Qt::LeftButton, {}, QPoint(bar, 40));
-        QVERIFY(w->oVerticalSplit->IsDragging());
-        QVERIFY(w->oVerticalSplit->GhostBarShown());
-        QTest::mouseMove(w->picSplitVertical, QPoint(bar - 30, 40));
-        QCOMPARE(w->tvwMain->width(), bar - 2); // the ghost bar moves, the panes wait
-        QTest::mouseRelease(w->picSplitVertical, Qt::LeftButton, {}, QPoint(-400, 40));
-        QVERIFY(!w->oVerticalSplit->GhostBarShown());
-        QCOMPARE(w->oVerticalSplit->Position(), 100);
-        QCOMPARE(w->tvwMain->width(), 99);
-        QCOMPARE(w->lstItemViewer->x(), 104);
+        const int bar = w->splitters().oVerticalSplit()->Position() + 1;
+        QTest::mousePress(part<QFrame>(w, "picSplitVertical"), Qt::LeftButton, {}, QPoint(bar, 40));
+        QVERIFY(w->splitters().oVerticalSplit()->IsDragging());
+        QVERIFY(w->splitters().oVerticalSplit()->GhostBarShown());
+        QTest::mouseMove(part<QFrame>(w, "picSplitVertical"), QPoint(bar - 30, 40));
+        QCOMPARE(tvwMain(w)->width(), bar - 2); // the ghost bar moves, the panes wait
+        QTest::mouseRelease(part<QFrame>(w, "picSplitVertical"), Qt::LeftButton, {}, QPoint(-400, 40));
+        QVERIFY(!w->splitters().oVerticalSplit()->GhostBarShown());
+        QCOMPARE(w->splitters().oVerticalSplit()->Position(), 100);
+        QCOMPARE(tvwMain(w)->width(), 99);
+        QCOMPARE(lstItemViewer(w)->x(), 104);
     }
 
     // Dragging the lower bar resizes the details panel within its limits; a press on the panel
@@ -352,29 +354,29 @@ private slots:
         std::unique_ptr<frmMain> w = newMainWindow();
         w->resize(1000, 800);
         QCoreApplication::processEvents();
-        const int before = w->oHorizontalSplit->Position();
-        QTest::mousePress(w->fraFooter, Qt::LeftButton, {}, QPoint(50, 50));
-        QVERIFY(!w->oHorizontalSplit->IsDragging());
-        QTest::mouseRelease(w->fraFooter, Qt::LeftButton, {}, QPoint(50, 50));
+        const int before = w->splitters().oHorizontalSplit()->Position();
+        QTest::mousePress(part<QFrame>(w, "fraFooter"), Qt::LeftButton, {}, QPoint(50, 50));
+        QVERIFY(!w->splitters().oHorizontalSplit()->IsDragging());
+        QTest::mouseRelease(part<QFrame>(w, "fraFooter"), Qt::LeftButton, {}, QPoint(50, 50));
 
-        QTest::mousePress(w->picSplitMain, Qt::LeftButton, {}, QPoint(300, before + 1));
-        QVERIFY(w->oHorizontalSplit->IsDragging());
-        QTest::mouseRelease(w->picSplitMain, Qt::LeftButton, {}, QPoint(300, before + 41));
-        QCOMPARE(w->oHorizontalSplit->Position(), before + 40);
-        const int footer = w->picSplitMain->height() - before - 40 - 3;
+        QTest::mousePress(part<QFrame>(w, "picSplitMain"), Qt::LeftButton, {}, QPoint(300, before + 1));
+        QVERIFY(w->splitters().oHorizontalSplit()->IsDragging());
+        QTest::mouseRelease(part<QFrame>(w, "picSplitMain"), Qt::LeftButton, {}, QPoint(300, before + 41));
+        QCOMPARE(w->splitters().oHorizontalSplit()->Position(), before + 40);
+        const int footer = part<QFrame>(w, "picSplitMain")->height() - before - 40 - 3;
         QVERIFY(footer >= 67);
-        QCOMPARE(w->fraFooter->y(), before + 40 + 4);
+        QCOMPARE(part<QFrame>(w, "fraFooter")->y(), before + 40 + 4);
         // The header band spans the panel, and the description follows the panel's new size, ending
         // 60 twips inside its right and bottom edges.
-        QCOMPARE(w->shpDescription->width(), w->fraFooter->width());
-        QCOMPARE(w->lblDescription->geometry().bottom() + 1, std::max(w->lblDescription->y(), w->fraFooter->height() - 4));
-        QCOMPARE(w->lblDescription->geometry().right() + 1, w->fraFooter->width() - 4);
+        QCOMPARE(detail<QFrame>(w, "shpDescription")->width(), part<QFrame>(w, "fraFooter")->width());
+        QCOMPARE(detail<QLabel>(w, "lblDescription")->geometry().bottom() + 1, std::max(detail<QLabel>(w, "lblDescription")->y(), part<QFrame>(w, "fraFooter")->height() - 4));
+        QCOMPARE(detail<QLabel>(w, "lblDescription")->geometry().right() + 1, part<QFrame>(w, "fraFooter")->width() - 4);
 
-        const float proportion = w->oHorizontalSplit->Proportion();
+        const float proportion = w->splitters().oHorizontalSplit()->Proportion();
         w->resize(1000, 900);
         QCoreApplication::processEvents();
-        const int S = w->picSplitMain->height();
-        QCOMPARE(w->oHorizontalSplit->Position(),
+        const int S = part<QFrame>(w, "picSplitMain")->height();
+        QCOMPARE(w->splitters().oHorizontalSplit()->Position(),
                  qMax(int(RoundHalfEven(double(proportion / 100.0f) * S)), S - 167 - 3));
     }
 
@@ -384,7 +386,7 @@ private slots:
         std::unique_ptr<frmMain> w = newMainWindow();
         w->resize(1000, 700);
         QCoreApplication::processEvents();
-        ListView *list = w->lstItemViewer;
+        ListView *list = lstItemViewer(w);
         int others = 0;
         for (int i = 1; i < list->model()->columnCount(); ++i)
             others += list->ColumnWidth(i);
@@ -395,13 +397,13 @@ private slots:
 
         // Too narrow: the column stays as it is.
         list->SetColumnWidth(0, 77);
-        w->oVerticalSplit->setPosition(w->picSplitVertical->width() - others - 60);
+        w->splitters().oVerticalSplit()->setPosition(part<QFrame>(w, "picSplitVertical")->width() - others - 60);
         w->picSplitVertical_Resize();
         QVERIFY(list->width() - others <= 100);
         QCOMPARE(list->ColumnWidth(0), 77);
 
         // Moving the bar widens the list: the first column takes the new room at once.
-        w->oVerticalSplit->setPosition(120);
+        w->splitters().oVerticalSplit()->setPosition(120);
         QCOMPARE(list->ColumnWidth(0), list->width() - border - others);
         QVERIFY(list->ColumnWidth(0) > 100);
     }

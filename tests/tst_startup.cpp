@@ -98,13 +98,16 @@ class TestStartup : public QObject {
     }
 
     // Starts the program from `folder`; its boxes go to `log` instead of the screen.
-    QProcess *start(const QString &folder, const QString &log)
+    // With `startupLog`, the start-up notes there when the main window's list is first painted.
+    QProcess *start(const QString &folder, const QString &log, const QString &startupLog = QString())
     {
         auto *p = new QProcess(this);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("KALVET_BOX_LOG"), log);
         env.insert(QStringLiteral("KALVET_SPLASH_MS"), QStringLiteral("100"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (!startupLog.isEmpty())
+            env.insert(QStringLiteral("KALVET_STARTUP_LOG"), startupLog);
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p->start(QDir(folder).filePath(QStringLiteral("Kalvet")), {});
@@ -183,9 +186,12 @@ private slots:
     {
         const QString folder = makeProgramFolder(QStringLiteral("c"));
         const QString log1 = m_logs.filePath(QStringLiteral("c1.log"));
-        QProcess *first = start(folder, log1);
+        // The start-up log lies outside the folder, whose snapshot must not see it.
+        const QString startupLog = m_logs.filePath(QStringLiteral("c1-startup.log"));
+        QProcess *first = start(folder, log1, startupLog);
         QVERIFY(first->waitForStarted());
-        // Up once its socket answers and its start-up has settled.
+        // Up once its socket answers and its start-up is over: the main window's list has been
+        // painted, and the folder is written no more until the program ends.
         const QString socket = SingleInstance(folder).socketPath();
         auto answers = [&socket] {
             QLocalSocket probe;
@@ -193,8 +199,8 @@ private slots:
             return probe.waitForConnected(100);
         };
         QTRY_VERIFY_WITH_TIMEOUT(answers(), 15000);
-        QMap<QString, QString> before;
-        QTRY_VERIFY_WITH_TIMEOUT((before = snapshot(folder), QTest::qWait(700), snapshot(folder) == before), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(readLog(startupLog).join(QLatin1Char('\n')).contains(QLatin1String("list-painted")), 20000);
+        const QMap<QString, QString> before = snapshot(folder);
 
         const QString log2 = m_logs.filePath(QStringLiteral("c2.log"));
         QProcess *second = start(folder, log2);

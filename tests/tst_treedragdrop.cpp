@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "controls/CategoryTree.h"
 #include "mainwindow/frmMain.h"
+#include "support/mainparts.h"
 #include "platform/listview.h"
 #include "platform/pointer.h"
 #include "platform/popupmenu.h"
@@ -48,7 +49,7 @@ QString addCategory(frmMain &w, const QString &parent, const QString &name)
     QString parentKey = parent, key;
     if (!w.AddCategory(parentKey, true, key))
         return QString();
-    FindNode(w.tvwMain, key)->setText(0, name);
+    FindNode(tvwMain(w), key)->setText(0, name);
     return key;
 }
 
@@ -64,7 +65,7 @@ ItemSpec item(const QString &id, const QString &category)
 QStringList listedIds(frmMain &w)
 {
     QStringList ids;
-    QAbstractItemModel *m = w.lstItemViewer->model();
+    QAbstractItemModel *m = lstItemViewer(w)->model();
     for (int r = 0; r < m->rowCount(); ++r)
         ids << m->index(r, 0).data(ListView::KeyRole).toString();
     ids.sort();
@@ -73,8 +74,8 @@ QStringList listedIds(frmMain &w)
 
 void selectIds(frmMain &w, const QStringList &ids)
 {
-    QItemSelectionModel *sel = w.lstItemViewer->selectionModel();
-    QAbstractItemModel *m = w.lstItemViewer->model();
+    QItemSelectionModel *sel = lstItemViewer(w)->selectionModel();
+    QAbstractItemModel *m = lstItemViewer(w)->model();
     sel->clear();
     for (int r = 0; r < m->rowCount(); ++r)
         if (ids.contains(m->index(r, 0).data(ListView::KeyRole).toString()))
@@ -84,14 +85,14 @@ void selectIds(frmMain &w, const QStringList &ids)
 // What the list's own drag carries: its model's data of the selected rows.
 std::unique_ptr<QMimeData> listDragData(frmMain &w)
 {
-    return std::unique_ptr<QMimeData>(w.lstItemViewer->model()->mimeData(w.lstItemViewer->selectionModel()->selectedIndexes()));
+    return std::unique_ptr<QMimeData>(lstItemViewer(w)->model()->mimeData(lstItemViewer(w)->selectionModel()->selectedIndexes()));
 }
 
 // The middle of a node, in twips of the tree's own coordinates.
 QPointF twipsAt(frmMain &w, QTreeWidgetItem *node)
 {
-    const QRect r = w.tvwMain->visualItemRect(node);
-    const QPoint p = w.tvwMain->viewport()->mapTo(w.tvwMain, r.center());
+    const QRect r = tvwMain(w)->visualItemRect(node);
+    const QPoint p = tvwMain(w)->viewport()->mapTo(tvwMain(w), r.center());
     return QPointF(p.x() * 15.0, p.y() * 15.0);
 }
 
@@ -130,10 +131,10 @@ struct Catalogue {
         // The load's report that the tooltip library is not registered here is not what is tested.
         TestAnswerer::reset();
     }
-    QTreeWidgetItem *node(const QString &name) const { return FindNode(w->tvwMain, keys.value(name)); }
+    QTreeWidgetItem *node(const QString &name) const { return FindNode(tvwMain(w), keys.value(name)); }
     void show(const QString &name)
     {
-        w->tvwMain->setCurrentItem(node(name));
+        tvwMain(w)->setCurrentItem(node(name));
         w->LoadCategoryItems(keys.value(name), QString());
     }
 };
@@ -182,12 +183,12 @@ private slots:
         QFETCH(QString, node);
         QFETCH(bool, drags);
         Catalogue c;
-        c.w->tvwMain->setCurrentItem(c.node(node));
+        tvwMain(c.w)->setCurrentItem(c.node(node));
         QMimeData data;
         data.setText(QStringLiteral("left over"));
         int allowed = frmMain::vbDropEffectCopy | frmMain::vbDropEffectMove;
         c.w->tvwMain_OLEStartDrag(&data, allowed);
-        QCOMPARE(c.w->bDraggingNode, drags);
+        QCOMPARE(c.w->runFlags().bDraggingNode, drags);
         QCOMPARE(data.text(), drags ? c.keys[node] : QString());
         QCOMPARE(data.formats().isEmpty(), !drags);
     }
@@ -207,8 +208,8 @@ private slots:
         Catalogue c;
         QApplication::setActiveWindow(c.w.get());
         QVERIFY(QTest::qWaitForWindowActive(c.w.get()));
-        QWidget *viewport = c.w->tvwMain->viewport();
-        const auto centre = [&](const QString &name) { return c.w->tvwMain->visualItemRect(c.node(name)).center(); };
+        QWidget *viewport = tvwMain(c.w)->viewport();
+        const auto centre = [&](const QString &name) { return tvwMain(c.w)->visualItemRect(c.node(name)).center(); };
         QTest::mouseClick(viewport, Qt::LeftButton, {}, centre("Tank"));
         QCOMPARE(listedIds(*c.w), QStringList{"T1"});
 
@@ -224,18 +225,18 @@ private slots:
         QTest::mousePress(viewport, Qt::LeftButton, {}, centre("Steam"));
         QTest::mouseMove(viewport, centre("Steam") + QPoint(0, 4 * QApplication::startDragDistance()));
         QTRY_VERIFY(ended);
-        QTRY_VERIFY(!c.w->bDraggingNode);
+        QTRY_VERIFY(!c.w->runFlags().bDraggingNode);
         QCOMPARE(c.node("Steam")->parent(), c.node("ROOT"));
 
         // The tree is on the category the list shows.
-        QCOMPARE(c.w->tvwMain->currentItem(), c.node("Tank"));
-        QCOMPARE(c.w->tvwMain->selectedItems(), QList<QTreeWidgetItem *>{c.node("Tank")});
+        QCOMPARE(tvwMain(c.w)->currentItem(), c.node("Tank"));
+        QCOMPARE(tvwMain(c.w)->selectedItems(), QList<QTreeWidgetItem *>{c.node("Tank")});
         QCOMPARE(listedIds(*c.w), QStringList{"T1"});
 
         // The first click on the tree afterwards is a click.
-        c.w->tvwMain->expandAll();
+        tvwMain(c.w)->expandAll();
         QTest::mouseClick(viewport, Qt::LeftButton, {}, centre("Diesel"));
-        QCOMPARE(c.w->tvwMain->currentItem(), c.node("Diesel"));
+        QCOMPARE(tvwMain(c.w)->currentItem(), c.node("Diesel"));
         QCOMPARE(listedIds(*c.w), QStringList{"D1"});
     }
 
@@ -263,7 +264,7 @@ private slots:
         QCOMPARE(listedIds(*c.w), QStringList({"S1", "S2", "S3"}));
         selectIds(*c.w, {"S1", "S3"});
         c.w->lstItemViewer_OLEStartDrag();
-        QCOMPARE(c.w->sDragCategoryKey, c.keys["Steam"]);
+        QCOMPARE(c.w->dragCategoryKey(), c.keys["Steam"]);
         const auto data = listDragData(*c.w);
 
         const int effect = drop(*c.w, data.get(), c.node(target));
@@ -273,7 +274,7 @@ private slots:
         QCOMPARE(c.fx.categoryOf("S3"), storedKey);
         QCOMPARE(c.fx.categoryOf("S2"), c.keys["Steam"]);
         QCOMPARE(c.fx.itemCount(), 5);
-        QCOMPARE(NodeKey(c.w->tvwMain->currentItem()), c.keys[target]);
+        QCOMPARE(NodeKey(tvwMain(c.w)->currentItem()), c.keys[target]);
         QCOMPARE(effect == frmMain::vbDropEffectNone, !moved);
         if (moved) {
             // The list now shows the target category.
@@ -312,7 +313,7 @@ private slots:
         c.show("Steam");
         selectIds(*c.w, {"S1", "S2"});
         c.w->lstItemViewer_OLEStartDrag();
-        const QStringList shapeBefore = treeShape(c.w->tvwMain);
+        const QStringList shapeBefore = treeShape(tvwMain(c.w));
         const QString storedBefore = c.fx.storedTree();
 
         std::unique_ptr<QMimeData> data;
@@ -332,12 +333,12 @@ private slots:
                 data->setText(c.keys["Diesel"]);
             if (kind == "files+category") {
                 data->setText(c.keys["Steam"]);
-                c.w->bDraggingNode = true;
+                c.w->runFlags().bDraggingNode = true;
             }
         }
         int effect = frmMain::vbDropEffectCopy;
         if (kind == "empty") {
-            const float below = float(c.w->tvwMain->height() * 15 - 30);
+            const float below = float(tvwMain(c.w)->height() * 15 - 30);
             c.w->tvwMain_OLEDragDrop(data.get(), effect, 1, 0, 300, below);
         } else {
             const QPointF t = twipsAt(*c.w, c.node("Diesel"));
@@ -346,10 +347,10 @@ private slots:
         QCOMPARE(effect, frmMain::vbDropEffectNone);
         QCOMPARE(c.fx.categoryOf("S1"), c.keys["Steam"]);
         QCOMPARE(c.fx.categoryOf("S2"), c.keys["Steam"]);
-        QCOMPARE(treeShape(c.w->tvwMain), shapeBefore);
+        QCOMPARE(treeShape(tvwMain(c.w)), shapeBefore);
         QCOMPARE(c.fx.storedTree(), storedBefore);
         QCOMPARE(listedIds(*c.w), QStringList({"S1", "S2", "S3"}));
-        QVERIFY(!c.w->bDraggingNode);
+        QVERIFY(!c.w->runFlags().bDraggingNode);
         QVERIFY(TestAnswerer::boxes().isEmpty());
         QCOMPARE(BeepCount(), 0);
     }
@@ -377,16 +378,16 @@ private slots:
         QFETCH(QString, result);
         Catalogue c;
         c.show(dragged);
-        const QStringList shapeBefore = treeShape(c.w->tvwMain);
+        const QStringList shapeBefore = treeShape(tvwMain(c.w));
         const QString storedBefore = c.fx.storedTree();
         QMimeData data;
         int allowed = frmMain::vbDropEffectMove;
         c.w->tvwMain_OLEStartDrag(&data, allowed);
-        QVERIFY(c.w->bDraggingNode);
+        QVERIFY(c.w->runFlags().bDraggingNode);
 
         const int effect = drop(*c.w, &data, c.node(target));
 
-        QVERIFY(!c.w->bDraggingNode);
+        QVERIFY(!c.w->runFlags().bDraggingNode);
         QVERIFY(!c.w->DropHighlight());
         // Items keep their categories whatever happens to the tree.
         QCOMPARE(c.fx.categoryOf("S1"), c.keys["Steam"]);
@@ -405,15 +406,15 @@ private slots:
             QVERIFY(c.fx.storedTree().contains(QStringLiteral("Key=\"%1\" Tag=\"SELECT * FROM [Documents] WHERE "
                                                               "[Category]='%1';\" ParentKey=\"%2\"")
                                                    .arg(c.keys[dragged], c.keys[target])));
-            const QStringList shapeAfter = treeShape(c.w->tvwMain);
+            const QStringList shapeAfter = treeShape(tvwMain(c.w));
             c.w->LoadCategories(true, "ROOT", false);
             c.w->SortTree();
             QTreeWidgetItem *reloaded = c.node(dragged);
             QCOMPARE(NodeKey(reloaded->parent()), c.keys[target]);
-            QCOMPARE(treeShape(c.w->tvwMain).size(), shapeAfter.size());
+            QCOMPARE(treeShape(tvwMain(c.w)).size(), shapeAfter.size());
         } else {
             QCOMPARE(effect, frmMain::vbDropEffectNone);
-            QCOMPARE(treeShape(c.w->tvwMain), shapeBefore);
+            QCOMPARE(treeShape(tvwMain(c.w)), shapeBefore);
             QCOMPARE(c.fx.storedTree(), storedBefore);
             if (result == "circular") {
                 QCOMPARE(TestAnswerer::boxes().size(), 1);
@@ -434,7 +435,7 @@ private slots:
     {
         Catalogue c;
         c.show("Steam");
-        const QStringList shapeBefore = treeShape(c.w->tvwMain);
+        const QStringList shapeBefore = treeShape(tvwMain(c.w));
         const QString storedBefore = c.fx.storedTree();
         const bool steamOpen = c.node("Steam")->isExpanded();
         const bool tankOpen = c.node("Tank")->isExpanded();
@@ -447,11 +448,11 @@ private slots:
         const int effect = drop(*c.w, &data, c.node("Diesel"));
         g.oConnection->execute(QStringLiteral("DROP TRIGGER temp.[NoTreeWrites];"));
         QCOMPARE(effect, frmMain::vbDropEffectNone);
-        QCOMPARE(treeShape(c.w->tvwMain), shapeBefore);
+        QCOMPARE(treeShape(tvwMain(c.w)), shapeBefore);
         QCOMPARE(c.fx.storedTree(), storedBefore);
         QCOMPARE(c.node("Steam")->isExpanded(), steamOpen);
         QCOMPARE(c.node("Tank")->isExpanded(), tankOpen);
-        QCOMPARE(NodeKey(c.w->tvwMain->currentItem()), c.keys["Steam"]);
+        QCOMPARE(NodeKey(tvwMain(c.w)->currentItem()), c.keys["Steam"]);
         QVERIFY(!TestAnswerer::boxes().isEmpty()); // the failure was reported
     }
 
@@ -479,29 +480,29 @@ private slots:
             addCategory(*c.w, "ROOT", QStringLiteral("Line %1").arg(i, 2, 10, QLatin1Char('0')));
         c.w->SortTree();
         QCoreApplication::processEvents();
-        QScrollBar *bar = c.w->tvwMain->verticalScrollBar();
+        QScrollBar *bar = tvwMain(c.w)->verticalScrollBar();
         QVERIFY(bar->maximum() > 10);
         bar->setValue(bar->maximum() / 2);
         const int start = bar->value();
 
-        const int height = c.w->tvwMain->height() * 15;
+        const int height = tvwMain(c.w)->height() * 15;
         const float y = float(fromTop >= 0 ? fromTop : height + fromTop);
         const float x = 20 * 15;
         QMimeData data;
         int effect = frmMain::vbDropEffectCopy;
         c.w->tvwMain_OLEDragOver(&data, effect, 1, 0, x, y, frmMain::vbEnter);
         QCOMPARE(effect, frmMain::vbDropEffectCopy);
-        QCOMPARE(c.w->sngDragY, y);
-        QCOMPARE(c.w->tmrScroll->isActive(), direction != 0);
-        QCOMPARE(c.w->tmrScroll->interval(), 200);
-        const QPoint inViewport = c.w->tvwMain->viewport()->mapFrom(c.w->tvwMain, QPoint(20, int(y / 15)));
-        QCOMPARE(c.w->DropHighlight(), c.w->tvwMain->itemAt(inViewport));
+        QCOMPARE(c.w->runFlags().sngDragY, y);
+        QCOMPARE(part<QTimer>(c.w, "tmrScroll")->isActive(), direction != 0);
+        QCOMPARE(part<QTimer>(c.w, "tmrScroll")->interval(), 200);
+        const QPoint inViewport = tvwMain(c.w)->viewport()->mapFrom(tvwMain(c.w), QPoint(20, int(y / 15)));
+        QCOMPARE(c.w->DropHighlight(), tvwMain(c.w)->itemAt(inViewport));
         if (direction != 0) {
-            QCOMPARE(c.w->iScrollDirection, direction);
+            QCOMPARE(c.w->runFlags().iScrollDirection, direction);
             c.w->tmrScroll_Timer();
             QCOMPARE(bar->value(), start + direction);
             // Each tick highlights the node under the mouse, then scrolls.
-            QTreeWidgetItem *under = c.w->tvwMain->itemAt(inViewport);
+            QTreeWidgetItem *under = tvwMain(c.w)->itemAt(inViewport);
             QVERIFY(under);
             c.w->tmrScroll_Timer();
             QCOMPARE(bar->value(), start + 2 * direction);
@@ -509,13 +510,13 @@ private slots:
         }
         // Leaving the tree ends both.
         c.w->tvwMain_OLEDragOver(nullptr, effect, 0, 0, x, y, frmMain::vbLeave);
-        QVERIFY(!c.w->tmrScroll->isActive());
+        QVERIFY(!part<QTimer>(c.w, "tmrScroll")->isActive());
         QVERIFY(!c.w->DropHighlight());
         // So does a drop.
         c.w->tvwMain_OLEDragOver(&data, effect, 1, 0, x, 50, frmMain::vbOver);
-        QVERIFY(c.w->tmrScroll->isActive());
+        QVERIFY(part<QTimer>(c.w, "tmrScroll")->isActive());
         c.w->tvwMain_OLEDragDrop(&data, effect, 1, 0, x, 50);
-        QVERIFY(!c.w->tmrScroll->isActive());
+        QVERIFY(!part<QTimer>(c.w, "tmrScroll")->isActive());
         QVERIFY(!c.w->DropHighlight());
     }
 
@@ -551,7 +552,7 @@ private slots:
         QFETCH(QStringList, enabled);
         Catalogue c;
         if (copied)
-            c.w->sCopiedItems = QStringLiteral("S1");
+            c.w->SetCopiedItems(QStringLiteral("S1"));
         QList<ShownPopup> shown;
         popupmenu::setAnswerForTesting([&](QMenu *menu, const QPoint &) -> QAction * {
             ShownPopup p;
@@ -565,14 +566,14 @@ private slots:
             shown << p;
             return nullptr;
         });
-        const QList<QAction *> mainState = c.w->mnuEdit->actions();
+        const QList<QAction *> mainState = mnuMenu(c.w, "mnuEdit")->actions();
         QStringList mainVisible;
         for (QAction *a : mainState)
             if (a->isVisible())
                 mainVisible << a->objectName();
 
         c.w->tvwMain_MouseDown(2);
-        c.w->tvwMain->setCurrentItem(c.node(node));
+        tvwMain(c.w)->setCurrentItem(c.node(node));
         c.w->tvwMain_NodeClick(c.node(node));
         c.w->tvwMain_MouseUp();
 
@@ -584,16 +585,16 @@ private slots:
         QCOMPARE(shown[0].enabled, enabled);
         // The Edit menu is the main menu's again; only the leading separator stays hidden.
         QStringList after;
-        for (QAction *a : c.w->mnuEdit->actions())
+        for (QAction *a : mnuMenu(c.w, "mnuEdit")->actions())
             if (a->isVisible())
                 after << a->objectName();
         mainVisible.removeAll("mnuEditAddCategoryBar");
         QCOMPARE(after, mainVisible);
-        QVERIFY(!c.w->mnuEditImportDocumentation->isVisible());
-        QVERIFY(!c.w->mnuEditReports->isVisible());
-        QVERIFY(c.w->mnuEditFind->isVisible());
-        QVERIFY(c.w->mnuEditFileReference->menuAction()->isVisible());
-        QVERIFY(c.w->mnuEditPreview->isVisible());
+        QVERIFY(!mnu(c.w, "mnuEditImportDocumentation")->isVisible());
+        QVERIFY(!mnu(c.w, "mnuEditReports")->isVisible());
+        QVERIFY(mnu(c.w, "mnuEditFind")->isVisible());
+        QVERIFY(mnuMenu(c.w, "mnuEditFileReference")->menuAction()->isVisible());
+        QVERIFY(mnu(c.w, "mnuEditPreview")->isVisible());
 
         // A left click shows no menu.
         c.w->tvwMain_MouseDown(1);
@@ -604,16 +605,16 @@ private slots:
     void contextMenuRunsTheChosenCommand()
     {
         Catalogue c;
-        popupmenu::setAnswerForTesting([&](QMenu *, const QPoint &) { return c.w->mnuEditAddSubCategory; });
+        popupmenu::setAnswerForTesting([&](QMenu *, const QPoint &) { return mnu(c.w, "mnuEditAddSubCategory"); });
         c.w->tvwMain_MouseDown(2);
-        c.w->tvwMain->setCurrentItem(c.node("Diesel"));
+        tvwMain(c.w)->setCurrentItem(c.node("Diesel"));
         c.w->tvwMain_NodeClick(c.node("Diesel"));
         c.w->tvwMain_MouseUp();
         QTreeWidgetItem *diesel = c.node("Diesel");
         QCOMPARE(diesel->childCount(), 1);
         QCOMPARE(diesel->child(0)->text(0), QStringLiteral("New Category"));
-        QVERIFY(c.w->mnuEditFind->isVisible());
-        QVERIFY(!c.w->mnuEditReports->isVisible());
+        QVERIFY(mnu(c.w, "mnuEditFind")->isVisible());
+        QVERIFY(!mnu(c.w, "mnuEditReports")->isVisible());
     }
 
     // Clicks with the real mouse: the right button brings the menu for the node under it, the left
@@ -623,18 +624,18 @@ private slots:
         Catalogue c;
         QStringList shownFor;
         popupmenu::setAnswerForTesting([&](QMenu *menu, const QPoint &) -> QAction * {
-            shownFor << NodeKey(c.w->tvwMain->currentItem());
-            if (!c.w->mnuEditReports->isVisible() || menu != c.w->mnuEdit)
+            shownFor << NodeKey(tvwMain(c.w)->currentItem());
+            if (!mnu(c.w, "mnuEditReports")->isVisible() || menu != mnuMenu(c.w, "mnuEdit"))
                 shownFor << "not the tree's menu";
             return nullptr;
         });
-        QWidget *viewport = c.w->tvwMain->viewport();
-        QTest::mouseClick(viewport, Qt::LeftButton, {}, c.w->tvwMain->visualItemRect(c.node("Diesel")).center());
+        QWidget *viewport = tvwMain(c.w)->viewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, tvwMain(c.w)->visualItemRect(c.node("Diesel")).center());
         QVERIFY(shownFor.isEmpty());
-        QTest::mouseClick(viewport, Qt::RightButton, {}, c.w->tvwMain->visualItemRect(c.node("Steam")).center());
+        QTest::mouseClick(viewport, Qt::RightButton, {}, tvwMain(c.w)->visualItemRect(c.node("Steam")).center());
         QCOMPARE(shownFor, QStringList({c.keys["Steam"]}));
         QCoreApplication::processEvents();
-        QVERIFY(!c.w->bTreeRightButton);
+        QVERIFY(!c.w->runFlags().bTreeRightButton);
         // Beside the nodes: no menu.
         QTest::mouseClick(viewport, Qt::RightButton, {}, QPoint(5, viewport->height() - 3));
         QCOMPARE(shownFor.size(), 1);
@@ -648,10 +649,10 @@ private slots:
             ++popups;
             return nullptr;
         });
-        c.w->tvwMain->setCurrentItem(nullptr);
+        tvwMain(c.w)->setCurrentItem(nullptr);
         c.w->PopupTreeMenu();
         QCOMPARE(popups, 0);
-        QVERIFY(c.w->mnuEditFind->isVisible());
+        QVERIFY(mnu(c.w, "mnuEditFind")->isVisible());
     }
 };
 

@@ -10,6 +10,7 @@
 #include "dialogs/frmSplashShutDown.h"
 #include "dialogs/frmToGetYou.h"
 #include "mainwindow/frmMain.h"
+#include "support/mainparts.h"
 #include "platform/anicursor.h"
 #include "platform/apppath.h"
 #include "platform/msgbox.h"
@@ -176,14 +177,14 @@ private slots:
         list.body = "0123abcd  Kalvet.exe\n";
         m_server->route(kListTarget, list);
         frmMain w;
-        w.ProgressBar->setValue(50);
+        part<QProgressBar>(w, "ProgressBar")->setValue(50);
         w.CheckForUpdateTimer_Timer();
         QCOMPARE(alertTexts(), QStringList{alertText()});
-        QCOMPARE(w.lAlertColor, quint32(0x00C8FFC8));
+        QCOMPARE(w.alertColor(), quint32(0x00C8FFC8));
         QVERIFY(g.bUpdateAvailable);
-        QCOMPARE(w.sNewVersion, QString::fromLatin1(laterVersion()));
-        QCOMPARE(w.sCurrentVersion, RunningVersionText());
-        QCOMPARE(w.ProgressBar->value(), 0);
+        QCOMPARE(w.newVersion(), QString::fromLatin1(laterVersion()));
+        QCOMPARE(w.currentVersion(), RunningVersionText());
+        QCOMPARE(part<QProgressBar>(w, "ProgressBar")->value(), 0);
         QCOMPARE(readFile(QStringLiteral("newVersion.txt")), body);
         QCOMPARE(readFile(QStringLiteral("newVersionFiles.txt")), list.body);
 
@@ -233,8 +234,8 @@ private slots:
             QCOMPARE(readFile(QStringLiteral("newVersion.txt")), stale);
         // The check goes on to the second file and schedules the next check.
         QCOMPARE(requestsFor(kListTarget), 1);
-        QVERIFY(w.CheckForUpdateTimer->isActive());
-        QCOMPARE(w.CheckForUpdateTimer->interval(), 288000);
+        QVERIFY(part<QTimer>(w, "CheckForUpdateTimer")->isActive());
+        QCOMPARE(part<QTimer>(w, "CheckForUpdateTimer")->interval(), 288000);
         // Nothing of the big body is left behind.
         for (const QFileInfo &f : QDir(folder()).entryInfoList(QDir::Files))
             QVERIFY2(f.size() < 64 * 1024, qPrintable(f.fileName()));
@@ -285,14 +286,14 @@ private slots:
         QObject::connect(m_server, &HttpTestServer::stalled, &w, [&] {
             ++ticksDuringCheck;
             w.CheckForUpdateTimer_Timer();
-            w.CheckForUpdateTimer->start(0);
+            part<QTimer>(w, "CheckForUpdateTimer")->start(0);
         });
         w.CheckForUpdateTimer_Timer();
         QCOMPARE(ticksDuringCheck, 1);
         QCOMPARE(requestsFor(kVersionTarget), 1);
         QCOMPARE(requestsFor(kListTarget), 1);
         // The check schedules the next one after itself, at the usual wait.
-        QCOMPARE(w.CheckForUpdateTimer->interval(), 288000);
+        QCOMPARE(part<QTimer>(w, "CheckForUpdateTimer")->interval(), 288000);
     }
 
     // Closing the window while a check waits on the server stops the check; the shutdown runs
@@ -316,7 +317,7 @@ private slots:
         QVERIFY(w.IsUnloaded());
         QCOMPARE(requestsFor(kListTarget), 0);
         QCOMPARE(alertTexts(), QStringList());
-        QVERIFY(!w.CheckForUpdateTimer->isActive());
+        QVERIFY(!part<QTimer>(w, "CheckForUpdateTimer")->isActive());
     }
 
     // Offline nothing is downloaded; the monitor the check asks is loaded without showing itself
@@ -332,8 +333,8 @@ private slots:
         QVERIFY(!FrmLinkmeter::existing()->isVisible());
         QCOMPARE(m_tray.addedCount(), 0);
         // Still offline: the next try comes after the first wait again.
-        QVERIFY(w.CheckForUpdateTimer->isActive());
-        QCOMPARE(w.CheckForUpdateTimer->interval(), 22500);
+        QVERIFY(part<QTimer>(w, "CheckForUpdateTimer")->isActive());
+        QCOMPARE(part<QTimer>(w, "CheckForUpdateTimer")->interval(), 22500);
     }
 
     // The check writes its two files as new files renamed into place: a link planted at either
@@ -432,16 +433,16 @@ private slots:
         w.LoadSetups();
         QVERIFY(QFile::exists(programFile(QStringLiteral("kalvetsetup.txt"))));
         QCOMPARE(g.bUpdatesCheck, checks);
-        QCOMPARE(w.CheckForUpdateTimer->isActive(), checks);
+        QCOMPARE(part<QTimer>(w, "CheckForUpdateTimer")->isActive(), checks);
         if (!checks)
             return;
         // One shot, about 22 s after the checks were switched on; a later activation keeps it.
-        QVERIFY(w.CheckForUpdateTimer->isSingleShot());
-        QCOMPARE(w.CheckForUpdateTimer->interval(), 22500);
-        const int left = w.CheckForUpdateTimer->remainingTime();
+        QVERIFY(part<QTimer>(w, "CheckForUpdateTimer")->isSingleShot());
+        QCOMPARE(part<QTimer>(w, "CheckForUpdateTimer")->interval(), 22500);
+        const int left = part<QTimer>(w, "CheckForUpdateTimer")->remainingTime();
         QTest::qWait(50);
         w.LoadSetups();
-        QVERIFY(w.CheckForUpdateTimer->remainingTime() < left);
+        QVERIFY(part<QTimer>(w, "CheckForUpdateTimer")->remainingTime() < left);
     }
 
     // Switched on by the set-up window between activations: the next activation starts them, and
@@ -453,11 +454,11 @@ private slots:
         writeFile(QStringLiteral("kalvetsetup.txt"), "False;False\r\n");
         frmMain w;
         w.LoadSetups();
-        QVERIFY(!w.CheckForUpdateTimer->isActive());
+        QVERIFY(!part<QTimer>(w, "CheckForUpdateTimer")->isActive());
         writeFile(QStringLiteral("kalvetsetup.txt"), "False;True\r\n");
         w.LoadSetups();
         QTRY_COMPARE(alertTexts(), QStringList{alertText()});
-        QCOMPARE(w.CheckForUpdateTimer->interval(), 60000);
+        QCOMPARE(part<QTimer>(w, "CheckForUpdateTimer")->interval(), 60000);
     }
 
     // ---- Start notices ----

@@ -58,7 +58,7 @@ class Desktop:
         for sub in ("config", "data", "cache", "run", "tmp"):
             os.makedirs(os.path.join(self.home, sub), mode=0o700)
         self.env = dict(os.environ)
-        for key in ("QT_QPA_PLATFORM", "KALVET_BOX_LOG", "KALVET_SPLASH_MS", "KALVET_STARTUP_LOG",
+        for key in ("LC_ALL", "LC_TIME", "LC_NUMERIC", "LANGUAGE", "QT_QPA_PLATFORM", "KALVET_BOX_LOG", "KALVET_SPLASH_MS", "KALVET_STARTUP_LOG",
                     "SESSION_MANAGER", "DBUS_SESSION_BUS_ADDRESS", "WAYLAND_DISPLAY"):
             self.env.pop(key, None)
         self.env.update({
@@ -69,6 +69,8 @@ class Desktop:
             "XDG_RUNTIME_DIR": os.path.join(self.home, "run"),
             "TMPDIR": os.path.join(self.home, "tmp"),
             "TZ": "UTC",
+            # A user in the United States: dates read M/d/yyyy, prices with a decimal point.
+            "LANG": "en_US.UTF-8",
             "QT_QPA_PLATFORM": "xcb",
             "NO_AT_BRIDGE": "1",
         })

@@ -230,17 +230,20 @@ def items_restart(d):
 
 @journey(config=USED_BEFORE)
 def editor_dates_prices(d):
-    """Dates typed with four- and two-digit years and prices typed in the editor are stored as
-    typed."""
+    """Dates typed into the pickers (the locale's short date with a four-digit year, M/d/yyyy here)
+    and prices typed in the editor are stored as typed. Each date is typed from the picker's month
+    with every part in full, so that each part fills its section and the picker moves on by itself
+    (a separator typed after a part that moved on by itself skips the next part)."""
     main = d.start_main()
 
     def fill(editor):
-        d.key(editor, "alt+l", "Tab")       # Published
-        d.type(editor, "14Mar1985")
+        d.key(editor, "alt+l", "Tab")           # Published, its month
+        d.type(editor, "03141985")
         d.key(editor, "Tab")                # Publisher
         d.type(editor, "Kalmbach")
-        d.key(editor, *["Tab"] * 5)         # Purchased on
-        d.type(editor, "02Feb98")
+        d.key(editor, *["Tab"] * 5)             # Purchased on, entered at its year
+        d.key(editor, "shift+Tab", "shift+Tab")  # back to its month
+        d.type(editor, "02021998")
         d.key(editor, "Tab")                # its price
         d.type(editor, "1234.5")
         d.key(editor, "Tab")
@@ -265,4 +268,106 @@ def delete_confirm(d):
     d.key(main, "Delete")
     d.answer("^Delete Image\\(s\\)$", "alt+y")
     d.wait_rows("SELECT Title FROM Documents;", lambda r: r == [["Beta Book"]], what="only Beta Book left")
+    exit_by_menu(d, main)
+
+
+@journey(config=USED_BEFORE)
+def rename_in_list(d):
+    """F2 renames the selected item in the list; a blank name is refused with a box and the list
+    keeps the keyboard, so Delete then asks about the item, not its category."""
+    seed_items(d, [("<ID>1", "Alpha Book", "Kalmbach", 0), ("<ID>2", "Beta Book", "Walthers", 0)])
+    main = d.start_main()
+    d.key(main, "Tab", "End", "Home")       # the list of All Items, its first row selected
+    d.key(main, "F2", "ctrl+a", "BackSpace", "Return")
+    d.answer("^Images$", "Return")
+    check(sorted(r[0] for r in d.sql("SELECT Title FROM Documents;")) == ["Alpha Book", "Beta Book"],
+          "a blank name changed a title")
+    d.key(main, "Delete")
+    d.answer("^Delete Image\\(s\\)$", "alt+n")
+    check(len(d.sql("SELECT ID FROM Documents;")) == 2, "No deleted an item")
+    d.key(main, "F2", "ctrl+a")
+    d.type(main, "Gamma Book")
+    d.key(main, "Return")
+    d.wait_rows("SELECT Title FROM Documents ORDER BY Title;", lambda r: r == [["Beta Book"], ["Gamma Book"]],
+                what="Alpha Book renamed Gamma Book")
+    exit_by_menu(d, main)
+
+
+# The index's spin arrows in the naming wizard, from its client area's top left.
+WIZARD_UP, WIZARD_DOWN = (157, 173), (157, 183)
+
+
+@journey(config=USED_BEFORE)
+def naming_wizard(d):
+    """Tools > Item Naming Wizard: the top arrow raises the index, the bottom one lowers it, and OK
+    names every item from the index shown (up, down, up: 2)."""
+    seed_items(d, [("<ID>1", "Alpha Book", "Kalmbach", 0), ("<ID>2", "Beta Book", "Walthers", 0)])
+    main = d.start_main()
+    d.menu(main, "alt+t", "w")
+    wizard = d.wait_window("^Item Naming Wizard$")
+    d.click(wizard, *WIZARD_UP)
+    d.click(wizard, *WIZARD_DOWN)
+    d.click(wizard, *WIZARD_UP)
+    d.key(wizard, "alt+o")
+    d.answer("^Rename Items$", "alt+y")
+    d.wait_no_window("^Item Naming Wizard$")
+    d.wait_rows("SELECT Title FROM Documents ORDER BY Title;", lambda r: r == [["Item-0002"], ["Item-0003"]],
+                what="the items named from index 2")
+    exit_by_menu(d, main)
+
+
+def report_pages(d):
+    """The report pages the program has written into its private temporary folder."""
+    tmp = d.env["TMPDIR"]
+    found = []
+    for folder in os.listdir(tmp):
+        if folder.startswith("kalvet-") and os.path.isdir(os.path.join(tmp, folder)):
+            found += [os.path.join(tmp, folder, n) for n in os.listdir(os.path.join(tmp, folder)) if n.endswith(".html")]
+    return found
+
+
+@journey(config=USED_BEFORE)
+def report(d):
+    """Tools > Run Reports (F12) with All Items chosen writes an HTML page that lists the items."""
+    seed_items(d, [("<ID>1", "Alpha Book", "Kalmbach", 0), ("<ID>2", "Beta Book", "Walthers", 0)])
+    main = d.start_main()
+    d.key(main, "F12")
+    details = d.wait_window("^Report Details$")
+    # All Items is the category shown at the start, so the dialog opens with "Run a report for all
+    # categories" already ticked (Alt+R would untick it) and OK ready.
+    d.key(details, "alt+o")
+    d.wait_no_window("^Report Details$")
+    page = wait_until("the report page listing the items", lambda: [
+        p for p in report_pages(d) if "Alpha Book" in open(p, encoding="utf-8", errors="replace").read()
+        and "Beta Book" in open(p, encoding="utf-8", errors="replace").read()])[0]
+    check(os.path.getsize(page) > 0, "an empty report page")
+    exit_by_menu(d, main)
+
+
+@journey(config=USED_BEFORE)
+def find(d):
+    """Edit > Find (F3): a word no title holds gets "No results were found."; a partial word lists
+    its item, and a double click on the result selects that item in the main window, where Delete
+    removes it and only it."""
+    seed_items(d, [("<ID>1", "Alpha Book", "Kalmbach", 0), ("<ID>2", "Beta Book", "Walthers", 0)])
+    main = d.start_main()
+    d.key(main, "Tab", "End", "Home")       # the list has the keyboard when Find closes
+    d.key(main, "F3")
+    dialog = d.wait_window("^Find$")
+    d.key(dialog, "alt+d", "Down")          # the first data field, the title
+    d.key(dialog, "alt+s")
+    d.type(dialog, "Zebra")
+    d.key(dialog, "alt+f")
+    d.answer("^Search Results$", "Return")
+    d.key(dialog, "alt+p", "alt+s", "ctrl+a")
+    d.type(dialog, "Beta")
+    d.key(dialog, "alt+f")
+    d.click(dialog, 60, 129, repeat=2)      # the first row of the results
+    check(not d.windows("^Search Results$"), "the search found nothing")
+    if d.windows("^Find$"):
+        d.key(dialog, "alt+c")
+    d.wait_no_window("^Find$")
+    d.key(main, "Delete")
+    d.answer("^Delete Image\\(s\\)$", "alt+y")
+    d.wait_rows("SELECT Title FROM Documents;", lambda r: r == [["Alpha Book"]], what="only Alpha Book left")
     exit_by_menu(d, main)

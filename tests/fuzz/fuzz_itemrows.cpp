@@ -2,7 +2,7 @@
 // Width, Height and file columns must turn into what the list shows without harm (a size beyond
 // 64 bits included).
 #include "fuzzsupport.h"
-#include "mainwindow/ItemRowFormat.h"
+#include "core/ItemRowFormat.h"
 
 #include <QList>
 

@@ -11,6 +11,7 @@
 // ended) and "acted" once it has done its part.
 #include "app/basMain.h"
 #include "mainwindow/frmMain.h"
+#include <QTreeWidget>
 #include "platform/apppath.h"
 #include "support/programswitches.h"
 
@@ -27,7 +28,7 @@ namespace {
 void act(const QByteArray &action)
 {
     frmMain *window = frmMain::instance();
-    std::printf(window->bLoading ? "acting mid-load\n" : "acting\n");
+    std::printf(window->runFlags().bLoading ? "acting mid-load\n" : "acting\n");
     std::fflush(stdout);
     if (action == "close") {
         window->close();
@@ -63,20 +64,22 @@ void watchTheLoad()
             return;
         const bool running = QThread::currentThread()->loopLevel() >= 1;
         if (click && !progress->clicked) {
-            if (!running || window->bLoading)
+            if (!running || window->runFlags().bLoading)
                 return;
             progress->clicked = true;
-            QTimer::singleShot(0, window, [window] { window->tvwMain_NodeClick(window->tvwMain->topLevelItem(0)); });
+            QTimer::singleShot(0, window, [window] { window->tvwMain_NodeClick(window->findChild<QTreeWidget *>(QStringLiteral("tvwMain"))->topLevelItem(0)); });
             return;
         }
         if (!progress->since.isValid()) {
-            if (!window->bLoading)
+            if (!window->runFlags().bLoading)
                 return;
             progress->since.start();
             std::printf("loading\n");
             std::fflush(stdout);
         }
-        if (progress->since.elapsed() < delay)
+        // The early moments (up to 100 ms, which the test expects inside the load) act at the first
+        // tick that sees the load running: a starved timer must not let the load finish first.
+        if (delay > 100 && progress->since.elapsed() < delay)
             return;
         poll->stop();
         act(action);

@@ -1,6 +1,8 @@
 // The update check and the start notices: the set-up switches read at every activation, the
 // quick-start window at start-up, the periodic look for a newer version on the update server,
 // its alert, and the Kalvet menu's "Patchwell" entry that hands over to the update utility.
+#include "mainwindow/UpdateCheck.h"
+
 #include "mainwindow/frmMain.h"
 
 #include "core/Globals.h"
@@ -63,19 +65,43 @@ QString cursorFile(const char *name)
 
 } // namespace
 
-void frmMain::SetUpdateCheckSchedule(int firstMs, int periodMs)
+UpdateCheck::UpdateCheck(frmMain *window) : QObject(window), m_window(window)
+{
+    ProgressBar = new QProgressBar(window);
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    ProgressBar->setRange(0, 100);
+    ProgressBar->setValue(0);
+    ProgressBar->hide();
+
+    // One shot per check: the check itself schedules the next, so the program sleeps between.
+    CheckForUpdateTimer = new QTimer(window);
+    CheckForUpdateTimer->setObjectName(QStringLiteral("CheckForUpdateTimer"));
+    CheckForUpdateTimer->setSingleShot(true);
+    connect(CheckForUpdateTimer, &QTimer::timeout, window, &frmMain::CheckForUpdateTimer_Timer);
+}
+
+void UpdateCheck::CancelForUnload()
+{
+    if (!m_bCheckingForUpdate)
+        return;
+    m_bUnloadAfterCheck = true;
+    if (FileDownloader)
+        FileDownloader->Cancel();
+}
+
+void UpdateCheck::SetUpdateCheckSchedule(int firstMs, int periodMs)
 {
     schedule().firstMs = firstMs > 0 ? firstMs : UpdateCheckSchedule().firstMs;
     schedule().periodMs = periodMs > 0 ? periodMs : UpdateCheckSchedule().periodMs;
 }
 
-void frmMain::SetUpdateCheckLimits(qint64 maxBytes, int deadlineMs)
+void UpdateCheck::SetUpdateCheckLimits(qint64 maxBytes, int deadlineMs)
 {
     limits().maxBytes = maxBytes > 0 ? maxBytes : UpdateCheckLimits().maxBytes;
     limits().deadlineMs = deadlineMs > 0 ? deadlineMs : UpdateCheckLimits().deadlineMs;
 }
 
-void frmMain::LoadSetups()
+void UpdateCheck::LoadSetups()
 {
     ReadSetupSwitches(g.bIntroCheck, g.bUpdatesCheck);
     // Once on, the checks go on until the program ends; a later activation neither restarts
@@ -86,11 +112,11 @@ void frmMain::LoadSetups()
     }
 }
 
-void frmMain::CheckForUpdateTimer_Timer()
+void UpdateCheck::CheckForUpdateTimer_Timer()
 {
     // One check at a time; a check runs its downloads inside the event loop, where another
     // tick or a second call could otherwise start one on the same downloader.
-    if (m_bCheckingForUpdate || m_bUnloaded)
+    if (m_bCheckingForUpdate || m_window->IsUnloaded())
         return;
     m_bCheckingForUpdate = true;
     CheckForUpdateTimer->stop();
@@ -98,7 +124,7 @@ void frmMain::CheckForUpdateTimer_Timer()
     if (FrmLinkmeter::instance()->Online()) {
         ProgressBar->setValue(0);
         if (!FileDownloader) {
-            FileDownloader = new FileDownloaderControl(this);
+            FileDownloader = new ::FileDownloader(m_window);
             FileDownloader->setObjectName(QStringLiteral("FileDownloader"));
         }
         const QString versionUrl = UpdateURL(kUpdateVersionPath);
@@ -133,13 +159,13 @@ void frmMain::CheckForUpdateTimer_Timer()
     m_bCheckingForUpdate = false;
     if (m_bUnloadAfterCheck) {
         // The window was closed while the check ran: its shutdown runs now, after the check.
-        Unload();
+        m_window->Unload();
         return;
     }
     CheckForUpdateTimer->start(m_bCheckedOnline ? schedule().periodMs : schedule().firstMs);
 }
 
-void frmMain::CheckForUpdateVersion()
+void UpdateCheck::CheckForUpdateVersion()
 {
     try {
         QFile file(QDir(AppPath()).filePath(kVersionFileName));
@@ -160,7 +186,7 @@ void frmMain::CheckForUpdateVersion()
     }
 }
 
-void frmMain::AlertWindow()
+void UpdateCheck::AlertWindow()
 {
     auto *alert = new frmAlertWindow;
     const QString message = QStringLiteral("Kalvet Update Center\r\n") + QString(40, QLatin1Char('-'))
@@ -169,7 +195,7 @@ void frmMain::AlertWindow()
     alert->DisplayMessage(message, 5, false, true, true, lAlertColor);
 }
 
-void frmMain::ShowStartInfo()
+void UpdateCheck::ShowStartInfo()
 {
     try {
         ReadStartInfo(g.bStartInfo);
@@ -180,7 +206,18 @@ void frmMain::ShowStartInfo()
     }
 }
 
-void frmMain::mnuPatchwell_Click()
+bool frmMain::StartInfoWillShow()
+{
+    bool startInfo = g.bStartInfo;
+    try {
+        ReadStartInfo(startInfo);
+    } catch (...) {
+        return false; // ShowStartInfo shows nothing either
+    }
+    return startInfo;
+}
+
+void UpdateCheck::mnuPatchwell_Click()
 {
     if (!g.bUpdateAvailable) {
         ExtendedMsgBox(QStringLiteral("   No New Updates Are Available!\r\n"), vb::vbOKOnly | vb::vbInformation,
@@ -198,8 +235,8 @@ void frmMain::mnuPatchwell_Click()
                                       QStringLiteral("Close Kalvet and Update your System?"), QPixmap(),
                                       cursorFile("delBlue.ani"));
     if (answer == vb::vbYes) {
-        frmSplashShutDown::instance(this)->showModeless();
-        hide();
+        frmSplashShutDown::instance(m_window)->showModeless();
+        m_window->hide();
     } else {
         ExtendedMsgBox(QStringLiteral("   System Update was Canceled!\r\n"), vb::vbOKOnly | vb::vbInformation,
                        QStringLiteral("Kalvet - System Update was Canceled!"), QPixmap(), cursorFile("digitalAddress.ani"));

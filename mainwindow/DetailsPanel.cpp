@@ -1,5 +1,10 @@
 // The item details panel and the detail value dictionaries.
+#include "mainwindow/DetailsPanel.h"
+
 #include "mainwindow/frmMain.h"
+#include "controls/FullHeightLabel.h"
+#include "platform/color.h"
+#include "platform/fonts.h"
 
 #include "core/Globals.h"
 #include "core/basCatalogue.h"
@@ -61,9 +66,161 @@ void setValue(QLabel *label, const QString &text, bool sizeToText = true)
         label->adjustSize();
 }
 
+QLabel *placeLabel(QWidget *parent, const char *name, const QString &caption, int leftTwips, int topTwips,
+                   const QFont &font)
+{
+    auto *label = new FullHeightLabel(caption, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFont(font);
+    label->setTextFormat(Qt::PlainText);
+    // The box grows upward by the room the marks of accented capitals need, so that "Ö" keeps
+    // its dots and the text's baseline stays where the layout puts it.
+    const QMargins overhang = TextOverhang(font);
+    label->setContentsMargins(overhang);
+    label->move(TwipsToPixels(leftTwips), TwipsToPixels(topTwips) - overhang.top());
+    label->adjustSize();
+    // A value placed empty is still one line of its font high, so that its text shows whole.
+    label->resize(label->width(),
+                  std::max(label->height(), QFontMetrics(font).height() + overhang.top() + overhang.bottom()));
+    return label;
+}
+
 } // namespace
 
-void frmMain::WireDetailsPanel()
+DetailsPanel::DetailsPanel(frmMain *window, QWidget *parent, ListView *list, const ImageList *images)
+    : m_window(window), m_parent(parent), lstItemViewer(list), imlMain(images)
+{
+    BuildDetailsPanel();
+    WireDetailsPanel();
+}
+
+void DetailsPanel::BuildDetailsPanel()
+{
+    fraFooter = new QFrame(m_parent);
+    fraFooter->setObjectName(QStringLiteral("fraFooter"));
+    fraFooter->setFrameShape(QFrame::NoFrame);
+    fraFooter->setAutoFillBackground(true);
+    QPalette pal = fraFooter->palette();
+    pal.setColor(QPalette::Window, ToQColor(0x00F5F5F5));
+    pal.setColor(QPalette::WindowText, Qt::black);
+    fraFooter->setPalette(pal);
+    fraFooter->setGeometry(TwipsToPixels(240), TwipsToPixels(4440), TwipsToPixels(11235),
+                           TwipsToPixels(3615));
+
+    shpDescription = new QFrame(fraFooter);
+    shpDescription->setObjectName(QStringLiteral("shpDescription"));
+    shpDescription->setAutoFillBackground(true);
+    QPalette band = shpDescription->palette();
+    band.setColor(QPalette::Window, ToQColor(0x00FDE8E1));
+    shpDescription->setPalette(band);
+    shpDescription->setGeometry(0, 0, fraFooter->width(), TwipsToPixels(315));
+
+    const QFont valueFont = m_window->font();
+    QFont boldValue = valueFont;
+    boldValue.setBold(true);
+    QFont captionFont(QStringLiteral("Tahoma"));
+    captionFont.setPointSizeF(9);
+    captionFont.setBold(true);
+    QFont headerFont(QStringLiteral("Tahoma"));
+    headerFont.setPointSizeF(9.75);
+    headerFont.setBold(true);
+
+    QWidget *p = fraFooter;
+    lblDetailsHeader = placeLabel(p, "lblDetailsHeader", QStringLiteral("Document Details"), 60, 30, headerFont);
+    QPalette headerPal = lblDetailsHeader->palette();
+    headerPal.setColor(QPalette::WindowText, ToQColor(0x80000001));
+    lblDetailsHeader->setPalette(headerPal);
+
+    QLabel *typeCaption = placeLabel(p, "lblMetaData", QStringLiteral("Type:"), 120, 360, captionFont);
+    lblMetaData.insert(15, typeCaption);
+    lblType = placeLabel(p, "lblType", QString(), 660, 360, boldValue);
+
+    lblTitleLabel = placeLabel(p, "lblTitleLabel", QStringLiteral("Name:"), 120, 600, captionFont);
+    lblTitle = placeLabel(p, "lblTitle", QString(), 720, 615, valueFont);
+    lblTitle->resize(TwipsToPixels(3405), lblTitle->height());
+    lblPublishDateLabel = placeLabel(p, "lblPublishDateLabel", QStringLiteral("Publish date:"), 120, 840, captionFont);
+    lblPublishDate = placeLabel(p, "lblPublishDate", QString(), 1380, 840, valueFont);
+    lblPublisherLabel = placeLabel(p, "lblPublisherLabel", QStringLiteral("Publisher:"), 120, 1080, captionFont);
+    lblPublisher = placeLabel(p, "lblPublisher", QString(), 1080, 1095, valueFont);
+    lblSourceLabel = placeLabel(p, "lblSourceLabel", QStringLiteral("Source:"), 120, 1320, captionFont);
+    lblSource = placeLabel(p, "lblSource", QString(), 900, 1335, valueFont);
+    lblGenreLabel = placeLabel(p, "lblGenreLabel", QStringLiteral("Genre:"), 120, 1320, captionFont);
+    lblGenre = placeLabel(p, "lblGenre", QString(), 900, 1335, valueFont);
+    lblISBNLabel = placeLabel(p, "lblISBNLabel", QStringLiteral("ISBN number:"), 120, 1560, captionFont);
+    lblISBN = placeLabel(p, "lblISBN", QString(), 1440, 1575, valueFont);
+    lblISBN->resize(TwipsToPixels(2500), lblISBN->height());
+    lblRunningTimeLabel = placeLabel(p, "lblRunningTimeLabel", QStringLiteral("Running time:"), 120, 1560, captionFont);
+    lblRunningTime = placeLabel(p, "lblRunningTime", QString(), 1440, 1575, valueFont);
+    lblDescriptionLabel = placeLabel(p, "lblDescriptionLabel", QStringLiteral("Description:"), 120, 1800, captionFont);
+    lblDescription = placeLabel(p, "lblDescription", QString(), 1440, 1800, valueFont);
+    lblDescription->setWordWrap(true);
+    lblDescription->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblDescription->resize(TwipsToPixels(9675), TwipsToPixels(615));
+
+    lblPurchaseDateLabel = placeLabel(p, "lblPurchaseDateLabel", QStringLiteral("Purchase date:"), 4140, 600, captionFont);
+    lblPurchaseDate = placeLabel(p, "lblPurchaseDate", QString(), 5580, 608, valueFont);
+    lblPurchasePriceLabel = placeLabel(p, "lblPurchasePriceLabel", QStringLiteral("Purchase price:"), 4140, 840, captionFont);
+    lblPurchasePrice = placeLabel(p, "lblPurchasePrice", QString(), 5580, 848, valueFont);
+    lblConditionLabel = placeLabel(p, "lblConditionLabel", QStringLiteral("Condition:"), 4140, 1080, captionFont);
+    lblCondition = placeLabel(p, "lblCondition", QString(), 5160, 1088, valueFont);
+    lblRatingLabel = placeLabel(p, "lblRatingLabel", QStringLiteral("Rating:"), 4140, 1320, captionFont);
+    lblRating = placeLabel(p, "lblRating", QString(), 4860, 1320, valueFont);
+
+    // The stars sit on a borderless frame laid above the rating row.
+    fraStars = new QFrame(p);
+    fraStars->setObjectName(QStringLiteral("fraStars"));
+    fraStars->setAutoFillBackground(true);
+    QPalette starsPal = fraStars->palette();
+    starsPal.setColor(QPalette::Window, ToQColor(0x00F5F5F5));
+    fraStars->setPalette(starsPal);
+    fraStars->setGeometry(TwipsToPixels(4140), TwipsToPixels(1320), TwipsToPixels(1695), TwipsToPixels(375));
+    for (int n = 0; n < 5; ++n) {
+        auto *star = new QLabel(fraStars);
+        star->setObjectName(QStringLiteral("imgStars%1").arg(n));
+        star->setGeometry(TwipsToPixels(360 * n), TwipsToPixels(120), TwipsToPixels(240), TwipsToPixels(240));
+        star->setScaledContents(true);
+        star->setPixmap(imlMain->Item(QStringLiteral("STAROFF")).pixmap(imlMain->ImageSize()));
+        imgStars[size_t(n)] = star;
+    }
+
+    lblSellDateLabel = placeLabel(p, "lblSellDateLabel", QStringLiteral("Sell date:"), 7200, 600, captionFont);
+    lblSellDate = placeLabel(p, "lblSellDate", QString(), 8160, 608, valueFont);
+    lblSellPriceLabel = placeLabel(p, "lblSellPriceLabel", QStringLiteral("Sell price:"), 7200, 840, captionFont);
+    lblSellPrice = placeLabel(p, "lblSellPrice", QString(), 8160, 848, valueFont);
+    lblSold = placeLabel(p, "lblSold", QString(), 7200, 1080, valueFont);
+    lblSold->hide();
+
+    lblIcon = placeLabel(p, "lblIcon", QStringLiteral("Image/Icon:"), 9120, 360, captionFont);
+    imgMetaIcon = new QLabel(p);
+    imgMetaIcon->setObjectName(QStringLiteral("imgMetaIcon"));
+    imgMetaIcon->setGeometry(TwipsToPixels(9120), TwipsToPixels(600), TwipsToPixels(1575), TwipsToPixels(1155));
+    imgMetaIcon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    // Nothing is selected at start: the video and sale rows stay out of sight.
+    for (QWidget *w : {static_cast<QWidget *>(lblGenre), static_cast<QWidget *>(lblGenreLabel),
+                       static_cast<QWidget *>(lblRating), static_cast<QWidget *>(lblRatingLabel),
+                       static_cast<QWidget *>(lblRunningTime), static_cast<QWidget *>(lblRunningTimeLabel),
+                       static_cast<QWidget *>(fraStars), static_cast<QWidget *>(lblSellDate),
+                       static_cast<QWidget *>(lblSellPrice), static_cast<QWidget *>(lblSellDateLabel),
+                       static_cast<QWidget *>(lblSellPriceLabel)})
+        w->hide();
+}
+
+void DetailsPanel::Load()
+{
+    fraStars->setFrameShape(QFrame::NoFrame);
+    imgMetaIcon->setFrameShape(QFrame::NoFrame);
+    // The video fields share the places of the ISBN and source fields.
+    lblRunningTimeLabel->move(lblISBNLabel->pos());
+    lblRunningTime->move(lblISBN->pos());
+    lblGenreLabel->move(lblSourceLabel->pos());
+    lblGenre->move(lblSource->pos());
+    lblRunningTime->move(lblRunningTimeLabel->x() + lblRunningTimeLabel->width() + TwipsToPixels(60),
+                         lblRunningTime->y());
+    lblGenre->move(lblGenreLabel->x() + lblGenreLabel->width() + TwipsToPixels(60), lblGenre->y());
+}
+
+void DetailsPanel::WireDetailsPanel()
 {
     auto *hook = new EventHook(lblTitle, [this](QObject *, QEvent *event) {
         if (event->type() == QEvent::MouseButtonRelease
@@ -74,7 +231,7 @@ void frmMain::WireDetailsPanel()
     lblTitle->installEventFilter(hook);
 }
 
-void frmMain::ClearDetailsPicture()
+void DetailsPanel::ClearDetailsPicture()
 {
     imgMetaIcon->clear();
     imgMetaIcon->setPixmap(QPixmap());
@@ -82,7 +239,7 @@ void frmMain::ClearDetailsPicture()
 
 // Stored picture bytes, decoded in memory: stretched over the picture area when larger than it,
 // otherwise at their own size with the area taking that size.
-void frmMain::ShowDetailsPicture(const QByteArray &bytes)
+void DetailsPanel::ShowDetailsPicture(const QByteArray &bytes)
 {
     PictureSource source(bytes);
     if (!source.readHeader()) {
@@ -102,7 +259,7 @@ void frmMain::ShowDetailsPicture(const QByteArray &bytes)
     imgMetaIcon->setPixmap(QPixmap::fromImage(image));
 }
 
-void frmMain::ShowDetailsTitle(const QString &title)
+void DetailsPanel::ShowDetailsTitle(const QString &title)
 {
     m_sTitleLink = title;
     // A title keeps its box up to the purchase column; a web link's address, whose row has no
@@ -119,9 +276,9 @@ void frmMain::ShowDetailsTitle(const QString &title)
     lblTitle->setToolTip(shown == title ? QString() : title);
 }
 
-void frmMain::LoadItemDetails()
+void DetailsPanel::LoadItemDetails()
 {
-    const EventPumpScope pumping(this);
+    const frmMain::EventPumpScope pumping(m_window);
     try {
         SetHourglassPointer();
         QCoreApplication::processEvents();
@@ -236,14 +393,14 @@ void frmMain::LoadItemDetails()
             lblDetailsHeader->adjustSize();
             lblDetailsHeader->setToolTip(QString());
         }
-        UpdateMenusAndTools();
+        m_window->UpdateMenusAndTools();
         SetDefaultPointer();
     } catch (const VbError &e) {
         ReportError(e, QStringLiteral("Tovrin - frmMain.LoadItemDetails"));
     }
 }
 
-void frmMain::SetRating(short stars)
+void DetailsPanel::SetRating(short stars)
 {
     try {
         const QPixmap on = imlMain->Item(QStringLiteral("STARON")).pixmap(imgStars[0]->size());
@@ -254,7 +411,7 @@ void frmMain::SetRating(short stars)
     }
 }
 
-void frmMain::LoadDetailCollections()
+void DetailsPanel::LoadDetailCollections()
 {
     try {
         g.oPublishers.RemoveAll();
@@ -277,13 +434,47 @@ void frmMain::LoadDetailCollections()
     }
 }
 
-void frmMain::lblTitle_Click()
+void DetailsPanel::lblTitle_Click()
 {
     try {
         if (!m_bTitleIsLink)
             return;
-        OpenWebLink(m_sTitleLink, this);
+        OpenWebLink(m_sTitleLink, m_window);
     } catch (const VbError &e) {
         ReportError(e, QStringLiteral("Tovrin - frmMain.lblTitle_Click"));
     }
+}
+
+namespace {
+// One step of a layout: a failure is ignored and the next step runs.
+template <typename F>
+void layoutStep(F &&body)
+{
+    try {
+        body();
+    } catch (const std::exception &) {
+    }
+}
+} // namespace
+
+// The details panel's header band, description and header label, laid out over the panel's
+// current size.
+void DetailsPanel::LayOutDetailsPanel()
+{
+    layoutStep([&] { shpDescription->setGeometry(0, 0, fraFooter->width(), shpDescription->height()); });
+    layoutStep([&] {
+        // The box ends inside the panel, 60 twips from its right and bottom edges: wrapped lines
+        // that ran past the panel's edge would be cut off.
+        const int left = lblDescriptionLabel->x() + lblDescriptionLabel->width() + TwipsToPixels(60.0);
+        // On the caption's baseline: each box starts above its text by its own font's room for
+        // accented capitals.
+        const int top = lblDescriptionLabel->y() + lblDescriptionLabel->contentsMargins().top()
+            - lblDescription->contentsMargins().top();
+        lblDescription->setGeometry(left, top, std::max(0, fraFooter->width() - left - TwipsToPixels(60.0)),
+                                       std::max(0, fraFooter->height() - top - TwipsToPixels(60.0)));
+    });
+    // The label's box starts above its text by the room for accented capitals (its top margin).
+    layoutStep([&] {
+        lblDetailsHeader->move(TwipsToPixels(60.0), TwipsToPixels(35.0) - lblDetailsHeader->contentsMargins().top());
+    });
 }

@@ -1,0 +1,64 @@
+// The handlers and operations of the window's panes under the window's own names: each forwards
+// to the pane that holds the behaviour and its state.
+#include "mainwindow/frmMain.h"
+
+#include "mainwindow/DetailsPanel.h"
+#include "mainwindow/MainReport.h"
+#include "mainwindow/MainSplitters.h"
+#include "mainwindow/MainTray.h"
+#include "mainwindow/UpdateCheck.h"
+#include "platform/listview.h"
+
+#include <QFrame>
+#include <QTreeWidget>
+
+// ---- Splitters ----
+
+void frmMain::SetupSplitterView()
+{
+    m_splitters->SetupSplitterView(tvwMain, lstItemViewer, m_details->footer(), [this] { m_details->LayOutDetailsPanel(); },
+                                   [this] { FitFirstColumn(); });
+}
+void frmMain::picSplitMain_Resize() { m_splitters->picSplitMain_Resize(); }
+void frmMain::picSplitVertical_Resize() { m_splitters->picSplitVertical_Resize(); }
+void frmMain::picSplitVertical_MouseDown(short b, short s, float x, float y) { m_splitters->picSplitVertical_MouseDown(b, s, x, y); }
+void frmMain::picSplitVertical_MouseMove(short b, short s, float x, float y) { m_splitters->picSplitVertical_MouseMove(b, s, x, y); }
+void frmMain::picSplitVertical_MouseUp(short b, short s, float x, float y) { m_splitters->picSplitVertical_MouseUp(b, s, x, y); }
+void frmMain::picSplitMain_MouseDown(short b, short s, float x, float y) { m_splitters->picSplitMain_MouseDown(b, s, x, y); }
+void frmMain::picSplitMain_MouseMove(short b, short s, float x, float y) { m_splitters->picSplitMain_MouseMove(b, s, x, y); }
+void frmMain::picSplitMain_MouseUp(short b, short s, float x, float y) { m_splitters->picSplitMain_MouseUp(b, s, x, y); }
+
+// ---- Update check and start notices ----
+
+void frmMain::SetUpdateCheckSchedule(int firstMs, int periodMs) { UpdateCheck::SetUpdateCheckSchedule(firstMs, periodMs); }
+void frmMain::SetUpdateCheckLimits(qint64 maxBytes, int deadlineMs) { UpdateCheck::SetUpdateCheckLimits(maxBytes, deadlineMs); }
+void frmMain::LoadSetups() { m_updateCheck->LoadSetups(); }
+void frmMain::CheckForUpdateTimer_Timer() { m_updateCheck->CheckForUpdateTimer_Timer(); }
+void frmMain::CheckForUpdateVersion() { m_updateCheck->CheckForUpdateVersion(); }
+void frmMain::AlertWindow() { m_updateCheck->AlertWindow(); }
+void frmMain::ShowStartInfo() { m_updateCheck->ShowStartInfo(); }
+void frmMain::mnuPatchwell_Click() { m_updateCheck->mnuPatchwell_Click(); }
+QString frmMain::newVersion() const { return m_updateCheck->newVersion(); }
+QString frmMain::currentVersion() const { return m_updateCheck->currentVersion(); }
+quint32 frmMain::alertColor() const { return m_updateCheck->alertColor(); }
+
+// ---- Notification-area icon ----
+
+bool frmMain::CreateTray() { return m_tray->CreateTray(); }
+void frmMain::UnloadTray() { m_tray->UnloadTray(); }
+void frmMain::ShowTrayMenu() { m_tray->ShowTrayMenu(); }
+frmSystemTray *frmMain::trayWindow() const { return m_tray->trayWindow(); }
+
+// ---- Report ----
+
+void frmMain::RunReports(bool bAskScope) { m_report->RunReports(bAskScope); }
+QString frmMain::CalculateNetGain(Currency purchasePrice, Currency sellPrice) { return m_report->CalculateNetGain(purchasePrice, sellPrice); }
+void frmMain::DeleteReportImages() { m_report->DeleteReportImages(); }
+const Dictionary<QString> *frmMain::reportImages() const { return m_report->reportImages(); }
+
+// ---- Details panel ----
+
+void frmMain::LoadItemDetails() { m_details->LoadItemDetails(); }
+void frmMain::SetRating(short stars) { m_details->SetRating(stars); }
+void frmMain::LoadDetailCollections() { m_details->LoadDetailCollections(); }
+void frmMain::lblTitle_Click() { m_details->lblTitle_Click(); }
