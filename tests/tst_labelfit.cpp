@@ -40,7 +40,6 @@
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QTextDocument>
-#include <QTreeWidget>
 #include <functional>
 #include <memory>
 
@@ -289,13 +288,10 @@ private slots:
         } else if (window == QLatin1String("naming wizard")) {
             owned = std::make_unique<frmNameWizard>(&main);
         } else if (window == QLatin1String("report scope")) {
-            auto *tree = new QTreeWidget;
-            auto *root = new QTreeWidgetItem(tree, {QStringLiteral("All Items")});
-            new QTreeWidgetItem(root, {QStringLiteral("Uncategorized")});
-            new QTreeWidgetItem(root, {QStringLiteral("Passenger cars of the Pennsylvania Railroad")});
-            owned = std::make_unique<frmReports>(tree);
-            tree->setParent(owned.get());
-            tree->hide();
+            owned = std::make_unique<frmReports>(QList<ReportCategory>{
+                {"ROOT", "All Items"},
+                {"NOCATEGORY", "Uncategorized"},
+                {"K1", "Passenger cars of the Pennsylvania Railroad"}});
         } else if (window.startsWith(QLatin1String("delete"))) {
             auto *d = new frmDelete;
             if (window == QLatin1String("delete all"))
