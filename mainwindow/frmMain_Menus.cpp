@@ -291,8 +291,11 @@ void frmMain::ViewPreferences()
     trapped(QStringLiteral("Tovrin - frmMain.ViewPreferences"), [this] {
         const int width = g.settings.ThumbnailWidth;
         const int height = g.settings.ThumbnailHeight;
-        auto *dialog = new frmPreferences(this);
+        auto *dialog = new frmPreferences(g.settings, g.bCompactAtNextExit, this);
+        connect(dialog, &frmPreferences::compactionRequested, this, [] { g.bCompactAtNextExit = true; });
         RunModal(*dialog);
+        if (!g.bCancelled)
+            CopyPreferences(dialog->settings(), g.settings);
         delete dialog;
         // Changed settings are kept at once: a run that is killed later does not lose them.
         if (!g.bCancelled)

@@ -305,7 +305,7 @@ private slots:
             d->chkDeleteImages->setVisible(window == QLatin1String("delete category"));
             owned.reset(d);
         } else if (window == QLatin1String("preferences")) {
-            owned = std::make_unique<frmPreferences>();
+            owned = std::make_unique<frmPreferences>(g.settings, false);
         } else if (window == QLatin1String("splash")) {
             owned = std::make_unique<frmSplash>();
         } else if (window == QLatin1String("about box")) {
