@@ -320,7 +320,10 @@ void frmMain::NameWizard()
 void frmMain::ViewSlideShow()
 {
     trapped(QStringLiteral("Tovrin - frmMain.ViewSlideShow"), [this] {
-        auto *dialog = new frmSlideShow(lstItemViewer, this);
+        QList<SlideItem> slides;
+        for (int row = 0; row < lstItemViewer->Count(); ++row)
+            slides.append({lstItemViewer->Key(row), lstItemViewer->Text(row), lstItemViewer->SubItem(row, 3)});
+        auto *dialog = new frmSlideShow(slides, this);
         dialog->run();
         delete dialog;
     });

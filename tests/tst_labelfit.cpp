@@ -25,7 +25,6 @@
 #include "mainwindow/frmMain.h"
 #include "support/mainparts.h"
 #include "platform/fonts.h"
-#include "platform/listview.h"
 #include "updater/Form1.h"
 
 #include <QAbstractButton>
@@ -313,10 +312,7 @@ private slots:
             s->ConfigureAsAboutBox();
             owned.reset(s);
         } else if (window == QLatin1String("slide show")) {
-            auto *items = new ListView;
-            owned = std::make_unique<frmSlideShow>(items);
-            items->setParent(owned.get());
-            items->hide();
+            owned = std::make_unique<frmSlideShow>(QList<SlideItem>());
         } else if (window == QLatin1String("alert")) {
             auto *a = new frmAlertWindow;
             a->DisplayMessage(QStringLiteral("A new version of ") + kProductName + QStringLiteral(" is available."), 5,
