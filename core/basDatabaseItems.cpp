@@ -12,6 +12,7 @@
 #include "platform/pointer.h"
 #include "platform/vbconv.h"
 #include "platform/vberror.h"
+#include "core/ErrorTrap.h"
 
 #include <QDir>
 #include <QFile>
@@ -287,15 +288,13 @@ bool SaveDatabaseItem(DocumentItem &item, const QString &categoryKey, bool isUpd
         icon.file.close();
 
         if (g.settings.DeleteSourceFileAfterImport) {
-            try {
+            // The item is saved; a failure here is only the clean-up of its sources.
+            trapped(QStringLiteral("Tovrin - basDatabase.SaveDatabaseItem"), [&] {
                 if (fileAction == FileAction::Store)
                     deleteStoredSource(c, item.FilePath, QStringLiteral("FileData"), rowid);
                 if (storeIcon)
                     deleteStoredSource(c, item.IconPath, QStringLiteral("IconData"), rowid);
-            } catch (const VbError &e) {
-                // The item is saved; only the clean-up of its sources failed.
-                ReportError(e, QStringLiteral("Tovrin - basDatabase.SaveDatabaseItem"));
-            }
+            });
         }
         SetDefaultPointer();
         return true;
@@ -308,7 +307,7 @@ bool SaveDatabaseItem(DocumentItem &item, const QString &categoryKey, bool isUpd
 
 bool ExtractDatabaseFile(const db::Recordset &recordset, const QString &destination, bool icon)
 {
-    try {
+    return trappedOr(QStringLiteral("Tovrin - basDatabase.ExtractDatabaseFile"), false, [&] {
         if (!RecordsetContainsData(&recordset))
             return false;
         const QString column = icon ? QStringLiteral("IconData") : QStringLiteral("FileData");
@@ -335,10 +334,7 @@ bool ExtractDatabaseFile(const db::Recordset &recordset, const QString &destinat
         if (!out.commit())
             raiseError(out.errorNumber() == ENOSPC ? vberr::DiskFull : vberr::PermissionDenied, out.failure());
         return true;
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - basDatabase.ExtractDatabaseFile"));
-    }
-    return false;
+    });
 }
 
 bool ExportFile(const QString &itemID, QString &destination, int &width, int &height, bool &isLink)
