@@ -22,7 +22,7 @@ const QString kTransactionLocation = QStringLiteral("Tovrin - basDatabase.Perfor
 db::Connection &connection()
 {
     if (!g.oConnection || !g.oConnection->isOpen())
-        raiseError(91, QStringLiteral("Object variable or With block variable not set"));
+        raiseError(vberr::ObjectNotSet);
     return *g.oConnection;
 }
 

@@ -472,7 +472,7 @@ bool RecordsetContainsData(const db::Recordset *recordset)
     if (!recordset)
         return false;
     if (!recordset->isOpen()) {
-        ReportError(VbError(3704, QStringLiteral("Operation is not allowed when the object is closed.")),
+        ReportError(VbError(vberr::ObjectClosed, QStringLiteral("Operation is not allowed when the object is closed.")),
                     QStringLiteral("Tovrin - basDatabase.RecordsetContainsData"));
         return false;
     }

@@ -30,14 +30,15 @@ constexpr qint64 kRowReserve = qint64(1) << 20;
 // ADO's text for an operation that needs a current row.
 [[noreturn]] void raiseNoCurrentRecord()
 {
-    raiseError(3021, QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
-                                    "Requested operation requires a current record."));
+    raiseError(vberr::NoCurrentRecord,
+               QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
+                              "Requested operation requires a current record."));
 }
 
 db::Connection &connection()
 {
     if (!g.oConnection || !g.oConnection->isOpen())
-        raiseError(91);
+        raiseError(vberr::ObjectNotSet);
     return *g.oConnection;
 }
 
@@ -49,13 +50,13 @@ quint32 fileCrc(QFile &file)
     for (;;) {
         const qint64 got = file.read(buffer.data(), kChunk);
         if (got < 0)
-            raiseError(57);
+            raiseError(vberr::DeviceIOError);
         if (got == 0)
             break;
         crc.AddBytesToCRC(buffer.constData(), got);
     }
     if (!file.seek(0))
-        raiseError(57);
+        raiseError(vberr::DeviceIOError);
     return quint32(crc.value());
 }
 
@@ -82,7 +83,8 @@ void streamInto(db::Connection &c, SourceFile &source, const QString &column, qi
                                          [&crc](const char *data, int length) { crc.AddBytesToCRC(data, length); });
     if (moved != source.size || source.file.bytesAvailable() > 0
         || (expectedCrc && quint32(crc.value()) != *expectedCrc))
-        raiseError(57, QStringLiteral("The file '%1' changed while it was being stored.").arg(source.file.fileName()));
+        raiseError(vberr::DeviceIOError,
+                   QStringLiteral("The file '%1' changed while it was being stored.").arg(source.file.fileName()));
 }
 
 // Deletes a stored source when the row holds all of its bytes.
@@ -120,7 +122,7 @@ void copyFileVia(const QString &source, const QString &destination)
     for (;;) {
         const qint64 got = in.read(buffer.data(), kChunk);
         if (got < 0)
-            raiseError(57);
+            raiseError(vberr::DeviceIOError);
         if (got == 0)
             break;
         if (out.write(buffer.constData(), got) != got)

@@ -171,7 +171,7 @@ void ValidateSpinControl(QLineEdit *&text, QScrollBar *&scroll, bool textOnly)
 {
     trapped(QStringLiteral("Tovrin - basMain.ValidateSpinControl"), [&] {
         if (!text || !scroll)
-            raiseError(91, QStringLiteral("Object variable or With block variable not set"));
+            raiseError(vberr::ObjectNotSet);
         int v = CInt(Val(text->text()));
         const int lower = scroll->minimum();
         const int upper = scroll->maximum();
