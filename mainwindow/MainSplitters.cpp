@@ -137,8 +137,6 @@ void MainSplitters::Unload()
     m_oVerticalSplit = nullptr;
     delete m_oHorizontalSplit;
     m_oHorizontalSplit = nullptr;
-    delete m_oMainVerticalSplit;
-    m_oMainVerticalSplit = nullptr;
 }
 
 void MainSplitters::SetupSplitterView(QWidget *tree, QWidget *list, QWidget *details,

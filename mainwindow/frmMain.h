@@ -141,8 +141,6 @@ public:
     void CommitData();
     // True once the shutdown sequence has started.
     bool IsUnloaded() const { return m_bUnloaded; }
-    // True while a shutdown waits for running work to stop.
-    bool IsUnloadWaiting() const { return m_bUnloadWaiting; }
 
     // Marks work on the window's own thread that lets window events run: a shutdown asked for
     // meanwhile stops it and waits for it to return.
