@@ -35,9 +35,7 @@ class QPersistentModelIndex;
 namespace db {
 class Connection;
 }
-namespace CategoryTreeDocument {
-struct ReadResult;
-}
+class CategoryTreePane;
 class CommonDialog;
 class FileDownloader;
 class clsSplitter;
@@ -141,8 +139,6 @@ public:
     void CommitData();
     // True once the shutdown sequence has started.
     bool IsUnloaded() const { return m_bUnloaded; }
-    // True while a shutdown waits for running work to stop.
-    bool IsUnloadWaiting() const { return m_bUnloadWaiting; }
 
     // Marks work on the window's own thread that lets window events run: a shutdown asked for
     // meanwhile stops it and waits for it to return.
@@ -282,7 +278,7 @@ protected:
 
 private:
     // ---- Controls ----
-    QTreeWidget *tvwMain = nullptr;
+    QTreeWidget *tvwMain = nullptr; // the category tree pane's control
     ListView *lstItemViewer = nullptr;
     StatusBar *stbMain = nullptr;
     ToolBar *tlbMain = nullptr;
@@ -293,30 +289,29 @@ private:
     ImageList *imlThumbnails = nullptr;
     ImageList *imlSmallIcons = nullptr;
     QTimer *tmrSort = nullptr;
-    QTimer *tmrScroll = nullptr;
 
     QLabel *picNoImage = nullptr; // hidden; holds the 200 x 200 placeholder and measures pictures
     CommonDialog *cdgMain = nullptr;
 
-    // Menus.
+    // Menus; a comment gives the caption where the name does not say it.
     QMenu *mnuFile = nullptr;
-    QAction *mnuFileNewItem = nullptr;
+    QAction *mnuFileNewItem = nullptr; // "New Documentation..."
     QAction *mnuFileNewDBBar = nullptr;
-    QAction *mnuFileNew = nullptr;
-    QAction *mnuFileConnect = nullptr;
+    QAction *mnuFileNew = nullptr;     // "New Database..."
+    QAction *mnuFileConnect = nullptr; // "Connect to Database..."
     QAction *mnuFileExportBar = nullptr;
     QAction *mnuFileExport = nullptr;
     QAction *mnuFileExitBar = nullptr;
     QAction *mnuFileExit = nullptr;
     QMenu *mnuEdit = nullptr;
-    QAction *mnuEditImportDocumentation = nullptr;
+    QAction *mnuEditImportDocumentation = nullptr; // "Insert Documentation..." (hidden)
     QAction *mnuEditAddCategoryBar = nullptr;
     QAction *mnuEditAddCategory = nullptr;
     QAction *mnuEditAddSubCategory = nullptr;
     QAction *mnuEditCopyBar = nullptr;
     QAction *mnuEditCopy = nullptr;
     QAction *mnuEditPaste = nullptr;
-    QAction *mnuEditDeleteCategory = nullptr;
+    QAction *mnuEditDeleteCategory = nullptr; // "Delete" (the selected items, or the category)
     QAction *mnuEditRenameBar = nullptr;
     QAction *mnuEditRename = nullptr;
     QAction *mnuEditSelectAllBar = nullptr;
@@ -326,13 +321,13 @@ private:
     QAction *mnuEditFindBar = nullptr;
     QAction *mnuEditFind = nullptr;
     QAction *mnuEditPreviewBar = nullptr;
-    QMenu *mnuEditFileReference = nullptr;
+    QMenu *mnuEditFileReference = nullptr; // "File Reference"
     QAction *mnuEditSaveAs = nullptr;
-    QAction *mnuEditPreview = nullptr;
-    QAction *mnuEditFileEdit = nullptr;
+    QAction *mnuEditPreview = nullptr;  // "Open..."
+    QAction *mnuEditFileEdit = nullptr; // "Edit..."
     QAction *mnuEditPropertiesBar = nullptr;
     QAction *mnuEditProperties = nullptr;
-    QAction *mnuEditReports = nullptr;
+    QAction *mnuEditReports = nullptr; // "Category Report" (hidden)
     QMenu *mnuView = nullptr;
     QAction *mnuViewThumb = nullptr;
     QAction *mnuViewIcons = nullptr;
@@ -340,25 +335,25 @@ private:
     QAction *mnuViewDetails = nullptr;
     QAction *mnuViewSlideShowBar = nullptr;
     QAction *mnuViewSlideShow = nullptr;
-    QMenu *mnuKALVET = nullptr;
+    QMenu *mnuKALVET = nullptr; // "Kalvet"
     QAction *mnuSetup = nullptr;
     QAction *sep3 = nullptr;
     QAction *mnuPatchwell = nullptr;
     QAction *sep4 = nullptr;
-    QAction *mnuBUG = nullptr;
-    QAction *mnuKALVETWEB = nullptr;
-    QAction *mnuBRISEL = nullptr;
+    QAction *mnuBUG = nullptr;       // "Email BUG Report"
+    QAction *mnuKALVETWEB = nullptr; // "Kalvet Web Page"
+    QAction *mnuBRISEL = nullptr;    // "Brisel Design's Web Site"
     QAction *sep5 = nullptr;
     QAction *mnuCREDITS = nullptr;
     QAction *sep7 = nullptr;
-    QAction *mnuTOGETU = nullptr;
-    QMenu *mnuMRHL = nullptr;
+    QAction *mnuTOGETU = nullptr; // "To Get You Started in 3 Easy Steps"
+    QMenu *mnuMRHL = nullptr;     // "Model Railroading Hot Links"
     QAction *sep6 = nullptr;
-    QAction *mnuMRN = nullptr;
-    QAction *mnuNMRA = nullptr;
-    QAction *mnuTrains = nullptr;
+    QAction *mnuMRN = nullptr;    // "Model Railroading News Publication"
+    QAction *mnuNMRA = nullptr;   // "NMRA Web Site"
+    QAction *mnuTrains = nullptr; // "Trains.com"
     QMenu *mnuTools = nullptr;
-    QAction *mnuToolsRenameWizard = nullptr;
+    QAction *mnuToolsRenameWizard = nullptr; // "Item Naming Wizard..."
     QAction *mnuToolsReportBar = nullptr;
     QAction *mnuToolsReport = nullptr;
     QAction *mnuToolsBackupBar = nullptr;
@@ -369,9 +364,9 @@ private:
     QAction *mnuHelpContents = nullptr;
     QAction *mnuHelpAbout = nullptr;
     QAction *sep1 = nullptr;
-    QAction *mnuNew = nullptr;
+    QAction *mnuNew = nullptr; // "What's New"
     QAction *sep2 = nullptr;
-    QAction *mnuIC = nullptr;
+    QAction *mnuIC = nullptr; // "Check Internet Connection"
 
     // ---- Window fields (the owning modules write them) ----
     QString sDragCategoryKey;
@@ -415,7 +410,7 @@ private:
     bool m_bUnloadWaiting = false; // a shutdown waits for running work to stop
     int m_iEventPumps = 0;         // EventPumpScope depth
 
-    // ---- Category tree (frmMain_Tree.cpp) ----
+    // ---- Category tree and its drag and drop (CategoryTreePane) ----
 public:
     void tvwMain_BeforeLabelEdit(bool &cancel);
     void tvwMain_AfterLabelEdit(bool &cancel, const QString &newText);
@@ -425,25 +420,6 @@ public:
     void tvwMain_MouseUp();
     void tvwMain_NodeClick(QTreeWidgetItem *node);
     bool AddCategory(QString &sParentKey, bool bAsChild, QString &sNewKey);
-
-private:
-    void WireCategoryTree();
-    void SetNodePicture(QTreeWidgetItem *node, const QString &pictureKey);
-    QTreeWidgetItem *AddDefaultTree();
-    bool StoreCategories();
-    QString TreeTextToStore();
-    // Writes the stored text that could not be read whole into the backup folder; the copy's path.
-    QString KeepStoredTreeText();
-    // Tells the user, once per stored text, that the tree could not be read whole and what was kept.
-    void TellUnreadableTree(const CategoryTreeDocument::ReadResult &read);
-    QString m_sTreeXmlAtLoad;      // the tree's text right after the last load or save
-    QString m_sTreeXmlToKeep;      // a stored text that could not be read whole: kept before it is replaced
-    bool m_bTreeXmlUnreadable = false;
-    QString m_sTreeXmlToldAbout;   // the unreadable stored text the user was told about
-    QString m_sTreeXmlKept;        // the last stored text kept in the backup folder
-
-    // ---- Category drag and drop, the tree's context menu (frmMain_TreeDrag.cpp) ----
-public:
     // Drop effects and drag-over states of the tree's drag events.
     static constexpr int vbDropEffectNone = 0;
     static constexpr int vbDropEffectCopy = 1;
@@ -460,17 +436,8 @@ public:
     QTreeWidgetItem *DropHighlight() const;
 
 private:
-    void WireTreeDragDrop();
-    bool TreeDragEvent(QEvent *event);
-    void StartCategoryDrag();
-    void EndCategoryDragPress();
-    void SetDropHighlight(QTreeWidgetItem *node);
-    QTreeWidgetItem *TreeHitTest(float x, float y) const;
-    bool MoveCategory(QTreeWidgetItem *node, QTreeWidgetItem *target);
-    QString m_sDropHighlightKey;
-    QPoint m_treeDragStart{-1, -1};
-    QString m_sTreeRightPressKey; // the node under a right press, for the right click
-    QString m_sTreeKeyBeforePress; // the current node before a left press, which a category drag may leave
+    void WireCategoryTree();
+    CategoryTreePane *m_tree = nullptr;
 
     // ---- Item list (frmMain_List.cpp) ----
 public:
