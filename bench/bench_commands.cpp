@@ -173,8 +173,11 @@ struct BigCatalogue {
         g.oConnection.reset();
         g.g_TreeXml.clear();
         OpenDatabase(path);
-        while (CatalogueCheckRunning())
+        while (CatalogueCheckRunning()) {
+            // The check hands its finding over through the event loop.
+            QCoreApplication::processEvents();
             QThread::msleep(5);
+        }
     }
 };
 
