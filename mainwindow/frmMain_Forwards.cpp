@@ -51,7 +51,12 @@ frmSystemTray *frmMain::trayWindow() const { return m_tray->trayWindow(); }
 
 // ---- Report ----
 
-void frmMain::RunReports(bool bAskScope) { m_report->RunReports(bAskScope); }
+void frmMain::RunReports(bool bAskScope)
+{
+    // The report lets the window paint while it works: a close meanwhile waits for it to end.
+    const EventPumpScope pumping(this);
+    m_report->RunReports(bAskScope);
+}
 QString frmMain::CalculateNetGain(Currency purchasePrice, Currency sellPrice) { return m_report->CalculateNetGain(purchasePrice, sellPrice); }
 void frmMain::DeleteReportImages() { m_report->DeleteReportImages(); }
 const Dictionary<QString> *frmMain::reportImages() const { return m_report->reportImages(); }

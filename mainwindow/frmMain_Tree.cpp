@@ -556,6 +556,8 @@ void frmMain::DeleteCategory()
             return;
 
         SetHourglassPointer();
+        // The window paints between the batches: a close meanwhile waits for the delete to end.
+        const EventPumpScope pumping(this);
         // The rows and the stored tree change together or not at all.
         bool ok = false;
         QString xmlAfter;
