@@ -49,6 +49,9 @@ namespace doc = CategoryTreeDocument;
 
 namespace {
 
+// More rows than any view of the list shows at once: the start-up's window shows with this many.
+constexpr int kFirstScreenRows = 256;
+
 // Runs in-place renames through the window's before- and after-edit handlers.
 class ItemLabelDelegate : public QStyledItemDelegate {
 public:
@@ -363,7 +366,7 @@ void frmMain::RunItemLoad(QString K, const QString &S)
                     status->setText(QStringLiteral("Loading item %1 of %2, please wait...(press ESC to cancel)").arg(n).arg(N));
                 // The start-up's window appears with the first rows and the load's progress: a
                 // large category would otherwise keep it hidden until its last row.
-                if (m_bShowWithFirstRows && lstItemViewer->Count() > 0) {
+                if (m_bShowWithFirstRows && lstItemViewer->Count() >= kFirstScreenRows) {
                     m_bShowWithFirstRows = false;
                     if (!isVisible())
                         this->show();
@@ -402,6 +405,13 @@ void frmMain::RunItemLoad(QString K, const QString &S)
                 compose(row, lstItemViewer->Stage(), thumbnail);
                 if (thumbnail)
                     queue.add(lstItemViewer->Count() + lstItemViewer->StagedCount() - 1, row.ID, read.rowid);
+                // The start-up's window shows as soon as it has a screenful of rows, not after a
+                // fixed time: a short category is then read whole first, a long one shows early.
+                if (m_bShowWithFirstRows && lstItemViewer->Count() + lstItemViewer->StagedCount() >= kFirstScreenRows) {
+                    flush();
+                    sinceListed.restart();
+                    show();
+                }
 
                 if (!S.isEmpty() && row.ID.compare(S, Qt::CaseInsensitive) == 0) {
                     flush();
