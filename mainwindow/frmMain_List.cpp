@@ -354,6 +354,16 @@ void frmMain::RunItemLoad(QString K, const QString &S)
                 lstItemViewer->ShowStaged();
                 feed();
             };
+            // The start-up's window appears with the first rows and the load's progress: a
+            // large category, or the thumbnails of a small one, would otherwise keep it hidden
+            // until the load ends.
+            const auto showWindow = [&] {
+                if (m_bShowWithFirstRows && lstItemViewer->Count() > 0) {
+                    m_bShowWithFirstRows = false;
+                    if (!isVisible())
+                        this->show();
+                }
+            };
             QElapsedTimer sinceListed; // since the view last took the rows read
             const auto show = [&] {
                 // The first rows fill the view at once; the rows after them only lengthen its scroll
@@ -364,13 +374,9 @@ void frmMain::RunItemLoad(QString K, const QString &S)
                 }
                 if (QLabel *status = StatusPanel1())
                     status->setText(QStringLiteral("Loading item %1 of %2, please wait...(press ESC to cancel)").arg(n).arg(N));
-                // The start-up's window appears with the first rows and the load's progress: a
-                // large category would otherwise keep it hidden until its last row.
-                if (m_bShowWithFirstRows && lstItemViewer->Count() >= kFirstScreenRows) {
-                    m_bShowWithFirstRows = false;
-                    if (!isVisible())
-                        this->show();
-                }
+                // Never with a few rows only: with a screenful, or once every row is read.
+                if (lstItemViewer->Count() >= kFirstScreenRows)
+                    showWindow();
                 QCoreApplication::processEvents();
                 sinceShown.restart();
             };
@@ -422,6 +428,11 @@ void frmMain::RunItemLoad(QString K, const QString &S)
                 }
             }
             flush();
+            if (m_bShowWithFirstRows && lstItemViewer->Count() > 0) {
+                if (QLabel *status = StatusPanel1())
+                    status->setText(QStringLiteral("Loading item %1 of %2, please wait...(press ESC to cancel)").arg(n).arg(N));
+                showWindow();
+            }
             // The whole category was read: a count taken before it that differs is out of date.
             if (!m_run.bCancelLoad)
                 N = n;
