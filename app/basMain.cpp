@@ -221,6 +221,7 @@ void Main()
         // The window's unload ends the process (FreeResources is its last core step).
         // A large category shows the window while it loads, so what paints it is watched first.
         StartupTiming::watchFirstPaint(QStringLiteral("lstItemViewer"));
+        StartupTiming::watchStalls();
         frmMain::SetShowDuringFirstLoad(true);
         auto *main = new frmMain;
         frmMain::SetShowDuringFirstLoad(false);

@@ -69,8 +69,11 @@ struct Catalogue {
     {
         g.oConnection.reset();
         OpenDatabase(path);
-        while (CatalogueCheckRunning())
+        while (CatalogueCheckRunning()) {
+            // The check hands its finding over through the event loop.
+            QCoreApplication::processEvents();
             QThread::msleep(5);
+        }
     }
 };
 

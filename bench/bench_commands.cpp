@@ -18,6 +18,7 @@
 #include "platform/msgbox.h"
 #include "platform/shell.h"
 #include "platform/testanswerer.h"
+#include "support/windowanswerer.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -74,6 +75,8 @@ void ensureApplication()
     if (!app) {
         app = new QApplication(argc, argv);
         TestAnswerer::install();
+        // The dialogs a command opens (the delete confirmation) are answered as in the tests.
+        WindowAnswerer::install();
     }
 }
 
@@ -173,8 +176,11 @@ struct BigCatalogue {
         g.oConnection.reset();
         g.g_TreeXml.clear();
         OpenDatabase(path);
-        while (CatalogueCheckRunning())
+        while (CatalogueCheckRunning()) {
+            // The check hands its finding over through the event loop.
+            QCoreApplication::processEvents();
             QThread::msleep(5);
+        }
     }
 };
 

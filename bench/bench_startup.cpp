@@ -35,7 +35,7 @@ double median(QList<double> values)
 // first paint of the list and the items it held then, and the items the list held once the
 // window's load was done; false when it is not complete.
 bool readLog(const QString &path, double &splashWait, double &painted, int &paintedItems, double &loaded,
-             int &loadedItems)
+             int &loadedItems, double &stallMs)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -50,6 +50,8 @@ bool readLog(const QString &path, double &splashWait, double &painted, int &pain
             painted = parts[1].toDouble() / 1e9;
             paintedItems = parts[2].toInt();
             shown = true;
+        } else if (parts.size() == 2 && parts[0] == "longest-stall") {
+            stallMs = parts[1].toDouble();
         } else if (parts.size() == 3 && parts[0] == "list-loaded") {
             loaded = parts[1].toDouble() / 1e9;
             loadedItems = parts[2].toInt();
@@ -59,6 +61,24 @@ bool readLog(const QString &path, double &splashWait, double &painted, int &pain
     return waited && shown && isLoaded;
 }
 
+// The peak resident set of a running process, in bytes (VmHWM); 0 when it cannot be read.
+qint64 peakRssOf(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).simplified().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
+// The longest event-loop stall and the peak resident set over the counted starts.
+struct StartFigures {
+    double stallMs = 0;
+    double peakRssMB = 0;
+};
+
 // The rows the first paint must hold: more than the window's list shows at once, so the paint
 // shows the list as the user sees it, whatever is still loading below.
 constexpr int kFirstScreenRows = 100;
@@ -67,7 +87,7 @@ constexpr int kFirstScreenRows = 100;
 // *waited) and its whole load's time (added to *whole); -1 on failure, when the first paint showed less than a screenful, or when the list
 // did not end up with every item.
 double runKalvet(const bench::ProgramFolder &folder, const QString &log, int kItems, double *waited = nullptr,
-                 double *whole = nullptr)
+                 double *whole = nullptr, StartFigures *figures = nullptr)
 {
     QFile::remove(log);
     QProcess kalvet;
@@ -81,10 +101,12 @@ double runKalvet(const bench::ProgramFolder &folder, const QString &log, int kIt
     kalvet.start(folder.program(), {});
     double splashWait = 0, painted = 0, loaded = 0;
     int paintedItems = 0, loadedItems = 0;
+    double stallMs = 0;
     bool done = false;
-    while (!(done = readLog(log, splashWait, painted, paintedItems, loaded, loadedItems)) && bench::nowSeconds() - t0 < 60
-           && kalvet.state() != QProcess::NotRunning)
+    while (!(done = readLog(log, splashWait, painted, paintedItems, loaded, loadedItems, stallMs))
+           && bench::nowSeconds() - t0 < 60 && kalvet.state() != QProcess::NotRunning)
         QThread::msleep(2);
+    const qint64 peakRss = peakRssOf(kalvet.processId());
     kalvet.kill();
     kalvet.waitForFinished(10000);
     if (!done || loadedItems != kItems || paintedItems < std::min(kItems, kFirstScreenRows)) {
@@ -97,6 +119,10 @@ double runKalvet(const bench::ProgramFolder &folder, const QString &log, int kIt
         *waited += splashWait;
     if (whole)
         *whole += loaded - t0 - splashWait;
+    if (figures) {
+        figures->stallMs = std::max(figures->stallMs, stallMs);
+        figures->peakRssMB = std::max(figures->peakRssMB, double(peakRss) / (1024 * 1024));
+    }
     return painted - t0 - splashWait;
 }
 
@@ -143,13 +169,14 @@ int startupBenchmark(const char *benchName, int kItems, double kTargetSeconds)
     const QString log = root.filePath(QStringLiteral("startup.log"));
     QList<double> ours, base;
     double waited = 0, whole = 0;
+    StartFigures figures;
     // One start of each first, not counted: the system's caches then hold both programs.
     if (runKalvet(folder, log, kItems) < 0 || runSqlite(catalogue) < 0) {
         std::fprintf(stderr, "%s: Kalvet did not show its list, or sqlite3 failed\n", benchName);
         return 1;
     }
     for (int round = 0; round < kRounds; ++round) {
-        const double k = runKalvet(folder, log, kItems, &waited, &whole);
+        const double k = runKalvet(folder, log, kItems, &waited, &whole, &figures);
         const double s = runSqlite(catalogue);
         if (k < 0 || s < 0) {
             std::fprintf(stderr, "%s: Kalvet did not show its list, or sqlite3 failed\n", benchName);
@@ -167,14 +194,17 @@ int startupBenchmark(const char *benchName, int kItems, double kTargetSeconds)
         QString::fromLatin1(benchName), mine / theirs, kTargetSeconds / theirs,
         QStringLiteral("from start to the first paint of the main window's list of %1 items, the splash's wait "
                        "left out (%5 ms on average): Kalvet %2 ms (target %6 ms; the whole list in %7 ms on average), sqlite3 opening the catalogue "
-                       "and counting its rows %3 ms; medians of %4 starts each, in turns")
+                       "and counting its rows %3 ms; medians of %4 starts each, in turns; longest event-loop stall "
+                       "%8 ms from the window's making to its whole list; peak RSS %9 MB")
             .arg(kItems)
             .arg(mine * 1000, 0, 'f', 1)
             .arg(theirs * 1000, 0, 'f', 1)
             .arg(kRounds)
             .arg(waited * 1000 / kRounds, 0, 'f', 1)
             .arg(kTargetSeconds * 1000, 0, 'f', 0)
-            .arg(whole * 1000 / kRounds, 0, 'f', 1));
+            .arg(whole * 1000 / kRounds, 0, 'f', 1)
+            .arg(figures.stallMs, 0, 'f', 1)
+            .arg(figures.peakRssMB, 0, 'f', 1));
 }
 int benchStartup(const QStringList &) { return startupBenchmark("startup", 10000, 0.4); }
 int benchStartup100k(const QStringList &) { return startupBenchmark("startup-100k", 100000, 0.6); }

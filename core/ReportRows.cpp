@@ -77,16 +77,20 @@ Currency AddAmounts(Currency a, Currency b)
     return Currency::fromRaw(sum);
 }
 
-std::optional<Currency> CatalogueInventoryValue()
+std::optional<Currency> CatalogueInventoryValue(const std::function<void()> &progress)
 {
-    std::unique_ptr<db::Recordset> all = ReadInventoryValues();
-    if (!RecordsetContainsData(all))
-        return std::nullopt;
+    const std::unique_ptr<db::Cursor> all = ReadInventoryValues();
     Currency total;
-    for (all->moveFirst(); !all->isEOF(); all->moveNext())
-        if (!IsSold(all->field(QStringLiteral("Sold"))))
-            total = AddAmounts(total, InventoryValue(Amount(all->field(QStringLiteral("PurchasePrice"))),
-                                                     Number(all->field(QStringLiteral("Quantity")))));
+    qint64 rows = 0;
+    while (all->next()) {
+        ++rows;
+        if (!IsSold(all->field(0)))
+            total = AddAmounts(total, InventoryValue(Amount(all->field(1)), Number(all->field(2))));
+        if (progress && rows % 256 == 0)
+            progress();
+    }
+    if (rows == 0)
+        return std::nullopt;
     return total;
 }
 

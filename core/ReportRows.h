@@ -7,6 +7,7 @@
 
 #include <QStringList>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -53,8 +54,8 @@ Currency InventoryValue(Currency purchasePrice, double quantity);
 Currency AddAmounts(Currency a, Currency b);
 
 // The value of every unsold item of the catalogue, web links included; none when the catalogue
-// has no items.
-std::optional<Currency> CatalogueInventoryValue();
+// has no items. progress runs every few hundred rows, so that a caller can let its window paint.
+std::optional<Currency> CatalogueInventoryValue(const std::function<void()> &progress = {});
 
 // Writes the item's picture (IconData) to destination; False, and nothing written, without one.
 bool ExtractReportPicture(const QString &itemID, const QString &destination);

@@ -2,10 +2,12 @@
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 
 namespace StartupTiming {
@@ -63,6 +65,43 @@ private:
     bool m_seen = false;
 };
 
+// A 5 ms timer that notes how late each of its ticks comes.
+class StallWatch : public QObject {
+public:
+    StallWatch()
+    {
+        m_clock.start();
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
+        m_timer.start(kIntervalMs);
+    }
+    // Milliseconds, counting the time since the last tick.
+    double longest()
+    {
+        tick();
+        return m_longest;
+    }
+
+private:
+    static constexpr int kIntervalMs = 5;
+    void tick()
+    {
+        const double now = m_clock.nsecsElapsed() / 1e6;
+        m_longest = std::max(m_longest, now - m_last - kIntervalMs);
+        m_last = now;
+    }
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    double m_last = 0;
+    double m_longest = 0;
+};
+
+StallWatch *&stallWatch()
+{
+    static StallWatch *watch = nullptr;
+    return watch;
+}
+
 } // namespace
 
 bool enabled() { return qEnvironmentVariableIsSet("KALVET_STARTUP_LOG"); }
@@ -79,10 +118,23 @@ void watchFirstPaint(const QString &listName)
         QCoreApplication::instance()->installEventFilter(new FirstPaint(listName));
 }
 
+void watchStalls()
+{
+    if (enabled() && QCoreApplication::instance() && !stallWatch())
+        stallWatch() = new StallWatch;
+}
+
 void listLoaded(int items)
 {
-    if (enabled())
-        append("list-loaded " + now() + ' ' + QByteArray::number(items));
+    if (!enabled())
+        return;
+    // The stall line first: the benchmark stops reading at the list-loaded line.
+    if (StallWatch *watch = stallWatch()) {
+        append("longest-stall " + QByteArray::number(watch->longest(), 'f', 1));
+        delete watch;
+        stallWatch() = nullptr;
+    }
+    append("list-loaded " + now() + ' ' + QByteArray::number(items));
 }
 
 } // namespace StartupTiming

@@ -462,7 +462,7 @@ std::unique_ptr<db::Recordset> ReadReportRows(bool allItems, const QStringList &
         params);
 }
 
-std::unique_ptr<db::Recordset> ReadInventoryValues()
+std::unique_ptr<db::Cursor> ReadInventoryValues()
 {
-    return connection().query(QStringLiteral("SELECT [Sold],[PurchasePrice],[Quantity] FROM [Documents];"));
+    return connection().cursor(QStringLiteral("SELECT [Sold],[PurchasePrice],[Quantity] FROM [Documents];"));
 }

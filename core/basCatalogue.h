@@ -136,5 +136,6 @@ void DeleteCategoryItems(const QString &nodeKey, const QStringList &categoryKeys
 // "FileDataLength" and "IconDataLength" in place of the stored files. storedCategories: the
 // categories reported (as stored); allItems: every item.
 std::unique_ptr<db::Recordset> ReadReportRows(bool allItems, const QStringList &storedCategories);
-// Sold, PurchasePrice and Quantity of every item, for the grand total.
-std::unique_ptr<db::Recordset> ReadInventoryValues();
+// Sold, PurchasePrice and Quantity of every item, for the grand total, row by row: a catalogue of
+// 100,000 items is never held whole.
+std::unique_ptr<db::Cursor> ReadInventoryValues();

@@ -203,6 +203,13 @@ void MainReport::RunReports(bool bAskScope)
         items.reserve(rows.size());
         QElapsedTimer sincePainted;
         sincePainted.start();
+        // A large report takes a while: the window paints its progress between steps (input waits).
+        const auto letWindowPaint = [&sincePainted] {
+            if (sincePainted.elapsed() >= 40) {
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                sincePainted.restart();
+            }
+        };
         for (const ReportRow &row : rows) {
             ReportPageItem item;
             item.row = row;
@@ -210,11 +217,7 @@ void MainReport::RunReports(bool bAskScope)
             const bool webLink = type == dtWebLink;
             if (status)
                 status->setText(QStringLiteral("Generating report (") + row.title + QStringLiteral("), please wait..."));
-            // A large report takes a while: the window paints its progress between items (input waits).
-            if (sincePainted.elapsed() >= 40) {
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                sincePainted.restart();
-            }
+            letWindowPaint();
             if (!webLink && !row.sold)
                 totals.inventory = AddAmounts(totals.inventory, InventoryValue(row.purchasePrice, row.quantity));
 
@@ -298,7 +301,7 @@ void MainReport::RunReports(bool bAskScope)
         // ---- Totals ----
         totals.today = FormatShortDate(QDate::currentDate());
         if (!scope.allItems)
-            totals.catalogue = CatalogueInventoryValue();
+            totals.catalogue = CatalogueInventoryValue(letWindowPaint);
 
         // ---- The page ----
         {

@@ -45,7 +45,8 @@ void frmMain::EstablishNewConnection(const QString &sPath) { m_tree->EstablishNe
 bool frmMain::AddCategory(QString &sParentKey, bool bAsChild, QString &sNewKey) { return m_tree->AddCategory(sParentKey, bAsChild, sNewKey); }
 void frmMain::AddSingleCategory(bool bAsChild) { m_tree->AddSingleCategory(bAsChild); }
 void frmMain::RenameItem() { m_tree->RenameItem(); }
-void frmMain::DeleteCategory() { m_tree->DeleteCategory(); }
+// The delete lets the window paint between its batches: a close meanwhile waits for it to end.
+void frmMain::DeleteCategory() { const EventPumpScope pumping(this); m_tree->DeleteCategory(); }
 void frmMain::GetAllChildren(QTreeWidgetItem *node, QString &sKeys) { m_tree->GetAllChildren(node, sKeys); }
 void frmMain::SortTree() { m_tree->SortTree(); }
 void frmMain::PopupTreeMenu() { m_tree->PopupTreeMenu(); }
@@ -79,7 +80,12 @@ frmSystemTray *frmMain::trayWindow() const { return m_tray->trayWindow(); }
 
 // ---- Report ----
 
-void frmMain::RunReports(bool bAskScope) { m_report->RunReports(bAskScope); }
+void frmMain::RunReports(bool bAskScope)
+{
+    // The report lets the window paint while it works: a close meanwhile waits for it to end.
+    const EventPumpScope pumping(this);
+    m_report->RunReports(bAskScope);
+}
 QString frmMain::CalculateNetGain(Currency purchasePrice, Currency sellPrice) { return m_report->CalculateNetGain(purchasePrice, sellPrice); }
 void frmMain::DeleteReportImages() { m_report->DeleteReportImages(); }
 const Dictionary<QString> *frmMain::reportImages() const { return m_report->reportImages(); }

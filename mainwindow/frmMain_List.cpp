@@ -49,6 +49,9 @@ namespace doc = CategoryTreeDocument;
 
 namespace {
 
+// More rows than any view of the list shows at once: the start-up's window shows with this many.
+constexpr int kFirstScreenRows = 256;
+
 // Runs in-place renames through the window's before- and after-edit handlers.
 class ItemLabelDelegate : public QStyledItemDelegate {
 public:
@@ -371,7 +374,9 @@ void frmMain::RunItemLoad(QString K, const QString &S)
                 }
                 if (QLabel *status = StatusPanel1())
                     status->setText(QStringLiteral("Loading item %1 of %2, please wait...(press ESC to cancel)").arg(n).arg(N));
-                showWindow();
+                // Never with a few rows only: with a screenful, or once every row is read.
+                if (lstItemViewer->Count() >= kFirstScreenRows)
+                    showWindow();
                 QCoreApplication::processEvents();
                 sinceShown.restart();
             };
@@ -406,6 +411,13 @@ void frmMain::RunItemLoad(QString K, const QString &S)
                 compose(row, lstItemViewer->Stage(), thumbnail);
                 if (thumbnail)
                     queue.add(lstItemViewer->Count() + lstItemViewer->StagedCount() - 1, row.ID, read.rowid);
+                // The start-up's window shows as soon as it has a screenful of rows, not after a
+                // fixed time: a short category is then read whole first, a long one shows early.
+                if (m_bShowWithFirstRows && lstItemViewer->Count() + lstItemViewer->StagedCount() >= kFirstScreenRows) {
+                    flush();
+                    sinceListed.restart();
+                    show();
+                }
 
                 if (!S.isEmpty() && row.ID.compare(S, Qt::CaseInsensitive) == 0) {
                     flush();

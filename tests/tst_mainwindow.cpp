@@ -422,7 +422,8 @@ private slots:
         QCOMPARE(stbMain(w)->Panels(QStringLiteral("IMAGECOUNT"))->text(), QStringLiteral("Items: %1").arg(kItems));
         QCOMPARE(w->isVisible(), earlyShow);
         if (earlyShow) {
-            QVERIFY(rowsWhenShown > 0);
+            // A screenful at least, and well before the last row.
+            QVERIFY2(rowsWhenShown >= 100 && rowsWhenShown < kItems, qPrintable(QString::number(rowsWhenShown)));
             QVERIFY2(progressWhenShown.startsWith(QStringLiteral("Loading item ")), qPrintable(progressWhenShown));
         } else {
             QCOMPARE(rowsWhenShown, -1);

@@ -8,8 +8,11 @@
 #include "support/mainparts.h"
 #include "platform/apppath.h"
 #include "platform/db.h"
+#include "platform/msgbox.h"
+#include "platform/testanswerer.h"
 #include "support/browsefixture.h"
 #include "support/testmain.h"
+#include "controls/CategoryTree.h"
 
 #include <QDialog>
 #include <QDir>
@@ -245,6 +248,75 @@ private slots:
         QCOMPARE(endsWhenTheDialogReturned, 0);
         QTest::qWait(100);
         QCOMPARE(ends, 1);
+        frmMain::SetEndProcess(nullptr);
+        delete w;
+    }
+
+    // The window closed while a category of many items is being deleted (the window paints between
+    // its batches): the delete ends first, rows and stored tree together, then the shutdown runs
+    // once; the catalogue on disk never holds the category's rows without its node, or the reverse.
+    void closeDuringCategoryDeleteWaitsForIt_data()
+    {
+        QTest::addColumn<bool>("deleteItems");
+        QTest::newRow("items deleted") << true;
+        QTest::newRow("items kept") << false;
+    }
+    void closeDuringCategoryDeleteWaitsForIt()
+    {
+        QFETCH(bool, deleteItems);
+        constexpr int kItems = 750; // several batches
+        BrowseFixture catalogue;
+        QVERIFY(catalogue.isValid());
+        g.sConfigFile = QDir(catalogue.folder()).filePath(QStringLiteral("config.ini"));
+        catalogue.setStoredTree(QStringLiteral(
+            "<NODES><NODE Text=\"All Items\" Key=\"ROOT\" Tag=\"a\" ParentKey=\"\">"
+            "<NODE Text=\"Uncategorized\" Key=\"NOCATEGORY\" Tag=\"b\" ParentKey=\"ROOT\"/>"
+            "<NODE Text=\"Other\" Key=\"O\" Tag=\"c\" ParentKey=\"ROOT\"/>"
+            "<NODE Text=\"Trains\" Key=\"T\" Tag=\"d\" ParentKey=\"ROOT\"/></NODE></NODES>"));
+        g.oConnection->execute(QStringLiteral("BEGIN;"));
+        for (int i = 0; i < kItems; ++i) {
+            ItemSpec item;
+            item.id = QStringLiteral("T%1").arg(i);
+            item.title = item.id;
+            item.category = QStringLiteral("T");
+            catalogue.addItem(item);
+        }
+        ItemSpec other;
+        other.id = other.title = other.category = QStringLiteral("O");
+        catalogue.addItem(other);
+        g.oConnection->execute(QStringLiteral("COMMIT;"));
+
+        int ends = 0;
+        frmMain::SetEndProcess([&ends] { ++ends; });
+        auto *w = new frmMain;
+        w->show();
+        g.settings.DeleteCategoryImages = deleteItems;
+        tvwMain(w)->setCurrentItem(CategoryTree::FindNode(tvwMain(w), QStringLiteral("T")));
+        TestAnswerer::queueBoxAnswer(vb::vbYes);
+        // Comes at the delete's first turn of the event loop, between its batches.
+        bool closedWhileDeleting = false;
+        QTimer::singleShot(0, w, [&] {
+            closedWhileDeleting = !w->IsUnloaded() && g.oConnection && g.oConnection->inTransaction();
+            w->close();
+        });
+        w->DeleteCategory();
+        QVERIFY(closedWhileDeleting);
+        QCOMPARE(ends, 0); // not while the delete ran
+        QVERIFY(!CategoryTree::FindNode(tvwMain(w), QStringLiteral("T")));
+        QTRY_COMPARE(ends, 1);
+        QVERIFY(w->IsUnloaded());
+        QTest::qWait(50);
+        QCOMPARE(ends, 1);
+
+        // The file as the next start finds it.
+        auto c = db::Connection::open(catalogue.databasePath());
+        QCOMPARE(c->scalar(QStringLiteral("SELECT count(*) FROM [Documents] WHERE [Category]='T';")).toInt64(), 0);
+        QCOMPARE(c->scalar(QStringLiteral("SELECT count(*) FROM [Documents];")).toInt64(), deleteItems ? 1 : kItems + 1);
+        QCOMPARE(c->scalar(QStringLiteral("SELECT count(*) FROM [Documents] WHERE [Category]='';")).toInt64(),
+                 deleteItems ? 0 : kItems);
+        const QString tree = c->scalar(QStringLiteral("SELECT [XML] FROM [Tree];")).toString();
+        QVERIFY2(!tree.contains(QStringLiteral("Key=\"T\"")), qPrintable(tree));
+        QVERIFY(tree.contains(QStringLiteral("Key=\"O\"")));
         frmMain::SetEndProcess(nullptr);
         delete w;
     }
