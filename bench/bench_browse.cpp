@@ -69,8 +69,11 @@ struct Catalogue {
     {
         g.oConnection.reset();
         OpenDatabase(path);
-        while (CatalogueCheckRunning())
+        // The check hands its result to this thread: events are let in while it is awaited.
+        while (CatalogueCheckRunning()) {
+            QCoreApplication::processEvents();
             QThread::msleep(5);
+        }
     }
 };
 

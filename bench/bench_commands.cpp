@@ -173,8 +173,11 @@ struct BigCatalogue {
         g.oConnection.reset();
         g.g_TreeXml.clear();
         OpenDatabase(path);
-        while (CatalogueCheckRunning())
+        // The check hands its result to this thread: events are let in while it is awaited.
+        while (CatalogueCheckRunning()) {
+            QCoreApplication::processEvents();
             QThread::msleep(5);
+        }
     }
 };
 
