@@ -231,19 +231,19 @@ def items_restart(d):
 @journey(config=USED_BEFORE)
 def editor_dates_prices(d):
     """Dates typed into the pickers (the locale's short date with a four-digit year, M/d/yyyy here)
-    and prices typed in the editor are stored as typed. Each date is typed from the picker's month
-    with every part in full, so that each part fills its section and the picker moves on by itself
-    (a separator typed after a part that moved on by itself skips the next part)."""
+    and prices typed in the editor are stored as typed. Dates are typed from the picker's month as
+    they are shown, separators and all: a one-digit month moves on by itself, and the separator
+    after it must not skip the day."""
     main = d.start_main()
 
     def fill(editor):
         d.key(editor, "alt+l", "Tab")           # Published, its month
-        d.type(editor, "03141985")
+        d.type(editor, "3/14/1985")
         d.key(editor, "Tab")                # Publisher
         d.type(editor, "Kalmbach")
         d.key(editor, *["Tab"] * 5)             # Purchased on, entered at its year
         d.key(editor, "shift+Tab", "shift+Tab")  # back to its month
-        d.type(editor, "02021998")
+        d.type(editor, "2/2/1998")
         d.key(editor, "Tab")                # its price
         d.type(editor, "1234.5")
         d.key(editor, "Tab")
