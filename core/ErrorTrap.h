@@ -1,5 +1,5 @@
-// Error traps for window handlers: a handler's body runs under one; a failure is reported with the
-// handler's location text and the rest of the body is skipped.
+// Error traps for window handlers and the procedures they call: the body runs under one; a failure
+// is reported with the procedure's location text and the rest of the body is skipped.
 #pragma once
 #include "core/basError.h"
 #include "platform/vberror.h"
@@ -17,6 +17,20 @@ void trapped(const QString &location, F &&body)
     } catch (const std::exception &e) {
         ReportError(0, 0, QString::fromLocal8Bit(e.what()), location);
     }
+}
+
+// The same for a procedure with a result: body's value, or `fallback` once a failure is reported.
+template <typename T, typename F>
+T trappedOr(const QString &location, T fallback, F &&body)
+{
+    try {
+        return body();
+    } catch (const VbError &e) {
+        ReportError(e, location);
+    } catch (const std::exception &e) {
+        ReportError(0, 0, QString::fromLocal8Bit(e.what()), location);
+    }
+    return fallback;
 }
 
 // The same for the file commands: a cancelled file dialog (error 32755) ends them silently.

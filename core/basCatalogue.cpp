@@ -5,6 +5,7 @@
 #include "core/basDatabase.h"
 #include "core/basError.h"
 #include "platform/vberror.h"
+#include "core/ErrorTrap.h"
 
 #include <QElapsedTimer>
 
@@ -21,7 +22,7 @@ const QString kTransactionLocation = QStringLiteral("Tovrin - basDatabase.Perfor
 db::Connection &connection()
 {
     if (!g.oConnection || !g.oConnection->isOpen())
-        raiseError(91, QStringLiteral("Object variable or With block variable not set"));
+        raiseError(vberr::ObjectNotSet);
     return *g.oConnection;
 }
 
@@ -365,11 +366,7 @@ void MoveItems(const QStringList &ids, const QString &storedCategory, const std:
         }
         t.commit();
     }
-    try {
-        all.commit();
-    } catch (const VbError &e) {
-        ReportError(e, kTransactionLocation);
-    }
+    trapped(kTransactionLocation, [&] { all.commit(); });
 }
 
 int DeleteItems(const QStringList &ids, const std::function<bool(int)> &progress)

@@ -7,6 +7,7 @@
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
 #include "platform/vberror.h"
+#include "core/ErrorTrap.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -409,27 +410,23 @@ void tellDamaged(const QString &path, const QString &problem, const QString &kep
 QStringList RemoveUnfinishedCopies(const QString &databasePath)
 {
     QStringList failed;
-    try {
+    trapped(QStringLiteral("Tovrin - basDatabase.RemoveUnfinishedCopies"), [&] {
         failed = db::removeUnfinishedCopies(databasePath, QDir(AppPath()).filePath(QStringLiteral("Backup")));
         if (!failed.isEmpty())
             raiseError(vberr::PermissionDenied,
                        QStringLiteral("Unfinished copies of the catalogue could not be removed: %1")
                            .arg(failed.join(QStringLiteral(", "))));
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - basDatabase.RemoveUnfinishedCopies"));
-    }
+    });
     return failed;
 }
 
 template <typename T>
 static void closeAndRelease(std::unique_ptr<T> &ref)
 {
-    try {
+    trapped(QStringLiteral("Tovrin - basDatabase.CloseRecordsetOrConnection"), [&] {
         if (ref && ref->isOpen())
             ref->close();
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - basDatabase.CloseRecordsetOrConnection"));
-    }
+    });
     ref.reset();
 }
 
@@ -475,7 +472,7 @@ bool RecordsetContainsData(const db::Recordset *recordset)
     if (!recordset)
         return false;
     if (!recordset->isOpen()) {
-        ReportError(VbError(3704, QStringLiteral("Operation is not allowed when the object is closed.")),
+        ReportError(VbError(vberr::ObjectClosed, QStringLiteral("Operation is not allowed when the object is closed.")),
                     QStringLiteral("Tovrin - basDatabase.RecordsetContainsData"));
         return false;
     }
@@ -529,7 +526,7 @@ bool CreateDatabase(const QString &path, bool overwrite)
 
 bool CreateDatabaseTables(const QString &connectionText)
 {
-    try {
+    return trappedOr(QStringLiteral("Tovrin - basDatabase.CreateDatabaseTables"), false, [&] {
         std::unique_ptr<db::Connection> c = db::Connection::open(connectionText);
         // Larger pages (set before the first table): a read into a row's overflow pages makes
         // the engine list every page of the row first, so reading a picture beside a 1 GB file
@@ -542,10 +539,7 @@ bool CreateDatabaseTables(const QString &connectionText)
         prepareDocumentsForBrowsing(*c);
         t.commit();
         return true;
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - basDatabase.CreateDatabaseTables"));
-        return false;
-    }
+    });
 }
 
 bool CompactDatabase(const QString &path, const QString &password)

@@ -12,6 +12,7 @@
 #include "platform/pointer.h"
 #include "platform/vbconv.h"
 #include "platform/vberror.h"
+#include "core/ErrorTrap.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,14 +30,15 @@ constexpr qint64 kRowReserve = qint64(1) << 20;
 // ADO's text for an operation that needs a current row.
 [[noreturn]] void raiseNoCurrentRecord()
 {
-    raiseError(3021, QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
-                                    "Requested operation requires a current record."));
+    raiseError(vberr::NoCurrentRecord,
+               QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
+                              "Requested operation requires a current record."));
 }
 
 db::Connection &connection()
 {
     if (!g.oConnection || !g.oConnection->isOpen())
-        raiseError(91);
+        raiseError(vberr::ObjectNotSet);
     return *g.oConnection;
 }
 
@@ -48,13 +50,13 @@ quint32 fileCrc(QFile &file)
     for (;;) {
         const qint64 got = file.read(buffer.data(), kChunk);
         if (got < 0)
-            raiseError(57);
+            raiseError(vberr::DeviceIOError);
         if (got == 0)
             break;
         crc.AddBytesToCRC(buffer.constData(), got);
     }
     if (!file.seek(0))
-        raiseError(57);
+        raiseError(vberr::DeviceIOError);
     return quint32(crc.value());
 }
 
@@ -81,7 +83,8 @@ void streamInto(db::Connection &c, SourceFile &source, const QString &column, qi
                                          [&crc](const char *data, int length) { crc.AddBytesToCRC(data, length); });
     if (moved != source.size || source.file.bytesAvailable() > 0
         || (expectedCrc && quint32(crc.value()) != *expectedCrc))
-        raiseError(57, QStringLiteral("The file '%1' changed while it was being stored.").arg(source.file.fileName()));
+        raiseError(vberr::DeviceIOError,
+                   QStringLiteral("The file '%1' changed while it was being stored.").arg(source.file.fileName()));
 }
 
 // Deletes a stored source when the row holds all of its bytes.
@@ -119,7 +122,7 @@ void copyFileVia(const QString &source, const QString &destination)
     for (;;) {
         const qint64 got = in.read(buffer.data(), kChunk);
         if (got < 0)
-            raiseError(57);
+            raiseError(vberr::DeviceIOError);
         if (got == 0)
             break;
         if (out.write(buffer.constData(), got) != got)
@@ -287,15 +290,13 @@ bool SaveDatabaseItem(DocumentItem &item, const QString &categoryKey, bool isUpd
         icon.file.close();
 
         if (g.settings.DeleteSourceFileAfterImport) {
-            try {
+            // The item is saved; a failure here is only the clean-up of its sources.
+            trapped(QStringLiteral("Tovrin - basDatabase.SaveDatabaseItem"), [&] {
                 if (fileAction == FileAction::Store)
                     deleteStoredSource(c, item.FilePath, QStringLiteral("FileData"), rowid);
                 if (storeIcon)
                     deleteStoredSource(c, item.IconPath, QStringLiteral("IconData"), rowid);
-            } catch (const VbError &e) {
-                // The item is saved; only the clean-up of its sources failed.
-                ReportError(e, QStringLiteral("Tovrin - basDatabase.SaveDatabaseItem"));
-            }
+            });
         }
         SetDefaultPointer();
         return true;
@@ -308,7 +309,7 @@ bool SaveDatabaseItem(DocumentItem &item, const QString &categoryKey, bool isUpd
 
 bool ExtractDatabaseFile(const db::Recordset &recordset, const QString &destination, bool icon)
 {
-    try {
+    return trappedOr(QStringLiteral("Tovrin - basDatabase.ExtractDatabaseFile"), false, [&] {
         if (!RecordsetContainsData(&recordset))
             return false;
         const QString column = icon ? QStringLiteral("IconData") : QStringLiteral("FileData");
@@ -335,10 +336,7 @@ bool ExtractDatabaseFile(const db::Recordset &recordset, const QString &destinat
         if (!out.commit())
             raiseError(out.errorNumber() == ENOSPC ? vberr::DiskFull : vberr::PermissionDenied, out.failure());
         return true;
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - basDatabase.ExtractDatabaseFile"));
-    }
-    return false;
+    });
 }
 
 bool ExportFile(const QString &itemID, QString &destination, int &width, int &height, bool &isLink)

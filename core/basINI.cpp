@@ -3,15 +3,12 @@
 #include "core/basError.h"
 #include "platform/ini.h"
 #include "platform/vberror.h"
+#include "core/ErrorTrap.h"
 
 QString INIGetSection(const QString &file, const QString &section)
 {
-    try {
-        return ini::readSection(file, section).join(QChar(0));
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - basINI.INIGetSection"));
-        return QString();
-    }
+    return trappedOr(QStringLiteral("Tovrin - basINI.INIGetSection"), QString(),
+                     [&] { return ini::readSection(file, section).join(QChar(0)); });
 }
 
 // "Path/File access error": what the original runtime raised for a file it could not write.

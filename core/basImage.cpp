@@ -7,6 +7,7 @@
 #include "platform/picture.h"
 #include "platform/vbconv.h"
 #include "platform/vberror.h"
+#include "core/ErrorTrap.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -119,7 +120,7 @@ QImage renderQuietly(PictureSource &source, const QString &name, int &width, int
 
 bool GetFileProperties(const QString &path, QString &extension, qint64 &size, float &width, float &height)
 {
-    try {
+    return trappedOr(QStringLiteral("Tovrin - basImage.GetFileProperties"), false, [&] {
         const QFileInfo info(path);
         if (path.isEmpty() || !info.isFile())
             return false;
@@ -127,15 +128,12 @@ bool GetFileProperties(const QString &path, QString &extension, qint64 &size, fl
         extension = FileSystemObject().GetExtensionName(path);
         IsValidPicture(path, width, height);
         return true;
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - basImage.GetFileProperties"));
-    }
-    return false;
+    });
 }
 
 bool IsValidPicture(const QString &path, float &width, float &height)
 {
-    try {
+    return trappedOr(QStringLiteral("Tovrin - basMain.IsValidPicture"), false, [&] {
         // Every picture the engine reads is measured (PNG and TIFF as well as bitmaps, icons, GIF and
         // JPEG), so that the report and the stored sizes never show a picture as 0 by 0.
         PictureSource source(path);
@@ -144,22 +142,16 @@ bool IsValidPicture(const QString &path, float &width, float &height)
         width = float(source.size().width());
         height = float(source.size().height());
         return true;
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - basMain.IsValidPicture"));
-    }
-    return false;
+    });
 }
 
 bool IsImageExtension(const QString &extension)
 {
-    try {
+    return trappedOr(QStringLiteral("Tovrin - basMain.IsValidPicture"), false, [&] {
         QString key = extension;
         key.remove(QLatin1Char('.'));
         return g.oImageExtensions.Exists(key.toLower());
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - basMain.IsValidPicture"));
-    }
-    return false;
+    });
 }
 
 qint32 InitGDIPlus() { return 1; }
@@ -168,7 +160,7 @@ void ShutdownGDIPlus(qint32) {}
 
 QImage LoadPictureGDIPlus(QString &path, int &width, int &height, quint32 backColor, bool &keepAspect)
 {
-    try {
+    return trappedOr(QStringLiteral("Tovrin - basImage.LoadPictureGDIPlus"), QImage(), [&] {
         PictureSource source(path);
         QRect target;
         const QImage picture = decodeForBox(source, path, width, height, keepAspect, target);
@@ -177,10 +169,7 @@ QImage LoadPictureGDIPlus(QString &path, int &width, int &height, quint32 backCo
         if (bitmap.isNull() || !GDIPlusResize(bitmap, picture, target))
             return QImage();
         return CreatePicture(GetBitmap(bitmap));
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - basImage.LoadPictureGDIPlus"));
-    }
-    return QImage();
+    });
 }
 
 QImage LoadPictureFromBytes(const QByteArray &bytes, int &width, int &height, quint32 backColor, bool keepAspect,
@@ -199,25 +188,18 @@ QImage LoadPictureFromFile(const QString &path, int &width, int &height, quint32
 
 QImage InitDC(int width, int height, quint32 backColor)
 {
-    try {
-        return makeCanvas(width, height, backColor);
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - basImage.InitDC"));
-    }
-    return QImage();
+    return trappedOr(QStringLiteral("Tovrin - basImage.InitDC"), QImage(),
+                     [&] { return makeCanvas(width, height, backColor); });
 }
 
 bool GDIPlusResize(QImage &bitmap, const QImage &picture, const QRect &target)
 {
-    try {
+    return trappedOr(QStringLiteral("Tovrin - basImage.GDIPlusResize"), false, [&] {
         if (bitmap.isNull() || picture.isNull())
             raiseError(vberr::InvalidProcedureCall);
         drawInto(bitmap, picture, target);
         return true;
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - basImage.GDIPlusResize"));
-    }
-    return false;
+    });
 }
 
 QImage GetBitmap(QImage &bitmap)
@@ -232,14 +214,12 @@ QImage CreatePicture(const QImage &bitmap) { return bitmap; }
 void GetImageResizeCoordinates(int sourceWidth, int sourceHeight, int boxWidth, int boxHeight, int &outWidth,
                                int &outHeight)
 {
-    try {
+    trapped(QStringLiteral("Tovrin - basImage.GetImageResizeCoordinates"), [&] {
         int w = 0, h = 0;
         fitSize(sourceWidth, sourceHeight, boxWidth, boxHeight, w, h);
         outWidth = w;
         outHeight = h;
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - basImage.GetImageResizeCoordinates"));
-    }
+    });
 }
 
 QImage NoImagePicture()

@@ -11,6 +11,7 @@
 #include "platform/units.h"
 #include "platform/vbconv.h"
 #include "platform/vberror.h"
+#include "core/ErrorTrap.h"
 
 #include <QApplication>
 #include <QFile>
@@ -71,26 +72,20 @@ QVariant NullToCurrency(const QVariant &value)
 
 QString RemoveTrailingDelimiter(const QString &text, const QString &delimiter)
 {
-    try {
+    return trappedOr(QStringLiteral("Tovrin - basMain.RemoveTrailingDelimiter"), text, [&] {
         if (delimiter.isEmpty() || text.size() < delimiter.size() || !text.endsWith(delimiter, Qt::CaseSensitive))
             return text;
         return text.left(text.size() - delimiter.size());
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - basMain.RemoveTrailingDelimiter"));
-        return text;
-    }
+    });
 }
 
 QString GetUniqueFileName(const QString &extension, bool noExtension, const QString &folder)
 {
-    try {
+    return trappedOr(QStringLiteral("Tovrin - basMain.GetUniqueFileName"), QString(), [&] {
         FileSystemObject local;
         const FileSystemObject &fso = g.oFileSystem ? *g.oFileSystem : local;
         return fso.CreateUniqueFile(noExtension ? QString() : extension, folder);
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - basMain.GetUniqueFileName"));
-        return QString();
-    }
+    });
 }
 
 bool FileIsPresent(const QString &path)
@@ -104,16 +99,14 @@ bool FileIsPresent(const QString &path)
 void UnloadFormImpl(QWidget *form)
 {
     const bool wasHourglass = IsHourglassPointer();
-    try {
+    trapped(QStringLiteral("Tovrin - basMain.UnloadForm"), [&] {
         SetHourglassPointer();
         if (form) {
             QPointer<QWidget> alive(form);
             form->close();
             delete alive.data();
         }
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - basMain.UnloadForm"));
-    }
+    });
     if (!wasHourglass)
         SetDefaultPointer();
 }
@@ -135,14 +128,11 @@ void DragForm(QWidget *window)
 
 QPixmap IconToPicture(const QIcon &icon, int size)
 {
-    try {
+    return trappedOr(QStringLiteral("Tovrin - basMain.IconToPicture"), QPixmap(), [&] {
         if (icon.isNull())
             return QPixmap();
         return icon.pixmap(size, size);
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - basMain.IconToPicture"));
-        return QPixmap();
-    }
+    });
 }
 
 QIcon FileTypeIcon(const QString &extension)
@@ -163,15 +153,12 @@ QIcon FileTypeIcon(const QString &extension)
 
 QPixmap GetTypeIcon(const QString &path, int sizeFlags)
 {
-    try {
+    return trappedOr(QStringLiteral("Tovrin - basMain.GetTypeIcon"), QPixmap(), [&] {
         const int size = (sizeFlags & SHGFI_SMALLICON) ? 16 : 32;
         const QString name = QFileInfo(path).fileName();
         const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
         return IconToPicture(FileTypeIcon(dot < 0 ? QString() : name.mid(dot + 1)), size);
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - basMain.GetTypeIcon"));
-        return QPixmap();
-    }
+    });
 }
 
 bool TreeNodeExists(const QString &key)
@@ -229,40 +216,33 @@ static void explainLaunchFailure(int result, const QString &link, QWidget *owner
 
 void OpenHyperlinkInBrowser(const QString &link, QWidget *owner, int showMode)
 {
-    try {
+    trapped(QStringLiteral("Tovrin - basMain.OpenHyperlinkInBrowser"), [&] {
         const QPointer<QWidget> window(owner);
         const int result = ShellExecuteOpen(link, showMode, [link, window](int late) {
-            try {
-                explainLaunchFailure(late, link, window);
-            } catch (const VbError &e) {
-                ReportError(e, QStringLiteral("Tovrin - basMain.OpenHyperlinkInBrowser"));
-            }
+            trapped(QStringLiteral("Tovrin - basMain.OpenHyperlinkInBrowser"),
+                    [&] { explainLaunchFailure(late, link, window); });
         });
         if (result > 32)
             return;
         explainLaunchFailure(result, link, owner);
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - basMain.OpenHyperlinkInBrowser"));
-    }
+    });
 }
 
 void OpenWebLink(const QString &link, QWidget *owner, int showMode)
 {
-    try {
+    trapped(QStringLiteral("Tovrin - basMain.OpenHyperlinkInBrowser"), [&] {
         const QUrl url = WebLinkUrl(link);
         if (!url.isValid()) {
             explainLaunchFailure(shell::ERROR_FILE_NOT_FOUND, link, owner);
             return;
         }
         OpenHyperlinkInBrowser(url.toString(), owner, showMode);
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - basMain.OpenHyperlinkInBrowser"));
-    }
+    });
 }
 
 void FreeResources()
 {
-    try {
+    trapped(QStringLiteral("Tovrin - basMain.FreeResources"), [&] {
         g.oFileSystem.reset();
         g.oImageExtensions.RemoveAll();
         g.oDocumentExtensions.RemoveAll();
@@ -270,7 +250,5 @@ void FreeResources()
         g.oPublishers.RemoveAll();
         g.oConditions.RemoveAll();
         g.oSources.RemoveAll();
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - basMain.FreeResources"));
-    }
+    });
 }

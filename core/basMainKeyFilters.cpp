@@ -7,6 +7,7 @@
 #include "platform/pointer.h"
 #include "platform/vbconv.h"
 #include "platform/vberror.h"
+#include "core/ErrorTrap.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -156,28 +157,21 @@ QString GetDecimalSeparator()
 
 int KeyPressNumeric(int keyAscii, QWidget *control, bool allowDecimal, bool allowNegative)
 {
-    try {
-        return numericFilter(keyAscii, control, allowDecimal, allowNegative);
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - basMain.KeyPressNumeric"));
-        return keyAscii;
-    }
+    return trappedOr(QStringLiteral("Tovrin - basMain.KeyPressNumeric"), keyAscii,
+                     [&] { return numericFilter(keyAscii, control, allowDecimal, allowNegative); });
 }
 
 void HandleNumericOnly(int &keyAscii, QWidget *control, bool allowDecimal, bool allowNegative)
 {
-    try {
-        keyAscii = numericFilter(keyAscii, control, allowDecimal, allowNegative);
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - basMain.HandleNumericOnly"));
-    }
+    trapped(QStringLiteral("Tovrin - basMain.HandleNumericOnly"),
+            [&] { keyAscii = numericFilter(keyAscii, control, allowDecimal, allowNegative); });
 }
 
 void ValidateSpinControl(QLineEdit *&text, QScrollBar *&scroll, bool textOnly)
 {
-    try {
+    trapped(QStringLiteral("Tovrin - basMain.ValidateSpinControl"), [&] {
         if (!text || !scroll)
-            raiseError(91, QStringLiteral("Object variable or With block variable not set"));
+            raiseError(vberr::ObjectNotSet);
         int v = CInt(Val(text->text()));
         const int lower = scroll->minimum();
         const int upper = scroll->maximum();
@@ -192,9 +186,7 @@ void ValidateSpinControl(QLineEdit *&text, QScrollBar *&scroll, bool textOnly)
         }
         if (!textOnly)
             scroll->setValue(v);
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - basMain.ValidateSpinControl"));
-    }
+    });
 }
 
 void InstallNumericKeyFilter(QWidget *box, bool allowDecimal, bool allowNegative)

@@ -5,6 +5,7 @@
 #include "platform/pointer.h"
 #include "platform/vbconv.h"
 #include "platform/vberror.h"
+#include "core/ErrorTrap.h"
 
 #include <QLineEdit>
 #include <QLocale>
@@ -62,7 +63,7 @@ QString FormatFileSize(qint64 bytes)
 
 int KeyPressCash(int keyAscii, QLineEdit *box)
 {
-    try {
+    return trappedOr(QStringLiteral("Vrel - basPublicRoutines.KeyPressCash"), keyAscii, [&] {
         const QChar c(keyAscii);
         if (keyAscii == 8 || (c >= QLatin1Char('0') && c <= QLatin1Char('9')))
             return keyAscii;
@@ -102,8 +103,5 @@ int KeyPressCash(int keyAscii, QLineEdit *box)
         }
         Beep();
         return 0;
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Vrel - basPublicRoutines.KeyPressCash"));
-        return keyAscii;
-    }
+    });
 }

@@ -8,6 +8,7 @@
 #include "platform/msgbox.h"
 #include "platform/vbconv.h"
 #include "platform/vberror.h"
+#include "core/ErrorTrap.h"
 
 #include <QDir>
 #include <QFile>
@@ -151,7 +152,7 @@ void applyDatabaseFallback(QLabel *statusLabel)
 
 void LoadApplicationSettings(QLabel *statusLabel)
 {
-    try {
+    trapped(kLoadLocation, [&] {
         g.settings = Settings();
         g.settings.ExportDirectory = AppPath();
         g.settings.ImportDirectory = AppPath();
@@ -193,9 +194,7 @@ void LoadApplicationSettings(QLabel *statusLabel)
             if (g.settings.Database != named)
                 SaveApplicationSettings();
         }
-    } catch (const VbError &e) {
-        ReportError(e, kLoadLocation);
-    }
+    });
 }
 
 void SaveApplicationSettings()
@@ -206,11 +205,9 @@ void SaveApplicationSettings()
         tellProgramFolderReadOnly(folder);
         return;
     }
-    try {
+    trapped(QStringLiteral("Tovrin - basMain.SaveApplicationSettings"), [&] {
         for (const Key &key : keys())
             if (!INIWriteValue(g.sConfigFile, kSection, key.name, textForm(g.settings, key)))
                 return;
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - basMain.SaveApplicationSettings"));
-    }
+    });
 }

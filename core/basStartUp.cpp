@@ -5,25 +5,21 @@
 #include "core/modReg.h"
 #include "platform/apppath.h"
 #include "platform/vberror.h"
+#include "core/ErrorTrap.h"
 
 #include <QFileInfo>
 
 void AddToStartUp()
 {
-    try {
+    trapped(QStringLiteral("Tovrin - basStartUp.AddToStartUp"), [&] {
         const QString exe = AppExecutablePath();
         if (QFileInfo::exists(exe))
             SaveString(modReg::HKEY_LOCAL_MACHINE, modReg::RunKey, kProductName, exe);
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - basStartUp.AddToStartUp"));
-    }
+    });
 }
 
 void cmdRemove_Click()
 {
-    try {
-        DeleteValue(modReg::HKEY_LOCAL_MACHINE, modReg::RunKey, kProductName);
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - basStartUp.cmdRemove_Click"));
-    }
+    trapped(QStringLiteral("Tovrin - basStartUp.cmdRemove_Click"),
+            [&] { DeleteValue(modReg::HKEY_LOCAL_MACHINE, modReg::RunKey, kProductName); });
 }

@@ -3,6 +3,7 @@
 #include "core/basError.h"
 #include "platform/autostart.h"
 #include "platform/vberror.h"
+#include "core/ErrorTrap.h"
 
 namespace {
 void checkRunKey(quint32 hKey, const QString &path)
@@ -15,20 +16,16 @@ void checkRunKey(quint32 hKey, const QString &path)
 
 void SaveString(const quint32 &hKey, const QString &path, const QString &value, const QString &data)
 {
-    try {
+    trapped(QStringLiteral("Project1 - modReg.SaveString"), [&] {
         checkRunKey(hKey, path);
         autostart::add(value, data);
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Project1 - modReg.SaveString"));
-    }
+    });
 }
 
 void DeleteValue(const quint32 &hKey, const QString &path, const QString &value)
 {
-    try {
+    trapped(QStringLiteral("Project1 - modReg.DeleteValue"), [&] {
         checkRunKey(hKey, path);
         autostart::remove(value);
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Project1 - modReg.DeleteValue"));
-    }
+    });
 }

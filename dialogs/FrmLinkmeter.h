@@ -88,9 +88,6 @@ public:
     // The notification icon's mouse messages (514: left button released).
     void TrayIcon_Callback(int message);
 
-    // True while the window's notification icon is shown.
-    bool HasTrayIcon() const { return m_trayIcon != nullptr; }
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

@@ -98,7 +98,7 @@ SlidePicture LoadSlidePicture(const QString &itemID, float maxWidth, float maxHe
     if (itemID.trimmed().isEmpty())
         return slide;
     if (!CatalogueIsOpen())
-        raiseError(91, QStringLiteral("Object variable or With block variable not set"));
+        raiseError(vberr::ObjectNotSet);
     const ItemFileInfo item = ReadItemFileInfo(itemID);
     if (!item.found)
         return slide;

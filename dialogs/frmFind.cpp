@@ -168,7 +168,7 @@ void frmFind::cmdFind_Click()
 IMainWindow &frmFind::requireMain() const
 {
     if (!m_main)
-        raiseError(91, QStringLiteral("Object variable or With block variable not set"));
+        raiseError(vberr::ObjectNotSet);
     return *m_main;
 }
 

@@ -202,7 +202,7 @@ void frmNameWizard::cmdOK_Click()
     bool ended = false;
     trapped(kLocation + QStringLiteral("cmdOK_Click"), [this, &ended] {
         if (!CatalogueIsOpen())
-            raiseError(91, QStringLiteral("Object variable or With block variable not set"));
+            raiseError(vberr::ObjectNotSet);
         const bool allItems = !optSelectedImages->isChecked();
         // Every item of the catalogue is more than the user can see from one category: asked once.
         if (allItems) {

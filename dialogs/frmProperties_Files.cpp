@@ -256,7 +256,7 @@ void frmProperties::lblImageBrowse_Click()
         const QImage image = LoadPictureFromFile(chosen, w, h, 0x00FFFFFF, true, &why);
         if (image.isNull()) {
             SetDefaultPointer();
-            raiseError(481, QStringLiteral("Invalid picture"));
+            raiseError(vberr::InvalidPicture, QStringLiteral("Invalid picture"));
         }
         imgMetaIcon->setPixmap(QPixmap::fromImage(image));
         m_picture = Picture::File;

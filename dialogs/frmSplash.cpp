@@ -5,6 +5,7 @@
 #include "core/basError.h"
 #include "platform/modal.h"
 #include "platform/vberror.h"
+#include "core/ErrorTrap.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -181,25 +182,21 @@ frmSplash::frmSplash(QWidget *parent)
 
 void frmSplash::Form_Load()
 {
-    try {
+    trapped(QStringLiteral("Tovrin - Form1.Form_Load"), [&] {
         FXImage2->setPixmap(paintSplashPicture(600, 290));
         imgIcon->setPixmap(ProgramIconPixmap(32));
         lblTitle->setText(kProductName);
         lblVersion->setText(BuildText(KALVET_VERSION_MAJOR, KALVET_VERSION_MINOR, KALVET_VERSION_PATCH));
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - Form1.Form_Load"));
-    }
+    });
 }
 
 void frmSplash::tmrSplash_Timer()
 {
-    try {
+    trapped(QStringLiteral("Tovrin - frmSplash.tmrSplash_Timer"), [&] {
         ++m_ticks;
         if (m_ticks == 2)
             tmrSplash->stop();
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - frmSplash.tmrSplash_Timer"));
-    }
+    });
 }
 
 void frmSplash::cmdOK_Click()

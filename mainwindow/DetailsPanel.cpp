@@ -22,6 +22,7 @@
 #include "platform/pointer.h"
 #include "platform/units.h"
 #include "platform/vbconv.h"
+#include "core/ErrorTrap.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -279,7 +280,7 @@ void DetailsPanel::ShowDetailsTitle(const QString &title)
 void DetailsPanel::LoadItemDetails()
 {
     const frmMain::EventPumpScope pumping(m_window);
-    try {
+    trapped(QStringLiteral("Tovrin - frmMain.LoadItemDetails"), [&] {
         SetHourglassPointer();
         QCoreApplication::processEvents();
 
@@ -395,25 +396,21 @@ void DetailsPanel::LoadItemDetails()
         }
         m_window->UpdateMenusAndTools();
         SetDefaultPointer();
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - frmMain.LoadItemDetails"));
-    }
+    });
 }
 
 void DetailsPanel::SetRating(short stars)
 {
-    try {
+    trapped(QStringLiteral("Tovrin - frmMain.SetRating"), [&] {
         const QPixmap on = imlMain->Item(QStringLiteral("STARON")).pixmap(imgStars[0]->size());
         const QPixmap off = imlMain->Item(QStringLiteral("STAROFF")).pixmap(imgStars[0]->size());
         StarRating::ShowRating(imgStars, on, off, stars);
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - frmMain.SetRating"));
-    }
+    });
 }
 
 void DetailsPanel::LoadDetailCollections()
 {
-    try {
+    trapped(QStringLiteral("Tovrin - frmMain.LoadDetailCollections"), [&] {
         g.oPublishers.RemoveAll();
         g.oSources.RemoveAll();
         g.oConditions.RemoveAll();
@@ -429,20 +426,16 @@ void DetailsPanel::LoadDetailCollections()
                     list.values->Add(value, value);
             }
         }
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - frmMain.LoadDetailCollections"));
-    }
+    });
 }
 
 void DetailsPanel::lblTitle_Click()
 {
-    try {
+    trapped(QStringLiteral("Tovrin - frmMain.lblTitle_Click"), [&] {
         if (!m_bTitleIsLink)
             return;
         OpenWebLink(m_sTitleLink, m_window);
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - frmMain.lblTitle_Click"));
-    }
+    });
 }
 
 namespace {

@@ -137,8 +137,6 @@ void MainSplitters::Unload()
     m_oVerticalSplit = nullptr;
     delete m_oHorizontalSplit;
     m_oHorizontalSplit = nullptr;
-    delete m_oMainVerticalSplit;
-    m_oMainVerticalSplit = nullptr;
 }
 
 void MainSplitters::SetupSplitterView(QWidget *tree, QWidget *list, QWidget *details,
@@ -146,7 +144,7 @@ void MainSplitters::SetupSplitterView(QWidget *tree, QWidget *list, QWidget *det
 {
     m_layOutDetails = std::move(layOutDetails);
     m_fitList = std::move(fitList);
-    try {
+    trapped(QStringLiteral("Pictovan - frmMain.SetupSplitterView"), [&] {
         m_oVerticalSplit = new clsSplitter(this);
         m_oVerticalSplit->setKeepProportion(true);
         m_oVerticalSplit->setSplitterSize(3);
@@ -177,9 +175,7 @@ void MainSplitters::SetupSplitterView(QWidget *tree, QWidget *list, QWidget *det
 
         m_oHorizontalSplit->Resize();
         m_oVerticalSplit->Resize();
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Pictovan - frmMain.SetupSplitterView"));
-    }
+    });
 }
 
 void MainSplitters::picSplitVertical_MouseDown(short Button, short Shift, float X, float Y)

@@ -45,7 +45,6 @@ private:
     QFrame *m_picListServiceSplitter = nullptr;
     clsSplitter *m_oHorizontalSplit = nullptr;
     clsSplitter *m_oVerticalSplit = nullptr;
-    clsSplitter *m_oMainVerticalSplit = nullptr; // declared, never created
     std::function<void()> m_layOutDetails;
     std::function<void()> m_fitList;
 };

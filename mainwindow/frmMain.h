@@ -142,7 +142,7 @@ public:
     void CommitData();
     // True once the shutdown sequence has started.
     bool IsUnloaded() const { return m_bUnloaded; }
-    // True while a shutdown waits for running work to stop.
+    // True while a shutdown waits for running work to stop: the list starts no new load.
     bool IsUnloadWaiting() const { return m_bUnloadWaiting; }
 
     // Marks work on the window's own thread that lets window events run: a shutdown asked for
@@ -300,25 +300,25 @@ private:
     QLabel *picNoImage = nullptr; // hidden; holds the 200 x 200 placeholder and measures pictures
     CommonDialog *cdgMain = nullptr;
 
-    // Menus.
+    // Menus; a comment gives the caption where the name does not say it.
     QMenu *mnuFile = nullptr;
-    QAction *mnuFileNewItem = nullptr;
+    QAction *mnuFileNewItem = nullptr; // "New Documentation..."
     QAction *mnuFileNewDBBar = nullptr;
-    QAction *mnuFileNew = nullptr;
-    QAction *mnuFileConnect = nullptr;
+    QAction *mnuFileNew = nullptr;     // "New Database..."
+    QAction *mnuFileConnect = nullptr; // "Connect to Database..."
     QAction *mnuFileExportBar = nullptr;
     QAction *mnuFileExport = nullptr;
     QAction *mnuFileExitBar = nullptr;
     QAction *mnuFileExit = nullptr;
     QMenu *mnuEdit = nullptr;
-    QAction *mnuEditImportDocumentation = nullptr;
+    QAction *mnuEditImportDocumentation = nullptr; // "Insert Documentation..." (hidden)
     QAction *mnuEditAddCategoryBar = nullptr;
     QAction *mnuEditAddCategory = nullptr;
     QAction *mnuEditAddSubCategory = nullptr;
     QAction *mnuEditCopyBar = nullptr;
     QAction *mnuEditCopy = nullptr;
     QAction *mnuEditPaste = nullptr;
-    QAction *mnuEditDeleteCategory = nullptr;
+    QAction *mnuEditDeleteCategory = nullptr; // "Delete" (the selected items, or the category)
     QAction *mnuEditRenameBar = nullptr;
     QAction *mnuEditRename = nullptr;
     QAction *mnuEditSelectAllBar = nullptr;
@@ -328,13 +328,13 @@ private:
     QAction *mnuEditFindBar = nullptr;
     QAction *mnuEditFind = nullptr;
     QAction *mnuEditPreviewBar = nullptr;
-    QMenu *mnuEditFileReference = nullptr;
+    QMenu *mnuEditFileReference = nullptr; // "File Reference"
     QAction *mnuEditSaveAs = nullptr;
-    QAction *mnuEditPreview = nullptr;
-    QAction *mnuEditFileEdit = nullptr;
+    QAction *mnuEditPreview = nullptr;  // "Open..."
+    QAction *mnuEditFileEdit = nullptr; // "Edit..."
     QAction *mnuEditPropertiesBar = nullptr;
     QAction *mnuEditProperties = nullptr;
-    QAction *mnuEditReports = nullptr;
+    QAction *mnuEditReports = nullptr; // "Category Report" (hidden)
     QMenu *mnuView = nullptr;
     QAction *mnuViewThumb = nullptr;
     QAction *mnuViewIcons = nullptr;
@@ -342,25 +342,25 @@ private:
     QAction *mnuViewDetails = nullptr;
     QAction *mnuViewSlideShowBar = nullptr;
     QAction *mnuViewSlideShow = nullptr;
-    QMenu *mnuKALVET = nullptr;
+    QMenu *mnuKALVET = nullptr; // "Kalvet"
     QAction *mnuSetup = nullptr;
     QAction *sep3 = nullptr;
     QAction *mnuPatchwell = nullptr;
     QAction *sep4 = nullptr;
-    QAction *mnuBUG = nullptr;
-    QAction *mnuKALVETWEB = nullptr;
-    QAction *mnuBRISEL = nullptr;
+    QAction *mnuBUG = nullptr;       // "Email BUG Report"
+    QAction *mnuKALVETWEB = nullptr; // "Kalvet Web Page"
+    QAction *mnuBRISEL = nullptr;    // "Brisel Design's Web Site"
     QAction *sep5 = nullptr;
     QAction *mnuCREDITS = nullptr;
     QAction *sep7 = nullptr;
-    QAction *mnuTOGETU = nullptr;
-    QMenu *mnuMRHL = nullptr;
+    QAction *mnuTOGETU = nullptr; // "To Get You Started in 3 Easy Steps"
+    QMenu *mnuMRHL = nullptr;     // "Model Railroading Hot Links"
     QAction *sep6 = nullptr;
-    QAction *mnuMRN = nullptr;
-    QAction *mnuNMRA = nullptr;
-    QAction *mnuTrains = nullptr;
+    QAction *mnuMRN = nullptr;    // "Model Railroading News Publication"
+    QAction *mnuNMRA = nullptr;   // "NMRA Web Site"
+    QAction *mnuTrains = nullptr; // "Trains.com"
     QMenu *mnuTools = nullptr;
-    QAction *mnuToolsRenameWizard = nullptr;
+    QAction *mnuToolsRenameWizard = nullptr; // "Item Naming Wizard..."
     QAction *mnuToolsReportBar = nullptr;
     QAction *mnuToolsReport = nullptr;
     QAction *mnuToolsBackupBar = nullptr;
@@ -371,9 +371,9 @@ private:
     QAction *mnuHelpContents = nullptr;
     QAction *mnuHelpAbout = nullptr;
     QAction *sep1 = nullptr;
-    QAction *mnuNew = nullptr;
+    QAction *mnuNew = nullptr; // "What's New"
     QAction *sep2 = nullptr;
-    QAction *mnuIC = nullptr;
+    QAction *mnuIC = nullptr; // "Check Internet Connection"
 
     // ---- Window fields (the owning modules write them) ----
     QString sDragCategoryKey;

@@ -127,7 +127,7 @@ void frmMain::InitializeToolbar()
                 continue;
             const int image = imlTools->IndexOf(tlbMain->ButtonKey(i));
             if (image == 0)
-                raiseError(35601, QStringLiteral("Element not found"));
+                raiseError(vberr::ElementNotFound, QStringLiteral("Element not found"));
             tlbMain->SetButtonImage(i, image);
         }
     });

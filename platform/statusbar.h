@@ -11,7 +11,6 @@ public:
 
     // Appends a sunken text panel; a stretch above 0 makes it take the spare width.
     QLabel *AddPanel(const QString &key, const QString &toolTip, int minimumWidth, int stretch = 0);
-    int PanelCount() const { return int(m_panels.size()); }
     // The panel at a position counted from 1, or of a key (without regard to case); null when none.
     QLabel *Panels(int index) const;
     QLabel *Panels(const QString &key) const;

@@ -54,7 +54,7 @@ void raiseFileSystemError(int errnoValue, bool isFile)
     case ENOSPC:
     case EDQUOT:
     case EFBIG: raiseError(vberr::DiskFull);
-    case EIO: raiseError(57); // device I/O error
-    default: raiseError(75);  // path/file access error
+    case EIO: raiseError(vberr::DeviceIOError);
+    default: raiseError(vberr::PathFileAccessError);
     }
 }

@@ -1,25 +1,9 @@
 // Errors as the program's procedures raise and trap them: a number and a description.
 #pragma once
+#include "platform/errornumbers.h"
+
 #include <QString>
 #include <exception>
-
-// Error numbers the program relies on.
-namespace vberr {
-constexpr long InvalidProcedureCall = 5;
-constexpr long Overflow = 6;
-constexpr long OutOfMemory = 7;
-constexpr long SubscriptOutOfRange = 9;
-constexpr long TypeMismatch = 13;
-constexpr long FileNotFound = 53;
-constexpr long FileAlreadyExists = 58;
-constexpr long DiskFull = 61;
-constexpr long PermissionDenied = 70;
-constexpr long PathNotFound = 76;
-constexpr long InvalidPropertyValue = 380;
-constexpr long ObjectDoesNotSupport = 438;
-constexpr long KeyAlreadyAssociated = 457;
-constexpr long CancelSelected = 32755;
-} // namespace vberr
 
 // The standard description text of an error number ("Overflow", "Type mismatch", ...).
 QString vbErrorDescription(long number);

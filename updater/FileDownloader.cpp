@@ -207,7 +207,7 @@ bool FileDownloader::DownloadFile(const QString &strURL, const QString &strDesti
                     raiseError(vberr::PathNotFound);
             }
             if (PathPart(strDestination, true, false).isEmpty() || QFileInfo(strDestination).isDir())
-                raiseError(75);
+                raiseError(vberr::PathFileAccessError);
 
             m_transfer.create(strDestination);
             char chunk[kChunkBytes];

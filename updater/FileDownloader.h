@@ -28,7 +28,6 @@ public:
                       const QString &Password = QString());
 
     bool CancelRequested() const { return m_cancelRequested; }
-    bool IsDownloading() const { return m_running; }
 
     // Removes the transfer file of a running download; for a caller that ends the process
     // before the download call can clean up after itself.

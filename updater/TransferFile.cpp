@@ -56,7 +56,7 @@ void TransferFile::create(const QString &destination)
 void TransferFile::append(const char *data, qint64 size)
 {
     if (m_fd < 0)
-        raiseError(75);
+        raiseError(vberr::PathFileAccessError);
     m_buffer.append(data, qsizetype(size));
     if (m_buffer.size() >= kBufferBytes)
         writeOut();
@@ -89,17 +89,17 @@ void TransferFile::writeOut()
 void TransferFile::finish()
 {
     if (m_fd < 0)
-        raiseError(75);
+        raiseError(vberr::PathFileAccessError);
     writeOut();
 }
 
 void TransferFile::commit(const QString &destination)
 {
     if (m_fd < 0)
-        raiseError(75);
+        raiseError(vberr::PathFileAccessError);
     // The name must still hold the file made here: nothing put in its place is ever moved.
     if (!nameHoldsMine())
-        raiseError(75);
+        raiseError(vberr::PathFileAccessError);
     // A replaced program keeps its mode, execute bits included.
     struct stat old {};
     if (::lstat(encoded(destination).constData(), &old) == 0 && S_ISREG(old.st_mode))

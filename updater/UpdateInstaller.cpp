@@ -28,7 +28,7 @@ QString errnoText(int code) { return QString::fromLocal8Bit(std::strerror(code))
 // Raises a file failure whose description names the file and the reason.
 [[noreturn]] void raiseFor(const QString &name, int code, const QString &what)
 {
-    long number = 75;
+    long number = vberr::PathFileAccessError;
     try {
         raiseFileSystemError(code);
     } catch (const VbError &e) {
@@ -187,7 +187,7 @@ struct HeldFile {
 void InstallStagedFiles(const QString &folder, const QList<StagedFile> &files)
 {
     if (const QString failure = restoreBackup(folder); !failure.isEmpty())
-        raiseError(75, QStringLiteral("An earlier update cannot be undone: ") + failure);
+        raiseError(vberr::PathFileAccessError, QStringLiteral("An earlier update cannot be undone: ") + failure);
     const QDir dir(folder);
     const QString backup = dir.filePath(kBackupFolder);
 
@@ -204,13 +204,13 @@ void InstallStagedFiles(const QString &folder, const QList<StagedFile> &files)
     for (qsizetype i = 0; i < files.size(); ++i) {
         const StagedFile &f = files[i];
         if (!isPlainName(f.name))
-            raiseError(75, QStringLiteral("%1 is not a plain file name").arg(f.name));
+            raiseError(vberr::PathFileAccessError, QStringLiteral("%1 is not a plain file name").arg(f.name));
         HeldFile &h = held[size_t(i)];
         h.fd = ::open(native(f.staged).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (h.fd < 0)
             raiseFor(f.name, errno, QStringLiteral("The downloaded file %1 cannot be opened"));
         if (::fstat(h.fd, &h.st) != 0 || !S_ISREG(h.st.st_mode))
-            raiseError(75, QStringLiteral("The downloaded file %1 is not a file").arg(f.name));
+            raiseError(vberr::PathFileAccessError, QStringLiteral("The downloaded file %1 is not a file").arg(f.name));
         int error = 0;
         const QByteArray digest = digestOf(h.fd, &error);
         if (error)

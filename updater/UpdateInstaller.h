@@ -18,7 +18,7 @@
 // A staged file that is not the one whose digest was checked: the update is refused, not failed.
 class InstallRefused : public VbError {
 public:
-    explicit InstallRefused(const QString &description) : VbError(75, description) {}
+    explicit InstallRefused(const QString &description) : VbError(vberr::PathFileAccessError, description) {}
 };
 
 struct StagedFile {
