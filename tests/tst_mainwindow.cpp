@@ -491,7 +491,7 @@ private slots:
         QFETCH(bool, loading);
         frmMain w;
         w.show();
-        w.runFlags().bLoading = loading;
+        w.SetLoading(loading);
         QTest::keyClick(tvwMain(w), Qt::Key_Escape);
         QCOMPARE(w.runFlags().bCancelLoad, loading);
         QCOMPARE(w.Form_KeyPress('a'), int('a'));
@@ -515,7 +515,7 @@ private slots:
         QWidget *editor = QApplication::focusWidget();
         QVERIFY(editor && editor != tvwMain(w));
         QTest::keyClicks(editor, QStringLiteral("Layout"));
-        w.runFlags().bLabelEditing = true;
+        w.SetLabelEditing(true);
         w.Form_QueryUnload();
         QCOMPARE(root->text(0), QStringLiteral("Layout"));
     }

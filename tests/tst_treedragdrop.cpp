@@ -333,7 +333,7 @@ private slots:
                 data->setText(c.keys["Diesel"]);
             if (kind == "files+category") {
                 data->setText(c.keys["Steam"]);
-                c.w->runFlags().bDraggingNode = true;
+                c.w->SetDraggingNode(true);
             }
         }
         int effect = frmMain::vbDropEffectCopy;
