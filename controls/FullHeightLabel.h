@@ -11,4 +11,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_paintedText; // the text of the last paint
 };

@@ -4,9 +4,9 @@
 
 #include "dialogs/DialogFrame.h"
 
+#include "core/ErrorTrap.h"
 #include "core/Globals.h"
 #include "core/ProgramIcon.h"
-#include "core/basError.h"
 #include "core/basMain.h"
 #include "dialogs/SpinScrollBar.h"
 #include "platform/msgbox.h"
@@ -27,23 +27,11 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <exception>
 
 namespace {
 
-// Runs one handler; a failure is reported under the handler's name and ends it.
-template <typename F>
-void trap(const char *procedure, F &&body)
-{
-    const QString location = QStringLiteral("Tovrin - frmPreferences.") + QLatin1String(procedure);
-    try {
-        body();
-    } catch (const VbError &e) {
-        ReportError(e, location);
-    } catch (const std::exception &e) {
-        ReportError(0, 0, QString::fromLocal8Bit(e.what()), location);
-    }
-}
+// A handler's location text for the error reporter.
+QString location(const char *procedure) { return QStringLiteral("Tovrin - frmPreferences.") + QLatin1String(procedure); }
 
 QGroupBox *makeFrame(const QString &caption, const QRect &where, QWidget *parent)
 {
@@ -79,7 +67,8 @@ QLabel *makeLabel(const QString &caption, const QRect &where, QWidget *buddy, QW
 
 } // namespace
 
-frmPreferences::frmPreferences(QWidget *parent) : QDialog(parent)
+frmPreferences::frmPreferences(const Settings &settings, bool compactRequested, QWidget *parent)
+    : QDialog(parent), m_settings(settings), m_compactRequested(compactRequested)
 {
     buildWindow();
     Form_Load();
@@ -183,13 +172,13 @@ bool frmPreferences::eventFilter(QObject *watched, QEvent *event)
 
 void frmPreferences::Form_Load()
 {
-    trap("Form_Load", [this] {
+    trapped(location("Form_Load"), [this] {
         g.bCancelled = true;
         mbLoading = true;
         setWindowTitle(kProductName + QStringLiteral(" Preferences"));
         PlaceSeparatorLine(lneTop, PixelsToTwips(picBanner->height()), PixelsToTwips(width()));
         LoadPreferences();
-        cmdCompact->setEnabled(!g.bCompactAtNextExit);
+        cmdCompact->setEnabled(!m_compactRequested);
         mbLoading = false;
     });
     // A failed load must not leave the symmetry rule switched off for the window's life.
@@ -198,8 +187,8 @@ void frmPreferences::Form_Load()
 
 void frmPreferences::LoadPreferences()
 {
-    trap("LoadPreferences", [this] {
-        const Settings &s = g.settings;
+    trapped(location("LoadPreferences"), [this] {
+        const Settings &s = m_settings;
         chkCompact->setChecked(s.CompactDatabaseOnExit);
         chkDeleteImport->setChecked(s.DeleteSourceFileAfterImport);
         chkDeleteExport->setChecked(s.DeleteDatabaseFileAfterExport);
@@ -254,8 +243,8 @@ bool frmPreferences::CheckNumbers()
 
 void frmPreferences::SavePreferences()
 {
-    trap("SavePreferences", [this] {
-        Settings &s = g.settings;
+    trapped(location("SavePreferences"), [this] {
+        Settings &s = m_settings;
         s.CompactDatabaseOnExit = chkCompact->isChecked();
         s.DeleteSourceFileAfterImport = chkDeleteImport->isChecked();
         s.DeleteDatabaseFileAfterExport = chkDeleteExport->isChecked();
@@ -271,7 +260,7 @@ void frmPreferences::SavePreferences()
 void frmPreferences::UpdateRatio(QLineEdit *source)
 {
     static bool busy = false;
-    trap("UpdateRatio", [this, source] {
+    trapped(location("UpdateRatio"), [this, source] {
         if (mbLoading || busy || !chkRatio->isChecked())
             return;
         busy = true;
@@ -288,7 +277,7 @@ void frmPreferences::UpdateRatio(QLineEdit *source)
 
 void frmPreferences::txtWidth_Change()
 {
-    trap("txtWidth_Change", [this] {
+    trapped(location("txtWidth_Change"), [this] {
         if (!mbUpdating)
             UpdateRatio(txtWidth);
     });
@@ -296,7 +285,7 @@ void frmPreferences::txtWidth_Change()
 
 void frmPreferences::txtHeight_Change()
 {
-    trap("txtHeight_Change", [this] {
+    trapped(location("txtHeight_Change"), [this] {
         if (!mbUpdating)
             UpdateRatio(txtHeight);
     });
@@ -304,7 +293,7 @@ void frmPreferences::txtHeight_Change()
 
 void frmPreferences::txtWidth_Validate()
 {
-    trap("txtWidth_Validate", [this] {
+    trapped(location("txtWidth_Validate"), [this] {
         ValidateSpinControl(txtWidth, vsbWidth, mbUpdating);
         if (!mbUpdating)
             UpdateRatio(txtWidth);
@@ -313,7 +302,7 @@ void frmPreferences::txtWidth_Validate()
 
 void frmPreferences::txtHeight_Validate()
 {
-    trap("txtHeight_Validate", [this] {
+    trapped(location("txtHeight_Validate"), [this] {
         ValidateSpinControl(txtHeight, vsbHeight, mbUpdating);
         if (!mbUpdating)
             UpdateRatio(txtHeight);
@@ -322,12 +311,12 @@ void frmPreferences::txtHeight_Validate()
 
 void frmPreferences::txtFrameRate_Validate()
 {
-    trap("txtFrameRate_Validate", [this] { ValidateSpinControl(txtFrameRate, vsbFrameRate, mbUpdating); });
+    trapped(location("txtFrameRate_Validate"), [this] { ValidateSpinControl(txtFrameRate, vsbFrameRate, mbUpdating); });
 }
 
 void frmPreferences::vsbFrameRate_Change()
 {
-    trap("vsbFrameRate_Change", [this] {
+    trapped(location("vsbFrameRate_Change"), [this] {
         mbUpdating = true;
         txtFrameRate->setText(QString::number(vsbFrameRate->value()));
         mbUpdating = false;
@@ -337,7 +326,7 @@ void frmPreferences::vsbFrameRate_Change()
 
 void frmPreferences::vsbWidth_Change()
 {
-    trap("vsbWidth_Change", [this] {
+    trapped(location("vsbWidth_Change"), [this] {
         mbUpdating = true;
         txtWidth->setText(QString::number(vsbWidth->value()));
         UpdateRatio(txtWidth);
@@ -348,7 +337,7 @@ void frmPreferences::vsbWidth_Change()
 
 void frmPreferences::vsbHeight_Change()
 {
-    trap("vsbHeight_Change", [this] {
+    trapped(location("vsbHeight_Change"), [this] {
         mbUpdating = true;
         txtHeight->setText(QString::number(vsbHeight->value()));
         UpdateRatio(txtHeight);
@@ -359,7 +348,7 @@ void frmPreferences::vsbHeight_Change()
 
 void frmPreferences::chkRatio_Click()
 {
-    trap("chkRatio_Click", [this] {
+    trapped(location("chkRatio_Click"), [this] {
         mbUpdating = true;
         if (chkRatio->isChecked())
             txtHeight->setText(txtWidth->text());
@@ -370,19 +359,20 @@ void frmPreferences::chkRatio_Click()
 
 void frmPreferences::cmdCompact_Click()
 {
-    trap("cmdCompact_Click", [this] {
-        if (g.bCompactAtNextExit)
+    trapped(location("cmdCompact_Click"), [this] {
+        if (m_compactRequested)
             return;
         cmdCompact->setEnabled(false);
         MsgBox(kProductName + QStringLiteral(" will compact the database after the next program exit."),
                vb::vbInformation, QStringLiteral("Compact Database"));
-        g.bCompactAtNextExit = true;
+        m_compactRequested = true;
+        emit compactionRequested();
     });
 }
 
 void frmPreferences::cmdOK_Click()
 {
-    trap("cmdOK_Click", [this] {
+    trapped(location("cmdOK_Click"), [this] {
         // Enter presses OK without leaving the box being typed in, so its number may never have
         // been validated: a number out of range is refused here before anything is stored.
         if (!CheckNumbers())
@@ -399,4 +389,17 @@ void frmPreferences::cmdCancel_Click()
     g.bCancelled = true;
     hide();
     reject();
+}
+
+void CopyPreferences(const Settings &from, Settings &to)
+{
+    to.CompactDatabaseOnExit = from.CompactDatabaseOnExit;
+    to.DeleteSourceFileAfterImport = from.DeleteSourceFileAfterImport;
+    to.DeleteDatabaseFileAfterExport = from.DeleteDatabaseFileAfterExport;
+    to.MaintainSymmetry = from.MaintainSymmetry;
+    to.ThumbnailWidth = from.ThumbnailWidth;
+    to.ThumbnailHeight = from.ThumbnailHeight;
+    to.SlideShowFrameRate = from.SlideShowFrameRate;
+    to.MinimizeOnStartUp = from.MinimizeOnStartUp;
+    to.RunOnStartUp = from.RunOnStartUp;
 }

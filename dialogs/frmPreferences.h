@@ -1,6 +1,8 @@
-// The preferences dialog: edits the user settings kept in g.settings (written to config.ini at
-// exit) and takes a one-time request to compact the database at the next exit.
+// The preferences dialog: edits a copy of the user settings it is given and takes a one-time
+// request to compact the database at the next exit. The opener keeps what an OK hands back.
 #pragma once
+#include "core/Globals.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -14,7 +16,12 @@ class QScrollBar;
 class frmPreferences : public QDialog {
     Q_OBJECT
 public:
-    explicit frmPreferences(QWidget *parent = nullptr);
+    // settings: the settings to edit; compactRequested: whether the compaction at the next exit
+    // has been asked for already in this run.
+    frmPreferences(const Settings &settings, bool compactRequested, QWidget *parent = nullptr);
+
+    // The settings given, with what the user set in their place after an OK.
+    const Settings &settings() const { return m_settings; }
 
     // ---- Controls ----
     QFrame *picBanner = nullptr;
@@ -62,6 +69,11 @@ public:
     void cmdOK_Click();
     void cmdCancel_Click();
 
+signals:
+    // The user asked for the one-time compaction at the next exit (after its message was shown).
+    // The request stands even when the dialog is then cancelled.
+    void compactionRequested();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -77,4 +89,9 @@ private:
 
     bool mbLoading = false;
     bool mbUpdating = false;
+    Settings m_settings;
+    bool m_compactRequested = false;
 };
+
+// Copies the settings that the preferences dialog edits, and only those, from one set into another.
+void CopyPreferences(const Settings &from, Settings &to);

@@ -10,6 +10,7 @@
 #include "core/basPublic.h"
 #include "dialogs/LinkLabel.h"
 #include "dialogs/frmPropertiesSupport.h"
+#include "controls/DatePicker.h"
 #include "controls/StarRating.h"
 #include "platform/commondialog.h"
 #include "platform/pointer.h"
@@ -60,7 +61,7 @@ QComboBox *makeCombo(QWidget *parent, bool editable, int maxLength = 0)
 // this century ("85" as 2085) and leave earlier years out of reach of the keyboard.
 QDateEdit *makeDatePicker(QWidget *parent)
 {
-    auto *picker = new QDateEdit(QDate::currentDate(), parent);
+    auto *picker = new DatePicker(QDate::currentDate(), parent);
     picker->setCalendarPopup(true);
     static const QRegularExpression yearField(QStringLiteral("y+"));
     picker->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat).replace(yearField, QStringLiteral("yyyy")));

@@ -3,7 +3,6 @@
 #include "core/Globals.h"
 #include "core/ProgramIcon.h"
 #include "core/basMain.h"
-#include "controls/CategoryTree.h"
 #include "core/ErrorTrap.h"
 #include "platform/units.h"
 
@@ -14,7 +13,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
-#include <QTreeWidget>
 
 namespace {
 
@@ -26,17 +24,10 @@ constexpr int kBannerTwips = 840;
 
 int px(int twips) { return TwipsToPixels(double(twips)); }
 
-// Every node in the tree's order: each node before its children, every level.
-void collectNodes(QTreeWidgetItem *node, QList<QTreeWidgetItem *> &out)
-{
-    out.append(node);
-    for (int i = 0; i < node->childCount(); ++i)
-        collectNodes(node->child(i), out);
-}
-
 } // namespace
 
-frmReports::frmReports(QTreeWidget *tvwMain, QWidget *parent) : QDialog(parent), m_tvwMain(tvwMain)
+frmReports::frmReports(const QList<ReportCategory> &categories, QWidget *parent)
+    : QDialog(parent), m_categories(categories)
 {
     setObjectName(QStringLiteral("frmReports"));
     setWindowTitle(QStringLiteral("Report Details"));
@@ -113,22 +104,16 @@ void frmReports::Form_Load()
         PlaceSeparatorLine(lneTop, kBannerTwips, kWidthTwips);
         CategoryKeys = std::make_unique<Dictionary<QString>>();
         qint16 row = 0;
-        QList<QTreeWidgetItem *> nodes;
-        if (m_tvwMain) {
-            for (int i = 0; i < m_tvwMain->topLevelItemCount(); ++i)
-                collectNodes(m_tvwMain->topLevelItem(i), nodes);
-        }
-        QTreeWidgetItem *selected = m_tvwMain ? m_tvwMain->currentItem() : nullptr;
-        for (QTreeWidgetItem *node : nodes) {
-            const QString key = CategoryTree::NodeKey(node);
+        for (const ReportCategory &node : m_categories) {
+            const QString &key = node.key;
             if (key.compare(QLatin1String("ROOT"), Qt::CaseInsensitive) == 0) {
-                if (node == selected)
+                if (node.selected)
                     chkAll->setChecked(true);
                 continue;
             }
-            auto *item = new QListWidgetItem(node->text(0));
+            auto *item = new QListWidgetItem(node.text);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            item->setCheckState(!chkAll->isChecked() && node == selected ? Qt::Checked : Qt::Unchecked);
+            item->setCheckState(!chkAll->isChecked() && node.selected ? Qt::Checked : Qt::Unchecked);
             {
                 const QSignalBlocker quiet(lstCategories); // the row is not checked by the user
                 lstCategories->addItem(item);
@@ -144,6 +129,22 @@ void frmReports::Form_Load()
 void frmReports::Form_Unload()
 {
     trapped(kLocation + QStringLiteral("Form_Unload"), [this] { CategoryKeys.reset(); });
+}
+
+ReportScope frmReports::scope() const
+{
+    ReportScope chosen;
+    if (chkAll->isChecked()) {
+        chosen.allItems = true;
+        return chosen;
+    }
+    if (!CategoryKeys)
+        raiseError(91, QStringLiteral("Object variable or With block variable not set"));
+    for (int i = 0; i < lstCategories->count(); ++i) {
+        if (lstCategories->item(i)->checkState() == Qt::Checked)
+            chosen.storedCategories << CategoryKeys->Item(RowKey(qint16(i)));
+    }
+    return chosen;
 }
 
 void frmReports::chkAll_Click()

@@ -5,7 +5,6 @@
 #include "core/basImage.h"
 #include "dialogs/SlidePicture.h"
 #include "platform/color.h"
-#include "platform/listview.h"
 #include "platform/modal.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
@@ -75,7 +74,7 @@ int keyAscii(const QKeyEvent *event)
 
 } // namespace
 
-frmSlideShow::frmSlideShow(ListView *items, QWidget *parent) : QDialog(parent), m_items(items)
+frmSlideShow::frmSlideShow(const QList<SlideItem> &items, QWidget *parent) : QDialog(parent), m_items(items)
 {
     setObjectName(QStringLiteral("frmSlideShow"));
     buildWindow();
@@ -146,7 +145,7 @@ void frmSlideShow::Form_Load()
         return;
     m_loaded = true;
     try {
-        mlCount = m_items ? m_items->Count() : 0;
+        mlCount = qint32(m_items.size());
         if (mlCount > 0) {
             // Intervals below the platform's timer granularity tick at that granularity.
             tmrShow->setInterval(std::max(16, g.settings.SlideShowFrameRate));
@@ -199,17 +198,16 @@ void frmSlideShow::DisplayImage(bool Advance)
         if (mlIndex < 1)
             mlIndex = mlCount;
 
-        // The list may have lost rows since the show loaded; such a slide is simply empty.
+        // An empty show has no slide to show.
         const int row = mlIndex - 1;
-        const bool listed = m_items && row >= 0 && row < m_items->Count();
+        const bool listed = row >= 0 && row < m_items.size();
         const SlidePicture slide =
-            listed ? LoadSlidePicture(m_items->Key(row), msngMaxWidth, msngMaxHeight, kBackColor) : SlidePicture();
+            listed ? LoadSlidePicture(m_items[row].key, msngMaxWidth, msngMaxHeight, kBackColor) : SlidePicture();
         if (slide.found) {
             // An item whose file is no picture leaves the slide empty; the caption still names it
             // and the show goes on.
             setPicture(slide.picture);
-            setWindowTitle(QStringLiteral("Slide Show - ") + m_items->Text(row) + QLatin1Char('.')
-                           + m_items->SubItem(row, 3));
+            setWindowTitle(QStringLiteral("Slide Show - ") + m_items[row].text + QLatin1Char('.') + m_items[row].type);
         } else {
             setPicture(QImage());
             setWindowTitle(QStringLiteral("Slide Show"));

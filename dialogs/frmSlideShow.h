@@ -6,17 +6,24 @@
 #include <QList>
 #include <functional>
 
-class ListView;
 class QFrame;
 class QLabel;
 class QTimer;
 class QToolButton;
 
+// One listed item as the show takes it: the slide's picture comes from the catalogue by the key,
+// the caption from the list's texts.
+struct SlideItem {
+    QString key;   // the item ID
+    QString text;  // the list's text (column "Name")
+    QString type;  // the list's fourth column ("Type")
+};
+
 class frmSlideShow : public QDialog {
     Q_OBJECT
 public:
-    // items: the list whose rows are the slides (the main window's lstItemViewer).
-    explicit frmSlideShow(ListView *items, QWidget *parent = nullptr);
+    // items: the slides, in the item list's order (the main window's lstItemViewer).
+    explicit frmSlideShow(const QList<SlideItem> &items, QWidget *parent = nullptr);
     ~frmSlideShow() override;
 
     // Loads the window (Form_Load) and runs it modal and maximized (RunModal). An empty list ends
@@ -64,7 +71,7 @@ private:
     int innerWidthTwips() const;
     int innerHeightTwips() const;
 
-    ListView *m_items;
+    QList<SlideItem> m_items;
     QImage m_picture;
     bool m_loaded = false;
     bool m_endedAtLoad = false;

@@ -26,13 +26,11 @@
 #include "platform/vbconv.h"
 #include "platform/vberror.h"
 
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
-#include <QListWidget>
 #include <QPainter>
 #include <QStringEncoder>
 #include <QTreeWidget>
@@ -70,6 +68,22 @@ void FitReportPicture(int width, int height, int &outWidth, int &outHeight)
     const int limit = ReportImageLimit();
     if (width > limit)
         GetImageResizeCoordinates(width, height, limit, limit, outWidth, outHeight);
+}
+
+// The tree's nodes as the report dialog lists them: in the order the tree was built, every level.
+void AppendReportCategories(const QTreeWidgetItem *node, const QTreeWidgetItem *selected, QList<ReportCategory> &out)
+{
+    out.append({CategoryTree::NodeKey(node), node->text(0), node == selected});
+    for (int i = 0; i < node->childCount(); ++i)
+        AppendReportCategories(node->child(i), selected, out);
+}
+
+QList<ReportCategory> ReportCategories(const QTreeWidget *tree)
+{
+    QList<ReportCategory> categories;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        AppendReportCategories(tree->topLevelItem(i), tree->currentItem(), categories);
+    return categories;
 }
 
 // Deletes a file of ours in the temporary folder when it exists, even a read-only one.
@@ -111,23 +125,13 @@ bool MainReport::ChooseScope(bool bAskScope, ReportScope &scope)
         }
         return true;
     }
-    auto *dialog = new frmReports(m_tree, m_window);
+    auto *dialog = new frmReports(ReportCategories(m_tree), m_window);
     RunModal(*dialog);
     if (g.bCancelled) {
         UnloadForm(dialog);
         return false;
     }
-    if (dialog->chkAll->isChecked()) {
-        scope.allItems = true;
-    } else {
-        if (!dialog->CategoryKeys)
-            raiseError(91, QStringLiteral("Object variable or With block variable not set"));
-        for (int i = 0; i < dialog->lstCategories->count(); ++i) {
-            if (dialog->lstCategories->item(i)->checkState() != Qt::Checked)
-                continue;
-            scope.storedCategories << dialog->CategoryKeys->Item(frmReports::RowKey(qint16(i)));
-        }
-    }
+    scope = dialog->scope();
     UnloadForm(dialog);
     return true;
 }

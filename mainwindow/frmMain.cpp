@@ -3,7 +3,7 @@
 
 #include "core/Globals.h"
 #include "core/ProgramIcon.h"
-#include "controls/CategoryTreeWidget.h"
+#include "mainwindow/CategoryTreePane.h"
 #include "mainwindow/EventHook.h"
 #include "mainwindow/MainSplitters.h"
 #include "mainwindow/DetailsPanel.h"
@@ -26,6 +26,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QProgressBar>
 #include <QScreen>
@@ -115,12 +116,8 @@ void frmMain::BuildControls()
     m_splitters = new MainSplitters(this);
     setCentralWidget(m_splitters->picSplitMain());
 
-    tvwMain = new CategoryTreeWidget(m_splitters->picSplitVertical());
-    tvwMain->setObjectName(QStringLiteral("tvwMain"));
-    tvwMain->setHeaderHidden(true);
-    tvwMain->setColumnCount(1);
-    tvwMain->setEditTriggers(QAbstractItemView::EditKeyPressed);
-    tvwMain->setIconSize(imlTree->ImageSize());
+    m_tree = new CategoryTreePane(this, m_splitters->picSplitVertical(), imlTree);
+    tvwMain = m_tree->tree();
 
     lstItemViewer = new ListView(m_splitters->picSplitVertical());
     lstItemViewer->setObjectName(QStringLiteral("lstItemViewer"));
@@ -149,10 +146,34 @@ void frmMain::BuildControls()
     tmrSort = new QTimer(this);
     tmrSort->setObjectName(QStringLiteral("tmrSort"));
     tmrSort->setInterval(500);
-    tmrScroll = new QTimer(this);
-    tmrScroll->setObjectName(QStringLiteral("tmrScroll"));
-    tmrScroll->setInterval(200);
 
     BuildCommonDialog();
     qApp->installEventFilter(this);
+}
+
+// The tree's neighbours: the status bar, the item list it takes drops from, and the Edit menu that
+// is also its context menu, with the entries that menu shows and hides.
+void frmMain::WireCategoryTree()
+{
+    CategoryTreeNeighbours neighbours;
+    neighbours.status = stbMain;
+    neighbours.list = lstItemViewer;
+    neighbours.clearList = [this] { lstItemViewer_Clear(); };
+    neighbours.renameInList = [this] { lstItemViewer_StartRename(); };
+    neighbours.sortSoon = [this] { tmrSort->start(); };
+    neighbours.editMenu = mnuEdit;
+    neighbours.popupShows = {mnuEditImportDocumentation, mnuEditAddCategoryBar, mnuEditReports};
+    neighbours.popupHides = {mnuEditFileReference->menuAction(),
+                             mnuEditCopy,
+                             mnuEditSelectAllBar,
+                             mnuEditSelectAll,
+                             mnuEditDeselectAll,
+                             mnuEditInvertSelection,
+                             mnuEditPreviewBar,
+                             mnuEditPreview,
+                             mnuEditFileEdit,
+                             mnuEditProperties,
+                             mnuEditFindBar,
+                             mnuEditFind};
+    m_tree->Wire(std::move(neighbours));
 }

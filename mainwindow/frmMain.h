@@ -35,9 +35,7 @@ class QPersistentModelIndex;
 namespace db {
 class Connection;
 }
-namespace CategoryTreeDocument {
-struct ReadResult;
-}
+class CategoryTreePane;
 class CommonDialog;
 class FileDownloader;
 class clsSplitter;
@@ -282,7 +280,7 @@ protected:
 
 private:
     // ---- Controls ----
-    QTreeWidget *tvwMain = nullptr;
+    QTreeWidget *tvwMain = nullptr; // the category tree pane's control
     ListView *lstItemViewer = nullptr;
     StatusBar *stbMain = nullptr;
     ToolBar *tlbMain = nullptr;
@@ -293,7 +291,6 @@ private:
     ImageList *imlThumbnails = nullptr;
     ImageList *imlSmallIcons = nullptr;
     QTimer *tmrSort = nullptr;
-    QTimer *tmrScroll = nullptr;
 
     QLabel *picNoImage = nullptr; // hidden; holds the 200 x 200 placeholder and measures pictures
     CommonDialog *cdgMain = nullptr;
@@ -415,7 +412,7 @@ private:
     bool m_bUnloadWaiting = false; // a shutdown waits for running work to stop
     int m_iEventPumps = 0;         // EventPumpScope depth
 
-    // ---- Category tree (frmMain_Tree.cpp) ----
+    // ---- Category tree and its drag and drop (CategoryTreePane) ----
 public:
     void tvwMain_BeforeLabelEdit(bool &cancel);
     void tvwMain_AfterLabelEdit(bool &cancel, const QString &newText);
@@ -425,25 +422,6 @@ public:
     void tvwMain_MouseUp();
     void tvwMain_NodeClick(QTreeWidgetItem *node);
     bool AddCategory(QString &sParentKey, bool bAsChild, QString &sNewKey);
-
-private:
-    void WireCategoryTree();
-    void SetNodePicture(QTreeWidgetItem *node, const QString &pictureKey);
-    QTreeWidgetItem *AddDefaultTree();
-    bool StoreCategories();
-    QString TreeTextToStore();
-    // Writes the stored text that could not be read whole into the backup folder; the copy's path.
-    QString KeepStoredTreeText();
-    // Tells the user, once per stored text, that the tree could not be read whole and what was kept.
-    void TellUnreadableTree(const CategoryTreeDocument::ReadResult &read);
-    QString m_sTreeXmlAtLoad;      // the tree's text right after the last load or save
-    QString m_sTreeXmlToKeep;      // a stored text that could not be read whole: kept before it is replaced
-    bool m_bTreeXmlUnreadable = false;
-    QString m_sTreeXmlToldAbout;   // the unreadable stored text the user was told about
-    QString m_sTreeXmlKept;        // the last stored text kept in the backup folder
-
-    // ---- Category drag and drop, the tree's context menu (frmMain_TreeDrag.cpp) ----
-public:
     // Drop effects and drag-over states of the tree's drag events.
     static constexpr int vbDropEffectNone = 0;
     static constexpr int vbDropEffectCopy = 1;
@@ -460,17 +438,8 @@ public:
     QTreeWidgetItem *DropHighlight() const;
 
 private:
-    void WireTreeDragDrop();
-    bool TreeDragEvent(QEvent *event);
-    void StartCategoryDrag();
-    void EndCategoryDragPress();
-    void SetDropHighlight(QTreeWidgetItem *node);
-    QTreeWidgetItem *TreeHitTest(float x, float y) const;
-    bool MoveCategory(QTreeWidgetItem *node, QTreeWidgetItem *target);
-    QString m_sDropHighlightKey;
-    QPoint m_treeDragStart{-1, -1};
-    QString m_sTreeRightPressKey; // the node under a right press, for the right click
-    QString m_sTreeKeyBeforePress; // the current node before a left press, which a category drag may leave
+    void WireCategoryTree();
+    CategoryTreePane *m_tree = nullptr;
 
     // ---- Item list (frmMain_List.cpp) ----
 public:

@@ -2,6 +2,7 @@
 // to the pane that holds the behaviour and its state.
 #include "mainwindow/frmMain.h"
 
+#include "mainwindow/CategoryTreePane.h"
 #include "mainwindow/DetailsPanel.h"
 #include "mainwindow/MainReport.h"
 #include "mainwindow/MainSplitters.h"
@@ -27,6 +28,33 @@ void frmMain::picSplitVertical_MouseUp(short b, short s, float x, float y) { m_s
 void frmMain::picSplitMain_MouseDown(short b, short s, float x, float y) { m_splitters->picSplitMain_MouseDown(b, s, x, y); }
 void frmMain::picSplitMain_MouseMove(short b, short s, float x, float y) { m_splitters->picSplitMain_MouseMove(b, s, x, y); }
 void frmMain::picSplitMain_MouseUp(short b, short s, float x, float y) { m_splitters->picSplitMain_MouseUp(b, s, x, y); }
+
+// ---- Category tree ----
+
+// clang-format off
+void frmMain::tvwMain_BeforeLabelEdit(bool &cancel) { m_tree->tvwMain_BeforeLabelEdit(cancel); }
+void frmMain::tvwMain_AfterLabelEdit(bool &cancel, const QString &newText) { m_tree->tvwMain_AfterLabelEdit(cancel, newText); }
+void frmMain::tvwMain_Collapse(QTreeWidgetItem *node) { m_tree->tvwMain_Collapse(node); }
+void frmMain::tvwMain_Expand(QTreeWidgetItem *node) { m_tree->tvwMain_Expand(node); }
+void frmMain::tvwMain_MouseDown(int button) { m_tree->tvwMain_MouseDown(button); }
+void frmMain::tvwMain_MouseUp() { m_tree->tvwMain_MouseUp(); }
+void frmMain::tvwMain_NodeClick(QTreeWidgetItem *node) { m_tree->tvwMain_NodeClick(node); }
+void frmMain::LoadCategories(bool bReload, const QString &sSelectKey, bool bLoadItems) { m_tree->LoadCategories(bReload, sSelectKey, bLoadItems); }
+void frmMain::SaveCategories() { m_tree->SaveCategories(); }
+void frmMain::EstablishNewConnection(const QString &sPath) { m_tree->EstablishNewConnection(sPath); }
+bool frmMain::AddCategory(QString &sParentKey, bool bAsChild, QString &sNewKey) { return m_tree->AddCategory(sParentKey, bAsChild, sNewKey); }
+void frmMain::AddSingleCategory(bool bAsChild) { m_tree->AddSingleCategory(bAsChild); }
+void frmMain::RenameItem() { m_tree->RenameItem(); }
+void frmMain::DeleteCategory() { m_tree->DeleteCategory(); }
+void frmMain::GetAllChildren(QTreeWidgetItem *node, QString &sKeys) { m_tree->GetAllChildren(node, sKeys); }
+void frmMain::SortTree() { m_tree->SortTree(); }
+void frmMain::PopupTreeMenu() { m_tree->PopupTreeMenu(); }
+void frmMain::tvwMain_OLEStartDrag(QMimeData *data, int &allowedEffects) { m_tree->tvwMain_OLEStartDrag(data, allowedEffects); }
+void frmMain::tvwMain_OLEDragOver(const QMimeData *data, int &effect, int button, int shift, float x, float y, int state) { m_tree->tvwMain_OLEDragOver(data, effect, button, shift, x, y, state); }
+void frmMain::tvwMain_OLEDragDrop(const QMimeData *data, int &effect, int button, int shift, float x, float y) { m_tree->tvwMain_OLEDragDrop(data, effect, button, shift, x, y); }
+void frmMain::tmrScroll_Timer() { m_tree->tmrScroll_Timer(); }
+QTreeWidgetItem *frmMain::DropHighlight() const { return m_tree->DropHighlight(); }
+// clang-format on
 
 // ---- Update check and start notices ----
 

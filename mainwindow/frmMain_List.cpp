@@ -351,6 +351,16 @@ void frmMain::RunItemLoad(QString K, const QString &S)
                 lstItemViewer->ShowStaged();
                 feed();
             };
+            // The start-up's window appears with the first rows and the load's progress: a
+            // large category, or the thumbnails of a small one, would otherwise keep it hidden
+            // until the load ends.
+            const auto showWindow = [&] {
+                if (m_bShowWithFirstRows && lstItemViewer->Count() > 0) {
+                    m_bShowWithFirstRows = false;
+                    if (!isVisible())
+                        this->show();
+                }
+            };
             QElapsedTimer sinceListed; // since the view last took the rows read
             const auto show = [&] {
                 // The first rows fill the view at once; the rows after them only lengthen its scroll
@@ -361,13 +371,7 @@ void frmMain::RunItemLoad(QString K, const QString &S)
                 }
                 if (QLabel *status = StatusPanel1())
                     status->setText(QStringLiteral("Loading item %1 of %2, please wait...(press ESC to cancel)").arg(n).arg(N));
-                // The start-up's window appears with the first rows and the load's progress: a
-                // large category would otherwise keep it hidden until its last row.
-                if (m_bShowWithFirstRows && lstItemViewer->Count() > 0) {
-                    m_bShowWithFirstRows = false;
-                    if (!isVisible())
-                        this->show();
-                }
+                showWindow();
                 QCoreApplication::processEvents();
                 sinceShown.restart();
             };
@@ -412,6 +416,11 @@ void frmMain::RunItemLoad(QString K, const QString &S)
                 }
             }
             flush();
+            if (m_bShowWithFirstRows && lstItemViewer->Count() > 0) {
+                if (QLabel *status = StatusPanel1())
+                    status->setText(QStringLiteral("Loading item %1 of %2, please wait...(press ESC to cancel)").arg(n).arg(N));
+                showWindow();
+            }
             // The whole category was read: a count taken before it that differs is out of date.
             if (!m_run.bCancelLoad)
                 N = n;

@@ -291,8 +291,11 @@ void frmMain::ViewPreferences()
     trapped(QStringLiteral("Tovrin - frmMain.ViewPreferences"), [this] {
         const int width = g.settings.ThumbnailWidth;
         const int height = g.settings.ThumbnailHeight;
-        auto *dialog = new frmPreferences(this);
+        auto *dialog = new frmPreferences(g.settings, g.bCompactAtNextExit, this);
+        connect(dialog, &frmPreferences::compactionRequested, this, [] { g.bCompactAtNextExit = true; });
         RunModal(*dialog);
+        if (!g.bCancelled)
+            CopyPreferences(dialog->settings(), g.settings);
         delete dialog;
         // Changed settings are kept at once: a run that is killed later does not lose them.
         if (!g.bCancelled)
@@ -317,7 +320,10 @@ void frmMain::NameWizard()
 void frmMain::ViewSlideShow()
 {
     trapped(QStringLiteral("Tovrin - frmMain.ViewSlideShow"), [this] {
-        auto *dialog = new frmSlideShow(lstItemViewer, this);
+        QList<SlideItem> slides;
+        for (int row = 0; row < lstItemViewer->Count(); ++row)
+            slides.append({lstItemViewer->Key(row), lstItemViewer->Text(row), lstItemViewer->SubItem(row, 3)});
+        auto *dialog = new frmSlideShow(slides, this);
         dialog->run();
         delete dialog;
     });

@@ -3,6 +3,8 @@
 #include "platform/testanswerer.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -36,6 +38,27 @@ QMessageBox::Icon iconFor(int style)
     default: return QMessageBox::NoIcon;
     }
 }
+// Ctrl+C in a box copies its title, text and buttons as the desktop's own boxes do, so that a
+// user can paste a message into a report.
+class CopyBoxText : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *box = qobject_cast<QMessageBox *>(watched);
+        if (!box || event->type() != QEvent::KeyPress || !static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy))
+            return false;
+        const QString rule = QStringLiteral("---------------------------\n");
+        QString buttons;
+        for (const QAbstractButton *button : box->buttons())
+            buttons += button->text().remove(QLatin1Char('&')) + QStringLiteral("   ");
+        QApplication::clipboard()->setText(rule + box->windowTitle() + QLatin1Char('\n') + rule + box->text()
+                                           + QLatin1Char('\n') + rule + buttons + QLatin1Char('\n') + rule);
+        return true;
+    }
+};
 } // namespace
 
 std::unique_ptr<QMessageBox> BuildMessageBox(const QString &prompt, int style, const QString &title, QWidget *parent)
@@ -58,6 +81,7 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const QString &prompt, int style, c
     // A system-modal box stays above every other window, those of other programs included.
     if (style & vb::vbSystemModal)
         box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    box->installEventFilter(new CopyBoxText(box.get()));
     return box;
 }
 

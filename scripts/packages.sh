@@ -7,8 +7,8 @@ kalvet_packages=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tool
                  libcurl4-openssl-dev libssl-dev xdg-utils iproute2 util-linux
                  libjpeg-turbo-progs) # djpeg: the report benchmark's baseline
 # The desktop suite (tests/desktop): a virtual X server, a window manager, a notification area,
-# input events, window and screen tools, Python for its driver.
-kalvet_desktop_packages=(xvfb openbox trayer xdotool x11-utils imagemagick python3)
+# input events, window and screen tools, the clipboard (a message box's text), Python for its driver.
+kalvet_desktop_packages=(xvfb openbox trayer xdotool x11-utils xclip imagemagick python3)
 
 install_missing() {
   local missing=() p sudo=""

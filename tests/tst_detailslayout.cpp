@@ -1,7 +1,9 @@
 #include "controls/DetailsLayout.h"
+#include "controls/FullHeightLabel.h"
 #include "controls/StarRating.h"
 #include "support/testmain.h"
 
+#include <QEvent>
 #include <QLabel>
 
 using namespace DetailsLayout;
@@ -99,6 +101,47 @@ private slots:
             QCOMPARE(shown, w.IsLit(i) ? QColor(Qt::yellow) : QColor(Qt::gray));
         }
         QCOMPARE(got, lit);
+    }
+
+    // A label with room for accent marks repaints its whole box once after a new text, and then
+    // rests, also where its parent shows only part of it (a paint never covers the whole box).
+    void fullHeightLabelRestsWhenPartlyShown()
+    {
+        QWidget parent;
+        parent.resize(120, 20);
+        auto *label = new FullHeightLabel(QStringLiteral("Öster"), &parent);
+        label->setContentsMargins(0, 4, 0, 4);
+        label->setGeometry(0, 0, 120, 40); // its lower half lies outside the parent
+        int paints = 0;
+        struct Counter : QObject {
+            int *paints;
+            explicit Counter(int *p) : paints(p) {}
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::Paint)
+                    ++*paints;
+                return false;
+            }
+        } counter(&paints);
+        label->installEventFilter(&counter);
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        QTRY_VERIFY(paints > 0);
+        // Each round delivers the repaint a paint asked for: a label that asks again at every
+        // paint is painted at every round.
+        const auto rounds = [] {
+            for (int i = 0; i < 30; ++i) {
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents();
+            }
+        };
+        rounds();
+        paints = 0;
+        rounds();
+        QCOMPARE(paints, 0);
+        label->setText(QStringLiteral("Ärende"));
+        rounds();
+        QVERIFY2(paints >= 1 && paints <= 3, qPrintable(QString::number(paints)));
     }
 };
 

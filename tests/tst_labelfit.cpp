@@ -25,7 +25,6 @@
 #include "mainwindow/frmMain.h"
 #include "support/mainparts.h"
 #include "platform/fonts.h"
-#include "platform/listview.h"
 #include "updater/Form1.h"
 
 #include <QAbstractButton>
@@ -40,7 +39,6 @@
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QTextDocument>
-#include <QTreeWidget>
 #include <functional>
 #include <memory>
 
@@ -289,13 +287,10 @@ private slots:
         } else if (window == QLatin1String("naming wizard")) {
             owned = std::make_unique<frmNameWizard>(&main);
         } else if (window == QLatin1String("report scope")) {
-            auto *tree = new QTreeWidget;
-            auto *root = new QTreeWidgetItem(tree, {QStringLiteral("All Items")});
-            new QTreeWidgetItem(root, {QStringLiteral("Uncategorized")});
-            new QTreeWidgetItem(root, {QStringLiteral("Passenger cars of the Pennsylvania Railroad")});
-            owned = std::make_unique<frmReports>(tree);
-            tree->setParent(owned.get());
-            tree->hide();
+            owned = std::make_unique<frmReports>(QList<ReportCategory>{
+                {"ROOT", "All Items"},
+                {"NOCATEGORY", "Uncategorized"},
+                {"K1", "Passenger cars of the Pennsylvania Railroad"}});
         } else if (window.startsWith(QLatin1String("delete"))) {
             auto *d = new frmDelete;
             if (window == QLatin1String("delete all"))
@@ -309,7 +304,7 @@ private slots:
             d->chkDeleteImages->setVisible(window == QLatin1String("delete category"));
             owned.reset(d);
         } else if (window == QLatin1String("preferences")) {
-            owned = std::make_unique<frmPreferences>();
+            owned = std::make_unique<frmPreferences>(g.settings, false);
         } else if (window == QLatin1String("splash")) {
             owned = std::make_unique<frmSplash>();
         } else if (window == QLatin1String("about box")) {
@@ -317,10 +312,7 @@ private slots:
             s->ConfigureAsAboutBox();
             owned.reset(s);
         } else if (window == QLatin1String("slide show")) {
-            auto *items = new ListView;
-            owned = std::make_unique<frmSlideShow>(items);
-            items->setParent(owned.get());
-            items->hide();
+            owned = std::make_unique<frmSlideShow>(QList<SlideItem>());
         } else if (window == QLatin1String("alert")) {
             auto *a = new frmAlertWindow;
             a->DisplayMessage(QStringLiteral("A new version of ") + kProductName + QStringLiteral(" is available."), 5,

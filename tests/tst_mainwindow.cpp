@@ -16,7 +16,9 @@
 #include "support/browsefixture.h"
 #include "support/testmain.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QLabel>
 #include <QSettings>
@@ -425,6 +427,55 @@ private slots:
         } else {
             QCOMPARE(rowsWhenShown, -1);
         }
+        delete w;
+    }
+
+    // In the thumbnail view the rows are all read long before their thumbnails are made: the
+    // window shows with the rows, not after the last thumbnail.
+    void startUpWindowShowsBeforeItsThumbnails()
+    {
+        openCatalogue();
+        if (g.oImageExtensions.Count() == 0)
+            g.oImageExtensions.Add(QStringLiteral("jpg"), QStringLiteral("jpg"));
+        QByteArray jpeg;
+        {
+            QImage picture(640, 480, QImage::Format_RGB32);
+            picture.fill(Qt::darkGreen);
+            QBuffer buffer(&jpeg);
+            buffer.open(QIODevice::WriteOnly);
+            QVERIFY(picture.save(&buffer, "JPG"));
+        }
+        constexpr int kPictures = 12;
+        for (int i = 0; i < kPictures; ++i)
+            g.oConnection->execute(
+                QStringLiteral("INSERT INTO [Documents] ([ID],[Title],[Size],[FileType],[HEXID],[Category],[Publisher],"
+                               "[ISBNNumber],[Source],[Genre],[Rating],[Condition],[Quantity],[Type],[Sold],"
+                               "[PublishDate],[PurchaseDate],[Description],[FileLocation],[FileData],[Width],[Height]) "
+                               "VALUES (?,?,?,'jpg','','','','','','','','',1,0,0,'','2010-03-14','','',?,640,480);"),
+                {QStringLiteral("<ID>%1").arg(i), QStringLiteral("Photo %1").arg(i), QString::number(jpeg.size()), jpeg});
+        g.settings.ListViewType = 0;
+        QVERIFY(WriteStartInfo(QStringLiteral("False")));
+
+        QString statusWhenShown;
+        bool shown = false;
+        EventHook watch(nullptr, [&](QObject *watched, QEvent *event) {
+            frmMain *w = frmMain::instance();
+            if (event->type() == QEvent::Show && w && watched == w && !shown) {
+                shown = true;
+                statusWhenShown = stbMain(w)->Panels(1)->text();
+            }
+            return false;
+        });
+        qApp->installEventFilter(&watch);
+        frmMain::SetShowDuringFirstLoad(true);
+        auto *w = new frmMain;
+        frmMain::SetShowDuringFirstLoad(false);
+        qApp->removeEventFilter(&watch);
+
+        QCOMPARE(lstItemViewer(w)->Count(), kPictures);
+        QVERIFY(w->isVisible());
+        // Shown while the load was still going: its status line was up.
+        QVERIFY2(statusWhenShown.startsWith(QStringLiteral("Loading item")), qPrintable(statusWhenShown));
         delete w;
     }
 

@@ -5,6 +5,8 @@
 #include "platform/shell.h"
 #include "support/testmain.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QLabel>
 #include <QMessageBox>
@@ -142,6 +144,21 @@ private slots:
         QVERIFY(TestAnswerer::boxes().last().plainText);
         ExtendedMsgBox(html, 16, QStringLiteral("Error"));
         QVERIFY(TestAnswerer::boxes().last().plainText);
+    }
+
+    // Ctrl+C copies the whole box, as the desktop's boxes do, so a user can paste a message.
+    void copyPutsTheBoxOnTheClipboard()
+    {
+        auto box = BuildMessageBox(QStringLiteral("The update was not installed: <b>why</b>"), vb::vbYesNo | vb::vbCritical,
+                                   QStringLiteral("Error"));
+        box->show();
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        QTest::keySequence(box.get(), QKeySequence::Copy);
+        const QString rule = QStringLiteral("---------------------------\n");
+        QCOMPARE(QApplication::clipboard()->text(), rule + QStringLiteral("Error\n") + rule
+                                                        + QStringLiteral("The update was not installed: <b>why</b>\n")
+                                                        + rule + QStringLiteral("Yes   No   \n") + rule);
+        QVERIFY(box->isVisible());
     }
 
     void hyperlinkFailures_data()

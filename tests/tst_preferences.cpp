@@ -140,31 +140,28 @@ private slots:
     {
         QFETCH(int, index);
         const Field &field = fields()[index];
-        for (const Settings &s : {Settings(), unusualSettings()}) {
-            g.settings = s;
+        for (Settings s : {Settings(), unusualSettings()}) {
             if (field.number)
-                g.settings.MaintainSymmetry = true; // the load itself never applies the rule
-            frmPreferences f;
-            Settings copy = g.settings;
-            const QString expected = field.flag ? (field.flag(copy) ? "checked" : "unchecked")
-                                                : QString::number(field.number(copy));
+                s.MaintainSymmetry = true; // the load itself never applies the rule
+            frmPreferences f(s, false);
+            const QString expected = field.flag ? (field.flag(s) ? "checked" : "unchecked")
+                                                : QString::number(field.number(s));
             QCOMPARE(shown(f, field), expected);
             QVERIFY(g.bCancelled);
         }
-        frmPreferences f;
+        frmPreferences f(Settings(), false);
         QCOMPARE(f.windowTitle(), kProductName + QStringLiteral(" Preferences"));
         QCOMPARE(f.size(), QSize(497, 271));
     }
 
-    // OK stores the one edited value and leaves every other as it was.
+    // OK hands back the one edited value and every other as it was given.
     void okStoresEachEditedValue_data() { fields_data(); }
     void okStoresEachEditedValue()
     {
         QFETCH(int, index);
         const Field &field = fields()[index];
-        g.settings = unusualSettings();
-        Settings expected = g.settings;
-        frmPreferences f;
+        Settings expected = unusualSettings();
+        frmPreferences f(unusualSettings(), false);
         f.show();
         if (field.flag) {
             auto *check = static_cast<QCheckBox *>(field.control(f));
@@ -181,15 +178,14 @@ private slots:
         f.cmdOK->click();
         QVERIFY(!g.bCancelled);
         QVERIFY(!f.isVisible());
-        QCOMPARE(edited(g.settings), edited(expected));
+        QCOMPARE(edited(f.settings()), edited(expected));
         QCOMPARE(TestAnswerer::boxes().size(), 0);
     }
 
     void cancelChangesNothing()
     {
-        g.settings = unusualSettings();
-        const Settings before = g.settings;
-        frmPreferences f;
+        const Settings before = unusualSettings();
+        frmPreferences f(before, false);
         f.show();
         for (const Field &field : fields()) {
             if (auto *c = qobject_cast<QCheckBox *>(field.control(f)))
@@ -200,7 +196,7 @@ private slots:
         f.cmdCancel->click();
         QVERIFY(g.bCancelled);
         QVERIFY(!f.isVisible());
-        QCOMPARE(edited(g.settings), edited(before));
+        QCOMPARE(edited(f.settings()), edited(before));
     }
 
     // A number that is no whole number of its range is refused on OK (Enter skips the
@@ -225,9 +221,8 @@ private slots:
         QFETCH(QString, box);
         QFETCH(QString, text);
         QFETCH(QString, message);
-        g.settings = unusualSettings();
-        const Settings before = g.settings;
-        frmPreferences f;
+        const Settings before = unusualSettings();
+        frmPreferences f(before, false);
         f.show();
         f.chkMinimize->setChecked(false); // an edit that must not be half-stored
         QLineEdit *edit = box == "txtWidth" ? f.txtWidth : box == "txtHeight" ? f.txtHeight : f.txtFrameRate;
@@ -238,7 +233,7 @@ private slots:
         QCOMPARE(TestAnswerer::boxes().first().title, kProductName + QStringLiteral(" Preferences"));
         QVERIFY(g.bCancelled);
         QVERIFY(f.isVisible());
-        QCOMPARE(edited(g.settings), edited(before));
+        QCOMPARE(edited(f.settings()), edited(before));
     }
 
     void symmetry_data()
@@ -251,9 +246,10 @@ private slots:
     void symmetry()
     {
         QFETCH(bool, symmetry);
-        g.settings.MaintainSymmetry = symmetry;
-        g.settings.ThumbnailHeight = 80;
-        frmPreferences f;
+        Settings s;
+        s.MaintainSymmetry = symmetry;
+        s.ThumbnailHeight = 80;
+        frmPreferences f(s, false);
         f.show();
         typeInto(f.txtWidth, QStringLiteral("150"));
         QCOMPARE(f.txtHeight->text(), symmetry ? QStringLiteral("150") : QStringLiteral("80"));
@@ -264,10 +260,11 @@ private slots:
     // Checking symmetry copies the width at once; unchecking changes nothing.
     void symmetryCheckBox()
     {
-        g.settings.MaintainSymmetry = false;
-        g.settings.ThumbnailWidth = 140;
-        g.settings.ThumbnailHeight = 60;
-        frmPreferences f;
+        Settings s;
+        s.MaintainSymmetry = false;
+        s.ThumbnailWidth = 140;
+        s.ThumbnailHeight = 60;
+        frmPreferences f(s, false);
         f.chkRatio->setChecked(true);
         QCOMPARE(f.txtHeight->text(), QStringLiteral("140"));
         f.txtHeight->setText(QStringLiteral("70")); // symmetry on: the width follows
@@ -297,8 +294,9 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, result);
         QFETCH(int, beeps);
-        g.settings.MaintainSymmetry = false;
-        frmPreferences f;
+        Settings s;
+        s.MaintainSymmetry = false;
+        frmPreferences f(s, false);
         f.show();
         QLineEdit *edit = box == "txtWidth" ? f.txtWidth : box == "txtHeight" ? f.txtHeight : f.txtFrameRate;
         QScrollBar *bar = box == "txtWidth" ? f.vsbWidth : box == "txtHeight" ? f.vsbHeight : f.vsbFrameRate;
@@ -332,11 +330,12 @@ private slots:
         QFETCH(bool, up);
         QFETCH(QString, shown);
         QFETCH(QString, height);
-        g.settings.MaintainSymmetry = true;
-        g.settings.ThumbnailWidth = 300;
-        g.settings.ThumbnailHeight = 300;
-        g.settings.SlideShowFrameRate = 1500;
-        frmPreferences f;
+        Settings s;
+        s.MaintainSymmetry = true;
+        s.ThumbnailWidth = 300;
+        s.ThumbnailHeight = 300;
+        s.SlideShowFrameRate = 1500;
+        frmPreferences f(s, false);
         f.show();
         QLineEdit *text = box == "txtWidth" ? f.txtWidth : box == "txtHeight" ? f.txtHeight : f.txtFrameRate;
         QScrollBar *bar = box == "txtWidth" ? f.vsbWidth : box == "txtHeight" ? f.vsbHeight : f.vsbFrameRate;
@@ -348,7 +347,7 @@ private slots:
     // The thumbnail boxes take digits only; the frame-rate box takes any text.
     void keyFilters()
     {
-        frmPreferences f;
+        frmPreferences f(Settings(), false);
         f.show();
         ResetBeepCount();
         typeInto(f.txtWidth, QStringLiteral("1a-2.5"));
@@ -361,8 +360,9 @@ private slots:
     // An arrow click first validates the box it serves, as focus moves to its scroll bar.
     void arrowClickValidatesFirst()
     {
-        g.settings.MaintainSymmetry = false;
-        frmPreferences f;
+        Settings s;
+        s.MaintainSymmetry = false;
+        frmPreferences f(s, false);
         f.show();
         QApplication::setActiveWindow(&f);
         QVERIFY(QTest::qWaitForWindowActive(&f));
@@ -374,16 +374,22 @@ private slots:
         QCOMPARE(f.vsbWidth->value(), 500);
     }
 
-    // The compaction request is made once per run and stands even when the window is cancelled.
+    // The compaction request is made once, after its message, and a dialog opened on a request
+    // already made offers no second one.
     void compactRequest()
     {
         {
-            frmPreferences f;
+            frmPreferences f(Settings(), false);
+            int boxesAtRequest = -1;
+            connect(&f, &frmPreferences::compactionRequested, this,
+                    [&] { boxesAtRequest = int(TestAnswerer::boxes().size()); });
             QVERIFY(f.cmdCompact->isEnabled());
             f.cmdCompact->click();
             QVERIFY(!f.cmdCompact->isEnabled());
-            QVERIFY(g.bCompactAtNextExit);
+            QCOMPARE(boxesAtRequest, 1);
+            boxesAtRequest = -1;
             f.cmdCompact_Click(); // a second request says nothing
+            QCOMPARE(boxesAtRequest, -1);
             f.cmdCancel->click();
         }
         QCOMPARE(TestAnswerer::boxes().size(), 1);
@@ -391,8 +397,8 @@ private slots:
                  kProductName + QStringLiteral(" will compact the database after the next program exit."));
         QCOMPARE(TestAnswerer::boxes().first().title, QStringLiteral("Compact Database"));
         QCOMPARE(TestAnswerer::boxes().first().style, int(vb::vbInformation));
-        QVERIFY(g.bCompactAtNextExit);
-        frmPreferences again;
+        QVERIFY(!g.bCompactAtNextExit); // the dialog asks; the opener keeps the request
+        frmPreferences again(Settings(), true);
         QVERIFY(!again.cmdCompact->isEnabled());
     }
 
@@ -435,6 +441,64 @@ private slots:
             });
             w.ViewPreferences();
             QCOMPARE(lstItemViewer(w)->iconView()->iconSize(), reloads ? QSize(width, 100) : before);
+        }
+        tray::setAreaForTesting(nullptr);
+    }
+
+    void openerKeepsWhatTheDialogHandsBack_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<bool>("compact");
+        QTest::newRow("ok") << true << false;
+        QTest::newRow("ok after a compaction request") << true << true;
+        QTest::newRow("cancel") << false << false;
+        QTest::newRow("cancel after a compaction request") << false << true;
+    }
+    // After OK the main window keeps the edited settings and saves them at once; a setting the
+    // dialog does not edit keeps what it became while the dialog was open (the session's commit
+    // writes the reset seed). The compaction request stands also after Cancel, and the next
+    // dialog offers no second one.
+    void openerKeepsWhatTheDialogHandsBack()
+    {
+        QFETCH(bool, ok);
+        QFETCH(bool, compact);
+        const QString catalogue = QDir(m_dir->path()).filePath(QStringLiteral("data.mdb"));
+        g.settings.Database = catalogue;
+        g.settings.MaintainSymmetry = false;
+        QVERIFY(CreateDatabase(catalogue, false));
+        QVERIFY(OpenDatabase(catalogue));
+        tray::setAreaForTesting(&m_tray);
+        {
+            frmMain w;
+            QFile::remove(g.sConfigFile);
+            TestAnswerer::reset();
+            WindowAnswerer::queue<frmPreferences>([ok, compact](frmPreferences &f) {
+                f.txtWidth->setText(QStringLiteral("140"));
+                if (compact) {
+                    f.cmdCompact->click();
+                    QVERIFY(g.bCompactAtNextExit); // kept as soon as it is asked for
+                }
+                g.settings.ResetSeed = true;
+                if (ok)
+                    f.cmdOK_Click();
+                else
+                    f.cmdCancel_Click();
+            });
+            w.ViewPreferences();
+            QCOMPARE(g.bCompactAtNextExit, compact);
+            QCOMPARE(g.settings.ThumbnailWidth, ok ? 140 : 100);
+            QVERIFY(g.settings.ResetSeed);
+            QFile config(g.sConfigFile);
+            QCOMPARE(config.exists(), ok);
+            if (ok) {
+                QVERIFY(config.open(QIODevice::ReadOnly));
+                QVERIFY(config.readAll().contains("ThumbnailWidth=140"));
+            }
+
+            bool offered = false;
+            WindowAnswerer::queue<frmPreferences>([&offered](frmPreferences &f) { offered = f.cmdCompact->isEnabled(); });
+            w.ViewPreferences();
+            QCOMPARE(offered, !compact);
         }
         tray::setAreaForTesting(nullptr);
     }

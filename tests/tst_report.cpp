@@ -516,6 +516,44 @@ private slots:
             QCOMPARE(found, titles);
     }
 
+    // The dialog lists every category node in the tree's order (sorted, each node before its
+    // children), with the tree's selection checked; the root is the check box, not a row.
+    void dialogListsTheTree_data()
+    {
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<bool>("all");
+        QTest::addColumn<QStringList>("checked");
+        QTest::newRow("sub-category") << "S" << false << QStringList{"Steam"};
+        QTest::newRow("uncategorized") << "NOCATEGORY" << false << QStringList{"Uncategorized"};
+        QTest::newRow("all items") << "ROOT" << true << QStringList();
+    }
+    void dialogListsTheTree()
+    {
+        QFETCH(QString, selected);
+        QFETCH(bool, all);
+        QFETCH(QStringList, checked);
+        BrowseFixture fx;
+        fillCatalogue(fx);
+        frmMain w;
+        tvwMain(w)->setCurrentItem(CategoryTree::FindNode(tvwMain(w), selected));
+        QStringList rows, checkedRows;
+        bool allChecked = !all;
+        WindowAnswerer::queue<frmReports>([&](frmReports &dialog) {
+            for (int i = 0; i < dialog.lstCategories->count(); ++i) {
+                rows << dialog.lstCategories->item(i)->text();
+                if (dialog.lstCategories->item(i)->checkState() == Qt::Checked)
+                    checkedRows << rows.last();
+            }
+            allChecked = dialog.chkAll->isChecked();
+        });
+        w.RunReports(true);
+        QCOMPARE(WindowAnswerer::shown(), QStringList{"frmReports"});
+        QCOMPARE(rows, QStringList({"Other", "Trains & <Tracks>", "Steam", "Uncategorized"}));
+        QCOMPARE(checkedRows, checked);
+        QCOMPARE(allChecked, all);
+        QVERIFY(ShellRecorder::opened().isEmpty()); // cancelled
+    }
+
     void cancelledDialogWritesNothing()
     {
         BrowseFixture fx;

@@ -3,28 +3,24 @@
 #include "core/Globals.h"
 #include "dialogs/frmDelete.h"
 #include "dialogs/frmReports.h"
-#include "controls/CategoryTree.h"
 #include "platform/msgbox.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTreeWidget>
 
 namespace {
 
-// All Items > (Uncategorized, Trains > Steam, Other, a second "Trains").
-void fillTree(QTreeWidget &tree)
+// All Items > (Uncategorized, Trains > Steam, Other, a second "Trains"), in the tree's order, with
+// the node of key `selected` selected ("" for none).
+QList<ReportCategory> categories(const QString &selected = QString())
 {
-    auto *root = new CategoryNode(QStringLiteral("ROOT"), QStringLiteral("All Items"));
-    tree.addTopLevelItem(root);
-    root->addChild(new CategoryNode(QStringLiteral("NOCATEGORY"), QStringLiteral("Uncategorized")));
-    auto *trains = new CategoryNode(QStringLiteral("K1"), QStringLiteral("Trains"));
-    root->addChild(trains);
-    trains->addChild(new CategoryNode(QStringLiteral("K2"), QStringLiteral("Steam")));
-    root->addChild(new CategoryNode(QStringLiteral("K3"), QStringLiteral("Other")));
-    root->addChild(new CategoryNode(QStringLiteral("K4"), QStringLiteral("Trains")));
+    QList<ReportCategory> nodes{{"ROOT", "All Items"}, {"NOCATEGORY", "Uncategorized"}, {"K1", "Trains"},
+                                {"K2", "Steam"},      {"K3", "Other"},                {"K4", "Trains"}};
+    for (ReportCategory &node : nodes)
+        node.selected = node.key == selected;
+    return nodes;
 }
 
 QStringList checkedRows(const frmReports &dialog)
@@ -120,11 +116,7 @@ private slots:
         QFETCH(bool, all);
         QFETCH(QStringList, checked);
         QFETCH(bool, okEnabled);
-        QTreeWidget tree;
-        fillTree(tree);
-        if (!selected.isEmpty())
-            tree.setCurrentItem(CategoryTree::FindNode(&tree, selected));
-        frmReports dialog(&tree);
+        frmReports dialog(categories(selected));
         QCOMPARE(g.bCancelled, true);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Report Details"));
         QCOMPARE(dialog.chkAll->isChecked(), all);
@@ -133,26 +125,32 @@ private slots:
         QCOMPARE(dialog.cmdOK->isEnabled(), okEnabled);
     }
 
+    // Each row hands back its own category, also when two share a text; Uncategorized is "".
     void rowsCarryTheirOwnKeys()
     {
-        QTreeWidget tree;
-        fillTree(tree);
-        frmReports dialog(&tree);
-        QStringList rows, keys;
+        frmReports dialog(categories());
+        QStringList rows;
         for (int i = 0; i < dialog.lstCategories->count(); ++i) {
             rows << dialog.lstCategories->item(i)->text();
-            keys << dialog.CategoryKeys->Item(frmReports::RowKey(qint16(i)));
+            dialog.lstCategories->item(i)->setCheckState(Qt::Checked);
         }
         QCOMPARE(rows, QStringList({"Uncategorized", "Trains", "Steam", "Other", "Trains"}));
-        QCOMPARE(keys, QStringList({"", "K1", "K2", "K3", "K4"}));
+        const ReportScope all = dialog.scope();
+        QVERIFY(!all.allItems);
+        QCOMPARE(all.storedCategories, QStringList({"", "K1", "K2", "K3", "K4"}));
+
+        dialog.lstCategories->item(1)->setCheckState(Qt::Unchecked);
+        dialog.lstCategories->item(3)->setCheckState(Qt::Unchecked);
+        QCOMPARE(dialog.scope().storedCategories, QStringList({"", "K2", "K4"}));
+
+        dialog.chkAll->setChecked(true);
+        QVERIFY(dialog.scope().allItems);
+        QVERIFY(dialog.scope().storedCategories.isEmpty());
     }
 
     void checkingDrivesOk()
     {
-        QTreeWidget tree;
-        fillTree(tree);
-        tree.setCurrentItem(CategoryTree::FindNode(&tree, QStringLiteral("ROOT")));
-        frmReports dialog(&tree);
+        frmReports dialog(categories(QStringLiteral("ROOT")));
         QVERIFY(dialog.cmdOK->isEnabled());
         dialog.chkAll->click();
         QVERIFY(dialog.lstCategories->isEnabled());
@@ -166,13 +164,12 @@ private slots:
         dialog.cmdOK->click();
         QCOMPARE(g.bCancelled, false);
         QVERIFY(dialog.isHidden());
+        QCOMPARE(dialog.scope().storedCategories, QStringList{QString()});
     }
 
     void cancelSetsTheFlag()
     {
-        QTreeWidget tree;
-        fillTree(tree);
-        frmReports dialog(&tree);
+        frmReports dialog(categories());
         g.bCancelled = false;
         dialog.cmdCancel->click();
         QCOMPARE(g.bCancelled, true);

@@ -61,7 +61,7 @@ QColor centre(const frmSlideShow &w)
 class TestSlideShow : public QObject {
     Q_OBJECT
     BrowseFixture *m_fx = nullptr;
-    ListView *m_list = nullptr;
+    QList<SlideItem> m_list;
 
     void add(const QString &id, const QString &title, const QString &type, const ItemSpec &fields)
     {
@@ -69,11 +69,7 @@ class TestSlideShow : public QObject {
         item.id = id;
         item.title = title;
         m_fx->addItem(item);
-        ListItem row;
-        row.key = id;
-        row.text = title;
-        row.subItems = {QStringLiteral("1 KB"), QString(), type};
-        m_list->Add(row);
+        m_list.append({id, title, type});
     }
     void addStored(const QString &id, const QString &title, const QByteArray &bytes, int width = 0, int height = 0)
     {
@@ -103,11 +99,10 @@ private slots:
         g.settings.SlideShowFrameRate = 600000;
         m_fx = new BrowseFixture;
         QVERIFY(m_fx->isValid());
-        m_list = new ListView;
+        m_list.clear();
     }
     void cleanup()
     {
-        delete m_list;
         delete m_fx;
         WindowAnswerer::reset();
     }
@@ -177,10 +172,7 @@ private slots:
         ItemSpec nothing;
         nothing.fileLocation = QDir(m_fx->folder()).filePath(QStringLiteral("gone.jpg"));
         add(QStringLiteral("<ID>1"), QStringLiteral("Nothing"), QStringLiteral("jpg"), nothing);
-        ListItem orphan;
-        orphan.key = QStringLiteral("<ID>missing");
-        orphan.text = QStringLiteral("Orphan");
-        m_list->Add(orphan);
+        m_list.append({QStringLiteral("<ID>missing"), QStringLiteral("Orphan"), QString()});
 
         auto w = window();
         w->tmrShow_Timer();
@@ -398,13 +390,24 @@ private slots:
         tray::setAreaForTesting(&tray);
         frmMain main;
         TestAnswerer::reset();
+        // The slide takes its picture by the row's key and its caption from the row's texts.
+        addStored(QStringLiteral("<ID>1"), QStringLiteral("One"), png(30, 30, Qt::red));
+        lstItemViewer(main)->Clear();
         ListItem listed;
+        listed.key = QStringLiteral("<ID>1");
         listed.text = QStringLiteral("Listed");
+        listed.subItems = {QString(), QString(), QStringLiteral("JPG")};
         lstItemViewer(main)->Add(listed);
         int count = -1;
-        WindowAnswerer::queue<frmSlideShow>([&](frmSlideShow &w) { count = w.mlCount; });
+        QString caption;
+        WindowAnswerer::queue<frmSlideShow>([&](frmSlideShow &w) {
+            count = w.mlCount;
+            w.tmrShow_Timer();
+            caption = w.windowTitle(); // names the item only when its key found it
+        });
         main.ViewSlideShow();
-        QCOMPARE(count, lstItemViewer(main)->model()->rowCount());
+        QCOMPARE(count, 1);
+        QCOMPARE(caption, QStringLiteral("Slide Show - Listed.JPG"));
         QVERIFY(WindowAnswerer::shown().contains(QStringLiteral("frmSlideShow")));
         tray::setAreaForTesting(nullptr);
     }

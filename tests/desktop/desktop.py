@@ -43,6 +43,46 @@ def wait_until(what, probe, timeout=DEFAULT_TIMEOUT, interval=0.1):
         time.sleep(interval)
 
 
+def process_ended(pid):
+    """True when process `pid` has ended (also when it waits, ended, for its parent to reap it)."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(") ", 1)[1].startswith("Z")
+    except OSError:
+        return True
+
+
+class Adopted:
+    """A program that one of the journey's programs started (the update utility Kalvet hands over
+    to): ended with the desktop as the journey's own programs are."""
+
+    def __init__(self, pid):
+        self.pid = pid
+
+    def poll(self):
+        return 0 if process_ended(self.pid) else None
+
+    def _signal(self, number):
+        try:
+            os.kill(self.pid, number)
+        except ProcessLookupError:
+            pass
+
+    def terminate(self):
+        self._signal(signal.SIGTERM)
+
+    def kill(self):
+        self._signal(signal.SIGKILL)
+
+    def wait(self, timeout=None):
+        deadline = time.monotonic() + (timeout if timeout is not None else 1e9)
+        while not process_ended(self.pid):
+            if time.monotonic() > deadline:
+                raise subprocess.TimeoutExpired(str(self.pid), timeout)
+            time.sleep(0.05)
+        return 0
+
+
 class Desktop:
     def __init__(self, journey, bin_dir, artifacts_dir, config=None):
         self.journey = journey
@@ -121,6 +161,15 @@ class Desktop:
         self.outputs.append(out.name)
         proc = subprocess.Popen(args, env=self.env, stdout=out, stderr=subprocess.STDOUT, cwd=self.root,
                                 start_new_session=True, **kw)
+        self.processes.append((name, proc))
+        return proc
+
+    def adopt(self, name, window):
+        """The process that shows `window`, started by one of the journey's programs: ended with
+        the desktop. Returns it (poll() is None while it runs)."""
+        pid = self.output(["xdotool", "getwindowpid", window]).strip()
+        check(pid.isdigit(), "no process shows window %s" % window)
+        proc = Adopted(int(pid))
         self.processes.append((name, proc))
         return proc
 
@@ -300,6 +349,15 @@ class Desktop:
         self.key(box, *keys)
         wait_until("the box /%s/ to close" % title, lambda: box not in self.windows(title))
         return box
+
+    def box_text(self, box, title):
+        """The text of a message box, as Ctrl+C in it copies it (with its title) to the clipboard."""
+        self.key(box, "ctrl+c")
+
+        def copied():
+            text = self.output(["xclip", "-o", "-selection", "clipboard"])
+            return text if title in text else None
+        return wait_until("the text of the box /%s/ on the clipboard" % title, copied, timeout=15)
 
     # --- files ---------------------------------------------------------------------------------
 

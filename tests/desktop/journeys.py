@@ -2,10 +2,13 @@
 fresh program folder. A journey gets a started Desktop and raises JourneyFailure (or any error)
 when what the user would see, or what lands in the files, is not what the program promises."""
 
+import hashlib
 import os
 import re
 import signal
+import sqlite3
 
+import updateserver
 from desktop import MAIN_TITLE, check, wait_until
 
 MAIN = "^%s$" % re.escape(MAIN_TITLE)
@@ -231,19 +234,19 @@ def items_restart(d):
 @journey(config=USED_BEFORE)
 def editor_dates_prices(d):
     """Dates typed into the pickers (the locale's short date with a four-digit year, M/d/yyyy here)
-    and prices typed in the editor are stored as typed. Each date is typed from the picker's month
-    with every part in full, so that each part fills its section and the picker moves on by itself
-    (a separator typed after a part that moved on by itself skips the next part)."""
+    and prices typed in the editor are stored as typed. Dates are typed from the picker's month as
+    they are shown, separators and all: a one-digit month moves on by itself, and the separator
+    after it must not skip the day."""
     main = d.start_main()
 
     def fill(editor):
         d.key(editor, "alt+l", "Tab")           # Published, its month
-        d.type(editor, "03141985")
+        d.type(editor, "3/14/1985")
         d.key(editor, "Tab")                # Publisher
         d.type(editor, "Kalmbach")
         d.key(editor, *["Tab"] * 5)             # Purchased on, entered at its year
         d.key(editor, "shift+Tab", "shift+Tab")  # back to its month
-        d.type(editor, "02021998")
+        d.type(editor, "2/2/1998")
         d.key(editor, "Tab")                # its price
         d.type(editor, "1234.5")
         d.key(editor, "Tab")
@@ -370,4 +373,209 @@ def find(d):
     d.key(main, "Delete")
     d.answer("^Delete Image\\(s\\)$", "alt+y")
     d.wait_rows("SELECT Title FROM Documents;", lambda r: r == [["Alpha Book"]], what="only Alpha Book left")
+    exit_by_menu(d, main)
+
+
+# --- the update -------------------------------------------------------------------------------
+
+PATCHWELL = "^Kalvet - Patchwell$"
+NOT_SIGNED = ("The update was not installed: the signature of the update's list of files does not match the key "
+              "UpdatePublicKey in config.ini.")
+
+
+def running_version():
+    """The version of the programs under test, as the build names it."""
+    if os.environ.get("KALVET_VERSION"):
+        return os.environ["KALVET_VERSION"]
+    top = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "CMakeLists.txt")
+    with open(top) as f:
+        return re.search(r"project\(Kalvet VERSION (\d+\.\d+\.\d+)", f.read()).group(1)
+
+
+def folder_files(d):
+    """Every file of the program folder, its subfolders included, by its path: its bytes' digest."""
+    found = {}
+    for base, _, names in os.walk(d.folder):
+        for name in names:
+            path = os.path.join(base, name)
+            with open(path, "rb") as f:
+                found[os.path.relpath(path, d.folder)] = hashlib.sha256(f.read()).hexdigest()
+    return found
+
+
+@journey()
+def signed_update(d):
+    """A newer version on the update server, its list of files signed by the publisher: the update
+    check announces it, Kalvet > Patchwell hands over to the update utility, and its button brings
+    in every file of the version; Kalvet then starts from the new files. A list changed after it
+    was signed is refused with its message, and the program folder stays as it was."""
+    server = updateserver.UpdateServer()
+    try:
+        publisher = updateserver.Publisher(d.root)
+        running = running_version()
+        newer = "%d.0.0" % (int(running.split(".")[0]) + 1)
+        check(newer > running, "%s is not newer than %s as text" % (newer, running))
+        # The new version: every program file of the folder, each with bytes of its own.
+        release = []
+        for name in ("Kalvet", "KalvetPatchwell", "hoverly-register", "libkalvetplatform.so", "libHoverly.so"):
+            with open(d.path(name), "rb") as f:
+                release.append((name, f.read() + b"\0Kalvet release " + newer.encode() + b"\0"))
+        signed = updateserver.release_list(newer, release)
+        signature = publisher.sign(signed)
+        # Changed after signing: the digest of the main program is another one.
+        tampered = updateserver.release_list(newer, [("Kalvet", b"another program")] + release[1:])
+        check(tampered != signed, "the tampered list is the signed one")
+        base = "/patchwell/kalvet/"
+        server.routes.update({base + "newVersion.txt": (running + "\r\n" + newer + "\r\n").encode(),
+                              base + "newVersionFiles.txt": signed,
+                              base + "newVersionFiles.txt.sig": signature,
+                              base + "Kalvet.exe": release[0][1]})
+        server.routes.update({base + name: data for name, data in release[1:]})
+        d.write_config(dict(USED_BEFORE, UpdateHost=server.host, UpdatePublicKey=publisher.public_key))
+        with open(d.path("kalvetsetup.txt"), "w") as f:
+            f.write("False;True\r\n")               # update checks on
+
+        main = d.start_main()
+        # The first check comes some twenty seconds after the checks are switched on.
+        d.wait_window("^Alert$", timeout=120)
+        check(server.requested(base + "newVersionFiles.txt.sig"), "the check did not fetch the signature")
+        d.menu(main, "alt+v", "Right", "Down", "Return")    # View, then Kalvet > Patchwell
+        d.answer("^Close Kalvet and Update your System\\?$", "alt+y")
+        patchwell = d.wait_window(PATCHWELL)
+        utility = d.adopt("KalvetPatchwell", patchwell)
+        status = d.wait_exit()
+        check(status == 0, "Kalvet ended with status %s on the hand-over" % status)
+        check(not d.windows(MAIN), "the main window is still there")
+        before = folder_files(d)
+
+        # The list the server holds now is not the one the publisher signed.
+        server.routes[base + "newVersionFiles.txt"] = tampered
+        d.key(patchwell, "space")
+        box = d.wait_window("^Error$")
+        text = d.box_text(box, "Error")
+        check(NOT_SIGNED in text, "the refusal reads: %r" % text)
+        d.answer("^Error$", "Return")
+        check(not server.requested(base + "Kalvet.exe"), "a file of the refused list was fetched")
+        check(folder_files(d) == before, "the refused update changed the program folder")
+
+        # The publisher's list again: the update goes in.
+        server.routes[base + "newVersionFiles.txt"] = signed
+        d.key(patchwell, "space")
+        box = d.wait_window("^Success$", timeout=120)
+        text = d.box_text(box, "Success")
+        check("Patchwell Completed Successfully!" in text, "the success box reads: %r" % text)
+        d.answer("^Success$", "Return")
+        for name, data in release:
+            with open(d.path(name), "rb") as f:
+                check(f.read() == data, "%s is not the new version's file" % name)
+            if not name.endswith(".so"):
+                check(os.access(d.path(name), os.X_OK), "the new %s does not run" % name)
+        left = [n for n in os.listdir(d.folder) if n.startswith(".patchwell-")]   # staging or backup
+        check(not left, "the update left %s" % left)
+        d.key(patchwell, "space")                   # Done: the utility ends
+        d.wait_no_window(PATCHWELL)
+        wait_until("the update utility to end", lambda: utility.poll() is not None)
+
+        main = d.start_main()
+        d.check_running()
+        exit_by_menu(d, main)
+        check(d.sql("PRAGMA integrity_check;") == [["ok"]], "the catalogue is not sound")
+    finally:
+        server.close()
+
+
+# --- the connection monitor --------------------------------------------------------------------
+
+LINKMETER = "^Linkmeter$"
+# The monitor's "Min. To Tray" button, from its client area's top left.
+MIN_TO_TRAY = (309, 84)
+
+
+def icons_in_tray(d):
+    """The icons the notification area holds at the bottom of the screen: small windows of the
+    programs, by their names (trayer's own small windows have none)."""
+    return [w for w in d.tree() if w["name"] not in ("", "panel") and 8 <= w["width"] <= 64
+            and 8 <= w["height"] <= 64 and w["y"] > 900 and d.viewable(w["id"])]
+
+
+@journey(config=USED_BEFORE)
+def connection_monitor(d):
+    """Help > Check Internet Connection shows the connection monitor; its "Min. To Tray" sends it
+    into the notification area, and a click on its icon there brings it back and takes the icon
+    away; the program goes on working and ends as usual."""
+    main = d.start_main()
+    check(not d.windows(LINKMETER), "the monitor shows before it is asked for")
+    before = {w["id"] for w in icons_in_tray(d)}
+    d.menu(main, "alt+h", "Up", "Return")       # Help, its last entry
+    monitor = d.wait_window(LINKMETER)
+    d.click(monitor, *MIN_TO_TRAY)
+    d.wait_no_window(LINKMETER)
+    icon = wait_until("the monitor's icon in the notification area",
+                      lambda: [w for w in icons_in_tray(d) if w["id"] not in before])[0]
+    check(not d.windows(LINKMETER), "the monitor is still on the screen")
+    d.run(["xdotool", "mousemove", "--sync", str(icon["x"] + icon["width"] // 2), str(icon["y"] + icon["height"] // 2)])
+    d.run(["xdotool", "click", "1"])
+    monitor = d.wait_window(LINKMETER)
+    wait_until("the icon to leave the notification area",
+               lambda: icon["id"] not in {w["id"] for w in icons_in_tray(d)})
+    d.check_running()
+    # Sent there and back again: the same way works a second time.
+    d.click(monitor, *MIN_TO_TRAY)
+    d.wait_no_window(LINKMETER)
+    icon = wait_until("the monitor's icon in the notification area again",
+                      lambda: [w for w in icons_in_tray(d) if w["id"] not in before])[0]
+    d.run(["xdotool", "mousemove", "--sync", str(icon["x"] + icon["width"] // 2), str(icon["y"] + icon["height"] // 2)])
+    d.run(["xdotool", "click", "1"])
+    d.wait_window(LINKMETER)
+    exit_by_menu(d, main)
+    check(not [w for w in icons_in_tray(d) if w["id"] not in before], "an icon stayed after the program ended")
+
+
+# --- closing while the thumbnails load -----------------------------------------------------------
+
+PICTURES = int(os.environ.get("KALVET_DESKTOP_PICTURES", "300"))
+
+
+def seed_pictures(d, count):
+    """Starts the program once so that it makes its catalogue, ends it, then stores `count` items
+    that are each a 3000x2000 JPEG picture, as the editor stores a picture file (its bytes in
+    FileData with its type, size and dimensions). The pictures differ in their bytes: one drawn
+    picture, each copy with a note of its own after the image's end."""
+    main = d.start_main()
+    exit_by_menu(d, main)
+    path = os.path.join(d.root, "picture.jpg")
+    # Progressive: a thumbnail of it costs the whole picture's decoding, not an eighth of it.
+    d.run(["convert", "-size", "3000x2000", "gradient:red-blue", "-interlace", "JPEG", "-quality", "92", path])
+    with open(path, "rb") as f:
+        drawn = [f.read()]
+    con = sqlite3.connect(d.path("data.mdb"))
+    with con:
+        for i in range(count):
+            picture = drawn[i % len(drawn)] + b"picture %d" % i
+            con.execute(
+                "INSERT INTO Documents (ID,Title,Category,Publisher,ISBNNumber,Source,Genre,Rating,Condition,Type,Sold,"
+                "PublishDate,PurchaseDate,Description,FileLocation,FileType,Size,Width,Height,FileData) "
+                "VALUES (?,?,'','Kalmbach','','','','','',0,0,'2001-02-03T00:00:00','2010-03-14T00:00:00','',?,"
+                "'jpg',?,3000,2000,?)",
+                ("<ID>%05d" % i, "Layout photo %03d" % i, "/home/user/photo%03d.jpg" % i, str(len(picture)), picture))
+    con.close()
+
+
+@journey(config=USED_BEFORE)
+def close_during_thumbnails(d):
+    """Hundreds of large pictures: View > Thumbnails starts a long load, and closing the main
+    window in the middle of it ends the program at once with status 0; the catalogue is sound and
+    whole, and the program starts again."""
+    seed_pictures(d, PICTURES)
+    main = d.start_main()
+    d.menu(main, "alt+v", "t")
+    d.key(main, "alt+F4")                       # the window manager's close, as the title bar's X
+    status = d.wait_exit(timeout=30)
+    check(status == 0, "ended with status %s" % status)
+    check(d.settings().get("ListViewType") == "0", "the thumbnail view is not kept: %s" % d.settings())
+    check(d.sql("PRAGMA integrity_check;") == [["ok"]], "the catalogue is not sound")
+    stored = "SELECT count(*), count(FileData) FROM Documents;"
+    check(d.sql(stored) == [[str(PICTURES), str(PICTURES)]], "items lost: %s" % d.sql(stored))
+    main = d.start_main()
+    d.check_running()
     exit_by_menu(d, main)

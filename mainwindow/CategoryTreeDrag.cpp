@@ -1,30 +1,25 @@
-// Dragging categories onto categories, dropping list items on a category, the tree's scrolling
-// while something is dragged over it, and the tree's context menu.
-#include "mainwindow/frmMain.h"
+// Dragging categories onto categories, dropping list items on a category, and the tree's scrolling
+// while something is dragged over it.
+#include "mainwindow/CategoryTreePane.h"
 
-#include "core/Globals.h"
+#include "core/ErrorTrap.h"
 #include "core/basCatalogue.h"
 #include "controls/CategoryTree.h"
 #include "controls/CategoryTreeDocument.h"
+#include "mainwindow/CategoryTreeKeys.h"
 #include "mainwindow/EventHook.h"
-#include "core/ErrorTrap.h"
-#include "platform/mouseargs.h"
+#include "mainwindow/frmMain.h"
 #include "platform/listview.h"
+#include "platform/mouseargs.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
-#include "platform/popupmenu.h"
 #include "platform/units.h"
 
 #include <QAbstractItemView>
-#include <algorithm>
-#include <utility>
-#include <QAction>
 #include <QApplication>
-#include <QCursor>
 #include <QDrag>
 #include <QDropEvent>
 #include <QListView>
-#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPalette>
@@ -33,14 +28,15 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QUrl>
+#include <algorithm>
+#include <utility>
 
 namespace doc = CategoryTreeDocument;
 using CategoryTree::FindNode;
 using CategoryTree::NodeKey;
+using CategoryTreeKeys::isFixedKey;
 
 namespace {
-
-bool isFixedKey(const QString &key) { return doc::SameKey(key, doc::kRootKey) || doc::SameKey(key, doc::kNoCategoryKey); }
 
 // Files dragged from the desktop or a file manager.
 bool carriesFiles(const QMimeData *data)
@@ -63,7 +59,7 @@ void collectExpansion(QTreeWidgetItem *node, QList<QPair<QTreeWidgetItem *, bool
 
 // ---- Wiring: Qt's drag and drop events of the tree ----
 
-void frmMain::WireTreeDragDrop()
+void CategoryTreePane::WireDragDrop()
 {
     tvwMain->setAcceptDrops(true);
     tvwMain->viewport()->setAcceptDrops(true);
@@ -72,7 +68,7 @@ void frmMain::WireTreeDragDrop()
     tvwMain->viewport()->installEventFilter(hook);
 }
 
-bool frmMain::TreeDragEvent(QEvent *event)
+bool CategoryTreePane::TreeDragEvent(QEvent *event)
 {
     const auto toTwips = [this](const QPointF &viewportPos) {
         const QPoint p = tvwMain->viewport()->mapTo(tvwMain, viewportPos.toPoint());
@@ -81,7 +77,7 @@ bool frmMain::TreeDragEvent(QEvent *event)
     // Drags that this window started: a category from the tree or items from the list.
     const auto fromThisWindow = [this](const QObject *source) {
         return source
-               && (source == tvwMain || source == lstItemViewer->iconView() || source == lstItemViewer->reportView());
+               && (source == tvwMain || source == m_near.list->iconView() || source == m_near.list->reportView());
     };
 
     switch (event->type()) {
@@ -124,16 +120,16 @@ bool frmMain::TreeDragEvent(QEvent *event)
             return true;
         }
         const QPointF t = toTwips(e->position());
-        int effect = vbDropEffectCopy;
+        int effect = frmMain::vbDropEffectCopy;
         tvwMain_OLEDragOver(e->mimeData(), effect, MouseButtonArg(e->buttons()), ShiftArg(e->modifiers()), float(t.x()),
-                            float(t.y()), event->type() == QEvent::DragEnter ? vbEnter : vbOver);
+                            float(t.y()), event->type() == QEvent::DragEnter ? frmMain::vbEnter : frmMain::vbOver);
         e->setDropAction(Qt::CopyAction);
         e->accept();
         return true;
     }
     case QEvent::DragLeave: {
-        int effect = vbDropEffectNone;
-        tvwMain_OLEDragOver(nullptr, effect, 0, 0, m_run.sngDragX, m_run.sngDragY, vbLeave);
+        int effect = frmMain::vbDropEffectNone;
+        tvwMain_OLEDragOver(nullptr, effect, 0, 0, run().sngDragX, run().sngDragY, frmMain::vbLeave);
         event->accept();
         return true;
     }
@@ -144,12 +140,12 @@ bool frmMain::TreeDragEvent(QEvent *event)
             return true;
         }
         const QPointF t = toTwips(e->position());
-        int effect = vbDropEffectCopy;
+        int effect = frmMain::vbDropEffectCopy;
         tvwMain_OLEDragDrop(e->mimeData(), effect, MouseButtonArg(e->buttons()), ShiftArg(e->modifiers()), float(t.x()),
                             float(t.y()));
         // A copy, never a move, towards the source: the list keeps its rows (the drop reloaded it
         // already), and nothing is taken away from a source elsewhere.
-        if (effect == vbDropEffectNone) {
+        if (effect == frmMain::vbDropEffectNone) {
             e->ignore();
         } else {
             e->setDropAction(Qt::CopyAction);
@@ -157,17 +153,16 @@ bool frmMain::TreeDragEvent(QEvent *event)
         }
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
-void frmMain::StartCategoryDrag()
+void CategoryTreePane::StartCategoryDrag()
 {
     auto *data = new QMimeData;
-    int allowed = vbDropEffectCopy | vbDropEffectMove;
+    int allowed = frmMain::vbDropEffectCopy | frmMain::vbDropEffectMove;
     tvwMain_OLEStartDrag(data, allowed);
-    if (!m_run.bDraggingNode || !data->hasText()) {
+    if (!run().bDraggingNode || !data->hasText()) {
         // The fixed nodes are never dragged.
         delete data;
         return;
@@ -179,7 +174,7 @@ void frmMain::StartCategoryDrag()
     EndCategoryDragPress();
     // The category drag is over wherever it ended (dropped elsewhere, or Escape): a later drop of
     // list items must not be taken for a category.
-    m_run.bDraggingNode = false;
+    run().bDraggingNode = false;
     tmrScroll->stop();
     SetDropHighlight(nullptr);
 }
@@ -188,7 +183,7 @@ void frmMain::StartCategoryDrag()
 // dragged category the current node while the list still shows the one before it. End the press
 // (a release off every node, which clicks nothing) and put the tree back on the category the
 // list shows: the two agree, and the next click on the tree is a click again.
-void frmMain::EndCategoryDragPress()
+void CategoryTreePane::EndCategoryDragPress()
 {
     QWidget *viewport = tvwMain->viewport();
     const QPointF nowhere(-1, -1);
@@ -201,9 +196,12 @@ void frmMain::EndCategoryDragPress()
 
 // ---- Drop target and hit test ----
 
-QTreeWidgetItem *frmMain::DropHighlight() const { return FindNode(tvwMain, m_sDropHighlightKey); }
+QTreeWidgetItem *CategoryTreePane::DropHighlight() const
+{
+    return FindNode(tvwMain, m_sDropHighlightKey);
+}
 
-void frmMain::SetDropHighlight(QTreeWidgetItem *node)
+void CategoryTreePane::SetDropHighlight(QTreeWidgetItem *node)
 {
     if (node == DropHighlight())
         return;
@@ -219,7 +217,7 @@ void frmMain::SetDropHighlight(QTreeWidgetItem *node)
     }
 }
 
-QTreeWidgetItem *frmMain::TreeHitTest(float x, float y) const
+QTreeWidgetItem *CategoryTreePane::TreeHitTest(float x, float y) const
 {
     const QPoint inTree(int(x / TwipsPerPixelX()), int(y / TwipsPerPixelY()));
     return tvwMain->itemAt(tvwMain->viewport()->mapFrom(tvwMain, inTree));
@@ -227,7 +225,7 @@ QTreeWidgetItem *frmMain::TreeHitTest(float x, float y) const
 
 // ---- The drag events ----
 
-void frmMain::tvwMain_OLEStartDrag(QMimeData *data, int &allowedEffects)
+void CategoryTreePane::tvwMain_OLEStartDrag(QMimeData *data, int &allowedEffects)
 {
     Q_UNUSED(allowedEffects);
     trapped(QStringLiteral("Tovrin - frmMain.tvwMain_OLEStartDrag"), [&] {
@@ -235,34 +233,35 @@ void frmMain::tvwMain_OLEStartDrag(QMimeData *data, int &allowedEffects)
         QTreeWidgetItem *node = tvwMain->currentItem();
         if (node && !isFixedKey(NodeKey(node))) {
             data->setText(NodeKey(node));
-            m_run.bDraggingNode = true;
+            run().bDraggingNode = true;
         }
     });
 }
 
-void frmMain::tvwMain_OLEDragOver(const QMimeData *data, int &effect, int button, int shift, float x, float y, int state)
+void CategoryTreePane::tvwMain_OLEDragOver(const QMimeData *data, int &effect, int button, int shift, float x, float y,
+                                           int state)
 {
     Q_UNUSED(data);
     Q_UNUSED(effect);
     Q_UNUSED(button);
     Q_UNUSED(shift);
     trapped(QStringLiteral("Tovrin - frmMain.tvwMain_OLEDragOver"), [&] {
-        if (state == vbLeave) {
+        if (state == frmMain::vbLeave) {
             SetDropHighlight(nullptr);
             tmrScroll->stop();
         } else {
             SetDropHighlight(TreeHitTest(x, y));
         }
-        m_run.sngDragX = x;
-        m_run.sngDragY = y;
-        if (state == vbLeave)
+        run().sngDragX = x;
+        run().sngDragY = y;
+        if (state == frmMain::vbLeave)
             return;
         const float height = float(tvwMain->height() * TwipsPerPixelY());
         if (y > 0 && y < 100) {
-            m_run.iScrollDirection = -1;
+            run().iScrollDirection = -1;
             tmrScroll->start();
         } else if (y > height - 200 && y < height) {
-            m_run.iScrollDirection = 1;
+            run().iScrollDirection = 1;
             tmrScroll->start();
         } else {
             tmrScroll->stop();
@@ -270,16 +269,16 @@ void frmMain::tvwMain_OLEDragOver(const QMimeData *data, int &effect, int button
     });
 }
 
-void frmMain::tmrScroll_Timer()
+void CategoryTreePane::tmrScroll_Timer()
 {
     trapped(QStringLiteral("Tovrin - frmMain.tmrScroll_Timer"), [this] {
-        SetDropHighlight(TreeHitTest(m_run.sngDragX, m_run.sngDragY));
-        tvwMain->verticalScrollBar()->triggerAction(m_run.iScrollDirection == -1 ? QAbstractSlider::SliderSingleStepSub
-                                                                           : QAbstractSlider::SliderSingleStepAdd);
+        SetDropHighlight(TreeHitTest(run().sngDragX, run().sngDragY));
+        tvwMain->verticalScrollBar()->triggerAction(
+            run().iScrollDirection == -1 ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderSingleStepAdd);
     });
 }
 
-void frmMain::tvwMain_OLEDragDrop(const QMimeData *data, int &effect, int button, int shift, float x, float y)
+void CategoryTreePane::tvwMain_OLEDragDrop(const QMimeData *data, int &effect, int button, int shift, float x, float y)
 {
     Q_UNUSED(button);
     Q_UNUSED(shift);
@@ -290,7 +289,7 @@ void frmMain::tvwMain_OLEDragDrop(const QMimeData *data, int &effect, int button
         if (!target || !data || carriesFiles(data))
             return;
         const QString targetKey = NodeKey(target);
-        if (m_run.bDraggingNode) {
+        if (run().bDraggingNode) {
             // A category: it goes with its whole subtree under the target.
             QTreeWidgetItem *dragged = data->hasText() ? FindNode(tvwMain, data->text()) : nullptr;
             if (isFixedKey(targetKey)) {
@@ -310,24 +309,25 @@ void frmMain::tvwMain_OLEDragDrop(const QMimeData *data, int &effect, int button
             return;
         }
         // Items of this window's list; other data is not taken for them.
-        const QStringList listFormats = lstItemViewer->model()->mimeTypes();
-        if (std::none_of(listFormats.begin(), listFormats.end(), [data](const QString &f) { return data->hasFormat(f); }))
+        const QStringList listFormats = m_near.list->model()->mimeTypes();
+        if (std::none_of(listFormats.begin(), listFormats.end(),
+                         [data](const QString &f) { return data->hasFormat(f); }))
             return;
         tvwMain->setCurrentItem(target);
-        if (!doc::SameKey(targetKey, sDragCategoryKey)) {
-            CopyFilesIntoCategory(targetKey);
+        if (!doc::SameKey(targetKey, m_window->dragCategoryKey())) {
+            m_window->CopyFilesIntoCategory(targetKey);
             taken = true;
         }
     });
     if (!taken)
-        effect = vbDropEffectNone;
+        effect = frmMain::vbDropEffectNone;
     SetDropHighlight(nullptr);
-    m_run.bDraggingNode = false;
+    run().bDraggingNode = false;
 }
 
 // Makes `target` the parent of `node` (as its last child) and stores the tree at once; when the
 // tree cannot be stored the node goes back where it was. False when the move did not stay.
-bool frmMain::MoveCategory(QTreeWidgetItem *node, QTreeWidgetItem *target)
+bool CategoryTreePane::MoveCategory(QTreeWidgetItem *node, QTreeWidgetItem *target)
 {
     QTreeWidgetItem *oldParent = node->parent();
     const int oldIndex = oldParent ? oldParent->indexOfChild(node) : tvwMain->indexOfTopLevelItem(node);
@@ -356,45 +356,4 @@ bool frmMain::MoveCategory(QTreeWidgetItem *node, QTreeWidgetItem *target)
         return false;
     }
     return true;
-}
-
-// ---- The tree's context menu ----
-
-void frmMain::PopupTreeMenu()
-{
-    trapped(QStringLiteral("Tovrin - frmMain.PopupTreeMenu"), [this] {
-        if (!tvwMain->currentItem())
-            return;
-        const QList<QAction *> shown = {mnuEditImportDocumentation, mnuEditAddCategoryBar, mnuEditReports};
-        const QList<QAction *> hidden = {mnuEditFileReference->menuAction(),
-                                         mnuEditCopy,
-                                         mnuEditSelectAllBar,
-                                         mnuEditSelectAll,
-                                         mnuEditDeselectAll,
-                                         mnuEditInvertSelection,
-                                         mnuEditPreviewBar,
-                                         mnuEditPreview,
-                                         mnuEditFileEdit,
-                                         mnuEditProperties,
-                                         mnuEditFindBar,
-                                         mnuEditFind};
-        // The Edit menu gets its main-menu entries back however the popup ends.
-        struct Restore {
-            const QList<QAction *> &shown;
-            const QList<QAction *> &hidden;
-            ~Restore()
-            {
-                for (QAction *a : shown)
-                    a->setVisible(false);
-                for (QAction *a : hidden)
-                    a->setVisible(true);
-            }
-        };
-        for (QAction *a : shown)
-            a->setVisible(true);
-        for (QAction *a : hidden)
-            a->setVisible(false);
-        Restore restore{shown, hidden};
-        PopupMenu(mnuEdit, QCursor::pos());
-    });
 }
