@@ -17,7 +17,9 @@ install_missing "${kalvet_packages[@]}" clang libclang-rt-dev
 
 cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKALVET_FUZZ=ON \
       -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only" "-DCMAKE_C_FLAGS_DEBUG=-O1 -gline-tables-only" >/dev/null
+start=$SECONDS
 cmake --build "$build" --target kalvet_fuzz -j"$(nproc)"
+echo "built in $((SECONDS - start)) s"
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then

@@ -15,7 +15,9 @@ install_missing "${kalvet_packages[@]}" clang libclang-rt-dev
 cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKALVET_SANITIZE=ON \
       -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only" "-DCMAKE_C_FLAGS_DEBUG=-O1 -gline-tables-only" \
       >/dev/null
+start=$SECONDS
 cmake --build "$build" -j"$(nproc)"
+echo "built in $((SECONDS - start)) s"
 
 # Never the user's or the machine's registry stores (see scripts/test.sh).
 export XDG_CONFIG_HOME="$build/test-config/home" XDG_CONFIG_DIRS="$build/test-config/machine"
