@@ -148,8 +148,6 @@ void ItemListPane::RunItemLoad(QString K, const QString &S)
             ItemListFill::RowReader &rows = *reader;
             ItemListFill::ReadRow read;
             m_window->SetLoading(true);
-            const qint32 token = InitGDIPlus();
-            Q_UNUSED(token);
             const int generation = m_thumbnailGeneration->load();
             QThreadPool *pool = QThreadPool::globalInstance();
             const int maxInFlight = std::max(2, pool->maxThreadCount() * 2);
