@@ -83,8 +83,8 @@ ItemListPane::ItemListPane(frmMain *window, QWidget *parent, QTreeWidget *tree, 
 {
     lstItemViewer = new ListView(parent);
     lstItemViewer->setObjectName(QStringLiteral("lstItemViewer"));
-    lstItemViewer->SetColumnHeaders({QStringLiteral("Name"), QStringLiteral("File Size"),
-                                     QStringLiteral("Dimensions"), QStringLiteral("Type"), QStringLiteral("Tips")});
+    lstItemViewer->SetColumnHeaders({QStringLiteral("Name"), QStringLiteral("File Size"), QStringLiteral("Dimensions"),
+                                     QStringLiteral("Type"), QStringLiteral("Tips")});
     lstItemViewer->SetColumnWidth(0, TwipsToPixels(2880));
     lstItemViewer->SetColumnWidth(1, TwipsToPixels(1200));
     lstItemViewer->SetColumnWidth(2, TwipsToPixels(1200));
@@ -100,7 +100,10 @@ ItemListPane::ItemListPane(frmMain *window, QWidget *parent, QTreeWidget *tree, 
 
 ItemListPane::~ItemListPane() = default;
 
-QLabel *ItemListPane::StatusPanel1() const { return stbMain->Panels(1); }
+QLabel *ItemListPane::StatusPanel1() const
+{
+    return stbMain->Panels(1);
+}
 
 void ItemListPane::SetItemCountText(const QString &text)
 {
@@ -124,7 +127,8 @@ void ItemListPane::WireItemList()
         view->setDragEnabled(true);
         view->setDragDropMode(QAbstractItemView::DragOnly);
         connect(view, &QAbstractItemView::clicked, this, [this](const QModelIndex &) { lstItemViewer_ItemClick(); });
-        connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &) { lstItemViewer_DblClick(); });
+        connect(view, &QAbstractItemView::doubleClicked, this,
+                [this](const QModelIndex &) { lstItemViewer_DblClick(); });
         auto *hook = new EventHook(view->viewport(), [this, view](QObject *, QEvent *event) {
             switch (event->type()) {
             case QEvent::MouseMove: {
@@ -150,8 +154,7 @@ void ItemListPane::WireItemList()
                     lstItemViewer_MouseUp(view, me->position().toPoint());
                 break;
             }
-            default:
-                break;
+            default: break;
             }
             return false;
         });
@@ -271,7 +274,10 @@ void ItemListPane::lstItemViewer_ItemClick()
     trapped(QStringLiteral("Tovrin - frmMain.lstItemViewer_ItemClick"), [&] { m_window->LoadItemDetails(); });
 }
 
-void ItemListPane::lstItemViewer_DblClick() { m_window->LaunchFile(0); }
+void ItemListPane::lstItemViewer_DblClick()
+{
+    m_window->LaunchFile(0);
+}
 
 QString ItemListPane::ListToolTipTextAt(QAbstractItemView *view, const QPoint &point) const
 {
@@ -347,7 +353,10 @@ void ItemListPane::AttachToolTips(QWidget *form)
     CheckHR(added);
 }
 
-void ItemListPane::ReleaseToolTips() { oToolTips.reset(); }
+void ItemListPane::ReleaseToolTips()
+{
+    oToolTips.reset();
+}
 
 void ItemListPane::SetListToolTipText(const QString &text)
 {

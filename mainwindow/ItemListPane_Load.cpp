@@ -36,8 +36,8 @@ int clampThumbnailSide(int side)
     return std::clamp(side, 20, 500);
 }
 
-QImage decodeThumbnail(const QByteArray &bytes, int width, int height, const std::shared_ptr<std::atomic<int>> &generation,
-                       int mine)
+QImage decodeThumbnail(const QByteArray &bytes, int width, int height,
+                       const std::shared_ptr<std::atomic<int>> &generation, int mine)
 {
     if (generation->load() != mine)
         return QImage();
@@ -167,7 +167,8 @@ void ItemListPane::RunItemLoad(QString K, const QString &S)
                     m_window->SetCancelLoad(true);
                 int row = -1;
                 qint64 rowid = 0;
-                while (inFlight < maxInFlight && !m_window->runFlags().bCancelLoad && queue.takeNext(lstItemViewer, row, rowid)) {
+                while (inFlight < maxInFlight && !m_window->runFlags().bCancelLoad
+                       && queue.takeNext(lstItemViewer, row, rowid)) {
                     // The stored picture is decoded in memory on a worker, at the thumbnail's size.
                     QByteArray bytes;
                     try {
@@ -224,7 +225,8 @@ void ItemListPane::RunItemLoad(QString K, const QString &S)
                     sinceListed.restart();
                 }
                 if (QLabel *status = StatusPanel1())
-                    status->setText(QStringLiteral("Loading item %1 of %2, please wait...(press ESC to cancel)").arg(n).arg(N));
+                    status->setText(
+                        QStringLiteral("Loading item %1 of %2, please wait...(press ESC to cancel)").arg(n).arg(N));
                 // Never with a few rows only: with a screenful, or once every row is read.
                 if (lstItemViewer->Count() >= kFirstScreenRows)
                     showWindow();
@@ -281,7 +283,8 @@ void ItemListPane::RunItemLoad(QString K, const QString &S)
             flush();
             if (m_bShowWithFirstRows && lstItemViewer->Count() > 0) {
                 if (QLabel *status = StatusPanel1())
-                    status->setText(QStringLiteral("Loading item %1 of %2, please wait...(press ESC to cancel)").arg(n).arg(N));
+                    status->setText(
+                        QStringLiteral("Loading item %1 of %2, please wait...(press ESC to cancel)").arg(n).arg(N));
                 showWindow();
             }
             // The whole category was read: a count taken before it that differs is out of date.

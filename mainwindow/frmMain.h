@@ -85,7 +85,11 @@ public:
     void SetLoading(bool loading) { m_run.bLoading = loading; }
     void SetCancelLoad(bool cancel) { m_run.bCancelLoad = cancel; }
     void SetDraggingNode(bool dragging) { m_run.bDraggingNode = dragging; }
-    void SetDragPosition(float x, float y) { m_run.sngDragX = x; m_run.sngDragY = y; }
+    void SetDragPosition(float x, float y)
+    {
+        m_run.sngDragX = x;
+        m_run.sngDragY = y;
+    }
     void SetScrollDirection(short direction) { m_run.iScrollDirection = direction; }
     void SetTreeRightButton(bool right) { m_run.bTreeRightButton = right; }
     const MainSplitters &splitters() const { return *m_splitters; }
@@ -285,7 +289,7 @@ protected:
 
 private:
     // ---- Controls ----
-    QTreeWidget *tvwMain = nullptr; // the category tree pane's control
+    QTreeWidget *tvwMain = nullptr;    // the category tree pane's control
     ListView *lstItemViewer = nullptr; // the list pane's
     StatusBar *stbMain = nullptr;
     ToolBar *tlbMain = nullptr;

@@ -18,8 +18,9 @@
 
 void frmMain::SetupSplitterView()
 {
-    m_splitters->SetupSplitterView(tvwMain, lstItemViewer, m_details->footer(), [this] { m_details->LayOutDetailsPanel(); },
-                                   [this] { m_list->FitFirstColumn(); });
+    m_splitters->SetupSplitterView(
+        tvwMain, lstItemViewer, m_details->footer(), [this] { m_details->LayOutDetailsPanel(); },
+        [this] { m_list->FitFirstColumn(); });
 }
 void frmMain::picSplitMain_Resize() { m_splitters->picSplitMain_Resize(); }
 void frmMain::picSplitVertical_Resize() { m_splitters->picSplitVertical_Resize(); }
@@ -100,6 +101,7 @@ void frmMain::lblTitle_Click() { m_details->lblTitle_Click(); }
 
 // ---- Item list ----
 
+// clang-format off
 void frmMain::LoadCategoryItems(const QString &sCategoryKey, const QString &sSelectID) { m_list->LoadCategoryItems(sCategoryKey, sSelectID); }
 void frmMain::ChangeView(int view) { m_list->ChangeView(view); }
 void frmMain::lstItemViewer_Clear() { m_list->lstItemViewer_Clear(); }
@@ -116,3 +118,4 @@ void frmMain::lstItemViewer_OLEStartDrag() { m_list->lstItemViewer_OLEStartDrag(
 void frmMain::tmrSort_Timer() { m_list->tmrSort_Timer(); }
 QString frmMain::ListToolTipTextAt(QAbstractItemView *view, const QPoint &point) const { return m_list->ListToolTipTextAt(view, point); }
 bool frmMain::hasToolTips() const { return m_list->hasToolTips(); }
+// clang-format on

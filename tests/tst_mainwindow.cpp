@@ -453,7 +453,8 @@ private slots:
                                "[ISBNNumber],[Source],[Genre],[Rating],[Condition],[Quantity],[Type],[Sold],"
                                "[PublishDate],[PurchaseDate],[Description],[FileLocation],[FileData],[Width],[Height]) "
                                "VALUES (?,?,?,'jpg','','','','','','','','',1,0,0,'','2010-03-14','','',?,640,480);"),
-                {QStringLiteral("<ID>%1").arg(i), QStringLiteral("Photo %1").arg(i), QString::number(jpeg.size()), jpeg});
+                {QStringLiteral("<ID>%1").arg(i), QStringLiteral("Photo %1").arg(i), QString::number(jpeg.size()),
+                 jpeg});
         g.settings.ListViewType = 0;
         QVERIFY(WriteStartInfo(QStringLiteral("False")));
 

@@ -56,7 +56,7 @@ void selectItem(frmMain &w, const QString &id)
     for (int r = 0; r < m->rowCount(); ++r) {
         if (m->index(r, 0).data(ListView::KeyRole).toString() == id)
             lstItemViewer(w)->selectionModel()->setCurrentIndex(m->index(r, 0), QItemSelectionModel::ClearAndSelect
-                                                                                   | QItemSelectionModel::Rows);
+                                                                                    | QItemSelectionModel::Rows);
     }
 }
 
