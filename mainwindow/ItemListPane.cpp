@@ -380,18 +380,6 @@ void ItemListPane::SetListToolTipText(const QString &text)
 
 // ---- Layout ----
 
-namespace {
-// One step of a layout: a failure is ignored and the next step runs.
-template <typename F>
-void layoutStep(F &&body)
-{
-    try {
-        body();
-    } catch (const std::exception &) {
-    }
-}
-} // namespace
-
 void ItemListPane::FitFirstColumn()
 {
     int others = 0;
