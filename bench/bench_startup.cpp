@@ -193,7 +193,8 @@ int startupBenchmark(const char *benchName, int kItems, double kTargetSeconds)
     return bench::reportRatio(
         QString::fromLatin1(benchName), mine / theirs, kTargetSeconds / theirs,
         QStringLiteral("from start to the first paint of the main window's list of %1 items, the splash's wait "
-                       "left out (%5 ms on average): Kalvet %2 ms (target %6 ms; the whole list in %7 ms on average), sqlite3 opening the catalogue "
+                       "left out (%5 ms on average): Kalvet %2 ms (target %6 ms; the whole list in %7 ms on average), "
+                       "sqlite3 opening the catalogue "
                        "and counting its rows %3 ms; medians of %4 starts each, in turns; longest event-loop stall "
                        "%8 ms from the window's making to its whole list; peak RSS %9 MB")
             .arg(kItems)

@@ -46,3 +46,13 @@ void trappedFileCommand(const QString &location, F &&body)
         ReportError(0, 0, QString::fromLocal8Bit(e.what()), location);
     }
 }
+
+// One step of a layout: a failure is ignored and the next step runs.
+template <typename F>
+void layoutStep(F &&body)
+{
+    try {
+        body();
+    } catch (const std::exception &) {
+    }
+}

@@ -1,3 +1,8 @@
 #include "core/Globals.h"
 
 Globals g;
+
+CatalogueSession &ProgramCatalogue()
+{
+    return g;
+}

@@ -20,9 +20,15 @@ QByteArray now()
     return QByteArray::number(qint64(std::chrono::nanoseconds(t).count()));
 }
 
+QString &logPath()
+{
+    static QString path;
+    return path;
+}
+
 void append(const QByteArray &line)
 {
-    QFile log(qEnvironmentVariable("KALVET_STARTUP_LOG"));
+    QFile log(logPath());
     if (log.open(QIODevice::WriteOnly | QIODevice::Append))
         log.write(line + '\n');
 }
@@ -104,7 +110,15 @@ StallWatch *&stallWatch()
 
 } // namespace
 
-bool enabled() { return qEnvironmentVariableIsSet("KALVET_STARTUP_LOG"); }
+void setLog(const QString &path)
+{
+    logPath() = path;
+}
+
+bool enabled()
+{
+    return !logPath().isEmpty();
+}
 
 void splashWaited(qint64 milliseconds)
 {

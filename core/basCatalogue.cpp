@@ -19,11 +19,11 @@ constexpr qint64 kProgressMs = 40;
 
 const QString kTransactionLocation = QStringLiteral("Tovrin - basDatabase.PerformTransaction");
 
-db::Connection &connection()
+db::Connection &connection(CatalogueSession &session)
 {
-    if (!g.oConnection || !g.oConnection->isOpen())
+    if (!session.oConnection || !session.oConnection->isOpen())
         raiseError(vberr::ObjectNotSet);
-    return *g.oConnection;
+    return *session.oConnection;
 }
 
 bool sameKey(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
@@ -68,13 +68,25 @@ CategoryQuery queryForKey(const QString &key)
 
 // ---- The connection ----
 
-bool CatalogueIsOpen() { return g.oConnection != nullptr; }
+bool CatalogueIsOpen(CatalogueSession &session)
+{
+    return session.oConnection != nullptr;
+}
 
-bool CatalogueIsReadOnly() { return g.oConnection && g.oConnection->isReadOnly(); }
+bool CatalogueIsReadOnly(CatalogueSession &session)
+{
+    return session.oConnection && session.oConnection->isReadOnly();
+}
 
-void CloseCatalogue() { CloseRecordsetOrConnection(g.oConnection); }
+void CloseCatalogue(CatalogueSession &session)
+{
+    CloseRecordsetOrConnection(session.oConnection);
+}
 
-const void *CatalogueIdentity() { return g.oConnection.get(); }
+const void *CatalogueIdentity(CatalogueSession &session)
+{
+    return session.oConnection.get();
+}
 
 bool SwitchCatalogue(const QString &path, const std::function<void()> &beforeClosingOld)
 {
@@ -101,9 +113,9 @@ bool SwitchCatalogue(const QString &path, const std::function<void()> &beforeClo
 
 // ---- The stored category tree ----
 
-bool ReadStoredTree(QString &xml)
+bool ReadStoredTree(QString &xml, CatalogueSession &session)
 {
-    auto rs = connection().query(QStringLiteral("SELECT [XML] FROM [Tree];"));
+    auto rs = connection(session).query(QStringLiteral("SELECT [XML] FROM [Tree];"));
     if (!RecordsetContainsData(rs))
         return false;
     rs->moveFirst();
@@ -111,9 +123,9 @@ bool ReadStoredTree(QString &xml)
     return true;
 }
 
-void WriteStoredTree(const QString &xml)
+void WriteStoredTree(const QString &xml, CatalogueSession &session)
 {
-    db::Connection &c = connection();
+    db::Connection &c = connection(session);
     const qint64 rows = c.scalar(QStringLiteral("SELECT count(*) FROM [Tree];")).toInt64();
     if (rows > 0)
         c.execute(QStringLiteral("UPDATE [Tree] SET [XML]=?;"), {xml});
@@ -123,15 +135,18 @@ void WriteStoredTree(const QString &xml)
 
 // ---- The item list ----
 
-int CategoryItemCount(const QString &categoryKey)
+int CategoryItemCount(const QString &categoryKey, CatalogueSession &session)
 {
     const CategoryQuery q = queryForKey(categoryKey);
-    return connection().scalar(QStringLiteral("SELECT count(*) FROM [Documents]") + q.where + QLatin1Char(';'), q.params).toInt();
+    return connection(session)
+        .scalar(QStringLiteral("SELECT count(*) FROM [Documents]") + q.where + QLatin1Char(';'), q.params)
+        .toInt();
 }
 
 bool CategoryRowsByTitle(const QString &categoryKey) { return queryForKey(categoryKey).byTitle; }
 
-std::unique_ptr<ItemListFill::RowReader> ReadCategoryRows(const QString &categoryKey, int expectedRows)
+std::unique_ptr<ItemListFill::RowReader> ReadCategoryRows(const QString &categoryKey, int expectedRows,
+                                                          CatalogueSession &session)
 {
     const CategoryQuery q = queryForKey(categoryKey);
     const QString rows = QStringLiteral("SELECT rowid AS [RowID], [ID], [Title], [Size], [FileType], [FileLocation], "
@@ -142,26 +157,26 @@ std::unique_ptr<ItemListFill::RowReader> ReadCategoryRows(const QString &categor
     // puts the rows right itself once they are in: far quicker than the engine sorting them all
     // again through the collation.
     const QString sql = rows + (q.byTitle ? QStringLiteral(" ORDER BY [Title];") : QStringLiteral(" ORDER BY rowid;"));
-    return std::make_unique<ItemListFill::RowReader>(connection(), sql, q.params, expectedRows);
+    return std::make_unique<ItemListFill::RowReader>(connection(session), sql, q.params, expectedRows);
 }
 
-std::unique_ptr<db::Blob> OpenStoredFile(qint64 rowid)
+std::unique_ptr<db::Blob> OpenStoredFile(qint64 rowid, CatalogueSession &session)
 {
-    return connection().openBlob(QStringLiteral("Documents"), QStringLiteral("FileData"), rowid, false);
+    return connection(session).openBlob(QStringLiteral("Documents"), QStringLiteral("FileData"), rowid, false);
 }
 
-bool SetItemTitle(const QString &itemID, const QString &title)
+bool SetItemTitle(const QString &itemID, const QString &title, CatalogueSession &session)
 {
-    return PerformTransaction(QStringLiteral("UPDATE [Documents] SET [Title]=? WHERE [ID]=?;"), g.oConnection,
+    return PerformTransaction(QStringLiteral("UPDATE [Documents] SET [Title]=? WHERE [ID]=?;"), session.oConnection,
                               {title, itemID});
 }
 
 // ---- One item ----
 
-std::unique_ptr<db::Recordset> ReadItemDetails(const QString &itemID)
+std::unique_ptr<db::Recordset> ReadItemDetails(const QString &itemID, CatalogueSession &session)
 {
     // Every column but the stored file: a picture may be read, the file never.
-    return connection().query(
+    return connection(session).query(
         QStringLiteral("SELECT [ID], [Title], [Type], [Publisher], [PublishDate], [Source], [ISBNNumber], "
                        "[Description], [Condition], [Rating], [Genre], [RunningTime], [Stars], [PurchaseDate], "
                        "[PurchasePrice], [Sold], [SellDate], [SellPrice], [FileLocation], [IconData] "
@@ -169,7 +184,7 @@ std::unique_ptr<db::Recordset> ReadItemDetails(const QString &itemID)
         {itemID});
 }
 
-std::unique_ptr<db::Recordset> ReadItemRow(const QString &itemID)
+std::unique_ptr<db::Recordset> ReadItemRow(const QString &itemID, CatalogueSession &session)
 {
     QStringList columns;
     for (const QString &name : DocumentsColumnNames()) {
@@ -177,24 +192,26 @@ std::unique_ptr<db::Recordset> ReadItemRow(const QString &itemID)
             columns << QStringLiteral("[%1]").arg(name);
     }
     // The stored files are read only when they are wanted: here only their length.
-    return connection().query(QStringLiteral("SELECT rowid, %1, length([FileData]) AS [FileDataLength], "
-                                             "length([IconData]) AS [IconDataLength] FROM [Documents] "
-                                             "WHERE [ID]=? ORDER BY rowid LIMIT 1;")
-                                  .arg(columns.join(QLatin1Char(','))),
-                              {itemID});
+    return connection(session).query(QStringLiteral("SELECT rowid, %1, length([FileData]) AS [FileDataLength], "
+                                                    "length([IconData]) AS [IconDataLength] FROM [Documents] "
+                                                    "WHERE [ID]=? ORDER BY rowid LIMIT 1;")
+                                         .arg(columns.join(QLatin1Char(','))),
+                                     {itemID});
 }
 
-QByteArray ReadItemPicture(qint64 rowid)
+QByteArray ReadItemPicture(qint64 rowid, CatalogueSession &session)
 {
-    return connection().scalar(QStringLiteral("SELECT [IconData] FROM [Documents] WHERE rowid=?;"), {rowid}).toBytes();
+    return connection(session)
+        .scalar(QStringLiteral("SELECT [IconData] FROM [Documents] WHERE rowid=?;"), {rowid})
+        .toBytes();
 }
 
-ItemFileInfo ReadItemFileInfo(const QString &itemID)
+ItemFileInfo ReadItemFileInfo(const QString &itemID, CatalogueSession &session)
 {
     ItemFileInfo f;
-    if (!g.oConnection)
+    if (!session.oConnection)
         return f;
-    std::unique_ptr<db::Recordset> rs = connection().query(
+    std::unique_ptr<db::Recordset> rs = connection(session).query(
         QStringLiteral("SELECT rowid,[Type],[FileLocation],length([FileData]) AS [StoredLength] FROM [Documents] "
                        "WHERE [ID]=? ORDER BY rowid;"),
         {itemID});
@@ -209,14 +226,15 @@ ItemFileInfo ReadItemFileInfo(const QString &itemID)
     return f;
 }
 
-QStringList KnownColumnValues(const QString &column)
+QStringList KnownColumnValues(const QString &column, CatalogueSession &session)
 {
     if (!QStringList{QStringLiteral("Publisher"), QStringLiteral("Source"), QStringLiteral("Condition")}.contains(column))
         raiseError(vberr::InvalidProcedureCall, QStringLiteral("No such column: ") + column);
     // Each exact text once (the column's own comparison would fold letter case together).
-    auto rs = connection().query(QStringLiteral("SELECT [%1] FROM [Documents] WHERE [%1]<>'' GROUP BY [%1] COLLATE BINARY "
-                                                "ORDER BY [%1]%2;")
-                                     .arg(column, db::kUserOrder));
+    auto rs = connection(session).query(
+        QStringLiteral("SELECT [%1] FROM [Documents] WHERE [%1]<>'' GROUP BY [%1] COLLATE BINARY "
+                       "ORDER BY [%1]%2;")
+            .arg(column, db::kUserOrder));
     QStringList values;
     values.reserve(rs->recordCount());
     for (rs->moveFirst(); !rs->isEOF(); rs->moveNext())
@@ -232,7 +250,7 @@ QStringList SearchableColumns()
             QStringLiteral("Condition"), QStringLiteral("Source"), QStringLiteral("Genre")};
 }
 
-QList<FoundItem> FindItems(const QString &column, const QString &text, bool partial)
+QList<FoundItem> FindItems(const QString &column, const QString &text, bool partial, CatalogueSession &session)
 {
     // The column name comes from the fixed list only; the search text is always bound.
     if (!SearchableColumns().contains(column))
@@ -240,10 +258,12 @@ QList<FoundItem> FindItems(const QString &column, const QString &text, bool part
     const QString columns = QStringLiteral("SELECT [ID],[Title],[Category] FROM [Documents] WHERE [%1]").arg(column);
     // Compared and sorted as the user reads text: case-blind for every script.
     const QString order = QStringLiteral(" ORDER BY [%1]%2,[Category];").arg(column, db::kUserOrder);
-    std::unique_ptr<db::Cursor> rows = partial
-        // Wildcards typed into the text keep the meaning the engine gives them.
-        ? connection().cursor(columns + QStringLiteral(" LIKE ?") + order, {QStringLiteral("%") + text + QStringLiteral("%")})
-        : connection().cursor(columns + QStringLiteral("=?") + db::kUserOrder + order, {text});
+    std::unique_ptr<db::Cursor> rows =
+        partial
+            // Wildcards typed into the text keep the meaning the engine gives them.
+            ? connection(session).cursor(columns + QStringLiteral(" LIKE ?") + order,
+                                         {QStringLiteral("%") + text + QStringLiteral("%")})
+            : connection(session).cursor(columns + QStringLiteral("=?") + db::kUserOrder + order, {text});
     QList<FoundItem> found;
     while (rows->next())
         found.append({rows->text(0), rows->text(1), rows->text(2)});
@@ -252,15 +272,15 @@ QList<FoundItem> FindItems(const QString &column, const QString &text, bool part
 
 // ---- Renaming in bulk ----
 
-QList<RenameCandidate> RenameCandidates(const QStringList &selectedIDs, bool allItems)
+QList<RenameCandidate> RenameCandidates(const QStringList &selectedIDs, bool allItems, CatalogueSession &session)
 {
     std::unique_ptr<db::Cursor> rows;
     if (allItems) {
-        rows = connection().cursor(QStringLiteral("SELECT [ID],[Type] FROM [Documents];"));
+        rows = connection(session).cursor(QStringLiteral("SELECT [ID],[Type] FROM [Documents];"));
     } else {
         // With nothing selected the condition stays empty: the engine refuses the query. The IDs
         // are bound; a large selection goes through a key table instead of a long OR.
-        db::Connection &c = connection();
+        db::Connection &c = connection(session);
         if (selectedIDs.size() <= kBatch) {
             QString condition;
             for (int i = 0; i < selectedIDs.size(); ++i)
@@ -284,16 +304,20 @@ QList<RenameCandidate> RenameCandidates(const QStringList &selectedIDs, bool all
     while (rows->next())
         out.append({rows->text(0), rows->integer(1) == dtWebLink});
     if (!allItems && selectedIDs.size() > kBatch)
-        connection().execute(QStringLiteral("DELETE FROM temp.[RenameKeys];"));
+        connection(session).execute(QStringLiteral("DELETE FROM temp.[RenameKeys];"));
     return out;
 }
 
-int CatalogueItemCount() { return connection().scalar(QStringLiteral("SELECT count(*) FROM [Documents];")).toInt(); }
+int CatalogueItemCount(CatalogueSession &session)
+{
+    return connection(session).scalar(QStringLiteral("SELECT count(*) FROM [Documents];")).toInt();
+}
 
 int RenameItems(const QStringList &ids, const std::function<QString(int)> &titleFor,
-                const std::function<void(int)> &onFailure, const std::function<bool(int)> &progress)
+                const std::function<void(int)> &onFailure, const std::function<bool(int)> &progress,
+                CatalogueSession &session)
 {
-    db::Connection &c = connection();
+    db::Connection &c = connection(session);
     int renamed = 0;
     QElapsedTimer sinceProgress;
     sinceProgress.start();
@@ -336,9 +360,9 @@ QString StoredCategoryOf(const QString &categoryKey)
 }
 
 void MoveItems(const QStringList &ids, const QString &storedCategory, const std::function<void(int)> &onFailure,
-               const std::function<bool(int)> &progress)
+               const std::function<bool(int)> &progress, CatalogueSession &session)
 {
-    db::Connection &c = connection();
+    db::Connection &c = connection(session);
     // One transaction for the whole move: each batch is a nested one of its own.
     db::Transaction all(c);
     for (int from = 0; from < ids.size(); from += kBatch) {
@@ -359,8 +383,8 @@ void MoveItems(const QStringList &ids, const QString &storedCategory, const std:
         }
         db::Transaction t(c);
         for (int i = from; i < from + n; ++i) {
-            if (!PerformTransaction(QStringLiteral("UPDATE [Documents] SET [Category]=? WHERE [ID]=?;"), g.oConnection,
-                                    {storedCategory, ids.at(i)})
+            if (!PerformTransaction(QStringLiteral("UPDATE [Documents] SET [Category]=? WHERE [ID]=?;"),
+                                    session.oConnection, {storedCategory, ids.at(i)})
                 && onFailure)
                 onFailure(i);
         }
@@ -369,9 +393,9 @@ void MoveItems(const QStringList &ids, const QString &storedCategory, const std:
     trapped(kTransactionLocation, [&] { all.commit(); });
 }
 
-int DeleteItems(const QStringList &ids, const std::function<bool(int)> &progress)
+int DeleteItems(const QStringList &ids, const std::function<bool(int)> &progress, CatalogueSession &session)
 {
-    db::Connection &c = connection();
+    db::Connection &c = connection(session);
     int deleted = 0;
     // One transaction for the whole deletion: each batch is a nested one of its own.
     db::Transaction all(c);
@@ -381,7 +405,7 @@ int DeleteItems(const QStringList &ids, const std::function<bool(int)> &progress
         const int n = std::min<int>(kBatch, int(ids.size()) - from);
         if (!PerformTransaction(QStringLiteral("DELETE FROM [Documents] WHERE [ID] IN (") + placeholders(n)
                                     + QStringLiteral(");"),
-                                g.oConnection, paramsOf(ids, from, n)))
+                                session.oConnection, paramsOf(ids, from, n)))
             break; // reported once; the rest stays
         deleted += n;
     }
@@ -398,10 +422,10 @@ int DeleteItems(const QStringList &ids, const std::function<bool(int)> &progress
 
 // ---- Categories ----
 
-void DeleteCategoryItems(const QString &nodeKey, const QStringList &categoryKeys, bool deleteItems, const QString &treeXml,
-                         const std::function<void()> &progress)
+void DeleteCategoryItems(const QString &nodeKey, const QStringList &categoryKeys, bool deleteItems,
+                         const QString &treeXml, const std::function<void()> &progress, CatalogueSession &session)
 {
-    db::Connection &c = connection();
+    db::Connection &c = connection(session);
     // The rows and the stored tree change together or not at all.
     db::Transaction t(c);
     if (sameKey(nodeKey, QStringLiteral("ROOT"))) {
@@ -442,7 +466,8 @@ void DeleteCategoryItems(const QString &nodeKey, const QStringList &categoryKeys
 
 // ---- The inventory report ----
 
-std::unique_ptr<db::Recordset> ReadReportRows(bool allItems, const QStringList &storedCategories)
+std::unique_ptr<db::Recordset> ReadReportRows(bool allItems, const QStringList &storedCategories,
+                                              CatalogueSession &session)
 {
     QString filter;
     db::Params params;
@@ -453,16 +478,17 @@ std::unique_ptr<db::Recordset> ReadReportRows(bool allItems, const QStringList &
         }
     }
     // Every column the page shows; the stored files are streamed only where a picture needs them.
-    return connection().query(
-        QStringLiteral("SELECT rowid,[ID],[Title],[Category],[Type],[Description],[ISBNNumber],[PublishDate],[Condition],"
-                       "[Publisher],[Source],[FileLocation],[FileType],[PurchaseDate],[SellDate],[Sold],[SellPrice],"
-                       "[PurchasePrice],[Quantity],[Genre],[Rating],[Stars],length([FileData]) AS [FileDataLength],"
-                       "length([IconData]) AS [IconDataLength] FROM [Documents]")
+    return connection(session).query(
+        QStringLiteral(
+            "SELECT rowid,[ID],[Title],[Category],[Type],[Description],[ISBNNumber],[PublishDate],[Condition],"
+            "[Publisher],[Source],[FileLocation],[FileType],[PurchaseDate],[SellDate],[Sold],[SellPrice],"
+            "[PurchasePrice],[Quantity],[Genre],[Rating],[Stars],length([FileData]) AS [FileDataLength],"
+            "length([IconData]) AS [IconDataLength] FROM [Documents]")
             + filter + QStringLiteral(" ORDER BY [Category],[Title]") + db::kUserOrder + QLatin1Char(';'),
         params);
 }
 
-std::unique_ptr<db::Cursor> ReadInventoryValues()
+std::unique_ptr<db::Cursor> ReadInventoryValues(CatalogueSession &session)
 {
-    return connection().cursor(QStringLiteral("SELECT [Sold],[PurchasePrice],[Quantity] FROM [Documents];"));
+    return connection(session).cursor(QStringLiteral("SELECT [Sold],[PurchasePrice],[Quantity] FROM [Documents];"));
 }

@@ -154,10 +154,6 @@ bool IsImageExtension(const QString &extension)
     });
 }
 
-qint32 InitGDIPlus() { return 1; }
-
-void ShutdownGDIPlus(qint32) {}
-
 QImage LoadPictureGDIPlus(QString &path, int &width, int &height, quint32 backColor, bool &keepAspect)
 {
     return trappedOr(QStringLiteral("Tovrin - basImage.LoadPictureGDIPlus"), QImage(), [&] {

@@ -24,11 +24,6 @@ bool IsImageExtension(const QString &extension);
 
 // --- Loading pictures at a requested size ----------------------------------------------------
 
-// Nothing needs starting on this platform; kept so that callers can bracket their batches as before.
-// The token is never 0.
-qint32 InitGDIPlus();
-void ShutdownGDIPlus(qint32 token);
-
 // Loads the picture at path into a width x height image filled with backColor (0x00BBGGRR), the picture
 // fitted and centred (keepAspect) or stretched over it. Width or height -1 loads at the picture's own
 // size and hands that size back. The decoder works at the reduced size where the format allows it.

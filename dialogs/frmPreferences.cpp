@@ -31,7 +31,10 @@
 namespace {
 
 // A handler's location text for the error reporter.
-QString location(const char *procedure) { return QStringLiteral("Tovrin - frmPreferences.") + QLatin1String(procedure); }
+QString location(const char *procedure)
+{
+    return QStringLiteral("Tovrin - frmPreferences.") + QLatin1String(procedure);
+}
 
 QGroupBox *makeFrame(const QString &caption, const QRect &where, QWidget *parent)
 {

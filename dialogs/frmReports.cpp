@@ -139,7 +139,7 @@ ReportScope frmReports::scope() const
         return chosen;
     }
     if (!CategoryKeys)
-        raiseError(91, QStringLiteral("Object variable or With block variable not set"));
+        raiseError(vberr::ObjectNotSet);
     for (int i = 0; i < lstCategories->count(); ++i) {
         if (lstCategories->item(i)->checkState() == Qt::Checked)
             chosen.storedCategories << CategoryKeys->Item(RowKey(qint16(i)));

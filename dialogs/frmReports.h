@@ -17,8 +17,8 @@ class QPushButton;
 
 // One node of the category tree, in the tree's order (every level, each node before its children).
 struct ReportCategory {
-    QString key;  // the node's key: "ROOT" for All Items, "NOCATEGORY" for Uncategorized
-    QString text; // what the tree shows
+    QString key;           // the node's key: "ROOT" for All Items, "NOCATEGORY" for Uncategorized
+    QString text;          // what the tree shows
     bool selected = false; // the tree's selected node
 };
 

@@ -189,7 +189,6 @@ void frmSlideShow::DisplayImage(bool Advance)
     mbBusy = true;
     SetHourglassPointer();
     setUpdatesEnabled(false);
-    const qint32 token = InitGDIPlus();
     try {
         if (Advance)
             mlIndex = mlIndex + 1;
@@ -215,7 +214,6 @@ void frmSlideShow::DisplayImage(bool Advance)
     } catch (const VbError &e) {
         ReportError(e, QStringLiteral("Tovrin - frmSlideShow.DisplayImage"));
     }
-    ShutdownGDIPlus(token);
     setUpdatesEnabled(true);
     mbBusy = false;
     SetDefaultPointer();

@@ -14,9 +14,9 @@ class QToolButton;
 // One listed item as the show takes it: the slide's picture comes from the catalogue by the key,
 // the caption from the list's texts.
 struct SlideItem {
-    QString key;   // the item ID
-    QString text;  // the list's text (column "Name")
-    QString type;  // the list's fourth column ("Type")
+    QString key;  // the item ID
+    QString text; // the list's text (column "Name")
+    QString type; // the list's fourth column ("Type")
 };
 
 class frmSlideShow : public QDialog {

@@ -174,7 +174,7 @@ void CategoryTreePane::StartCategoryDrag()
     EndCategoryDragPress();
     // The category drag is over wherever it ended (dropped elsewhere, or Escape): a later drop of
     // list items must not be taken for a category.
-    run().bDraggingNode = false;
+    m_window->SetDraggingNode(false);
     tmrScroll->stop();
     SetDropHighlight(nullptr);
 }
@@ -233,7 +233,7 @@ void CategoryTreePane::tvwMain_OLEStartDrag(QMimeData *data, int &allowedEffects
         QTreeWidgetItem *node = tvwMain->currentItem();
         if (node && !isFixedKey(NodeKey(node))) {
             data->setText(NodeKey(node));
-            run().bDraggingNode = true;
+            m_window->SetDraggingNode(true);
         }
     });
 }
@@ -252,16 +252,15 @@ void CategoryTreePane::tvwMain_OLEDragOver(const QMimeData *data, int &effect, i
         } else {
             SetDropHighlight(TreeHitTest(x, y));
         }
-        run().sngDragX = x;
-        run().sngDragY = y;
+        m_window->SetDragPosition(x, y);
         if (state == frmMain::vbLeave)
             return;
         const float height = float(tvwMain->height() * TwipsPerPixelY());
         if (y > 0 && y < 100) {
-            run().iScrollDirection = -1;
+            m_window->SetScrollDirection(-1);
             tmrScroll->start();
         } else if (y > height - 200 && y < height) {
-            run().iScrollDirection = 1;
+            m_window->SetScrollDirection(1);
             tmrScroll->start();
         } else {
             tmrScroll->stop();
@@ -322,7 +321,7 @@ void CategoryTreePane::tvwMain_OLEDragDrop(const QMimeData *data, int &effect, i
     if (!taken)
         effect = frmMain::vbDropEffectNone;
     SetDropHighlight(nullptr);
-    run().bDraggingNode = false;
+    m_window->SetDraggingNode(false);
 }
 
 // Makes `target` the parent of `node` (as its last child) and stores the tree at once; when the

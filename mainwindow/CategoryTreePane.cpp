@@ -63,7 +63,7 @@ CategoryTreePane::CategoryTreePane(frmMain *window, QWidget *parent, const Image
     tmrScroll->setInterval(200);
 }
 
-MainRunFlags &CategoryTreePane::run() const
+const MainRunFlags &CategoryTreePane::run() const
 {
     return m_window->runFlags();
 }
@@ -82,7 +82,7 @@ void CategoryTreePane::WireNodeEvents()
     auto *delegate = new TreeLabelDelegate(this, tvwMain);
     tvwMain->setItemDelegate(delegate);
     // An edit closed without a commit (Escape) ends the edit all the same.
-    connect(delegate, &QAbstractItemDelegate::closeEditor, this, [this] { run().bLabelEditing = false; });
+    connect(delegate, &QAbstractItemDelegate::closeEditor, this, [this] { m_window->SetLabelEditing(false); });
     connect(tvwMain, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *node) { tvwMain_Collapse(node); });
     connect(tvwMain, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *node) { tvwMain_Expand(node); });
     connect(tvwMain, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { tvwMain_NodeClick(node); });
@@ -104,12 +104,12 @@ void CategoryTreePane::WireNodeEvents()
 
 void CategoryTreePane::tvwMain_MouseDown(int button)
 {
-    run().bTreeRightButton = (button == 2);
+    m_window->SetTreeRightButton(button == 2);
 }
 
 void CategoryTreePane::tvwMain_MouseUp()
 {
-    run().bTreeRightButton = false;
+    m_window->SetTreeRightButton(false);
 }
 
 void CategoryTreePane::tvwMain_Collapse(QTreeWidgetItem *node)
@@ -149,7 +149,7 @@ void CategoryTreePane::tvwMain_BeforeLabelEdit(bool &cancel)
         if (isRootKey(NodeKey(node)) || !CatalogueIsOpen())
             cancel = true;
         if (!cancel)
-            run().bLabelEditing = true;
+            m_window->SetLabelEditing(true);
     });
 }
 
@@ -167,7 +167,7 @@ void CategoryTreePane::tvwMain_AfterLabelEdit(bool &cancel, const QString &newTe
             m_window->LoadCategoryItems(QString(), QString());
         }
     });
-    run().bLabelEditing = false;
+    m_window->SetLabelEditing(false);
 }
 
 // ---- Node pictures ----

@@ -81,7 +81,7 @@ public:
 
 private:
     // The run state the window's parts share (label edits, a category drag, the right button).
-    MainRunFlags &run() const;
+    const MainRunFlags &run() const;
     void WireNodeEvents();
     void SetNodePicture(QTreeWidgetItem *node, const QString &pictureKey);
     QTreeWidgetItem *AddDefaultTree();

@@ -438,18 +438,6 @@ void DetailsPanel::lblTitle_Click()
     });
 }
 
-namespace {
-// One step of a layout: a failure is ignored and the next step runs.
-template <typename F>
-void layoutStep(F &&body)
-{
-    try {
-        body();
-    } catch (const std::exception &) {
-    }
-}
-} // namespace
-
 // The details panel's header band, description and header label, laid out over the panel's
 // current size.
 void DetailsPanel::LayOutDetailsPanel()

@@ -141,7 +141,6 @@ void MainReport::RunReports(bool bAskScope)
     if (!CatalogueIsOpen())
         return;
 
-    qint32 gdiToken = 0;
     QLabel *status = m_status ? m_status() : nullptr;
     QString page;
     // A run that fails leaves no page behind: the reserved name goes with it.
@@ -182,7 +181,6 @@ void MainReport::RunReports(bool bAskScope)
                 oReportImages->Add(path, page);
         };
 
-        gdiToken = InitGDIPlus();
         const QString starPath = fs.BuildPath(tempFolder, QStringLiteral("star.bmp"));
         DeleteIfPresent(fs, starPath);
         {
@@ -314,21 +312,14 @@ void MainReport::RunReports(bool bAskScope)
             if (file.write(bytes) != bytes.size())
                 raiseError(vberr::DiskFull, file.errorString());
         }
-        ShutdownGDIPlus(gdiToken);
-        gdiToken = 0;
-
         if (fs.FileExists(page))
             OpenHyperlinkInBrowser(page, m_window, kShowNormal);
     } catch (const VbError &e) {
         ReportError(e, QStringLiteral("Tovrin - frmMain.RunReports"));
-        if (gdiToken)
-            ShutdownGDIPlus(gdiToken);
         dropPage();
         return;
     } catch (const std::exception &e) {
         ReportError(0, 0, QString::fromLocal8Bit(e.what()), QStringLiteral("Tovrin - frmMain.RunReports"));
-        if (gdiToken)
-            ShutdownGDIPlus(gdiToken);
         dropPage();
         return;
     }

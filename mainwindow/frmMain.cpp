@@ -7,6 +7,7 @@
 #include "mainwindow/EventHook.h"
 #include "mainwindow/MainSplitters.h"
 #include "mainwindow/DetailsPanel.h"
+#include "mainwindow/ItemListPane.h"
 #include "mainwindow/MainReport.h"
 #include "mainwindow/MainTray.h"
 #include "mainwindow/UpdateCheck.h"
@@ -47,7 +48,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     QApplication::setQuitOnLastWindowClosed(false);
     BuildControls();
     WireCategoryTree();
-    WireItemList();
+    m_list->WireItemList();
     Form_Load();
 }
 
@@ -70,6 +71,11 @@ frmMain::~frmMain()
 }
 
 frmMain *frmMain::instance() { return s_instance; }
+
+QLabel *frmMain::StatusPanel1() const
+{
+    return stbMain->Panels(1);
+}
 
 namespace {
 // The 200 x 200 "no image" placeholder: our own picture, drawn once.
@@ -119,17 +125,21 @@ void frmMain::BuildControls()
     m_tree = new CategoryTreePane(this, m_splitters->picSplitVertical(), imlTree);
     tvwMain = m_tree->tree();
 
-    lstItemViewer = new ListView(m_splitters->picSplitVertical());
-    lstItemViewer->setObjectName(QStringLiteral("lstItemViewer"));
-    lstItemViewer->SetColumnHeaders({QStringLiteral("Name"), QStringLiteral("File Size"),
-                                     QStringLiteral("Dimensions"), QStringLiteral("Type"), QStringLiteral("Tips")});
-    lstItemViewer->SetColumnWidth(0, TwipsToPixels(2880));
-    lstItemViewer->SetColumnWidth(1, TwipsToPixels(1200));
-    lstItemViewer->SetColumnWidth(2, TwipsToPixels(1200));
-    lstItemViewer->SetColumnWidth(3, TwipsToPixels(900));
-    lstItemViewer->SetColumnWidth(4, 0);
-    lstItemViewer->SetSmallIconSize(imlSmallIcons->ImageSize());
-    lstItemViewer->SetLargeIconSize(imlThumbnails->ImageSize());
+    ItemListPane::Menus listMenus;
+    listMenus.edit = mnuEdit;
+    listMenus.editFileReference = mnuEditFileReference;
+    listMenus.editCopyBar = mnuEditCopyBar;
+    listMenus.editAddCategory = mnuEditAddCategory;
+    listMenus.editAddSubCategory = mnuEditAddSubCategory;
+    listMenus.viewThumb = mnuViewThumb;
+    listMenus.viewIcons = mnuViewIcons;
+    listMenus.viewList = mnuViewList;
+    listMenus.viewDetails = mnuViewDetails;
+    m_list = std::make_unique<ItemListPane>(this, m_splitters->picSplitVertical(), tvwMain, stbMain, imlThumbnails,
+                                            imlSmallIcons, listMenus,
+                                            [this](const QString &title) { m_details->ShowDetailsTitle(title); });
+    lstItemViewer = m_list->list();
+    tmrSort = m_list->sortTimer();
 
     m_details = std::make_unique<DetailsPanel>(this, m_splitters->picSplitMain(), lstItemViewer, imlMain);
 
@@ -143,9 +153,6 @@ void frmMain::BuildControls()
 
     m_updateCheck = new UpdateCheck(this);
     m_tray = std::make_unique<MainTray>(this);
-    tmrSort = new QTimer(this);
-    tmrSort->setObjectName(QStringLiteral("tmrSort"));
-    tmrSort->setInterval(500);
 
     BuildCommonDialog();
     qApp->installEventFilter(this);

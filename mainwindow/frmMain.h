@@ -4,14 +4,12 @@
 #include "core/ICatalogueUser.h"
 #include "core/IMainWindow.h"
 #include "platform/collection.h"
-#include "platform/com/unknown.h"
 
 #include <QMainWindow>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 #include <array>
-#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -30,8 +28,6 @@ class QTreeWidget;
 class QTreeWidgetItem;
 // Category tree, item list and details panel.
 class QAbstractItemView;
-class QImage;
-class QPersistentModelIndex;
 namespace db {
 class Connection;
 }
@@ -43,11 +39,11 @@ class MainSplitters;
 class MainTray;
 class MainReport;
 class DetailsPanel;
+class ItemListPane;
 class UpdateCheck;
 class frmSystemTray;
 class frmAbout;
 class QIcon;
-struct _ToolTips;
 struct Currency;
 
 // The run state the main window's parts share: a label edit, a list load and its cancelling,
@@ -83,8 +79,19 @@ public:
     static void SetShowDuringFirstLoad(bool show);
 
     // ---- What the window shows of its state (to the panes it owns, and to tests) ----
-    MainRunFlags &runFlags() { return m_run; }
+    // The run state, read whole; each flag that outside code sets has its own operation.
     const MainRunFlags &runFlags() const { return m_run; }
+    void SetLabelEditing(bool editing) { m_run.bLabelEditing = editing; }
+    void SetLoading(bool loading) { m_run.bLoading = loading; }
+    void SetCancelLoad(bool cancel) { m_run.bCancelLoad = cancel; }
+    void SetDraggingNode(bool dragging) { m_run.bDraggingNode = dragging; }
+    void SetDragPosition(float x, float y)
+    {
+        m_run.sngDragX = x;
+        m_run.sngDragY = y;
+    }
+    void SetScrollDirection(short direction) { m_run.iScrollDirection = direction; }
+    void SetTreeRightButton(bool right) { m_run.bTreeRightButton = right; }
     const MainSplitters &splitters() const { return *m_splitters; }
     // The notification-area icon's window while the window is folded away, else null.
     frmSystemTray *trayWindow() const;
@@ -101,7 +108,7 @@ public:
     const QStringList *tempFiles() const { return oTempFiles.get(); }
     void KeepTempFile(const QString &path);
     // Whether the item list's balloons could be made (the tooltip library was there).
-    bool hasToolTips() const { return bool(oToolTips); }
+    bool hasToolTips() const;
     // The category key a tree drag carries.
     QString dragCategoryKey() const { return sDragCategoryKey; }
 
@@ -139,6 +146,8 @@ public:
     void CommitData();
     // True once the shutdown sequence has started.
     bool IsUnloaded() const { return m_bUnloaded; }
+    // True while a shutdown waits for running work to stop: the list starts no new load.
+    bool IsUnloadWaiting() const { return m_bUnloadWaiting; }
 
     // Marks work on the window's own thread that lets window events run: a shutdown asked for
     // meanwhile stops it and waits for it to return.
@@ -152,6 +161,8 @@ public:
     private:
         frmMain *m_window;
     };
+    // True while such work is under way.
+    bool IsPumpingEvents() const { return m_iEventPumps > 0; }
 
     // ---- Window events (called by the Qt events; public so the behaviour can be driven) ----
     void Form_Activate();
@@ -278,8 +289,8 @@ protected:
 
 private:
     // ---- Controls ----
-    QTreeWidget *tvwMain = nullptr; // the category tree pane's control
-    ListView *lstItemViewer = nullptr;
+    QTreeWidget *tvwMain = nullptr;    // the category tree pane's control
+    ListView *lstItemViewer = nullptr; // the list pane's
     StatusBar *stbMain = nullptr;
     ToolBar *tlbMain = nullptr;
     ImageList *imlTools = nullptr;
@@ -288,7 +299,7 @@ private:
     ImageList *imlMain = nullptr;
     ImageList *imlThumbnails = nullptr;
     ImageList *imlSmallIcons = nullptr;
-    QTimer *tmrSort = nullptr;
+    QTimer *tmrSort = nullptr; // sorts the list or the tree after a rename; the list pane makes it
 
     QLabel *picNoImage = nullptr; // hidden; holds the 200 x 200 placeholder and measures pictures
     CommonDialog *cdgMain = nullptr;
@@ -372,13 +383,13 @@ private:
     QString sDragCategoryKey;
     std::unique_ptr<QStringList> oTempFiles; // created when first used
     QString sCopiedItems;
-    ComPtr<_ToolTips> oToolTips; // empty when the tooltip library could not be created
 
     MainSplitters *m_splitters = nullptr;
     UpdateCheck *m_updateCheck = nullptr;
     std::unique_ptr<MainTray> m_tray;
     std::unique_ptr<MainReport> m_report;
     std::unique_ptr<DetailsPanel> m_details;
+    std::unique_ptr<ItemListPane> m_list;
     MainRunFlags m_run;
 
     void BuildControls();
@@ -439,7 +450,7 @@ private:
     void WireCategoryTree();
     CategoryTreePane *m_tree = nullptr;
 
-    // ---- Item list (frmMain_List.cpp) ----
+    // ---- Item list (ItemListPane; forwarded in frmMain_Forwards.cpp) ----
 public:
     void lstItemViewer_BeforeLabelEdit(bool &cancel);
     void lstItemViewer_AfterLabelEdit(bool &cancel, const QString &newText);
@@ -453,28 +464,11 @@ public:
     // The tooltip text over a point of the list; what the mouse move sets.
     QString ListToolTipTextAt(QAbstractItemView *view, const QPoint &point) const;
 
-private:
-    void WireItemList();
-    void RunItemLoad(QString K, const QString &S);
+    // What the tree and the commands do to the list.
     void lstItemViewer_Clear();
     void lstItemViewer_StartRename();
-    void ApplyThumbnail(const QPersistentModelIndex &row, const QImage &image);
     void SetItemCountText(const QString &text);
-    void SetListToolTipText(const QString &text);
+
+private:
     QLabel *StatusPanel1() const;
-    // The first column takes the spare width, but only when it would be wider than 1500 twips.
-    void FitFirstColumn();
-    bool m_bListBusy = false;      // LoadCategoryItems' own busy flag
-    bool m_bShowWithFirstRows = false; // the load shows the window once the list has rows
-    bool m_bRowsGoing = false;     // rows are being removed from the list
-    bool m_bPendingLoad = false;   // a load asked for while one ran: runs when it stops
-    QString m_sPendingLoadKey;
-    QString m_sPendingLoadID;
-    std::shared_ptr<std::atomic<int>> m_thumbnailGeneration;
-    std::shared_ptr<bool> m_listLoadAlive = std::make_shared<bool>(true);
-    bool m_bListSorted = false;
-    int m_iListSortKey = 0;
-    Qt::SortOrder m_listSortOrder = Qt::AscendingOrder;
-    QString m_sListToolTipText;
-    QPoint m_dragStart;
 };

@@ -10,7 +10,6 @@
 #include "core/basStartUp.h"
 #include "mainwindow/MainSplitters.h"
 #include "core/basMain.h"
-#include "mainwindow/basToolTips.h"
 #include "platform/shell.h"
 #include "core/ErrorTrap.h"
 #include "platform/apppath.h"
@@ -24,6 +23,7 @@
 #include "platform/units.h"
 #include "platform/vberror.h"
 #include "mainwindow/DetailsPanel.h"
+#include "mainwindow/ItemListPane.h"
 #include "mainwindow/MainReport.h"
 #include "mainwindow/MainTray.h"
 #include "mainwindow/UpdateCheck.h"
@@ -77,22 +77,9 @@ void frmMain::Form_Load()
         // Without the tooltip library the window still works: the failure is reported and the
         // load goes on, the list just shows no balloons.
         try {
-            QString why;
-            oToolTips = CreateToolTips(&why);
-            if (!oToolTips)
-                raiseError(kCantCreateObject, why);
-            CheckHR(oToolTips->put_FormhWnd(HandleOfWidget(this)));
-            ComPtr<IDispatch> list = ControlObject(lstItemViewer);
-            IDispatch *control = list.get();
-            _ToolTip *tip = nullptr;
-            BSTR empty = ToBSTR(QString());
-            const HRESULT added = oToolTips->Add(&control, empty, nullptr, &tip);
-            SysFreeString(empty);
-            if (tip)
-                tip->Release();
-            CheckHR(added);
+            m_list->AttachToolTips(this);
         } catch (const VbError &e) {
-            oToolTips.reset();
+            m_list->ReleaseToolTips();
             ReportError(e, QStringLiteral("Tovrin - frmMain.Form_Load"));
         }
 
@@ -116,10 +103,10 @@ void frmMain::Form_Load()
 
         m_details->Load();
 
-        m_bShowWithFirstRows = showDuringFirstLoad() && !(g.settings.MinimizeOnStartUp && !g.bFirstRun)
-                               && !StartInfoWillShow();
+        m_list->SetShowWithFirstRows(showDuringFirstLoad() && !(g.settings.MinimizeOnStartUp && !g.bFirstRun)
+                                     && !StartInfoWillShow());
         LoadCategories(false, QStringLiteral("ROOT"), true);
-        m_bShowWithFirstRows = false;
+        m_list->SetShowWithFirstRows(false);
         LoadDetailCollections();
 
         if (g.settings.MinimizeOnStartUp && !g.bFirstRun)
@@ -362,7 +349,7 @@ void frmMain::Form_Unload()
 
         UnloadTray();
         m_splitters->Unload();
-        oToolTips.reset();
+        m_list->ReleaseToolTips();
         DeleteReportImages();
         SaveCategories();
 

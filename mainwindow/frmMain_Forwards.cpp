@@ -4,6 +4,7 @@
 
 #include "mainwindow/CategoryTreePane.h"
 #include "mainwindow/DetailsPanel.h"
+#include "mainwindow/ItemListPane.h"
 #include "mainwindow/MainReport.h"
 #include "mainwindow/MainSplitters.h"
 #include "mainwindow/MainTray.h"
@@ -17,8 +18,9 @@
 
 void frmMain::SetupSplitterView()
 {
-    m_splitters->SetupSplitterView(tvwMain, lstItemViewer, m_details->footer(), [this] { m_details->LayOutDetailsPanel(); },
-                                   [this] { FitFirstColumn(); });
+    m_splitters->SetupSplitterView(
+        tvwMain, lstItemViewer, m_details->footer(), [this] { m_details->LayOutDetailsPanel(); },
+        [this] { m_list->FitFirstColumn(); });
 }
 void frmMain::picSplitMain_Resize() { m_splitters->picSplitMain_Resize(); }
 void frmMain::picSplitVertical_Resize() { m_splitters->picSplitVertical_Resize(); }
@@ -96,3 +98,24 @@ void frmMain::LoadItemDetails() { m_details->LoadItemDetails(); }
 void frmMain::SetRating(short stars) { m_details->SetRating(stars); }
 void frmMain::LoadDetailCollections() { m_details->LoadDetailCollections(); }
 void frmMain::lblTitle_Click() { m_details->lblTitle_Click(); }
+
+// ---- Item list ----
+
+// clang-format off
+void frmMain::LoadCategoryItems(const QString &sCategoryKey, const QString &sSelectID) { m_list->LoadCategoryItems(sCategoryKey, sSelectID); }
+void frmMain::ChangeView(int view) { m_list->ChangeView(view); }
+void frmMain::lstItemViewer_Clear() { m_list->lstItemViewer_Clear(); }
+void frmMain::lstItemViewer_StartRename() { m_list->lstItemViewer_StartRename(); }
+void frmMain::SetItemCountText(const QString &text) { m_list->SetItemCountText(text); }
+void frmMain::lstItemViewer_BeforeLabelEdit(bool &cancel) { m_list->lstItemViewer_BeforeLabelEdit(cancel); }
+void frmMain::lstItemViewer_AfterLabelEdit(bool &cancel, const QString &newText) { m_list->lstItemViewer_AfterLabelEdit(cancel, newText); }
+void frmMain::lstItemViewer_ColumnClick(int column) { m_list->lstItemViewer_ColumnClick(column); }
+void frmMain::lstItemViewer_ItemClick() { m_list->lstItemViewer_ItemClick(); }
+void frmMain::lstItemViewer_DblClick() { m_list->lstItemViewer_DblClick(); }
+void frmMain::lstItemViewer_MouseMove(QAbstractItemView *view, const QPoint &point) { m_list->lstItemViewer_MouseMove(view, point); }
+void frmMain::lstItemViewer_MouseUp(QAbstractItemView *view, const QPoint &point) { m_list->lstItemViewer_MouseUp(view, point); }
+void frmMain::lstItemViewer_OLEStartDrag() { m_list->lstItemViewer_OLEStartDrag(sDragCategoryKey); }
+void frmMain::tmrSort_Timer() { m_list->tmrSort_Timer(); }
+QString frmMain::ListToolTipTextAt(QAbstractItemView *view, const QPoint &point) const { return m_list->ListToolTipTextAt(view, point); }
+bool frmMain::hasToolTips() const { return m_list->hasToolTips(); }
+// clang-format on

@@ -9,6 +9,7 @@
 #include "platform/listview.h"
 #include "support/browsefixture.h"
 #include "support/testmain.h"
+#include "support/treeandlist.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,16 +29,6 @@ QString writeFile(const QString &path, const QByteArray &bytes)
         return QString();
     f.write(bytes);
     return path;
-}
-
-QStringList selectedIds(frmMain &w)
-{
-    QStringList ids;
-    QAbstractItemModel *m = lstItemViewer(w)->model();
-    for (int r = 0; r < m->rowCount(); ++r)
-        if (lstItemViewer(w)->selectionModel()->isRowSelected(r, QModelIndex()))
-            ids << m->index(r, 0).data(ListView::KeyRole).toString();
-    return ids;
 }
 
 db::Value column(const QString &id, const char *name)

@@ -33,15 +33,6 @@ public:
     }
 };
 
-ItemSpec item(const QString &id, const QString &title, const QString &category = QString())
-{
-    ItemSpec s;
-    s.id = id;
-    s.title = title;
-    s.category = category;
-    return s;
-}
-
 // Makes every change of the row with that ID fail, as a full disk would.
 void failOn(const QString &id, const char *what)
 {
@@ -345,6 +336,36 @@ private slots:
                  QStringLiteral("<NODES old='1'/>"));
         CloseCatalogue();
         QVERIFY(!CatalogueIsOpen());
+    }
+
+    // The operations given a session of their own work on its catalogue only: the program's
+    // catalogue keeps its rows and its stored tree, and stays open when the other is closed.
+    void aSessionOfItsOwn()
+    {
+        m_fx->addItem(item(QStringLiteral("P1"), QStringLiteral("Program's")));
+        const QString path = QDir(m_fx->folder()).filePath(QStringLiteral("own.mdb"));
+        QVERIFY(CreateDatabase(path, false));
+        CatalogueSession own;
+        own.oConnection = db::Connection::open(path);
+        QVERIFY(CatalogueIsOpen(own));
+        QVERIFY(CatalogueIdentity(own) != CatalogueIdentity());
+
+        WriteStoredTree(QStringLiteral("<NODES own='1'/>"), own);
+        QString xml;
+        QVERIFY(ReadStoredTree(xml, own));
+        QCOMPARE(xml, QStringLiteral("<NODES own='1'/>"));
+        QVERIFY(!ReadStoredTree(xml));
+        QCOMPARE(m_fx->treeRows(), 0);
+
+        QCOMPARE(CatalogueItemCount(own), 0);
+        QCOMPARE(CategoryItemCount(QStringLiteral("ROOT"), own), 0);
+        QCOMPARE(CatalogueItemCount(), 1);
+        QVERIFY(FindItems(QStringLiteral("Title"), QStringLiteral("Program's"), false, own).isEmpty());
+
+        CloseCatalogue(own);
+        QVERIFY(!CatalogueIsOpen(own));
+        QVERIFY(CatalogueIsOpen());
+        QCOMPARE(m_fx->titleOf(QStringLiteral("P1")), QStringLiteral("Program's"));
     }
 };
 

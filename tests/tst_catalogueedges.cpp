@@ -7,6 +7,7 @@
 #include "core/basDatabase.h"
 #include "core/basDatabaseItems.h"
 #include "mainwindow/frmMain.h"
+#include "support/filebytes.h"
 #include "support/mainparts.h"
 #include "platform/apppath.h"
 #include "platform/db.h"
@@ -33,12 +34,6 @@
 namespace doc = CategoryTreeDocument;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void writeAll(const QString &path, const QByteArray &bytes)
 {

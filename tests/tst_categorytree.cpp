@@ -11,6 +11,7 @@
 #include "platform/toolbar.h"
 #include "support/browsefixture.h"
 #include "support/testmain.h"
+#include "support/treeandlist.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,33 +40,6 @@ QStringList treeShape(QTreeWidget *tree)
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
         walk(tree->topLevelItem(i));
     return out;
-}
-
-QStringList listedIds(frmMain &w)
-{
-    QStringList ids;
-    QAbstractItemModel *m = lstItemViewer(w)->model();
-    for (int r = 0; r < m->rowCount(); ++r)
-        ids << m->index(r, 0).data(ListView::KeyRole).toString();
-    return ids;
-}
-
-QString addCategory(frmMain &w, const QString &parent, const QString &name)
-{
-    QString parentKey = parent, key;
-    if (!w.AddCategory(parentKey, true, key))
-        return QString();
-    FindNode(tvwMain(w), key)->setText(0, name);
-    return key;
-}
-
-ItemSpec item(const QString &id, const QString &category)
-{
-    ItemSpec s;
-    s.id = id;
-    s.title = QStringLiteral("Title ") + id;
-    s.category = category;
-    return s;
 }
 
 // What Documents.Category holds for a category: empty for "All Items" and "Uncategorized".
@@ -254,8 +228,8 @@ private slots:
     void plantedTagIsNeverRun()
     {
         BrowseFixture fx;
-        fx.addItem(item("A1", "K1"));
-        fx.addItem(item("B1", ""));
+        fx.addItem(filedItem("A1", "K1"));
+        fx.addItem(filedItem("B1", ""));
         fx.setStoredTree(QStringLiteral(
             "<NODES><NODE Text=\"All Items\" Key=\"ROOT\" Tag=\"DELETE FROM [Documents];\" ParentKey=\"\">"
             "<NODE Text=\"Trains\" Key=\"K1\" Tag=\"DROP TABLE [Documents];\" ParentKey=\"ROOT\"/>"
@@ -341,7 +315,7 @@ private slots:
             "ParentKey=\"T\"><NODE Text=\"Deep\" Key=\"D\" Tag=\"f\" ParentKey=\"S\"/></NODE></NODE></NODE></NODES>"));
         for (const char *idAndKey : {"R1=", "T1=T", "S1=S", "D1=D", "O1=O"}) {
             const QStringList p = QString::fromLatin1(idAndKey).split('=');
-            fx.addItem(item(p[0], p[1]));
+            fx.addItem(filedItem(p[0], p[1]));
         }
         frmMain w;
         g.settings.DeleteCategoryImages = deleteItems;
@@ -383,12 +357,12 @@ private slots:
         g.oConnection->execute("BEGIN;");
         int n = 0;
         std::function<void(QTreeWidgetItem *)> fill = [&](QTreeWidgetItem *node) {
-            fx.addItem(item(QStringLiteral("I%1").arg(++n), NodeKey(node)));
+            fx.addItem(filedItem(QStringLiteral("I%1").arg(++n), NodeKey(node)));
             for (int i = 0; i < node->childCount(); ++i)
                 fill(node->child(i));
         };
         fill(FindNode(tvwMain(w), top));
-        fx.addItem(item("KEEP", ""));
+        fx.addItem(filedItem("KEEP", ""));
         g.oConnection->execute("COMMIT;");
         QCOMPARE(fx.itemCount(), 1502);
         tvwMain(w)->setCurrentItem(FindNode(tvwMain(w), top));
@@ -437,7 +411,7 @@ private slots:
             "ParentKey=\"T\"><NODE Text=\"Deep\" Key=\"D\" Tag=\"f\" ParentKey=\"S\"/></NODE></NODE></NODE></NODES>"));
         for (const char *idAndKey : {"R1=", "T1=T", "T2=T", "S1=S", "O1=O"}) {
             const QStringList p = QString::fromLatin1(idAndKey).split('=');
-            ItemSpec row = item(p[0], p[1]);
+            ItemSpec row = filedItem(p[0], p[1]);
             if (row.id == QLatin1String("T1")) { // a stored file: an item without one is not copied
                 row.fileType = QStringLiteral("pdf");
                 row.fileData = QByteArray("%PDF-1.4 plans");
@@ -493,7 +467,7 @@ private slots:
     {
         QFETCH(QString, target);
         BrowseFixture fx;
-        fx.addItem(item("OLD1", ""));
+        fx.addItem(filedItem("OLD1", ""));
         frmMain w;
         const QString mine = addCategory(w, "ROOT", "Mine");
         const QString other = fx.folder() + "/other.mdb";
@@ -506,7 +480,7 @@ private slots:
             auto keep = std::move(g.oConnection);
             QVERIFY(CreateDatabase(other, false));
             QVERIFY(OpenDatabase(other));
-            fx.addItem(item("NEW1", ""));
+            fx.addItem(filedItem("NEW1", ""));
             g.oConnection = std::move(keep);
             g.settings.Database = fx.databasePath();
         }

@@ -12,6 +12,7 @@
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
 #include "support/browsefixture.h"
+#include "support/treeandlist.h"
 
 #include <QCheckBox>
 #include <algorithm>
@@ -35,40 +36,6 @@ namespace {
 
 const QChar kSep(0x000B);
 
-QString addCategory(frmMain &w, const QString &name)
-{
-    QString parentKey = QStringLiteral("ROOT"), key;
-    if (!w.AddCategory(parentKey, true, key))
-        return QString();
-    FindNode(tvwMain(w), key)->setText(0, name);
-    return key;
-}
-
-void showCategory(frmMain &w, const QString &key)
-{
-    tvwMain(w)->setCurrentItem(FindNode(tvwMain(w), key));
-    w.LoadCategoryItems(key, QString());
-}
-
-QStringList listedIds(frmMain &w)
-{
-    QStringList ids;
-    QAbstractItemModel *m = lstItemViewer(w)->model();
-    for (int r = 0; r < m->rowCount(); ++r)
-        ids << m->index(r, 0).data(ListView::KeyRole).toString();
-    return ids;
-}
-
-QStringList selectedIds(frmMain &w)
-{
-    QStringList ids;
-    QAbstractItemModel *m = lstItemViewer(w)->model();
-    for (int r = 0; r < m->rowCount(); ++r)
-        if (lstItemViewer(w)->selectionModel()->isRowSelected(r, QModelIndex()))
-            ids << m->index(r, 0).data(ListView::KeyRole).toString();
-    return ids;
-}
-
 QStringList resultRows(const frmFind &f)
 {
     QStringList rows;
@@ -90,15 +57,6 @@ void search(frmFind &f, const QString &field, bool partial, const QString &text)
     f.txtTitle->setText(text);
     QVERIFY(f.cmdFind->isEnabled());
     f.cmdFind->click();
-}
-
-ItemSpec item(const QString &id, const QString &title, const QString &category)
-{
-    ItemSpec s;
-    s.id = id;
-    s.title = title;
-    s.category = category;
-    return s;
 }
 
 } // namespace

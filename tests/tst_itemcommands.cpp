@@ -3,6 +3,7 @@
 #include "controls/CategoryTree.h"
 #include "dialogs/frmProperties.h"
 #include "mainwindow/frmMain.h"
+#include "support/filebytes.h"
 #include "support/mainparts.h"
 #include "platform/apppath.h"
 #include "platform/fs.h"
@@ -13,6 +14,7 @@
 #include "platform/toolbar.h"
 #include "support/browsefixture.h"
 #include "support/testmain.h"
+#include "support/treeandlist.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -106,68 +108,6 @@ ItemSpec webLink(const QString &id, const QString &url)
     s.title = url;
     s.type = 4;
     return s;
-}
-
-int rowOf(frmMain &w, const QString &id)
-{
-    QAbstractItemModel *m = lstItemViewer(w)->model();
-    for (int r = 0; r < m->rowCount(); ++r)
-        if (m->index(r, 0).data(ListView::KeyRole).toString() == id)
-            return r;
-    return -1;
-}
-
-QStringList listedIds(frmMain &w)
-{
-    QStringList ids;
-    QAbstractItemModel *m = lstItemViewer(w)->model();
-    for (int r = 0; r < m->rowCount(); ++r)
-        ids << m->index(r, 0).data(ListView::KeyRole).toString();
-    return ids;
-}
-
-QStringList selectedIds(frmMain &w)
-{
-    QStringList ids;
-    QAbstractItemModel *m = lstItemViewer(w)->model();
-    for (int r = 0; r < m->rowCount(); ++r)
-        if (lstItemViewer(w)->selectionModel()->isRowSelected(r, QModelIndex()))
-            ids << m->index(r, 0).data(ListView::KeyRole).toString();
-    return ids;
-}
-
-void selectIds(frmMain &w, const QStringList &ids)
-{
-    QItemSelectionModel *sel = lstItemViewer(w)->selectionModel();
-    sel->clear();
-    for (const QString &id : ids) {
-        const int r = rowOf(w, id);
-        QVERIFY2(r >= 0, qPrintable(id));
-        sel->setCurrentIndex(lstItemViewer(w)->model()->index(r, 0),
-                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    }
-}
-
-// Selects the node and lists its items.
-void showCategory(frmMain &w, const QString &key)
-{
-    tvwMain(w)->setCurrentItem(FindNode(tvwMain(w), key));
-    w.LoadCategoryItems(key, QString());
-}
-
-QString addCategory(frmMain &w, const QString &name)
-{
-    QString parentKey = QStringLiteral("ROOT"), key;
-    if (!w.AddCategory(parentKey, true, key))
-        return QString();
-    FindNode(tvwMain(w), key)->setText(0, name);
-    return key;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace

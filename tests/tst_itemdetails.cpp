@@ -6,6 +6,7 @@
 #include "support/browsefixture.h"
 #include "support/inkrows.h"
 #include "support/testmain.h"
+#include "support/treeandlist.h"
 
 #include <QDate>
 #include <QItemSelectionModel>
@@ -20,12 +21,7 @@ namespace {
 
 void select(frmMain &w, const QString &id)
 {
-    QAbstractItemModel *m = lstItemViewer(w)->model();
-    for (int r = 0; r < m->rowCount(); ++r) {
-        if (m->index(r, 0).data(ListView::KeyRole).toString() == id)
-            lstItemViewer(w)->selectionModel()->setCurrentIndex(m->index(r, 0), QItemSelectionModel::ClearAndSelect
-                                                                                   | QItemSelectionModel::Rows);
-    }
+    selectItem(w, id);
     w.LoadItemDetails();
 }
 

@@ -1,3 +1,4 @@
+#include "support/filebytes.h"
 #include "support/testmain.h"
 
 #include "core/Globals.h"
@@ -37,12 +38,6 @@ void fill(Dictionary<QString> &set, const char *const (&extensions)[N])
     set.RemoveAll();
     for (const char *e : extensions)
         set.Add(QLatin1String(e), QLatin1String(e));
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // Every column of an item's row, stored bytes included, as comparable text.

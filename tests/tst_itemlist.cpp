@@ -10,6 +10,7 @@
 #include "platform/statusbar.h"
 #include "support/browsefixture.h"
 #include "support/testmain.h"
+#include "support/treeandlist.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -49,14 +50,6 @@ private:
     int m_seen = 0;
 };
 
-ItemSpec item(const QString &id, const QString &title)
-{
-    ItemSpec s;
-    s.id = id;
-    s.title = title;
-    return s;
-}
-
 QStringList column(frmMain &w, int col)
 {
     QStringList out;
@@ -64,16 +57,6 @@ QStringList column(frmMain &w, int col)
     for (int r = 0; r < m->rowCount(); ++r)
         out << m->index(r, col).data().toString();
     return out;
-}
-
-void select(frmMain &w, const QString &id)
-{
-    QAbstractItemModel *m = lstItemViewer(w)->model();
-    for (int r = 0; r < m->rowCount(); ++r) {
-        if (m->index(r, 0).data(ListView::KeyRole).toString() == id)
-            lstItemViewer(w)->selectionModel()->setCurrentIndex(m->index(r, 0), QItemSelectionModel::ClearAndSelect
-                                                                                   | QItemSelectionModel::Rows);
-    }
 }
 
 } // namespace
@@ -256,7 +239,7 @@ private slots:
         if (fail)
             g.oConnection->execute("CREATE TRIGGER [NoRename] BEFORE UPDATE ON [Documents] "
                                    "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
-        select(w, "A");
+        selectItem(w, "A");
         TestAnswerer::reset();
         bool cancel = false;
         w.lstItemViewer_BeforeLabelEdit(cancel);
@@ -461,7 +444,7 @@ private slots:
         w.LoadCategoryItems("K", "");
         QCOMPARE(column(w, 0), QStringList({"Banana", "apple", "cherry"})); // the order they were added
         if (how == "rename") {
-            select(w, "C");
+            selectItem(w, "C");
             bool cancel = false;
             w.lstItemViewer_BeforeLabelEdit(cancel);
             w.lstItemViewer_AfterLabelEdit(cancel, "Avocado");
@@ -504,7 +487,7 @@ private slots:
         frmMain w;
         w.resize(900, 700);
         w.show();
-        select(w, "A");
+        selectItem(w, "A");
         QCOMPARE(detail<QLabel>(w, "lblTitle")->text(), QStringLiteral("First"));
         if (action.startsWith("delete")) {
             lstItemViewer(w)->reportView()->setFocus();
@@ -553,7 +536,7 @@ private slots:
         if (refused)
             g.oConnection->execute("CREATE TRIGGER [NoRename] BEFORE UPDATE ON [Documents] "
                                    "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
-        select(w, "B");
+        selectItem(w, "B");
         QTreeView *view = lstItemViewer(w)->reportView();
         view->setFocus();
         QTest::keyClick(view, Qt::Key_F2);

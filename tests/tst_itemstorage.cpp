@@ -3,6 +3,7 @@
 #include "core/basDatabaseItems.h"
 #include "core/basImage.h"
 #include "platform/fs.h"
+#include "support/filebytes.h"
 #include "support/testmain.h"
 
 #include <QDir>
@@ -28,12 +29,6 @@ QString zlibHex(const QByteArray &bytes)
 {
     return QString::number(crc32_z(0, reinterpret_cast<const Bytef *>(bytes.constData()), size_t(bytes.size())), 16)
         .toUpper();
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return !path.isEmpty() && f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace

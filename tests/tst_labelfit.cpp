@@ -287,10 +287,10 @@ private slots:
         } else if (window == QLatin1String("naming wizard")) {
             owned = std::make_unique<frmNameWizard>(&main);
         } else if (window == QLatin1String("report scope")) {
-            owned = std::make_unique<frmReports>(QList<ReportCategory>{
-                {"ROOT", "All Items"},
-                {"NOCATEGORY", "Uncategorized"},
-                {"K1", "Passenger cars of the Pennsylvania Railroad"}});
+            owned = std::make_unique<frmReports>(
+                QList<ReportCategory>{{"ROOT", "All Items"},
+                                      {"NOCATEGORY", "Uncategorized"},
+                                      {"K1", "Passenger cars of the Pennsylvania Railroad"}});
         } else if (window.startsWith(QLatin1String("delete"))) {
             auto *d = new frmDelete;
             if (window == QLatin1String("delete all"))

@@ -453,7 +453,8 @@ private slots:
                                "[ISBNNumber],[Source],[Genre],[Rating],[Condition],[Quantity],[Type],[Sold],"
                                "[PublishDate],[PurchaseDate],[Description],[FileLocation],[FileData],[Width],[Height]) "
                                "VALUES (?,?,?,'jpg','','','','','','','','',1,0,0,'','2010-03-14','','',?,640,480);"),
-                {QStringLiteral("<ID>%1").arg(i), QStringLiteral("Photo %1").arg(i), QString::number(jpeg.size()), jpeg});
+                {QStringLiteral("<ID>%1").arg(i), QStringLiteral("Photo %1").arg(i), QString::number(jpeg.size()),
+                 jpeg});
         g.settings.ListViewType = 0;
         QVERIFY(WriteStartInfo(QStringLiteral("False")));
 
@@ -491,7 +492,7 @@ private slots:
         QFETCH(bool, loading);
         frmMain w;
         w.show();
-        w.runFlags().bLoading = loading;
+        w.SetLoading(loading);
         QTest::keyClick(tvwMain(w), Qt::Key_Escape);
         QCOMPARE(w.runFlags().bCancelLoad, loading);
         QCOMPARE(w.Form_KeyPress('a'), int('a'));
@@ -515,7 +516,7 @@ private slots:
         QWidget *editor = QApplication::focusWidget();
         QVERIFY(editor && editor != tvwMain(w));
         QTest::keyClicks(editor, QStringLiteral("Layout"));
-        w.runFlags().bLabelEditing = true;
+        w.SetLabelEditing(true);
         w.Form_QueryUnload();
         QCOMPARE(root->text(0), QStringLiteral("Layout"));
     }

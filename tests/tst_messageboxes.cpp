@@ -149,8 +149,8 @@ private slots:
     // Ctrl+C copies the whole box, as the desktop's boxes do, so a user can paste a message.
     void copyPutsTheBoxOnTheClipboard()
     {
-        auto box = BuildMessageBox(QStringLiteral("The update was not installed: <b>why</b>"), vb::vbYesNo | vb::vbCritical,
-                                   QStringLiteral("Error"));
+        auto box = BuildMessageBox(QStringLiteral("The update was not installed: <b>why</b>"),
+                                   vb::vbYesNo | vb::vbCritical, QStringLiteral("Error"));
         box->show();
         QApplication::clipboard()->setText(QStringLiteral("before"));
         QTest::keySequence(box.get(), QKeySequence::Copy);

@@ -13,6 +13,7 @@
 #include "platform/pointer.h"
 #include "support/arrowclick.h"
 #include "support/browsefixture.h"
+#include "support/treeandlist.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,24 +30,6 @@
 using CategoryTree::FindNode;
 
 namespace {
-
-int rowOf(frmMain &w, const QString &id)
-{
-    QAbstractItemModel *m = lstItemViewer(w)->model();
-    for (int r = 0; r < m->rowCount(); ++r)
-        if (m->index(r, 0).data(ListView::KeyRole).toString() == id)
-            return r;
-    return -1;
-}
-
-void selectIds(frmMain &w, const QStringList &ids)
-{
-    QItemSelectionModel *sel = lstItemViewer(w)->selectionModel();
-    sel->clear();
-    for (const QString &id : ids)
-        sel->setCurrentIndex(lstItemViewer(w)->model()->index(rowOf(w, id), 0),
-                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
-}
 
 QStringList listedTitles(frmMain &w)
 {

@@ -144,8 +144,8 @@ private slots:
             if (field.number)
                 s.MaintainSymmetry = true; // the load itself never applies the rule
             frmPreferences f(s, false);
-            const QString expected = field.flag ? (field.flag(s) ? "checked" : "unchecked")
-                                                : QString::number(field.number(s));
+            const QString expected =
+                field.flag ? (field.flag(s) ? "checked" : "unchecked") : QString::number(field.number(s));
             QCOMPARE(shown(f, field), expected);
             QVERIFY(g.bCancelled);
         }
@@ -496,7 +496,8 @@ private slots:
             }
 
             bool offered = false;
-            WindowAnswerer::queue<frmPreferences>([&offered](frmPreferences &f) { offered = f.cmdCompact->isEnabled(); });
+            WindowAnswerer::queue<frmPreferences>(
+                [&offered](frmPreferences &f) { offered = f.cmdCompact->isEnabled(); });
             w.ViewPreferences();
             QCOMPARE(offered, !compact);
         }

@@ -16,8 +16,9 @@ namespace {
 // the node of key `selected` selected ("" for none).
 QList<ReportCategory> categories(const QString &selected = QString())
 {
-    QList<ReportCategory> nodes{{"ROOT", "All Items"}, {"NOCATEGORY", "Uncategorized"}, {"K1", "Trains"},
-                                {"K2", "Steam"},      {"K3", "Other"},                {"K4", "Trains"}};
+    QList<ReportCategory> nodes{{"ROOT", "All Items"}, {"NOCATEGORY", "Uncategorized"},
+                                {"K1", "Trains"},      {"K2", "Steam"},
+                                {"K3", "Other"},       {"K4", "Trains"}};
     for (ReportCategory &node : nodes)
         node.selected = node.key == selected;
     return nodes;

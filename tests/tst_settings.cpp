@@ -5,6 +5,7 @@
 #include "platform/apppath.h"
 #include "platform/ini.h"
 #include "platform/fs.h"
+#include "support/filebytes.h"
 #include "support/smallfs.h"
 #include "support/testmain.h"
 
@@ -15,11 +16,6 @@
 #include <cerrno>
 
 namespace {
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 void writeAll(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);

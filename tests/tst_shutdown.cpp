@@ -268,11 +268,11 @@ private slots:
         BrowseFixture catalogue;
         QVERIFY(catalogue.isValid());
         g.sConfigFile = QDir(catalogue.folder()).filePath(QStringLiteral("config.ini"));
-        catalogue.setStoredTree(QStringLiteral(
-            "<NODES><NODE Text=\"All Items\" Key=\"ROOT\" Tag=\"a\" ParentKey=\"\">"
-            "<NODE Text=\"Uncategorized\" Key=\"NOCATEGORY\" Tag=\"b\" ParentKey=\"ROOT\"/>"
-            "<NODE Text=\"Other\" Key=\"O\" Tag=\"c\" ParentKey=\"ROOT\"/>"
-            "<NODE Text=\"Trains\" Key=\"T\" Tag=\"d\" ParentKey=\"ROOT\"/></NODE></NODES>"));
+        catalogue.setStoredTree(
+            QStringLiteral("<NODES><NODE Text=\"All Items\" Key=\"ROOT\" Tag=\"a\" ParentKey=\"\">"
+                           "<NODE Text=\"Uncategorized\" Key=\"NOCATEGORY\" Tag=\"b\" ParentKey=\"ROOT\"/>"
+                           "<NODE Text=\"Other\" Key=\"O\" Tag=\"c\" ParentKey=\"ROOT\"/>"
+                           "<NODE Text=\"Trains\" Key=\"T\" Tag=\"d\" ParentKey=\"ROOT\"/></NODE></NODES>"));
         g.oConnection->execute(QStringLiteral("BEGIN;"));
         for (int i = 0; i < kItems; ++i) {
             ItemSpec item;
@@ -311,7 +311,8 @@ private slots:
         // The file as the next start finds it.
         auto c = db::Connection::open(catalogue.databasePath());
         QCOMPARE(c->scalar(QStringLiteral("SELECT count(*) FROM [Documents] WHERE [Category]='T';")).toInt64(), 0);
-        QCOMPARE(c->scalar(QStringLiteral("SELECT count(*) FROM [Documents];")).toInt64(), deleteItems ? 1 : kItems + 1);
+        QCOMPARE(c->scalar(QStringLiteral("SELECT count(*) FROM [Documents];")).toInt64(),
+                 deleteItems ? 1 : kItems + 1);
         QCOMPARE(c->scalar(QStringLiteral("SELECT count(*) FROM [Documents] WHERE [Category]='';")).toInt64(),
                  deleteItems ? 0 : kItems);
         const QString tree = c->scalar(QStringLiteral("SELECT [XML] FROM [Tree];")).toString();

@@ -8,6 +8,7 @@
 #include "platform/pointer.h"
 #include "platform/popupmenu.h"
 #include "support/browsefixture.h"
+#include "support/treeandlist.h"
 
 #include <QAction>
 #include <QDir>
@@ -44,35 +45,16 @@ QStringList treeShape(QTreeWidget *tree)
     return out;
 }
 
-QString addCategory(frmMain &w, const QString &parent, const QString &name)
+// The listed IDs in sorted order.
+QStringList sortedIds(frmMain &w)
 {
-    QString parentKey = parent, key;
-    if (!w.AddCategory(parentKey, true, key))
-        return QString();
-    FindNode(tvwMain(w), key)->setText(0, name);
-    return key;
-}
-
-ItemSpec item(const QString &id, const QString &category)
-{
-    ItemSpec s;
-    s.id = id;
-    s.title = QStringLiteral("Title ") + id;
-    s.category = category;
-    return s;
-}
-
-QStringList listedIds(frmMain &w)
-{
-    QStringList ids;
-    QAbstractItemModel *m = lstItemViewer(w)->model();
-    for (int r = 0; r < m->rowCount(); ++r)
-        ids << m->index(r, 0).data(ListView::KeyRole).toString();
+    QStringList ids = listedIds(w);
     ids.sort();
     return ids;
 }
 
-void selectIds(frmMain &w, const QStringList &ids)
+// Selects the rows of those IDs, the current row left where it is.
+void selectRows(frmMain &w, const QStringList &ids)
 {
     QItemSelectionModel *sel = lstItemViewer(w)->selectionModel();
     QAbstractItemModel *m = lstItemViewer(w)->model();
@@ -122,11 +104,11 @@ struct Catalogue {
         keys["Diesel"] = addCategory(*w, "ROOT", "Diesel");
         w->SortTree();
         w->SaveCategories();
-        fx.addItem(item("S1", keys["Steam"]));
-        fx.addItem(item("S2", keys["Steam"]));
-        fx.addItem(item("S3", keys["Steam"]));
-        fx.addItem(item("T1", keys["Tank"]));
-        fx.addItem(item("D1", keys["Diesel"]));
+        fx.addItem(filedItem("S1", keys["Steam"]));
+        fx.addItem(filedItem("S2", keys["Steam"]));
+        fx.addItem(filedItem("S3", keys["Steam"]));
+        fx.addItem(filedItem("T1", keys["Tank"]));
+        fx.addItem(filedItem("D1", keys["Diesel"]));
         QCoreApplication::processEvents();
         // The load's report that the tooltip library is not registered here is not what is tested.
         TestAnswerer::reset();
@@ -211,7 +193,7 @@ private slots:
         QWidget *viewport = tvwMain(c.w)->viewport();
         const auto centre = [&](const QString &name) { return tvwMain(c.w)->visualItemRect(c.node(name)).center(); };
         QTest::mouseClick(viewport, Qt::LeftButton, {}, centre("Tank"));
-        QCOMPARE(listedIds(*c.w), QStringList{"T1"});
+        QCOMPARE(sortedIds(*c.w), QStringList{"T1"});
 
         // Press on Steam and move: the drag starts. It ends from inside its own loop.
         bool ended = false;
@@ -231,13 +213,13 @@ private slots:
         // The tree is on the category the list shows.
         QCOMPARE(tvwMain(c.w)->currentItem(), c.node("Tank"));
         QCOMPARE(tvwMain(c.w)->selectedItems(), QList<QTreeWidgetItem *>{c.node("Tank")});
-        QCOMPARE(listedIds(*c.w), QStringList{"T1"});
+        QCOMPARE(sortedIds(*c.w), QStringList{"T1"});
 
         // The first click on the tree afterwards is a click.
         tvwMain(c.w)->expandAll();
         QTest::mouseClick(viewport, Qt::LeftButton, {}, centre("Diesel"));
         QCOMPARE(tvwMain(c.w)->currentItem(), c.node("Diesel"));
-        QCOMPARE(listedIds(*c.w), QStringList{"D1"});
+        QCOMPARE(sortedIds(*c.w), QStringList{"D1"});
     }
 
     // ---- Dropping list items ----
@@ -261,8 +243,8 @@ private slots:
         QFETCH(bool, moved);
         Catalogue c;
         c.show("Steam");
-        QCOMPARE(listedIds(*c.w), QStringList({"S1", "S2", "S3"}));
-        selectIds(*c.w, {"S1", "S3"});
+        QCOMPARE(sortedIds(*c.w), QStringList({"S1", "S2", "S3"}));
+        selectRows(*c.w, {"S1", "S3"});
         c.w->lstItemViewer_OLEStartDrag();
         QCOMPARE(c.w->dragCategoryKey(), c.keys["Steam"]);
         const auto data = listDragData(*c.w);
@@ -287,9 +269,9 @@ private slots:
                 expected = {"D1", "S1", "S3"};
             else
                 expected = {"S1", "S3", "T1"};
-            QCOMPARE(listedIds(*c.w), expected);
+            QCOMPARE(sortedIds(*c.w), expected);
         } else {
-            QCOMPARE(listedIds(*c.w), QStringList({"S1", "S2", "S3"}));
+            QCOMPARE(sortedIds(*c.w), QStringList({"S1", "S2", "S3"}));
         }
         QVERIFY(!c.w->DropHighlight());
         QVERIFY(TestAnswerer::boxes().isEmpty());
@@ -311,7 +293,7 @@ private slots:
         QFETCH(QString, kind);
         Catalogue c;
         c.show("Steam");
-        selectIds(*c.w, {"S1", "S2"});
+        selectRows(*c.w, {"S1", "S2"});
         c.w->lstItemViewer_OLEStartDrag();
         const QStringList shapeBefore = treeShape(tvwMain(c.w));
         const QString storedBefore = c.fx.storedTree();
@@ -333,7 +315,7 @@ private slots:
                 data->setText(c.keys["Diesel"]);
             if (kind == "files+category") {
                 data->setText(c.keys["Steam"]);
-                c.w->runFlags().bDraggingNode = true;
+                c.w->SetDraggingNode(true);
             }
         }
         int effect = frmMain::vbDropEffectCopy;
@@ -349,7 +331,7 @@ private slots:
         QCOMPARE(c.fx.categoryOf("S2"), c.keys["Steam"]);
         QCOMPARE(treeShape(tvwMain(c.w)), shapeBefore);
         QCOMPARE(c.fx.storedTree(), storedBefore);
-        QCOMPARE(listedIds(*c.w), QStringList({"S1", "S2", "S3"}));
+        QCOMPARE(sortedIds(*c.w), QStringList({"S1", "S2", "S3"}));
         QVERIFY(!c.w->runFlags().bDraggingNode);
         QVERIFY(TestAnswerer::boxes().isEmpty());
         QCOMPARE(BeepCount(), 0);

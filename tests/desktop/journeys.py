@@ -7,9 +7,10 @@ import os
 import re
 import signal
 import sqlite3
+import time
 
 import updateserver
-from desktop import MAIN_TITLE, check, wait_until
+from desktop import MAIN_TITLE, JourneyFailure, check, wait_until
 
 MAIN = "^%s$" % re.escape(MAIN_TITLE)
 PREFERENCES = "^%s Preferences$" % re.escape(MAIN_TITLE)
@@ -68,12 +69,25 @@ def minimise_to_tray(d, main):
 
 
 def tray_menu(d, icon, key):
-    """Opens the icon's menu with the right button and picks an entry by its accelerator."""
-    d.run(["xdotool", "mousemove", "--sync", str(icon["x"] + icon["width"] // 2), str(icon["y"] + icon["height"] // 2)])
-    d.run(["xdotool", "click", "3"])
-    wait_until("the icon's menu", lambda: any(
-        w["name"] == MAIN_TITLE and w["y"] > 600 and w["width"] > 100 and w["height"] < 200 and d.viewable(w["id"])
-        for w in d.tree()))
+    """Opens the icon's menu with the right button and picks an entry by its accelerator. The icon
+    is looked up again before each click: the notification area may still be placing it, and a
+    click where it no longer is opens nothing, so the click is made again on the icon where it is
+    now, until the menu shows or the deadline passes."""
+    def menu_shown():
+        return any(w["name"] == MAIN_TITLE and w["y"] > 600 and w["width"] > 100 and w["height"] < 200
+                   and d.viewable(w["id"]) for w in d.tree())
+
+    deadline = time.monotonic() + 45
+    while True:
+        icon = tray_icon(d)
+        d.run(["xdotool", "mousemove", "--sync", str(icon["x"] + icon["width"] // 2), str(icon["y"] + icon["height"] // 2)])
+        d.run(["xdotool", "click", "3"])
+        try:
+            wait_until("the icon's menu", menu_shown, timeout=10)
+            break
+        except JourneyFailure:
+            if time.monotonic() > deadline:
+                raise
     d.run(["xdotool", "key", key])
 
 

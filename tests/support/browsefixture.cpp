@@ -112,3 +112,17 @@ QByteArray BrowseFixture::jpeg(int width, int height)
     image.save(&buffer, "JPEG", 80);
     return bytes;
 }
+
+ItemSpec item(const QString &id, const QString &title, const QString &category)
+{
+    ItemSpec s;
+    s.id = id;
+    s.title = title;
+    s.category = category;
+    return s;
+}
+
+ItemSpec filedItem(const QString &id, const QString &category)
+{
+    return item(id, QStringLiteral("Title ") + id, category);
+}

@@ -23,6 +23,11 @@ struct ItemSpec {
     QVariant stars, runningTime, purchasePrice, sellPrice;
 };
 
+// An item with that ID, title and category ("" = uncategorized).
+ItemSpec item(const QString &id, const QString &title, const QString &category = QString());
+// An item titled "Title <id>" filed in that category.
+ItemSpec filedItem(const QString &id, const QString &category);
+
 class BrowseFixture {
 public:
     // Makes a temporary program folder with a new catalogue, opened as the program's connection.

@@ -1,5 +1,6 @@
 #include "support/programswitches.h"
 
+#include "core/StartupTiming.h"
 #include "dialogs/frmSplash.h"
 #include "mainwindow/frmMain.h"
 #include "platform/testanswerer.h"
@@ -22,6 +23,7 @@ void ApplyProgramSwitches()
     const QStringList checkMs = qEnvironmentVariable("KALVET_UPDATE_CHECK_MS").split(QLatin1Char(','));
     if (const int first = checkMs.value(0).toInt(); first > 0)
         frmMain::SetUpdateCheckSchedule(first, checkMs.value(1).toInt());
+    StartupTiming::setLog(qEnvironmentVariable("KALVET_STARTUP_LOG"));
 }
 
 bool InstallTestProgram(const QString &folder)

@@ -5,6 +5,7 @@
 //                           file (TestAnswerer), modal windows are closed (WindowAnswerer)
 //   KALVET_SPLASH_MS        how long the splash screen stays, in milliseconds
 //   KALVET_UPDATE_CHECK_MS  the update checks brought forward: "first" or "first,period" in ms
+//   KALVET_STARTUP_LOG      the start-up's timing is written into this file (StartupTiming)
 #pragma once
 #include <QString>
 

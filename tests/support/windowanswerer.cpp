@@ -1,12 +1,12 @@
 #include "support/windowanswerer.h"
 
-#include "dialogs/frmDelete.h"
 #include "platform/modal.h"
 #include "platform/msgbox.h"
 #include "platform/testanswerer.h"
 
 #include <QLabel>
 #include <QList>
+#include <QPushButton>
 
 namespace {
 struct Answer {
@@ -28,15 +28,18 @@ State &state()
 int answer(QDialog &dialog)
 {
     // The delete confirmation is a Yes/No question with a check box: it is answered as the box it
-    // stands for, and recorded among the boxes.
-    if (auto *question = qobject_cast<frmDelete *>(&dialog)) {
-        const int pressed = TestAnswerer::answerBox(question->lblQuestion->text(), vb::vbYesNo | vb::vbQuestion,
-                                                    question->windowTitle());
-        if (pressed == vb::vbYes)
-            question->cmdOK_Click();
-        else
-            question->cmdCancel_Click();
-        return question->result();
+    // stands for, and recorded among the boxes. It is known by its class name and its parts by
+    // their object names, so that tests below the dialogs need not link them.
+    if (dialog.inherits("frmDelete")) {
+        auto *question = dialog.findChild<QLabel *>(QStringLiteral("lblQuestion"));
+        auto *yes = dialog.findChild<QPushButton *>(QStringLiteral("cmdOK"));
+        auto *no = dialog.findChild<QPushButton *>(QStringLiteral("cmdCancel"));
+        if (!question || !yes || !no)
+            qFatal("The delete confirmation has lost its question or its buttons");
+        const int pressed =
+            TestAnswerer::answerBox(question->text(), vb::vbYesNo | vb::vbQuestion, dialog.windowTitle());
+        (pressed == vb::vbYes ? yes : no)->click();
+        return dialog.result();
     }
     state().shown.append(dialog.objectName());
     dialog.setResult(QDialog::Rejected);
