@@ -1,22 +1,19 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang's libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer
-# (in build-fuzz/, or $KALVET_FUZZ_BUILD_DIR) and runs them, as many at once as there are cores,
-# each starting from its seeds in tests/fuzz/<target>/ (with the tokens of tests/fuzz/<target>.dict
-# where there is one). The run takes about $KALVET_FUZZ_BUDGET seconds of wall-clock time (120)
+# (in the sanitizer suite's build, build-asan/ or $KALVET_SANITIZE_BUILD_DIR) and runs them, as
+# many at once as there are cores, each starting from its seeds in tests/fuzz/<target>/ (with the
+# tokens of tests/fuzz/<target>.dict where there is one). The run takes about $KALVET_FUZZ_BUDGET seconds of wall-clock time (120)
 # on any machine: the targets share the cores' time, so each gets more on a machine with more
 # cores (at least 15 s). $KALVET_FUZZ_SECONDS instead gives every target that many seconds.
 # Arguments name the targets to run (ini, categorytree, ...); none runs them all.
-# New inputs the fuzzer finds stay in build-fuzz/fuzz-corpus/, inputs that crash go to
-# build-fuzz/fuzz-crashes/; rerun one with `build-fuzz/fuzz/fuzz_<target> <file>`.
+# New inputs the fuzzer finds stay in build-asan/fuzz-corpus/, inputs that crash go to
+# build-asan/fuzz-crashes/; rerun one with `build-asan/fuzz/fuzz_<target> <file>`.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${KALVET_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 budget="${KALVET_FUZZ_BUDGET:-120}"
-source "$root/scripts/packages.sh"
-install_missing "${kalvet_packages[@]}" clang libclang-rt-dev
-
-cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKALVET_FUZZ=ON \
-      -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only" "-DCMAKE_C_FLAGS_DEBUG=-O1 -gline-tables-only" >/dev/null
+source "$root/scripts/sanitize-tree.sh"
+build="$sanitize_build"
+configure_sanitize_tree
 start=$SECONDS
 cmake --build "$build" --target kalvet_fuzz -j"$(nproc)"
 echo "built in $((SECONDS - start)) s"
@@ -30,9 +27,12 @@ fi
 
 cores=$(nproc)
 slots=$(( cores < ${#targets[@]} ? cores : ${#targets[@]} ))
-seconds="${KALVET_FUZZ_SECONDS:-$(( budget * slots / ${#targets[@]} ))}"
+# The targets run in rounds of $slots; each round gets an equal share of the budget, so the run
+# ends within it (plus start-up) on any number of cores.
+rounds=$(( (${#targets[@]} + slots - 1) / slots ))
+seconds="${KALVET_FUZZ_SECONDS:-$(( budget / rounds ))}"
 [ -n "${KALVET_FUZZ_SECONDS:-}" ] || [ "$seconds" -ge 15 ] || seconds=15
-echo "fuzzing ${#targets[@]} targets for $seconds s each, $slots at once"
+echo "fuzzing ${#targets[@]} targets for $seconds s each, $slots at once ($rounds rounds)"
 
 supp="$root/tests/sanitizers"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$supp/ubsan.supp"

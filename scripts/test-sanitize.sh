@@ -1,20 +1,13 @@
 #!/usr/bin/env bash
 # Builds every program and test with AddressSanitizer and UndefinedBehaviorSanitizer (in build-asan/,
-# or $KALVET_SANITIZE_BUILD_DIR) and runs the whole suite headless. Fails on a failed test and on any
-# sanitizer report, also one from a program that a test started; the reports are printed at the end.
+# or $KALVET_SANITIZE_BUILD_DIR, the build scripts/fuzz.sh uses too) and runs the whole suite
+# headless. Fails on a failed test and on any sanitizer report, also one from a program that a test started; the reports are printed at the end.
 # Arguments go to ctest (for example -R tst_startup).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${KALVET_SANITIZE_BUILD_DIR:-$root/build-asan}"
-source "$root/scripts/packages.sh"
-install_missing "${kalvet_packages[@]}" clang libclang-rt-dev
-
-# clang: its runtimes write undefined-behaviour reports into the report folder too (GCC's print
-# them only). Optimised a little so the suite runs at a useful speed, with line tables for the
-# reports; without NDEBUG, so assertions in our code and Qt's inline code stay on.
-cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKALVET_SANITIZE=ON \
-      -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only" "-DCMAKE_C_FLAGS_DEBUG=-O1 -gline-tables-only" \
-      >/dev/null
+source "$root/scripts/sanitize-tree.sh"
+build="$sanitize_build"
+configure_sanitize_tree
 start=$SECONDS
 cmake --build "$build" -j"$(nproc)"
 echo "built in $((SECONDS - start)) s"
