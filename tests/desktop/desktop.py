@@ -114,12 +114,41 @@ class Desktop:
             "QT_QPA_PLATFORM": "xcb",
             "NO_AT_BRIDGE": "1",
         })
+        self._install_browser()
         if config is not None:
             self.write_config(config)
         # The tooltip library registers itself, as the installer does.
         self.run([os.path.join(self.folder, "hoverly-register"), os.path.join(self.folder, "libHoverly.so")])
 
     # --- the desktop -------------------------------------------------------------------------
+
+    def _install_browser(self):
+        """The account's web browser, as a user has one: the desktop's opener (xdg-open) hands it
+        web links and HTML pages, and it writes what it was given into browser.log of the home.
+        Without it the opener finds no program for a page, and a box saying so would come up at
+        whatever moment the opener gives up."""
+        script = os.path.join(self.home, "browser")
+        with open(script, "w") as out:
+            out.write("#!/bin/sh\nprintf '%%s\\n' \"$@\" >> '%s'\n" % self.browser_log())
+        os.chmod(script, 0o755)
+        applications = os.path.join(self.home, "data", "applications")
+        os.makedirs(applications)
+        kinds = ["text/html", "x-scheme-handler/http", "x-scheme-handler/https"]
+        with open(os.path.join(applications, "journey-browser.desktop"), "w") as out:
+            out.write("[Desktop Entry]\nType=Application\nName=Browser\nExec=%s %%u\nMimeType=%s;\n"
+                      % (script, ";".join(kinds)))
+        with open(os.path.join(self.home, "config", "mimeapps.list"), "w") as out:
+            out.write("[Default Applications]\n" + "".join("%s=journey-browser.desktop\n" % k for k in kinds))
+
+    def browser_log(self):
+        return os.path.join(self.home, "browser.log")
+
+    def browsed(self):
+        """What the browser has been given so far, one link or file per line."""
+        if not os.path.exists(self.browser_log()):
+            return []
+        with open(self.browser_log(), encoding="utf-8", errors="replace") as log:
+            return log.read().splitlines()
 
     def _start_xvfb(self):
         """Starts Xvfb on a free display. KALVET_DESKTOP_DISPLAYS=first-last keeps to a range of

@@ -333,19 +333,10 @@ def naming_wizard(d):
     exit_by_menu(d, main)
 
 
-def report_pages(d):
-    """The report pages the program has written into its private temporary folder."""
-    tmp = d.env["TMPDIR"]
-    found = []
-    for folder in os.listdir(tmp):
-        if folder.startswith("kalvet-") and os.path.isdir(os.path.join(tmp, folder)):
-            found += [os.path.join(tmp, folder, n) for n in os.listdir(os.path.join(tmp, folder)) if n.endswith(".html")]
-    return found
-
-
 @journey(config=USED_BEFORE)
 def report(d):
-    """Tools > Run Reports (F12) with All Items chosen writes an HTML page that lists the items."""
+    """Tools > Run Reports (F12) with All Items chosen writes an HTML page that lists the items and
+    opens it in the browser."""
     seed_items(d, [("<ID>1", "Alpha Book", "Kalmbach", 0), ("<ID>2", "Beta Book", "Walthers", 0)])
     main = d.start_main()
     d.key(main, "F12")
@@ -354,10 +345,13 @@ def report(d):
     # categories" already ticked (Alt+R would untick it) and OK ready.
     d.key(details, "alt+o")
     d.wait_no_window("^Report Details$")
-    page = wait_until("the report page listing the items", lambda: [
-        p for p in report_pages(d) if "Alpha Book" in open(p, encoding="utf-8", errors="replace").read()
-        and "Beta Book" in open(p, encoding="utf-8", errors="replace").read()])[0]
-    check(os.path.getsize(page) > 0, "an empty report page")
+    # The page opens in the browser; the program's temporary folder still holds it.
+    page = wait_until("the browser showing the report page", lambda: [
+        p for p in d.browsed() if p.endswith(".html") and os.path.isfile(p)])[0]
+    with open(page, encoding="utf-8", errors="replace") as shown:
+        text = shown.read()
+    check("Alpha Book" in text and "Beta Book" in text, "the report page does not list both items")
+    check(not d.windows("^Browswer Launch Failure$"), "the program says the browser could not show the page")
     exit_by_menu(d, main)
 
 
