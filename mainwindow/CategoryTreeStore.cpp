@@ -79,6 +79,13 @@ void CategoryTreePane::LoadCategories(bool bReload, const QString &sSelectKey, b
         m_sTreeXmlAtLoad.clear();
         m_sTreeXmlToKeep.clear();
         m_bTreeXmlUnreadable = false;
+        // The tree holds only categories that no stored tree gave: it is what a save would store.
+        const auto showFixedTree = [&] {
+            SortTree();
+            m_sTreeXmlAtLoad = doc::Write(CategoryTree::ToDocument(tvwMain));
+            if (bLoadItems)
+                m_window->LoadCategoryItems(sSelectKey, QString());
+        };
 
         if (CatalogueIsOpen()) {
             if (bReload)
@@ -88,10 +95,7 @@ void CategoryTreePane::LoadCategories(bool bReload, const QString &sSelectKey, b
                 if (!ReadStoredTree(stored)) {
                     // A fresh catalogue: the fixed categories until the first save stores them.
                     AddDefaultTree();
-                    SortTree();
-                    m_sTreeXmlAtLoad = doc::Write(CategoryTree::ToDocument(tvwMain));
-                    if (bLoadItems)
-                        m_window->LoadCategoryItems(sSelectKey, QString());
+                    showFixedTree();
                     return;
                 }
                 g.g_TreeXml = stored;
@@ -109,10 +113,7 @@ void CategoryTreePane::LoadCategories(bool bReload, const QString &sSelectKey, b
                 if (read.nodes.isEmpty()) {
                     if (tvwMain->topLevelItemCount() == 0)
                         AddDefaultTree();
-                    SortTree();
-                    m_sTreeXmlAtLoad = doc::Write(CategoryTree::ToDocument(tvwMain));
-                    if (bLoadItems)
-                        m_window->LoadCategoryItems(sSelectKey, QString());
+                    showFixedTree();
                     return;
                 }
             }

@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <cstdio>
+#include <functional>
 
 namespace {
 int countBoxes(const QString &title)
@@ -46,6 +47,27 @@ QString iniValue(const QString &file, const QString &key)
             return text.mid(key.size() + 1);
     }
     return QStringLiteral("<no key>");
+}
+
+// Makes the main window as the program's start does, shown during its first load; atFirstShow
+// sees the window at the moment it is first shown.
+frmMain *startNotingFirstShow(const std::function<void(frmMain *)> &atFirstShow)
+{
+    bool shown = false;
+    EventHook watch(nullptr, [&](QObject *watched, QEvent *event) {
+        frmMain *w = frmMain::instance();
+        if (event->type() == QEvent::Show && w && watched == w && !shown) {
+            shown = true;
+            atFirstShow(w);
+        }
+        return false;
+    });
+    qApp->installEventFilter(&watch);
+    frmMain::SetShowDuringFirstLoad(true);
+    auto *w = new frmMain;
+    frmMain::SetShowDuringFirstLoad(false);
+    qApp->removeEventFilter(&watch);
+    return w;
 }
 
 // Leaves free pages behind in the catalogue so that a compaction visibly shrinks the file.
@@ -404,19 +426,10 @@ private slots:
         // What the list held when the window was first shown, and what the status bar said then.
         int rowsWhenShown = -1;
         QString progressWhenShown;
-        EventHook watch(nullptr, [&](QObject *watched, QEvent *event) {
-            frmMain *w = frmMain::instance();
-            if (event->type() == QEvent::Show && w && watched == w && rowsWhenShown < 0) {
-                rowsWhenShown = lstItemViewer(w)->Count();
-                progressWhenShown = stbMain(w)->Panels(1)->text();
-            }
-            return false;
+        frmMain *w = startNotingFirstShow([&](frmMain *shown) {
+            rowsWhenShown = lstItemViewer(shown)->Count();
+            progressWhenShown = stbMain(shown)->Panels(1)->text();
         });
-        qApp->installEventFilter(&watch);
-        frmMain::SetShowDuringFirstLoad(true);
-        auto *w = new frmMain;
-        frmMain::SetShowDuringFirstLoad(false);
-        qApp->removeEventFilter(&watch);
 
         QCOMPARE(lstItemViewer(w)->Count(), kItems);
         QCOMPARE(stbMain(w)->Panels(QStringLiteral("IMAGECOUNT"))->text(), QStringLiteral("Items: %1").arg(kItems));
@@ -459,20 +472,7 @@ private slots:
         QVERIFY(WriteStartInfo(QStringLiteral("False")));
 
         QString statusWhenShown;
-        bool shown = false;
-        EventHook watch(nullptr, [&](QObject *watched, QEvent *event) {
-            frmMain *w = frmMain::instance();
-            if (event->type() == QEvent::Show && w && watched == w && !shown) {
-                shown = true;
-                statusWhenShown = stbMain(w)->Panels(1)->text();
-            }
-            return false;
-        });
-        qApp->installEventFilter(&watch);
-        frmMain::SetShowDuringFirstLoad(true);
-        auto *w = new frmMain;
-        frmMain::SetShowDuringFirstLoad(false);
-        qApp->removeEventFilter(&watch);
+        frmMain *w = startNotingFirstShow([&](frmMain *shown) { statusWhenShown = stbMain(shown)->Panels(1)->text(); });
 
         QCOMPARE(lstItemViewer(w)->Count(), kPictures);
         QVERIFY(w->isVisible());
