@@ -146,7 +146,6 @@ public:
     void moveFirst() { m_pos = 0; }
     void moveLast() { m_pos = int(m_rows.size()) - 1; }
     void moveNext() { if (m_pos < int(m_rows.size())) ++m_pos; }
-    void movePrevious() { if (m_pos >= 0) --m_pos; }
     void move(int position) { m_pos = position; }
 
     // A field of the current row; throws db::Error when there is no current row or no such field.
@@ -308,7 +307,6 @@ public:
 
     sqlite3 *handle() const { return m_db; }
     // The engine's message for the last failure on this connection.
-    QString lastErrorMessage() const;
 
 private:
     Connection(sqlite3 *db, const QString &path, const QString &file, bool readOnly);

@@ -138,14 +138,6 @@ bool FileSystemObject::FolderExists(const QString &path) const
     return !path.isEmpty() && ::stat(native(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-qint64 FileSystemObject::FileSize(const QString &path) const
-{
-    struct stat st;
-    if (::stat(native(path).constData(), &st) != 0)
-        raiseFileSystemError(errno);
-    return qint64(st.st_size);
-}
-
 void FileSystemObject::CopyFile(const QString &source, const QString &destination, bool overwrite) const
 {
     if (!FileExists(source))

@@ -24,7 +24,6 @@ public:
 
     bool FileExists(const QString &path) const;
     bool FolderExists(const QString &path) const;
-    qint64 FileSize(const QString &path) const;
 
     // Copies a file; an existing destination file is overwritten unless overwrite is False
     // (then error 58). A destination ending in "/" names a folder to copy into.

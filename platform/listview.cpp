@@ -253,7 +253,6 @@ void ListView::Clear()
         UpdateCellSize();
 }
 
-void ListView::SetText(int row, const QString &text) { m_model->setText(row, text); }
 
 void ListView::SetIcon(int row, int icon) { m_model->setIcon(row, icon); }
 
@@ -302,12 +301,6 @@ void ListView::EnsureVisible(int row)
 {
     if (row >= 0 && row < Count())
         currentView()->scrollTo(m_model->index(row, 0));
-}
-
-int ListView::HitTest(QPoint point) const
-{
-    const QModelIndex index = currentView()->indexAt(point);
-    return index.isValid() ? index.row() : -1;
 }
 
 std::pair<int, int> ListView::VisibleRows() const

@@ -150,7 +150,6 @@ void Form1::setStatus(const QString &caption, OleColor color, int style)
 {
     infoPanel1->setText(caption);
     m_statusColor = color;
-    m_statusStyle = style;
     setForeColor(infoPanel1, QPalette::WindowText, color);
     infoPanel1->setFrameStyle(QFrame::Panel | (style == 3 ? QFrame::Sunken : QFrame::Raised));
 }

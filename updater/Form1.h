@@ -44,7 +44,6 @@ public:
     // Appearance by the numbers the window sets: a 3-D style (3 inset, 0 flat) and, for the
     // button, an emphasis flag. Text colours are 0x00BBGGRR values.
     OleColor StatusForeColor() const { return m_statusColor; }
-    int StatusStyle() const { return m_statusStyle; }
     OleColor ButtonForeColor() const { return m_buttonColor; }
     bool ButtonEmphasis() const { return m_buttonEmphasis; }
     int ButtonStyle() const { return m_buttonStyle; }
@@ -82,7 +81,6 @@ private:
     void setButtonStyle(int style);
 
     OleColor m_statusColor = 0;
-    int m_statusStyle = 0;
     OleColor m_buttonColor = 0;
     bool m_buttonEmphasis = false;
     int m_buttonStyle = 0;
