@@ -14,6 +14,7 @@
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
 #include "platform/units.h"
+#include "platform/vbconv.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,17 +30,6 @@
 namespace {
 
 const QChar kSeparator(0x000B); // vertical tab: between a hit's category key and its item ID
-
-// Leading and trailing spaces only; other blanks belong to the text.
-QString trimSpaces(const QString &text)
-{
-    qsizetype first = 0, last = text.size();
-    while (first < last && text.at(first) == QLatin1Char(' '))
-        ++first;
-    while (last > first && text.at(last - 1) == QLatin1Char(' '))
-        --last;
-    return text.mid(first, last - first);
-}
 
 } // namespace
 
@@ -145,14 +135,14 @@ void frmFind::Form_Unload()
 void frmFind::cboFields_Click()
 {
     trapped(QStringLiteral("Tovrin - frmFind.cboFields_Click"), [this] {
-        cmdFind->setEnabled(!trimSpaces(txtTitle->text()).isEmpty() && cboFields->currentIndex() >= 0);
+        cmdFind->setEnabled(!Trim(txtTitle->text()).isEmpty() && cboFields->currentIndex() >= 0);
     });
 }
 
 void frmFind::txtTitle_Change()
 {
     trapped(QStringLiteral("Tovrin - frmFind.txtTitle_Change"), [this] {
-        cmdFind->setEnabled(!trimSpaces(txtTitle->text()).isEmpty() && cboFields->currentIndex() >= 0);
+        cmdFind->setEnabled(!Trim(txtTitle->text()).isEmpty() && cboFields->currentIndex() >= 0);
     });
 }
 
@@ -186,7 +176,7 @@ void frmFind::Find()
         mdicResults->RemoveAll();
 
         const QString field = cboFields->currentText();
-        const QList<FoundItem> found = FindItems(field, trimSpaces(txtTitle->text()), chkPartial->isChecked());
+        const QList<FoundItem> found = FindItems(field, Trim(txtTitle->text()), chkPartial->isChecked());
         if (found.isEmpty()) {
             MsgBox(QStringLiteral("No results were found."), vb::vbInformation, QStringLiteral("Search Results"));
             return;
