@@ -35,13 +35,6 @@ namespace doc = CategoryTreeDocument;
 
 namespace {
 
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
 // The stock sqlite3 command line on a file; its output, trimmed.
 QString stockSqlite(const QString &file, const QString &sql)
 {
@@ -401,7 +394,7 @@ private slots:
     {
         QFETCH(QString, kind);
         if (kind == QLatin1String("empty")) {
-            writeAll(catalogue(), QByteArray());
+            QVERIFY(writeAll(catalogue(), QByteArray()));
         } else if (kind.startsWith(QLatin1String("foreign"))) {
             auto c = db::Connection::create(catalogue());
             c->execute(QStringLiteral("CREATE TABLE timetable (train TEXT, departs TEXT);"));
@@ -448,7 +441,7 @@ private slots:
                                   QStringLiteral("other.mdb.Ab12Cd.compact")};
         for (const QString &name : leftovers + kept) {
             if (name != QLatin1String("data.mdb"))
-                writeAll(QDir(folder()).filePath(name), "unfinished");
+                QVERIFY(writeAll(QDir(folder()).filePath(name), "unfinished"));
         }
         // One is still being written by a running compaction.
         const int held = ::open(QFile::encodeName(QDir(folder()).filePath(QStringLiteral("data.mdb.Hh11Hh.compact"))).constData(),

@@ -28,20 +28,6 @@ using CategoryTree::NodeKey;
 
 namespace {
 
-// Every node as "key<parent:text", in tree order.
-QStringList treeShape(QTreeWidget *tree)
-{
-    QStringList out;
-    std::function<void(QTreeWidgetItem *)> walk = [&](QTreeWidgetItem *n) {
-        out << NodeKey(n) + QLatin1Char('<') + NodeKey(n->parent()) + QLatin1Char(':') + n->text(0);
-        for (int i = 0; i < n->childCount(); ++i)
-            walk(n->child(i));
-    };
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        walk(tree->topLevelItem(i));
-    return out;
-}
-
 // What Documents.Category holds for a category: empty for "All Items" and "Uncategorized".
 QString storedKey(const QString &key)
 {

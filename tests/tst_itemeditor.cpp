@@ -75,13 +75,7 @@ class TestItemEditor : public QObject {
     int m_count = 0;
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
-    QString writeFile(const QString &name, const QByteArray &bytes)
-    {
-        QFile f(path(name));
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-            qFatal("cannot write %s", qPrintable(name));
-        return f.fileName();
-    }
+    QString writeFile(const QString &name, const QByteArray &bytes) { return writtenFile(path(name), bytes); }
     QString writePicture(const QString &name, QColor colour)
     {
         QImage img(64, 48, QImage::Format_RGB32);

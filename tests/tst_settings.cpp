@@ -16,12 +16,6 @@
 #include <cerrno>
 
 namespace {
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 // The settings in their saved text form, key -> value.
 QMap<QString, QString> savedForm(const QString &folder)
 {
@@ -116,9 +110,9 @@ private slots:
         QFETCH(QStringList, reports);
         // A database that exists, so the fallback leaves Database alone.
         const QString db = folder() + QStringLiteral("/my catalogue.mdb");
-        writeAll(db, "x");
-        writeAll(configFile(), "; my settings\n[Other]\nThumbnailWidth=5\n[Settings]\nDatabase=" + db.toUtf8() + "\n"
-                                   + section + "[Later]\nListViewType=0\n");
+        QVERIFY(writeAll(db, "x"));
+        QVERIFY(writeAll(configFile(), "; my settings\n[Other]\nThumbnailWidth=5\n[Settings]\nDatabase=" + db.toUtf8() + "\n"
+                                   + section + "[Later]\nListViewType=0\n"));
         LoadApplicationSettings(nullptr);
 
         QStringList prompts;
@@ -152,7 +146,7 @@ private slots:
 
     void fallbackStillAppliedAfterBadValue()
     {
-        writeAll(configFile(), "[Settings]\nDatabase=/nowhere/gone.mdb\nMaintainSymmetry=maybe\n");
+        QVERIFY(writeAll(configFile(), "[Settings]\nDatabase=/nowhere/gone.mdb\nMaintainSymmetry=maybe\n"));
         QLabel status;
         LoadApplicationSettings(&status);
         QCOMPARE(TestAnswerer::boxes().size(), 1);
@@ -161,8 +155,8 @@ private slots:
 
     void existingDataMdbIsNotAdopted()
     {
-        writeAll(folder() + QStringLiteral("/data.mdb"), "someone's file");
-        writeAll(configFile(), "[Settings]\nDatabase=/nowhere/gone.mdb\n");
+        QVERIFY(writeAll(folder() + QStringLiteral("/data.mdb"), "someone's file"));
+        QVERIFY(writeAll(configFile(), "[Settings]\nDatabase=/nowhere/gone.mdb\n"));
         QLabel status;
         LoadApplicationSettings(&status);
         QCOMPARE(g.settings.Database, QStringLiteral("/nowhere/gone.mdb"));
@@ -201,7 +195,7 @@ private slots:
         const QString p = QDir(folder()).filePath(QStringLiteral("data.mdb"));
         QVERIFY(CreateDatabase(p, false));
         if (!settings.isNull())
-            writeAll(configFile(), settings);
+            QVERIFY(writeAll(configFile(), settings));
         QLabel status;
         LoadApplicationSettings(&status);
         QCOMPARE(g.settings.Database, p);
@@ -232,7 +226,7 @@ private slots:
     void fullDiskKeepsTheSettings()
     {
         const QByteArray before = "[Settings]\nDatabase=/home/u/trains.mdb\nListViewType=1\n";
-        writeAll(configFile(), before);
+        QVERIFY(writeAll(configFile(), before));
         g.settings = Settings();
         g.settings.Database = QStringLiteral("/home/u/other.mdb");
         SetWholeFileWriteFault(0, ENOSPC);
@@ -253,7 +247,7 @@ private slots:
         SetAppPathForTesting(disk.folder());
         g.sConfigFile = disk.folder() + QStringLiteral("/config.ini");
         const QByteArray before = "[Settings]\nDatabase=/home/u/trains.mdb\n";
-        writeAll(g.sConfigFile, before);
+        QVERIFY(writeAll(g.sConfigFile, before));
         disk.fill();
         g.settings = Settings();
         g.settings.ExportDirectory = QString(4000, QLatin1Char('x'));
@@ -308,7 +302,7 @@ private slots:
                                   "\r\n"
                                   "[Window]\r\n"
                                   "Left=10\r\n";
-        writeAll(configFile(), before);
+        QVERIFY(writeAll(configFile(), before));
         LoadApplicationSettings(nullptr);
         QCOMPARE(g.settings.ListViewType, 0);
         g.settings.ListViewType = 2;
@@ -358,7 +352,7 @@ private slots:
 
     void iniGetSectionJoinsEntriesWithNul()
     {
-        writeAll(configFile(), "[A]\nx=1\n\n;c\ny = 2 \n[B]\nz=3\n");
+        QVERIFY(writeAll(configFile(), "[A]\nx=1\n\n;c\ny = 2 \n[B]\nz=3\n"));
         QCOMPARE(INIGetSection(configFile(), QStringLiteral("a")), QStringLiteral("x=1") + QChar(0) + QStringLiteral("y=2"));
         QCOMPARE(INIGetSection(configFile(), QStringLiteral("C")), QString());
         QCOMPARE(INIGetSection(folder() + QStringLiteral("/missing.ini"), QStringLiteral("A")), QString());
@@ -366,7 +360,7 @@ private slots:
 
     void iniWriteRefusesLineBreaks()
     {
-        writeAll(configFile(), "[Settings]\nDatabase=/a.mdb\n");
+        QVERIFY(writeAll(configFile(), "[Settings]\nDatabase=/a.mdb\n"));
         QVERIFY(!ini::writeKey(configFile(), QStringLiteral("Settings"), QStringLiteral("Database"),
                                QStringLiteral("/b.mdb\n[Evil]\nx=1")));
         QCOMPARE(readAll(configFile()), QByteArray("[Settings]\nDatabase=/a.mdb\n"));

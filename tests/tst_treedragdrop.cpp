@@ -31,20 +31,6 @@ using CategoryTree::NodeKey;
 
 namespace {
 
-// Every node as "key<parent", in tree order.
-QStringList treeShape(QTreeWidget *tree)
-{
-    QStringList out;
-    std::function<void(QTreeWidgetItem *)> walk = [&](QTreeWidgetItem *n) {
-        out << NodeKey(n) + QLatin1Char('<') + NodeKey(n->parent());
-        for (int i = 0; i < n->childCount(); ++i)
-            walk(n->child(i));
-    };
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        walk(tree->topLevelItem(i));
-    return out;
-}
-
 // The listed IDs in sorted order.
 QStringList sortedIds(frmMain &w)
 {
