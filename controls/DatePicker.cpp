@@ -93,9 +93,9 @@ void DatePicker::showTyping(const QList<DateFormatPart> &parts)
         edit->setText(textFromDateTime(dateTime()));
         m_showsDigits = false;
     }
-    // A year of three digits may lie before the earliest date the box takes: the date stays
-    // until the fourth digit.
-    if (typed >= minimumDate() && typed <= maximumDate())
+    // A year being typed may lie before the earliest date the box takes ("198" of 1985): the
+    // date stays until the year is whole. A whole date out of range is brought into it.
+    if ((typed >= minimumDate() && typed <= maximumDate()) || m_typing->pendingDigits().isEmpty())
         setDate(typed);
     const int field = m_typing->currentField();
     setSelectedSection(sectionAt(field));

@@ -181,6 +181,7 @@ private slots:
         QTest::newRow("two-digit year") << 2 << "85" << QDate(1985, 12, 21);
         QTest::newRow("four-digit year") << 2 << "1970" << QDate(1970, 12, 21);
         QTest::newRow("one-digit year") << 2 << "5" << QDate(2005, 12, 21);
+        QTest::newRow("year before the earliest date") << 2 << "1700" << QDate(1752, 9, 14);
     }
     void oneFieldReplaced()
     {

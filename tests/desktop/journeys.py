@@ -277,11 +277,11 @@ def editor_dates_prices(d):
         d.type(editor, "4/1/1970")
 
     def clicked_in_the_middle_and_all_selected(editor):
-        d.click(editor, *PUBLISHED_MIDDLE)
-        d.type(editor, "12/4/99")
         d.click(editor, *PURCHASED_MONTH)
         d.key(editor, "ctrl+a")
         d.type(editor, "11/5/1990")
+        d.click(editor, *PUBLISHED_MIDDLE)
+        d.type(editor, "12/4/99")               # saved by its shortcut straight after the year
     new_item(d, main, 0, "Model Railroader 1985", tabbed_in)
     new_item(d, main, 0, "Model Railroader 1970", clicked_on_the_month)
     new_item(d, main, 0, "Model Railroader 1999", clicked_in_the_middle_and_all_selected)
