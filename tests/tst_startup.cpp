@@ -267,7 +267,9 @@ private slots:
         frmSplash::SetSplashInterval(150);
         bool ticked = false;
         bool mainReturned = false;
-        QTimer::singleShot(20, this, [&] { ticked = !mainReturned; });
+        // The timer lives no longer than this call: a Main that returns at once leaves it unfired.
+        QObject callScope;
+        QTimer::singleShot(20, &callScope, [&] { ticked = !mainReturned; });
         // Each status text is painted at once when set: record the splash label's paints.
         StatusRecorder recorder;
         qApp->installEventFilter(&recorder);
