@@ -517,7 +517,7 @@ private slots:
         QCOMPARE(notices[0].prompt,
                  QStringLiteral("An update of Kalvet was cut off, and the list of the files it swapped is missing or "
                                 "damaged, so they were not put back. The files it kept from the version before it are "
-                                "now in %1: Kalvet.\r\n\r\nIf Kalvet does not work as before, copy them into the "
+                                "now in \"%1\": Kalvet.\r\n\r\nIf Kalvet does not work as before, copy them into the "
                                 "program folder, replacing the files there, or install Kalvet again.")
                      .arg(dir.filePath(aside.first())));
     }

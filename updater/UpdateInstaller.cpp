@@ -446,11 +446,11 @@ QString LeftoversNotice(const RecoveryReport &report)
     if (report.listDamaged)
         return QStringLiteral("An update of Kalvet was cut off, and the list of the files it swapped is missing or "
                               "damaged, so they were not put back. The files it kept from the version before it are "
-                              "now in %1: %2.\r\n\r\nIf Kalvet does not work as before, copy them into the program "
+                              "now in \"%1\": %2.\r\n\r\nIf Kalvet does not work as before, copy them into the program "
                               "folder, replacing the files there, or install Kalvet again.")
             .arg(where, names);
     return QStringLiteral("An update of Kalvet left files in its backup folder that it did not keep there itself. "
-                          "They were not deleted and are now in %1: %2.")
+                          "They were not deleted and are now in \"%1\": %2.")
         .arg(where, names);
 }
 
