@@ -1,5 +1,6 @@
 #include "core/Globals.h"
 #include "app/basMain.h"
+#include "core/basDatabase.h"
 #include "core/basMain.h"
 #include "dialogs/frmSplash.h"
 #include "mainwindow/frmMain.h"
@@ -8,6 +9,7 @@
 #include "platform/singleinstance.h"
 #include "support/programswitches.h"
 #include "support/testmain.h"
+#include "updater/SwapList.h"
 #include "updater/UpdateLock.h"
 
 #include <QCryptographicHash>
@@ -19,6 +21,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 namespace {
 // Every file of a folder with its size, modification time and content hash.
@@ -55,6 +59,14 @@ bool copyFolder(const QString &from, const QString &to)
         }
     }
     return true;
+}
+
+// The line of a swap list for the file now at `path`, as the swap that put it there writes it.
+SwapEntry swapEntry(bool isNew, const QString &path)
+{
+    struct stat st {};
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return {isNew, quint64(st.st_dev), quint64(st.st_ino), QFileInfo(path).fileName()};
 }
 
 QStringList readLog(const QString &path)
@@ -255,7 +267,9 @@ private slots:
         frmSplash::SetSplashInterval(150);
         bool ticked = false;
         bool mainReturned = false;
-        QTimer::singleShot(20, this, [&] { ticked = !mainReturned; });
+        // The timer lives no longer than this call: a Main that returns at once leaves it unfired.
+        QObject callScope;
+        QTimer::singleShot(20, &callScope, [&] { ticked = !mainReturned; });
         // Each status text is painted at once when set: record the splash label's paints.
         StatusRecorder recorder;
         qApp->installEventFilter(&recorder);
@@ -357,7 +371,9 @@ private slots:
         write(QStringLiteral("Kalvet"), "new program");
         write(QStringLiteral("libnew.so"), "new library");
         write(QStringLiteral(".patchwell-backup/Kalvet"), "old program");
-        write(QStringLiteral(".patchwell-backup/swap.lst"), "replaced\tKalvet\nnew\tlibnew.so\n");
+        write(QStringLiteral(".patchwell-backup/swap.lst"),
+              SwapListText({swapEntry(false, QDir(folder.path()).filePath(QStringLiteral("Kalvet"))),
+                            swapEntry(true, QDir(folder.path()).filePath(QStringLiteral("libnew.so")))}));
         UpdateLock patchwell(folder.path());
         if (patchwellRunning)
             QVERIFY(patchwell.tryLock());
@@ -387,6 +403,123 @@ private slots:
         QVERIFY(QFile::exists(catalogue));
         FreeResources();
         delete frmMain::instance();
+    }
+
+    // A list of a swap that is not whole, or not one a swap writes, is never acted on: the start
+    // goes on, nothing such a list names is deleted, no link is followed, and the files kept from
+    // before the update that no list accounts for are set aside where the user is told to look,
+    // never deleted. A name too long to exist counts as absent and holds nothing up.
+    void damagedOrPlantedSwapList_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("programAfter");
+        QTest::addColumn<bool>("setAside");
+        QTest::newRow("CRLF line ends") << "crlf" << QByteArray("new program") << true;
+        QTest::newRow("cut in the middle of a line") << "cut" << QByteArray("new program") << true;
+        QTest::newRow("garbage") << "garbage" << QByteArray("new program") << true;
+        QTest::newRow("planted: the user's files") << "user files" << QByteArray("new program") << false;
+        QTest::newRow("planted: a program the swap did not make") << "program" << QByteArray("new program") << false;
+        QTest::newRow("planted: a list through a link") << "list link" << QByteArray("new program") << false;
+        QTest::newRow("planted: the backup folder a link") << "folder link" << QByteArray("new program") << false;
+        QTest::newRow("a name too long to exist") << "long name" << QByteArray("old program") << false;
+    }
+    void damagedOrPlantedSwapList()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, programAfter);
+        QFETCH(bool, setAside);
+        QTemporaryDir folder, outside;
+        const QDir dir(folder.path());
+        const auto write = [](const QString &path, const QByteArray &bytes) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+        const QString backup = dir.filePath(QStringLiteral(".patchwell-backup"));
+        const QString program = dir.filePath(QStringLiteral("Kalvet"));
+        const QString catalogue = dir.filePath(QStringLiteral("data.mdb"));
+        const QString config = dir.filePath(QStringLiteral("config.ini"));
+        write(config, "[Settings]\r\nDatabase=" + QFile::encodeName(catalogue) + "\r\n");
+        QVERIFY(CreateDatabase(catalogue, true));
+        write(program, "new program");
+        write(dir.filePath(QStringLiteral("libnew.so")), "new library");
+        write(outside.filePath(QStringLiteral("keep.txt")), "the user's file");
+        const QByteArray takesTheProgram = SwapListText({swapEntry(true, program)});
+        write(outside.filePath(QStringLiteral("swap.lst")), takesTheProgram);
+        if (kind == QLatin1String("folder link")) {
+            QVERIFY(QFile::link(outside.path(), backup));
+        } else {
+            QVERIFY(dir.mkdir(QStringLiteral(".patchwell-backup")));
+        }
+        const QString list = backup + QStringLiteral("/swap.lst");
+        const QByteArray whole =
+            SwapListText({swapEntry(false, program), swapEntry(true, dir.filePath(QStringLiteral("libnew.so")))});
+        if (kind == QLatin1String("crlf") || kind == QLatin1String("cut") || kind == QLatin1String("garbage")
+            || kind == QLatin1String("long name"))
+            write(backup + QStringLiteral("/Kalvet"), "old program");
+        if (kind == QLatin1String("crlf"))
+            write(list, QByteArray(whole).replace("\n", "\r\n"));
+        else if (kind == QLatin1String("cut"))
+            write(list, whole.left(whole.indexOf('\n') + 10));
+        else if (kind == QLatin1String("garbage"))
+            write(list, QByteArray("PK\x03\x04") + QByteArray(300, '\xa5') + "\n");
+        else if (kind == QLatin1String("user files"))
+            write(list, SwapListText({swapEntry(true, catalogue), swapEntry(true, config)}));
+        else if (kind == QLatin1String("program")) {
+            SwapEntry other = swapEntry(true, program);
+            ++other.inode;
+            write(list, SwapListText({other}));
+        } else if (kind == QLatin1String("list link"))
+            QVERIFY(QFile::link(outside.filePath(QStringLiteral("swap.lst")), list));
+        else if (kind == QLatin1String("long name"))
+            write(list, SwapListText({swapEntry(false, program), {true, 1, 1, QString(256, QLatin1Char('n'))}}));
+        struct stat catalogueBefore {};
+        QCOMPARE(::stat(QFile::encodeName(catalogue).constData(), &catalogueBefore), 0);
+        const QByteArray configBefore = [&] {
+            QFile f(config);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        TestAnswerer::reset();
+        g.settings = Settings();
+
+        runMain(folder.path());
+        QVERIFY(frmMain::instance());
+        FreeResources();
+        delete frmMain::instance();
+
+        const auto read = [](const QString &path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+        };
+        QCOMPARE(read(program), programAfter);
+        struct stat catalogueAfter {};
+        QCOMPARE(::stat(QFile::encodeName(catalogue).constData(), &catalogueAfter), 0);
+        QCOMPARE(catalogueAfter.st_ino, catalogueBefore.st_ino);
+        QCOMPARE(read(config), configBefore);
+        QCOMPARE(read(outside.filePath(QStringLiteral("keep.txt"))), QByteArray("the user's file"));
+        QCOMPARE(read(outside.filePath(QStringLiteral("swap.lst"))), takesTheProgram);
+        QVERIFY(!QFileInfo::exists(backup) && !QFileInfo(backup).isSymLink());
+
+        QList<RecordedBox> notices;
+        for (const RecordedBox &b : TestAnswerer::boxes())
+            if (b.title == QLatin1String("Kalvet - Update Not Finished"))
+                notices << b;
+        const QStringList aside = dir.entryList({QStringLiteral("Update leftovers *")}, QDir::Dirs);
+        if (!setAside) {
+            QCOMPARE(notices.size(), 0);
+            QCOMPARE(aside, QStringList());
+            return;
+        }
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(read(dir.filePath(aside.first() + QStringLiteral("/Kalvet"))), QByteArray("old program"));
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices[0].style, 48);
+        QCOMPARE(notices[0].prompt,
+                 QStringLiteral("An update of Kalvet was cut off, and the list of the files it swapped is missing or "
+                                "damaged, so they were not put back. The files it kept from the version before it are "
+                                "now in \"%1\": Kalvet.\r\n\r\nIf Kalvet does not work as before, copy them into the "
+                                "program folder, replacing the files there, or install Kalvet again.")
+                     .arg(dir.filePath(aside.first())));
     }
 };
 
