@@ -5,8 +5,11 @@
 #include "dialogs/frmSplash.h"
 #include "mainwindow/frmMain.h"
 #include "platform/apppath.h"
+#include "platform/db.h"
+#include "platform/ini.h"
 #include "platform/pointer.h"
 #include "platform/singleinstance.h"
+#include "support/filebytes.h"
 #include "support/programswitches.h"
 #include "support/testmain.h"
 #include "updater/SwapList.h"
@@ -18,9 +21,11 @@
 #include <QLabel>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <csignal>
 
 #include <sys/stat.h>
 
@@ -43,22 +48,6 @@ QMap<QString, QString> snapshot(const QString &folder)
         out.insert(QDir(folder).relativeFilePath(path), sig);
     }
     return out;
-}
-
-bool copyFolder(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString src = it.next();
-        const QString dst = QDir(to).filePath(QDir(from).relativeFilePath(src));
-        if (it.fileInfo().isDir()) {
-            QDir().mkpath(dst);
-        } else if (!QFile::copy(src, dst)) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // The line of a swap list for the file now at `path`, as the swap that put it there writes it.
@@ -100,30 +89,84 @@ class TestStartup : public QObject {
     Q_OBJECT
     QTemporaryDir m_programs;   // a copy of the program folder per child test
     QTemporaryDir m_logs;
+    int m_runs = 0;
 
     QString makeProgramFolder(const QString &name)
     {
         const QString folder = m_programs.filePath(name);
-        if (!copyFolder(qEnvironmentVariable("KALVET_BIN_DIR"), folder) || !InstallTestProgram(folder))
-            return QString();
-        return folder;
+        return MakeTestProgramFolder(folder) ? folder : QString();
     }
 
     // Starts the program from `folder`; its boxes go to `log` instead of the screen.
     // With `startupLog`, the start-up notes there when the main window's list is first painted.
-    QProcess *start(const QString &folder, const QString &log, const QString &startupLog = QString())
+    // With `workingFolder`, the program starts there (as from a launcher or a shell elsewhere).
+    QProcess *start(const QString &folder, const QString &log, const QString &startupLog = QString(),
+                    const QString &workingFolder = QString())
     {
         auto *p = new QProcess(this);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("KALVET_BOX_LOG"), log);
         env.insert(QStringLiteral("KALVET_SPLASH_MS"), QStringLiteral("100"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_logs.filePath(QStringLiteral("xdg")));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         if (!startupLog.isEmpty())
             env.insert(QStringLiteral("KALVET_STARTUP_LOG"), startupLog);
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (!workingFolder.isEmpty())
+            p->setWorkingDirectory(workingFolder);
         p->start(QDir(folder).filePath(QStringLiteral("Kalvet")), {});
         return p;
+    }
+
+    // Runs the program from `folder` until its window's list has been painted, then ends it as the
+    // system does (SIGTERM) and waits until it has ended by its own shutdown; returns its boxes.
+    QStringList runToTheEnd(const QString &folder, const QString &workingFolder = QString())
+    {
+        const QString log = m_logs.filePath(QStringLiteral("run%1.log").arg(++m_runs));
+        const QString startupLog = m_logs.filePath(QStringLiteral("run%1-startup.log").arg(m_runs));
+        QProcess *p = start(folder, log, startupLog, workingFolder);
+        [&] {
+            QVERIFY(p->waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(readLog(startupLog).join(QLatin1Char('\n')).contains(QLatin1String("list-painted"))
+                                         || p->state() == QProcess::NotRunning,
+                                     60000);
+            QCOMPARE(p->state(), QProcess::Running);
+            ::kill(pid_t(p->processId()), SIGTERM);
+            QVERIFY(finished(p, 120000));
+            QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(p->exitCode(), 0);
+        }();
+        if (p->state() != QProcess::NotRunning) {
+            p->kill();
+            p->waitForFinished();
+        }
+        return readLog(log);
+    }
+
+    // A catalogue with `items` items.
+    static bool makeCatalogue(const QString &path, int items)
+    {
+        if (!CreateDatabase(path, false))
+            return false;
+        auto c = db::Connection::open(path);
+        for (int i = 0; i < items; ++i)
+            c->execute(
+                QStringLiteral("INSERT INTO [Documents] ([ID],[Title],[Category],[Publisher],[ISBNNumber],[Source],"
+                               "[Genre],[Rating],[Condition],[Type],[Sold],[PublishDate],[PurchaseDate],"
+                               "[Description],[FileLocation]) VALUES (?,?,'','','','','','','',1,0,'',?,'','');"),
+                {QStringLiteral("<ID>%1").arg(i), QStringLiteral("Manual %1").arg(i), QDate(2011, 5, 6)});
+        return true;
+    }
+
+    static int itemsIn(const QString &path)
+    {
+        return db::Connection::open(path)->scalar(QStringLiteral("SELECT count(*) FROM [Documents];")).toInt();
+    }
+
+    static QStringList settingsOf(const QString &folder)
+    {
+        return ini::readSection(QDir(folder).filePath(QStringLiteral("config.ini")), QStringLiteral("Settings"));
     }
 
     // Waits for the child while this process keeps answering its own socket.
@@ -136,6 +179,19 @@ class TestStartup : public QObject {
     }
 
 private slots:
+    void initTestCase()
+    {
+        // The children make their tooltips as the installed program does.
+        const QString bin = qEnvironmentVariable("KALVET_BIN_DIR");
+        QProcess reg;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_logs.filePath(QStringLiteral("xdg")));
+        reg.setProcessEnvironment(env);
+        reg.start(QDir(bin).filePath(QStringLiteral("hoverly-register")),
+                  {QDir(bin).filePath(QStringLiteral("libHoverly.so"))});
+        QVERIFY(reg.waitForFinished());
+        QCOMPARE(reg.exitCode(), 0);
+    }
     void init() { TestAnswerer::reset(); }
 
     void secondStartRefusedAndFirstActivated()
@@ -347,6 +403,101 @@ private slots:
         QVERIFY(frmMain::instance());
         FreeResources();
         delete frmMain::instance();
+    }
+
+    // The folder that holds the catalogue goes away between two runs (renamed, as a disk that is
+    // not connected): the program starts without a catalogue and says which one is missing, creates
+    // and adopts none, keeps the setting and leaves the catalogue's last backup as it was. With the
+    // folder back, the catalogue opens again and its backup follows it.
+    void catalogueMissingForOneRun()
+    {
+        const QString folder = makeProgramFolder(QStringLiteral("missing"));
+        QVERIFY(!folder.isEmpty());
+        const QString drive = m_programs.filePath(QStringLiteral("drive"));
+        const QString catalogue = drive + QStringLiteral("/trains/data.mdb");
+        QVERIFY(QDir().mkpath(QFileInfo(catalogue).path()));
+        QVERIFY(makeCatalogue(catalogue, 3));
+        {
+            QFile ini(QDir(folder).filePath(QStringLiteral("config.ini")));
+            QVERIFY(ini.open(QIODevice::WriteOnly));
+            ini.write("[Settings]\r\nDatabase=" + QFile::encodeName(catalogue) + "\r\n");
+        }
+        const QString backup = QDir(folder).filePath(QStringLiteral("Backup/data.mdb.bak"));
+
+        QCOMPARE(runToTheEnd(folder), QStringList());
+        QCOMPARE(itemsIn(backup), 3);
+        const QByteArray lastGoodBackup = readAll(backup);
+        const QStringList settings = settingsOf(folder);
+        QVERIFY(settings.contains(QStringLiteral("Database=") + catalogue));
+
+        QVERIFY(QDir().rename(drive + QStringLiteral("/trains"), drive + QStringLiteral("/trains-away")));
+        const QStringList boxes = runToTheEnd(folder);
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes.first().startsWith(
+                     QStringLiteral("Catalogue Not Found\t48\tThe catalogue \"%1\" cannot be found").arg(catalogue)),
+                 qPrintable(boxes.first()));
+        QVERIFY(!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("data.mdb"))));
+        QCOMPARE(settingsOf(folder), settings);
+        QCOMPARE(readAll(backup), lastGoodBackup);
+
+        QVERIFY(QDir().rename(drive + QStringLiteral("/trains-away"), drive + QStringLiteral("/trains")));
+        {
+            auto c = db::Connection::open(catalogue);
+            c->execute(QStringLiteral("DELETE * FROM [Documents] WHERE [ID]='<ID>0';"));
+        }
+        QCOMPARE(runToTheEnd(folder), QStringList());
+        QCOMPARE(itemsIn(backup), 2);
+        QCOMPARE(QDir(QDir(folder).filePath(QStringLiteral("Backup"))).entryList(QDir::Files),
+                 QStringList{QStringLiteral("data.mdb.bak")});
+    }
+
+    // A relative setting names a file of the program folder, also when the program is started from
+    // another folder (a launcher, a shell in the home folder, "/"); it is saved as it was written.
+    void relativeSettingFromAnotherFolder()
+    {
+        const QString folder = makeProgramFolder(QStringLiteral("relative"));
+        QVERIFY(!folder.isEmpty());
+        QVERIFY(makeCatalogue(QDir(folder).filePath(QStringLiteral("trains.mdb")), 4));
+        {
+            QFile ini(QDir(folder).filePath(QStringLiteral("config.ini")));
+            QVERIFY(ini.open(QIODevice::WriteOnly));
+            ini.write("[Settings]\r\nDatabase=trains.mdb\r\n");
+        }
+        QCOMPARE(runToTheEnd(folder, QStringLiteral("/")), QStringList());
+        QCOMPARE(itemsIn(QDir(folder).filePath(QStringLiteral("Backup/trains.mdb.bak"))), 4);
+        QVERIFY(settingsOf(folder).contains(QStringLiteral("Database=trains.mdb")));
+        QVERIFY(!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("data.mdb"))));
+    }
+
+    // A folder where the catalogue should be is named as a folder, whether the settings name it or
+    // it is the program folder's own data.mdb; the program runs without a catalogue and ends.
+    void folderNamedAsTheCatalogue_data()
+    {
+        QTest::addColumn<bool>("named");
+        QTest::newRow("named in the settings") << true;
+        QTest::newRow("the program folder's data.mdb") << false;
+    }
+    void folderNamedAsTheCatalogue()
+    {
+        QFETCH(bool, named);
+        const QString folder = makeProgramFolder(named ? QStringLiteral("folder-named") : QStringLiteral("folder-own"));
+        QVERIFY(!folder.isEmpty());
+        const QString catalogue = QDir(folder).filePath(QStringLiteral("data.mdb"));
+        QVERIFY(QDir().mkpath(catalogue));
+        if (named) {
+            QFile ini(QDir(folder).filePath(QStringLiteral("config.ini")));
+            QVERIFY(ini.open(QIODevice::WriteOnly));
+            ini.write("[Settings]\r\nDatabase=" + QFile::encodeName(catalogue) + "\r\n");
+        }
+        // A first start (no settings) also welcomes the user.
+        const QStringList boxes = runToTheEnd(folder);
+        const QStringList told = boxes.filter(QRegularExpression(QStringLiteral("^(Not a Catalogue|Catalogue)")));
+        QVERIFY2(told.size() == 1 && boxes.size() == (named ? 1 : 2), qPrintable(boxes.join(QLatin1Char('\n'))));
+        QVERIFY2(told.first().startsWith(
+                     QStringLiteral("Not a Catalogue\t48\t\"%1\" is a folder, not a catalogue file").arg(catalogue)),
+                 qPrintable(told.first()));
+        QVERIFY(QFileInfo(catalogue).isDir());
+        QVERIFY(!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("Backup"))));
     }
 
     // An update cut off in the middle of its swap is undone when Kalvet starts, before the
