@@ -403,6 +403,8 @@ private:
     void InitializeToolbar();
     // Folds the window into the notification area; False (the window stays) without an icon.
     bool FoldIntoTray();
+    // Folds the window when the modal window in front of it has been minimised without it.
+    void FoldWithMinimisedModal();
     // Shows the folded window again in `state` (0 normal, 2 maximised), activated when asked, and
     // its modal windows in front of it.
     void RestoreFromTray(short state, bool activate);

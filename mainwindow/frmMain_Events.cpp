@@ -40,6 +40,7 @@
 #include <QLabel>
 #include <QTreeWidget>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 std::function<void()> &endProcess()
@@ -255,6 +256,21 @@ bool frmMain::FoldIntoTray()
     return true;
 }
 
+// The window manager minimises a modal window together with the window it belongs to, but not
+// always (not once that window has been withdrawn and shown again): the window, on the screen but
+// closed to input behind a modal window that is out of sight, folds all the same, so that its icon
+// brings back both.
+void frmMain::FoldWithMinimisedModal()
+{
+    if (m_bUnloaded || !isVisible() || isMinimized())
+        return;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    if (std::any_of(windows.begin(), windows.end(), [this](const QWidget *w) {
+            return w != this && w->isModal() && w->isVisible() && w->isMinimized();
+        }))
+        FoldIntoTray();
+}
+
 void frmMain::RestoreFromTray(short state, bool activate)
 {
     // The icon goes first: while it is there, the window's state changes leave it folded.
@@ -459,6 +475,13 @@ bool frmMain::eventFilter(QObject *watched, QEvent *e)
     }
     if (e->type() == QEvent::KeyRelease) {
         m_lastKeyPress = nullptr;
+        return false;
+    }
+    if (e->type() == QEvent::WindowStateChange && watched != this && watched->isWidgetType()) {
+        const auto *w = static_cast<QWidget *>(watched);
+        if (w->isWindow() && w->isModal() && w->isMinimized())
+            QMetaObject::invokeMethod(
+                this, [this] { FoldWithMinimisedModal(); }, Qt::QueuedConnection);
         return false;
     }
     if (e->type() != QEvent::KeyPress || !watched->isWidgetType())

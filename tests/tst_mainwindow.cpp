@@ -418,16 +418,20 @@ private slots:
         delete w;
     }
 
-    // The window manager minimises a modal dialog together with the window it belongs to, and the
-    // window folds into the icon; the icon brings back both, the dialog in front, where the keys go.
+    // The window manager minimises a modal dialog together with the window it belongs to, or the
+    // dialog alone (once that window has been shown again): either way the window folds into the
+    // icon, and the icon brings back both, the dialog in front, where the keys go.
     void modalDialogComesBackWithTheWindow_data()
     {
+        QTest::addColumn<bool>("ownerToo");
         QTest::addColumn<bool>("byMenu");
-        QTest::newRow("double click") << false;
-        QTest::newRow("icon's Open") << true;
+        QTest::newRow("with its window, double click") << true << false;
+        QTest::newRow("with its window, icon's Open") << true << true;
+        QTest::newRow("alone, double click") << false << false;
     }
     void modalDialogComesBackWithTheWindow()
     {
+        QFETCH(bool, ownerToo);
         QFETCH(bool, byMenu);
         auto *w = new frmMain;
         w->showNormal();
@@ -436,8 +440,9 @@ private slots:
         dialog->show();
         QCOMPARE(QApplication::activeModalWidget(), dialog);
         dialog->setWindowState(Qt::WindowMinimized);
-        w->setWindowState(Qt::WindowMinimized);
-        QVERIFY(w->trayWindow());
+        if (ownerToo)
+            w->setWindowState(Qt::WindowMinimized);
+        QTRY_VERIFY(w->trayWindow());
         QVERIFY(!w->isVisible());
 
         if (byMenu)

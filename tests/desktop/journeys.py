@@ -201,24 +201,26 @@ def tray_minimised_start(d):
 @journey(config=USED_BEFORE)
 def tray_modal_minimised(d):
     """A modal dialog minimised by the window manager takes the main window with it into the
-    notification area; the icon then brings both back, the dialog in front and taking the keys:
-    Find by a double click, the item editor by the icon's Open."""
+    notification area (the window manager takes the main window along only the first time: the
+    program folds it all the same); the icon then brings both back, the dialog in front and taking
+    the keys: Find twice, by a double click and by the icon's Open, then the item editor."""
     main = d.start_main()
-    for opener, title, close in (("F3", "^Find$", "alt+c"), ("ctrl+n", EDITOR, "alt+c")):
+    for opener, title, restores in (("F3", "^Find$", ("double click", "open")), ("ctrl+n", EDITOR, ("double click",))):
         d.key(main, opener)
         dialog = d.wait_window(title)
-        d.run(["xdotool", "windowminimize", "--sync", dialog], check_status=False)
-        wait_until("the main window to leave the screen", lambda: main not in d.windows(MAIN))
-        icon = tray_icon(d)
-        if title == EDITOR:
-            tray_menu(d, icon, "o")
-        else:
-            tray_double_click(d, lambda: d.windows(MAIN))
-        check(d.wait_window(MAIN) == main, "another main window came back")
-        check(d.wait_window(title) == dialog, "another dialog came back")
-        tray_icon(d, gone=True)
-        wait_until("the dialog in front", lambda: active_window(d) == dialog)
-        d.key(dialog, close)
+        for restore in restores:
+            d.run(["xdotool", "windowminimize", "--sync", dialog], check_status=False)
+            wait_until("the main window to leave the screen", lambda: main not in d.windows(MAIN))
+            icon = tray_icon(d)
+            if restore == "open":
+                tray_menu(d, icon, "o")
+            else:
+                tray_double_click(d, lambda: d.windows(MAIN))
+            check(d.wait_window(MAIN) == main, "another main window came back")
+            check(d.wait_window(title) == dialog, "another dialog came back")
+            tray_icon(d, gone=True)
+            wait_until("the dialog in front", lambda: active_window(d) == dialog)
+        d.key(dialog, "alt+c")
         d.wait_no_window(title)
     d.check_running()
     exit_by_menu(d, main)
