@@ -68,6 +68,15 @@ def minimise_to_tray(d, main):
     return tray_icon(d)
 
 
+def point_at_icon(d, icon):
+    """Moves the pointer onto the icon from above it, as a hand brings it there: an icon that
+    appears under a pointer that stays where it is gets no word of the pointer, and takes no click
+    until the pointer moves."""
+    x, y = icon["x"] + icon["width"] // 2, icon["y"] + icon["height"] // 2
+    d.run(["xdotool", "mousemove", "--sync", str(x), str(icon["y"] - 40)])
+    d.run(["xdotool", "mousemove", "--sync", str(x), str(y)])
+
+
 def tray_menu(d, icon, key):
     """Opens the icon's menu with the right button and picks an entry by its accelerator. The icon
     is looked up again before each click: the notification area may still be placing it, and a
@@ -79,8 +88,7 @@ def tray_menu(d, icon, key):
 
     deadline = time.monotonic() + 45
     while True:
-        icon = tray_icon(d)
-        d.run(["xdotool", "mousemove", "--sync", str(icon["x"] + icon["width"] // 2), str(icon["y"] + icon["height"] // 2)])
+        point_at_icon(d, tray_icon(d))
         d.run(["xdotool", "click", "3"])
         try:
             wait_until("the icon's menu", menu_shown, timeout=10)
@@ -97,8 +105,7 @@ def tray_double_click(d, shown):
     while the icon is still there."""
     deadline = time.monotonic() + 45
     while True:
-        icon = tray_icon(d)
-        d.run(["xdotool", "mousemove", "--sync", str(icon["x"] + icon["width"] // 2), str(icon["y"] + icon["height"] // 2)])
+        point_at_icon(d, tray_icon(d))
         d.run(["xdotool", "click", "--repeat", "2", "--delay", "80", "1"])
         try:
             return wait_until("the window back from the icon", shown, timeout=10)
