@@ -36,8 +36,8 @@ QSystemTrayIcon::MessageIcon messageIcon(int flags)
 // of this program, and Qt holds back the input of every window of the program while a modal window
 // is open. The icon must answer all the same: it is the one way back to a window folded into it,
 // and a window folds with a modal window open when the window manager minimises the dialog with
-// the window it belongs to. A window is not held back by a modal window it is transient for, so
-// whenever Qt holds an icon's window back, it is made transient for the modal window that does.
+// the window it belongs to. Qt does not hold back a window that is transient for the modal window,
+// so whenever Qt holds an icon's window back, it is made transient for the modal window that does.
 class IconWindowsAnswer : public QObject {
 public:
     static void watchIconWindows()
