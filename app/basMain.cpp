@@ -118,12 +118,16 @@ bool ActivateMainWindow()
     }
     if (!found)
         return false;
-    if (found->isMinimized())
+    if (frmMain *main = frmMain::instance(); main && main->trayWindow())
+        main->RestoreFolded();
+    else if (found->isMinimized())
         found->showNormal();
     else
         found->show();
-    found->raise();
-    found->activateWindow();
+    // A modal window open in the program takes the keys: it comes to the front, not its owner.
+    QWidget *front = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : found;
+    front->raise();
+    front->activateWindow();
     return true;
 }
 
