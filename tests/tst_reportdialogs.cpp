@@ -4,6 +4,7 @@
 #include "dialogs/frmDelete.h"
 #include "dialogs/frmReports.h"
 #include "platform/msgbox.h"
+#include "support/dialogparts.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -70,26 +71,26 @@ private slots:
         QFETCH(bool, cancelled);
         QFETCH(bool, settingAfter);
         g.settings.DeleteCategoryImages = setting;
-        frmDelete dialog;
+        frmDelete dialog(QStringLiteral("Are you sure you want to delete this category?"), !checkBoxHidden, setting);
         QCOMPARE(g.bCancelled, true);
-        QCOMPARE(dialog.chkDeleteImages->isChecked(), setting);
-        if (checkBoxHidden)
-            dialog.chkDeleteImages->setVisible(false);
-        else
-            dialog.chkDeleteImages->setChecked(checkTo);
-        (pressYes ? dialog.cmdOK : dialog.cmdCancel)->click();
+        auto *box = child<QCheckBox>(dialog, "chkDeleteImages");
+        QCOMPARE(box->isChecked(), setting);
+        QCOMPARE(box->isVisibleTo(&dialog), !checkBoxHidden);
+        if (!checkBoxHidden)
+            box->setChecked(checkTo);
+        child<QPushButton>(dialog, pressYes ? "cmdOK" : "cmdCancel")->click();
         QCOMPARE(g.bCancelled, cancelled);
-        QCOMPARE(g.settings.DeleteCategoryImages, settingAfter);
+        QCOMPARE(dialog.cancelled(), cancelled);
+        QCOMPARE(dialog.deleteItems(), settingAfter);
         QVERIFY(dialog.isHidden());
     }
 
     void deleteUnderTheAnswererIsAYesNoQuestion()
     {
-        frmDelete dialog;
-        QCOMPARE(dialog.cmdOK->text(), QStringLiteral("&Yes"));
-        QCOMPARE(dialog.cmdCancel->text(), QStringLiteral("&No"));
-        QVERIFY(dialog.cmdOK->isDefault());
-        dialog.lblQuestion->setText(QStringLiteral("Are you sure you want to delete this category?"));
+        frmDelete dialog(QStringLiteral("Are you sure you want to delete this category?"), true, false);
+        QCOMPARE(child<QPushButton>(dialog, "cmdOK")->text(), QStringLiteral("&Yes"));
+        QCOMPARE(child<QPushButton>(dialog, "cmdCancel")->text(), QStringLiteral("&No"));
+        QVERIFY(child<QPushButton>(dialog, "cmdOK")->isDefault());
         TestAnswerer::queueBoxAnswer(vb::vbYes);
         dialog.ShowModal();
         QCOMPARE(g.bCancelled, false);
