@@ -94,11 +94,11 @@ private slots:
         writeFile(setupPath(), QByteArray(intro ? "False" : "True") + ';' + (updates ? "False" : "True") + "\r\n");
         frmSetup *w = frmSetup::instance();
         w->showModeless();
-        QCOMPARE(w->IntroCheck->isChecked(), !intro);
-        QCOMPARE(w->UpdatesCheck->isChecked(), !updates);
-        w->IntroCheck->setChecked(intro);
-        w->UpdatesCheck->setChecked(updates);
-        QTest::mouseClick(w->cmdDone, Qt::LeftButton);
+        QCOMPARE(child<QCheckBox>(w, "IntroCheck")->isChecked(), !intro);
+        QCOMPARE(child<QCheckBox>(w, "UpdatesCheck")->isChecked(), !updates);
+        child<QCheckBox>(w, "IntroCheck")->setChecked(intro);
+        child<QCheckBox>(w, "UpdatesCheck")->setChecked(updates);
+        QTest::mouseClick(child<QPushButton>(w, "cmdDone"), Qt::LeftButton);
         QCOMPARE(readFile(setupPath()), line);
         QCOMPARE(g.bIntroCheck, intro);
         QCOMPARE(g.bUpdatesCheck, updates);
@@ -111,8 +111,8 @@ private slots:
         frmSetup *again = frmSetup::instance();
         QCOMPARE(g.bIntroCheck, intro);
         QCOMPARE(g.bUpdatesCheck, updates);
-        QCOMPARE(again->IntroCheck->isChecked(), intro);
-        QCOMPARE(again->UpdatesCheck->isChecked(), updates);
+        QCOMPARE(child<QCheckBox>(again, "IntroCheck")->isChecked(), intro);
+        QCOMPARE(child<QCheckBox>(again, "UpdatesCheck")->isChecked(), updates);
         // And by the reader the main window uses.
         g.bIntroCheck = !intro;
         g.bUpdatesCheck = !updates;
@@ -156,8 +156,8 @@ private slots:
         frmSetup *w = frmSetup::instance();
         QCOMPARE(g.bIntroCheck, intro);
         QCOMPARE(g.bUpdatesCheck, updates);
-        QCOMPARE(w->IntroCheck->checkState(), intro ? Qt::Checked : Qt::Unchecked);
-        QCOMPARE(w->UpdatesCheck->checkState(), updates ? Qt::Checked : Qt::Unchecked);
+        QCOMPARE(child<QCheckBox>(w, "IntroCheck")->checkState(), intro ? Qt::Checked : Qt::Unchecked);
+        QCOMPARE(child<QCheckBox>(w, "UpdatesCheck")->checkState(), updates ? Qt::Checked : Qt::Unchecked);
         // Reading never changes the file.
         QCOMPARE(readFile(setupPath()), content);
     }
@@ -170,15 +170,15 @@ private slots:
         QCOMPARE(readFile(setupPath()), QByteArray());
         QVERIFY(g.bIntroCheck);
         QVERIFY(!g.bUpdatesCheck);
-        QVERIFY(w->IntroCheck->isChecked());
-        QVERIFY(!w->UpdatesCheck->isChecked());
+        QVERIFY(child<QCheckBox>(w, "IntroCheck")->isChecked());
+        QVERIFY(!child<QCheckBox>(w, "UpdatesCheck")->isChecked());
     }
 
     void doneRewritesASingleLine()
     {
         writeFile(setupPath(), "True;True\r\nFalse;False\r\n");
         frmSetup *w = frmSetup::instance();
-        w->cmdDone_Click();
+        child<QPushButton>(w, "cmdDone")->click();
         QCOMPARE(readFile(setupPath()), QByteArray("False;False\r\n"));
         // Written whole: nothing of a temporary file is left beside it.
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kalvetsetup.txt"});
@@ -197,8 +197,8 @@ private slots:
         writeFile(setupPath(), bytes);
         frmSetup *w = frmSetup::instance();
         w->showModeless();
-        w->IntroCheck->setChecked(true);
-        w->UpdatesCheck->setChecked(false);
+        child<QCheckBox>(w, "IntroCheck")->setChecked(true);
+        child<QCheckBox>(w, "UpdatesCheck")->setChecked(false);
         if (byEscape)
             QTest::keyClick(w, Qt::Key_Escape);
         else
@@ -208,16 +208,16 @@ private slots:
         QVERIFY(g.bUpdatesCheck);
         QCOMPARE(frmSetup::existing(), nullptr);
         flushDeletes();
-        QVERIFY(!frmSetup::instance()->IntroCheck->isChecked());
+        QVERIFY(!child<QCheckBox>(frmSetup::instance(), "IntroCheck")->isChecked());
     }
 
     void boxInNeitherStateLeavesItsSwitch()
     {
         writeFile(setupPath(), "True;True\r\n");
         frmSetup *w = frmSetup::instance();
-        w->IntroCheck->setCheckState(Qt::PartiallyChecked);
-        w->UpdatesCheck->setChecked(false);
-        w->cmdDone_Click();
+        child<QCheckBox>(w, "IntroCheck")->setCheckState(Qt::PartiallyChecked);
+        child<QCheckBox>(w, "UpdatesCheck")->setChecked(false);
+        child<QPushButton>(w, "cmdDone")->click();
         QCOMPARE(readFile(setupPath()), QByteArray("True;False\r\n"));
     }
 
@@ -256,13 +256,13 @@ private slots:
         if (setup) {
             frmSetup *w = frmSetup::instance();
             w->showModeless();
-            QVERIFY(!w->IntroCheck->isChecked());
-            w->IntroCheck->setChecked(true);
-            QTest::mouseClick(w->cmdDone, Qt::LeftButton);
+            QVERIFY(!child<QCheckBox>(w, "IntroCheck")->isChecked());
+            child<QCheckBox>(w, "IntroCheck")->setChecked(true);
+            QTest::mouseClick(child<QPushButton>(w, "cmdDone"), Qt::LeftButton);
             // Still open with the choice; the switch did not take a value that was not kept.
             QCOMPARE(frmSetup::existing(), w);
             QVERIFY(w->isVisible());
-            QVERIFY(w->IntroCheck->isChecked());
+            QVERIFY(child<QCheckBox>(w, "IntroCheck")->isChecked());
             QVERIFY(!g.bIntroCheck);
             location = QStringLiteral("Tovrin - frmSetup.SaveData");
         } else {
@@ -286,14 +286,14 @@ private slots:
     {
         frmSetup *w = frmSetup::instance();
         QCOMPARE(w->windowTitle(), QStringLiteral("Kalvet - General Setup"));
-        QCOMPARE(w->pnlHeader->caption(), QStringLiteral("General Setup"));
-        QCOMPARE(w->UpdatesCheck->text(), QStringLiteral("Check for UPDATES  when started"));
-        QCOMPARE(w->IntroCheck->text(), QStringLiteral("Skip Introduction"));
-        QCOMPARE(w->cmdDone->text(), QStringLiteral("Done"));
+        QCOMPARE(child<SSPanel>(w, "pnlHeader")->caption(), QStringLiteral("General Setup"));
+        QCOMPARE(child<QCheckBox>(w, "UpdatesCheck")->text(), QStringLiteral("Check for UPDATES  when started"));
+        QCOMPARE(child<QCheckBox>(w, "IntroCheck")->text(), QStringLiteral("Skip Introduction"));
+        QCOMPARE(child<QPushButton>(w, "cmdDone")->text(), QStringLiteral("Done"));
         QCOMPARE(w->size(), TwipsToPixelsSize(4830, 3015));
         QVERIFY(!w->isModal());
-        QVERIFY(!w->UpdatesCheck->icon().isNull());
-        QVERIFY(!w->IntroCheck->icon().isNull());
+        QVERIFY(!child<QCheckBox>(w, "UpdatesCheck")->icon().isNull());
+        QVERIFY(!child<QCheckBox>(w, "IntroCheck")->icon().isNull());
     }
 
     void oneSharedInstanceEach()
