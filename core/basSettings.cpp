@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <variant>
@@ -128,7 +127,7 @@ bool isCatalogue(const QString &path)
 // The catalogue data.mdb of the program folder when the settings name none: a new one when none
 // is there yet, else the one that is there when it is a catalogue (a start after a crash before the
 // first exit, or a settings file that was lost or damaged, would otherwise leave it unopened).
-void applyDatabaseFallback(QLabel *statusLabel)
+void applyDatabaseFallback(const StatusAnnouncer &announce)
 {
     const QString path = QDir(AppPath()).filePath(QStringLiteral("data.mdb"));
     if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
@@ -140,17 +139,15 @@ void applyDatabaseFallback(QLabel *statusLabel)
         tellProgramFolderReadOnly(AppPath());
         return;
     }
-    if (statusLabel) {
-        statusLabel->setText(QStringLiteral("Creating database, please wait..."));
-        statusLabel->repaint();
-    }
+    if (announce)
+        announce(QStringLiteral("Creating database, please wait..."));
     if (CreateDatabase(path, true))
         g.settings.Database = path;
 }
 
 } // namespace
 
-void LoadApplicationSettings(QLabel *statusLabel)
+void LoadApplicationSettings(const StatusAnnouncer &announce)
 {
     trapped(kLoadLocation, [&] {
         g.settings = Settings();
@@ -159,7 +156,7 @@ void LoadApplicationSettings(QLabel *statusLabel)
         g.bFirstRun = false;
 
         if (!QFileInfo::exists(g.sConfigFile)) {
-            applyDatabaseFallback(statusLabel);
+            applyDatabaseFallback(announce);
             g.bFirstRun = true;
             // Written at once, so that a start after a crash still finds its catalogue.
             if (!g.settings.Database.isEmpty())
@@ -190,7 +187,7 @@ void LoadApplicationSettings(QLabel *statusLabel)
 
         if (g.settings.Database.isEmpty() || !QFileInfo(g.settings.Database).isFile()) {
             const QString named = g.settings.Database;
-            applyDatabaseFallback(statusLabel);
+            applyDatabaseFallback(announce);
             if (g.settings.Database != named)
                 SaveApplicationSettings();
         }
