@@ -93,10 +93,10 @@ private slots:
         auto *label = w->findChild<QLabel *>(control);
         QVERIFY(label);
         QCOMPARE(label->text(), text);
-        QVERIFY(w->Label6->text().startsWith(QStringLiteral("5. ")));
-        QCOMPARE(w->cmdDone->text(), QStringLiteral("Done"));
-        QCOMPARE(w->copyPanel->caption(), frmNew::FooterText());
-        QVERIFY(!w->copyPanel->caption().isEmpty());
+        QVERIFY(child<QLabel>(w, "Label6")->text().startsWith(QStringLiteral("5. ")));
+        QCOMPARE(child<QPushButton>(w, "cmdDone")->text(), QStringLiteral("Done"));
+        QCOMPARE(child<SSPanel>(w, "copyPanel")->caption(), frmNew::FooterText());
+        QVERIFY(!child<SSPanel>(w, "copyPanel")->caption().isEmpty());
     }
 
     // The same window while it is open; "Done" closes it and the next opening makes a new one.
@@ -108,13 +108,13 @@ private slots:
         frmNew::instance()->showModeless();
         QCOMPARE(WindowAnswerer::shown(), QStringList({"frmNew", "frmNew"}));
         QPointer<frmNew> gone = first;
-        first->cmdDone->click();
+        child<QPushButton>(first, "cmdDone")->click();
         QVERIFY(!frmNew::existing());
         QTRY_VERIFY(!gone);
         frmNew *second = frmNew::instance();
         QVERIFY(second);
         QVERIFY(second->isHidden());
-        QCOMPARE(second->copyPanel->caption(), frmNew::FooterText());
+        QCOMPARE(child<SSPanel>(second, "copyPanel")->caption(), frmNew::FooterText());
     }
 
     void shutDownLoads()
