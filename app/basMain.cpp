@@ -152,6 +152,9 @@ void Main()
             MsgBox(message, vb::vbOKOnly | vb::vbCritical, QStringLiteral("Kalvet - Update Not Finished"));
             SetDefaultPointer();
             return;
+        } else if (!message.isEmpty()) {
+            // Files no list accounted for were set aside: the user learns where, and the start goes on.
+            MsgBox(message, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Kalvet - Update Not Finished"));
         }
 
         line = 3;

@@ -366,8 +366,12 @@ void frmMain::Form_Unload()
         const bool maintain = CatalogueMayBeMaintained();
         CloseCatalogue();
         if (maintain && (g.bCompactAtNextExit || g.settings.CompactDatabaseOnExit)) {
-            // A compaction that fails says what happened itself (damage, a full disk, a lock), in one box.
-            CompactDatabase(g.settings.Database, QString());
+            // One box for a failed compaction: this one with the plain reason (a full disk, a lock),
+            // or the damaged catalogue's own, which says more.
+            QString why;
+            if (!CompactDatabase(g.settings.Database, QString(), &why) && !why.isEmpty())
+                MsgBox(QStringLiteral("An error occurred attempting to compact the database.\r\n\r\n") + why,
+                       vb::vbOKOnly | vb::vbCritical, QStringLiteral("Compact Database"));
         }
         if (maintain && CatalogueDamage().isEmpty())
             BackupDatabase(true, QString());

@@ -381,6 +381,40 @@ private slots:
         QVERIFY(!QFile::exists(backup()));
     }
 
+    // A list whose load fails on a damaged catalogue says what the list holds, not that it is still
+    // loading.
+    void failedLoadShowsWhatTheListHolds()
+    {
+        makeCatalogue(catalogue(), 400, 100);
+        QList<qint64> roots;
+        {
+            // The pages where the item rows and the list's indexes start are overwritten: the
+            // catalogue opens and its category tree reads, its items do not.
+            auto c = db::Connection::open(catalogue());
+            auto rs = c->query(QStringLiteral("SELECT [rootpage] FROM sqlite_master WHERE [name] IN ('Documents', "
+                                              "'DocumentsByID', 'DocumentsByTitle', 'DocumentsByCategory');"));
+            for (rs->moveFirst(); !rs->isEOF(); rs->moveNext())
+                roots << rs->field(QStringLiteral("rootpage")).toInt64();
+        }
+        QCOMPARE(roots.size(), 4);
+        QFile f(catalogue());
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        for (const qint64 page : roots) {
+            QVERIFY(f.seek((page - 1) * 16384));
+            QCOMPARE(f.write(QByteArray(16384, '\xA5')), 16384);
+        }
+        f.close();
+        QVERIFY(OpenDatabase(catalogue()));
+        auto *w = new frmMain;
+        QCOMPARE(lstItemViewer(w)->model()->rowCount(), 0);
+        QVERIFY2(boxesSeen().join(QLatin1Char('\n')).contains(QStringLiteral("frmMain.LoadCategoryItems")),
+                 qPrintable(boxesSeen().join(QLatin1Char('\n'))));
+        QCOMPARE(stbMain(w)->Panels(QStringLiteral("IMAGECOUNT"))->text(), QStringLiteral("Items: 0"));
+        w->RequestUnload();
+        QTRY_COMPARE(m_ends, 1);
+        delete w;
+    }
+
     // A file refused at the start is never compacted or backed up: it stays byte for byte as it was.
     void refusedFileStaysAsItIs_data()
     {

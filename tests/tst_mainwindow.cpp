@@ -229,7 +229,8 @@ private slots:
         delete w;
     }
 
-    // A compaction that fails says so in one box, the reporter's; the backup and the end follow anyway.
+    // A compaction that fails says so in one box, its own with the reason; the backup and the end
+    // follow anyway.
     void failedCompactionIsReportedAndTheShutdownGoesOn()
     {
         openCatalogue();
@@ -244,11 +245,17 @@ private slots:
         g.settings.CompactDatabaseOnExit = true;
         w->RequestUnload();
         QTRY_COMPARE(m_ends, 1);
-        QCOMPARE(countBoxes(QStringLiteral("Compact Database")), 0);
-        int reports = 0;
-        for (const RecordedBox &box : TestAnswerer::boxes())
-            reports += box.prompt.endsWith(QStringLiteral("Location: Halvern - basDatabase.CompactDatabase"));
-        QCOMPARE(reports, 1);
+        QCOMPARE(countBoxes(QStringLiteral("Compact Database")), 1);
+        RecordedBox box;
+        for (const RecordedBox &b : TestAnswerer::boxes()) {
+            QVERIFY2(!b.prompt.contains(QStringLiteral("CompactDatabase")), qPrintable(b.prompt));
+            if (b.title == QStringLiteral("Compact Database"))
+                box = b;
+        }
+        QCOMPARE(box.style, vb::vbOKOnly | vb::vbCritical);
+        QVERIFY2(box.prompt.startsWith(QStringLiteral("An error occurred attempting to compact the database.\r\n\r\n"))
+                     && box.prompt.contains(catalogue()),
+                 qPrintable(box.prompt));
         QVERIFY(QFile::exists(QDir(folder()).filePath(QStringLiteral("Backup"))));
         delete w;
     }

@@ -6,10 +6,10 @@
 // all of them are swapped in together.
 #pragma once
 #include "platform/color.h"
+#include "platform/heldfolder.h"
 #include "updater/FileDownloader.h"
 #include "updater/ProgressBar.h"
 
-#include <QTemporaryDir>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -65,12 +65,12 @@ private:
 
     // The downloads, the checks and the installation, after the button went to Cancel.
     void RunUpdate(const QString &url);
-    // One download into the staging folder; False when it failed or the user cancelled or
-    // closed. maximumSize 0 keeps the downloader's own; quiet downloads leave the bar alone.
-    bool Download(const QString &url, const QString &destination, qint64 maximumSize, bool quiet);
-    QString StagingFolder() const;
+    // One download into the file `staged` of the staging folder; False when it failed or the
+    // user cancelled or closed. maximumSize 0 keeps the downloader's own; quiet downloads leave
+    // the bar alone.
+    bool Download(const QString &url, const QString &staged, qint64 maximumSize, bool quiet);
     // An empty file of the release, made in the staging folder; False (and refused) when it cannot be.
-    bool MakeEmptyFile(const QString &path, const QString &name);
+    bool MakeEmptyFile(const QString &staged, const QString &name);
     void ShowUpdateComplete();
     void ShowUpdateRefused(const QString &reason);
     void ShowIdle();
@@ -86,7 +86,8 @@ private:
     int m_buttonStyle = 0;
     bool m_listPhase = false;
     QString m_downloadName; // the file being downloaded, as the status line names it
-    std::unique_ptr<QTemporaryDir> m_staging;
+    // The update's own folder inside the program folder, worked only through its descriptor.
+    HeldFolder m_staging;
     bool m_unloaded = false;
     bool m_centred = false;
 };

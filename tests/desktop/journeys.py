@@ -245,15 +245,22 @@ def items_restart(d):
     check(d.sql("PRAGMA integrity_check;") == [["ok"]], "the catalogue is not sound")
 
 
+# The editor's date pickers: on the month of "Published:", in the middle of its text, and on
+# the month of "Purchased on:" (whatever date they show, the click lands on one of their fields).
+PUBLISHED_MONTH = (104, 147)
+PUBLISHED_MIDDLE = (131, 147)
+PURCHASED_MONTH = (496, 121)
+
+
 @journey(config=USED_BEFORE)
 def editor_dates_prices(d):
     """Dates typed into the pickers (the locale's short date with a four-digit year, M/d/yyyy here)
-    and prices typed in the editor are stored as typed. Dates are typed from the picker's month as
-    they are shown, separators and all: a one-digit month moves on by itself, and the separator
-    after it must not skip the day."""
+    and prices typed in the editor are stored as typed. Dates are typed as they are shown,
+    separators and all, after a Tab into the picker, after a click on any of its fields and after
+    Ctrl+A; a two-digit year is read in the window 1930-2029."""
     main = d.start_main()
 
-    def fill(editor):
+    def tabbed_in(editor):
         d.key(editor, "alt+l", "Tab")           # Published, its month
         d.type(editor, "3/14/1985")
         d.key(editor, "Tab")                # Publisher
@@ -264,12 +271,49 @@ def editor_dates_prices(d):
         d.key(editor, "Tab")                # its price
         d.type(editor, "1234.5")
         d.key(editor, "Tab")
-    new_item(d, main, 0, "Model Railroader 1985", fill)
-    rows = d.wait_rows("SELECT Title, Publisher, PublishDate, PurchaseDate, PurchasePrice FROM Documents;",
-                       lambda r: len(r) == 1, what="the item in the catalogue")
-    check(rows[0][:4] == ["Model Railroader 1985", "Kalmbach", "1985-03-14T00:00:00", "1998-02-02T00:00:00"],
-          "stored as %s" % rows)
-    check(rows[0][4] == "12345000", "price stored as %s (in ten-thousandths)" % rows[0][4])
+
+    def clicked_on_the_month(editor):
+        d.click(editor, *PUBLISHED_MONTH)
+        d.type(editor, "4/1/1970")
+
+    def clicked_in_the_middle_and_all_selected(editor):
+        d.click(editor, *PURCHASED_MONTH)
+        d.key(editor, "ctrl+a")
+        d.type(editor, "11/5/1990")
+        d.click(editor, *PUBLISHED_MIDDLE)
+        d.type(editor, "12/4/99")               # saved by its shortcut straight after the year
+    new_item(d, main, 0, "Model Railroader 1985", tabbed_in)
+    new_item(d, main, 0, "Model Railroader 1970", clicked_on_the_month)
+    new_item(d, main, 0, "Model Railroader 1999", clicked_in_the_middle_and_all_selected)
+    rows = d.wait_rows("SELECT Title, Publisher, PublishDate, PurchaseDate, PurchasePrice FROM Documents ORDER BY Title;",
+                       lambda r: len(r) == 3, what="the items in the catalogue")
+    check(rows[1][:4] == ["Model Railroader 1985", "Kalmbach", "1985-03-14T00:00:00", "1998-02-02T00:00:00"],
+          "stored as %s" % rows[1])
+    check(rows[1][4] == "12345000", "price stored as %s (in ten-thousandths)" % rows[1][4])
+    check(rows[0][2] == "1970-04-01T00:00:00", "typed after a click on the month, stored as %s" % rows[0])
+    check(rows[2][2:4] == ["1999-12-04T00:00:00", "1990-11-05T00:00:00"],
+          "typed after a click in the middle and after Ctrl+A, stored as %s" % rows[2])
+    exit_by_menu(d, main)
+
+
+@journey(config=USED_BEFORE)
+def editor_dates_c_locale(d):
+    """A fresh Debian machine knows only the C locale, whose short date names the month: the
+    pickers show and take yyyy-MM-dd, and dates typed in numbers are stored as typed."""
+    d.env["LC_ALL"] = "C"
+    main = d.start_main()
+
+    def fill(editor):
+        d.click(editor, *PUBLISHED_MONTH)       # the year comes first here
+        d.type(editor, "1985-3-14")
+        d.click(editor, *PURCHASED_MONTH)
+        d.key(editor, "ctrl+a")
+        d.type(editor, "85-12-4")
+        d.key(editor, "Tab")
+    new_item(d, main, 0, "Model Railroader", fill)
+    rows = d.wait_rows("SELECT Title, PublishDate, PurchaseDate FROM Documents;", lambda r: len(r) == 1,
+                       what="the item in the catalogue")
+    check(rows[0] == ["Model Railroader", "1985-03-14T00:00:00", "1985-12-04T00:00:00"], "stored as %s" % rows)
     exit_by_menu(d, main)
 
 
