@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <variant>
@@ -195,7 +194,7 @@ bool isCatalogue(const QString &path)
 // one that is missing now): a new one when none is there yet, else the one that is there when it
 // is a catalogue (a start after a crash before the first exit, or a settings file that was lost or
 // damaged, would otherwise leave it unopened).
-void applyDatabaseFallback(QLabel *statusLabel)
+void applyDatabaseFallback(const StatusAnnouncer &announce)
 {
     const QString path = QDir(AppPath()).filePath(QStringLiteral("data.mdb"));
     if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
@@ -209,17 +208,15 @@ void applyDatabaseFallback(QLabel *statusLabel)
         tellProgramFolderReadOnly(AppPath());
         return;
     }
-    if (statusLabel) {
-        statusLabel->setText(QStringLiteral("Creating database, please wait..."));
-        statusLabel->repaint();
-    }
+    if (announce)
+        announce(QStringLiteral("Creating database, please wait..."));
     if (CreateDatabase(path, true))
         g.settings.Database = path;
 }
 
 } // namespace
 
-void LoadApplicationSettings(QLabel *statusLabel)
+void LoadApplicationSettings(const StatusAnnouncer &announce)
 {
     trapped(kLoadLocation, [&] {
         g.settings = Settings();
@@ -230,7 +227,7 @@ void LoadApplicationSettings(QLabel *statusLabel)
         s_databaseNamed.clear();
 
         if (!QFileInfo::exists(g.sConfigFile)) {
-            applyDatabaseFallback(statusLabel);
+            applyDatabaseFallback(announce);
             g.bFirstRun = true;
             // Written at once, so that a start after a crash still finds its catalogue.
             if (!g.settings.Database.isEmpty())
@@ -263,7 +260,7 @@ void LoadApplicationSettings(QLabel *statusLabel)
         g.settings.Database = catalogueFileNamed(g.settings.Database);
         s_databaseNamed = g.settings.Database;
         if (g.settings.Database.isEmpty()) {
-            applyDatabaseFallback(statusLabel);
+            applyDatabaseFallback(announce);
             if (!g.settings.Database.isEmpty())
                 SaveApplicationSettings();
         } else if (!QFileInfo(g.settings.Database).isFile()) {

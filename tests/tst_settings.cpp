@@ -11,7 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLabel>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <memory>
@@ -132,10 +131,10 @@ private slots:
 
     void firstRunCreatesDatabaseInProgramFolder()
     {
-        QLabel status;
-        LoadApplicationSettings(&status);
+        QString status;
+        LoadApplicationSettings([&status](const QString &text) { status = text; });
         QVERIFY(g.bFirstRun);
-        QCOMPARE(status.text(), QStringLiteral("Creating database, please wait..."));
+        QCOMPARE(status, QStringLiteral("Creating database, please wait..."));
         QCOMPARE(g.settings.ExportDirectory, folder());
         QCOMPARE(g.settings.ImportDirectory, folder());
         // The new catalogue is made in the program folder and becomes the database.
@@ -150,20 +149,20 @@ private slots:
     void fallbackStillAppliedAfterBadValue()
     {
         QVERIFY(writeAll(configFile(), "[Settings]\nDatabase=\nMaintainSymmetry=maybe\n"));
-        QLabel status;
-        LoadApplicationSettings(&status);
+        QString status;
+        LoadApplicationSettings([&status](const QString &text) { status = text; });
         QCOMPARE(TestAnswerer::boxes().size(), 1);
-        QCOMPARE(status.text(), QStringLiteral("Creating database, please wait..."));
+        QCOMPARE(status, QStringLiteral("Creating database, please wait..."));
     }
 
     void existingDataMdbIsNotAdopted()
     {
         QVERIFY(writeAll(folder() + QStringLiteral("/data.mdb"), "someone's file"));
         QVERIFY(writeAll(configFile(), "[Settings]\nDatabase=\n"));
-        QLabel status;
-        LoadApplicationSettings(&status);
+        QString status;
+        LoadApplicationSettings([&status](const QString &text) { status = text; });
         QCOMPARE(g.settings.Database, QString());
-        QCOMPARE(status.text(), QString());
+        QCOMPARE(status, QString());
         QCOMPARE(readAll(folder() + QStringLiteral("/data.mdb")), QByteArray("someone's file"));
     }
 
@@ -203,10 +202,10 @@ private slots:
         const QByteArray settings = "[Settings]\nDatabase=" + QFile::encodeName(path) + "\nListViewType=1\n";
         QVERIFY(writeAll(configFile(), settings));
 
-        QLabel status;
-        LoadApplicationSettings(&status);
+        QString status;
+        LoadApplicationSettings([&status](const QString &text) { status = text; });
         QCOMPARE(g.settings.Database, path);
-        QCOMPARE(status.text(), QString());
+        QCOMPARE(status, QString());
         QCOMPARE(readAll(configFile()), settings);
         QCOMPARE(TestAnswerer::boxes().size(), 1);
         const RecordedBox box = TestAnswerer::boxes().first();
@@ -290,10 +289,10 @@ private slots:
         QVERIFY(CreateDatabase(p, false));
         if (!settings.isNull())
             QVERIFY(writeAll(configFile(), settings));
-        QLabel status;
-        LoadApplicationSettings(&status);
+        QString status;
+        LoadApplicationSettings([&status](const QString &text) { status = text; });
         QCOMPARE(g.settings.Database, p);
-        QCOMPARE(status.text(), QString()); // nothing was created
+        QCOMPARE(status, QString()); // nothing was created
         QVERIFY(ini::readSection(configFile(), QStringLiteral("Settings")).contains(QStringLiteral("Database=") + p));
         QCOMPARE(TestAnswerer::boxes().size(), 0);
     }

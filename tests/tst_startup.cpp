@@ -74,7 +74,8 @@ public:
         if (e->type() == QEvent::Paint) {
             auto *label = qobject_cast<QLabel *>(o);
             auto *splash = label ? qobject_cast<frmSplash *>(label->window()) : nullptr;
-            if (splash && label == splash->lblStatus && (statuses.isEmpty() || statuses.last() != label->text()))
+            if (splash && label->objectName() == QLatin1String("lblStatus")
+                && (statuses.isEmpty() || statuses.last() != label->text()))
                 statuses << label->text();
         }
         return false;
