@@ -48,7 +48,7 @@ struct Catalogue {
     bool ok = false;
     Catalogue()
     {
-        SetAppPathForTesting(dir.path());
+        SetAppPath(dir.path());
         path = dir.filePath(QStringLiteral("data.mdb"));
         ok = CreateDatabase(path, false) && OpenDatabase(path);
         if (g.oImageExtensions.Count() == 0) {

@@ -116,7 +116,7 @@ struct BigCatalogue {
 
     BigCatalogue()
     {
-        SetAppPathForTesting(dir.path());
+        SetAppPath(dir.path());
         path = dir.filePath(QStringLiteral("data.mdb"));
         if (!CreateDatabase(path, false) || !OpenDatabase(path))
             return;

@@ -89,7 +89,7 @@ private slots:
             QDir().mkpath(QFileInfo(to).path());
             QVERIFY(QFile::copy(from, to));
         }
-        SetAppPathForTesting(programFolder);
+        SetAppPath(programFolder);
         g.sHelpFile = QDir(programFolder).filePath(QStringLiteral("Help/Main.htm"));
         frmMain w;
         w.show();

@@ -45,7 +45,7 @@ private slots:
     void init()
     {
         m_dir = new QTemporaryDir;
-        SetAppPathForTesting(m_dir->path());
+        SetAppPath(m_dir->path());
         g.settings = Settings();
         g.settings.Database = path(QStringLiteral("data.mdb"));
         g.sConfigFile = path(QStringLiteral("config.ini"));

@@ -160,7 +160,7 @@ private slots:
         TestAnswerer::reset();
         ResetBeepCount();
         WindowAnswerer::reset();
-        SetAppPathForTesting(m_dir->path());
+        SetAppPath(m_dir->path());
         g.settings = Settings();
         g.sConfigFile = QDir(m_dir->path()).filePath(QStringLiteral("config.ini"));
         g.bCompactAtNextExit = false;

@@ -420,7 +420,7 @@ private:
     std::unique_ptr<frmMain> newMainWindow()
     {
         m_dir = new QTemporaryDir;
-        SetAppPathForTesting(m_dir->path());
+        SetAppPath(m_dir->path());
         g.settings = Settings();
         g.sConfigFile = m_dir->filePath(QStringLiteral("config.ini"));
         g.bFirstRun = false;

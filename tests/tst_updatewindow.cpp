@@ -188,7 +188,7 @@ private slots:
         server = new HttpTestServer;
         QVERIFY(server->listen());
         dir = new QTemporaryDir;
-        SetAppPathForTesting(dir->path());
+        SetAppPath(dir->path());
         writeConfig(server->hostAndPort(), m_publisher.publicKey);
         writeFile(program(), kOldProgram, 0755);
     }
@@ -196,7 +196,7 @@ private slots:
     {
         delete server;
         delete dir;
-        SetAppPathForTesting(QString());
+        SetAppPath(QString());
     }
 
     void idleWindow()
