@@ -11,6 +11,7 @@
 #include "platform/netstate.h"
 #include "platform/tray.h"
 #include "platform/units.h"
+#include "support/faketrayarea.h"
 #include "support/dialogparts.h"
 #include "support/testmain.h"
 
@@ -128,13 +129,13 @@ private slots:
         m_now = QDateTime(QDate(2008, 3, 14), QTime(9, 15, 2));
         netstate::setConnectedForTesting(false);
         m_tray = FakeTrayArea();
-        tray::setAreaForTesting(&m_tray);
+        tray::setArea(&m_tray);
     }
     void cleanup()
     {
         delete FrmLinkmeter::existing();
         netstate::setConnectedForTesting(std::nullopt);
-        tray::setAreaForTesting(nullptr);
+        tray::setArea(nullptr);
         delete m_dir;
     }
 

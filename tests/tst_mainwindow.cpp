@@ -6,6 +6,7 @@
 #include "core/basDatabase.h"
 #include "mainwindow/EventHook.h"
 #include "mainwindow/frmMain.h"
+#include "support/faketrayarea.h"
 #include "support/mainparts.h"
 #include "mainwindow/frmSystemTray.h"
 #include "platform/apppath.h"
@@ -115,12 +116,12 @@ private slots:
         m_ends = 0;
         frmMain::SetEndProcess([this] { ++m_ends; });
         m_tray = FakeTrayArea();
-        tray::setAreaForTesting(&m_tray);
+        tray::setArea(&m_tray);
     }
     void cleanup()
     {
         g.oConnection.reset();
-        tray::setAreaForTesting(nullptr);
+        tray::setArea(nullptr);
         frmMain::SetEndProcess(nullptr);
         delete m_dir;
     }

@@ -10,6 +10,7 @@
 #include "dialogs/frmSplashShutDown.h"
 #include "dialogs/frmToGetYou.h"
 #include "mainwindow/frmMain.h"
+#include "support/faketrayarea.h"
 #include "support/mainparts.h"
 #include "platform/anicursor.h"
 #include "platform/apppath.h"
@@ -113,7 +114,7 @@ private slots:
         frmMain::SetEndProcess([this] { ++m_ends; });
         frmMain::SetUpdateCheckLimits(8 * 1024, 3000);
         m_tray = FakeTrayArea();
-        tray::setAreaForTesting(&m_tray);
+        tray::setArea(&m_tray);
         netstate::setConnectedForTesting(true);
     }
     void cleanup()
@@ -125,7 +126,7 @@ private slots:
         delete frmToGetYou::existing();
         SetExtendedMsgBoxInspector(nullptr);
         netstate::setConnectedForTesting(std::nullopt);
-        tray::setAreaForTesting(nullptr);
+        tray::setArea(nullptr);
         frmMain::SetUpdateCheckLimits(0, 0);
         frmMain::SetUpdateCheckSchedule(0, 0);
         frmMain::SetEndProcess(nullptr);
