@@ -115,7 +115,7 @@ private slots:
         frmMain::SetUpdateCheckLimits(8 * 1024, 3000);
         m_tray = FakeTrayArea();
         tray::setArea(&m_tray);
-        netstate::setConnectedForTesting(true);
+        netstate::setConnectionSource([] { return true; });
     }
     void cleanup()
     {
@@ -125,7 +125,7 @@ private slots:
         delete frmSplashShutDown::existing();
         delete frmToGetYou::existing();
         SetExtendedMsgBoxInspector(nullptr);
-        netstate::setConnectedForTesting(std::nullopt);
+        netstate::setConnectionSource({});
         tray::setArea(nullptr);
         frmMain::SetUpdateCheckLimits(0, 0);
         frmMain::SetUpdateCheckSchedule(0, 0);
@@ -327,7 +327,7 @@ private slots:
     void offlineCheck()
     {
         serveVersion(laterVersion());
-        netstate::setConnectedForTesting(false);
+        netstate::setConnectionSource([] { return false; });
         frmMain w;
         w.CheckForUpdateTimer_Timer();
         QVERIFY(m_server->requests().isEmpty());
