@@ -5,6 +5,7 @@
 #include "platform/apppath.h"
 #include "platform/ini.h"
 #include "platform/fs.h"
+#include "support/diskfaults.h"
 #include "support/filebytes.h"
 #include "support/smallfs.h"
 #include "support/testmain.h"
