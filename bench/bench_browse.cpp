@@ -9,7 +9,7 @@
 #include "mainwindow/frmMain.h"
 #include "platform/apppath.h"
 #include "platform/listview.h"
-#include "platform/testanswerer.h"
+#include "support/testanswerer.h"
 #include "support/windowanswerer.h"
 
 #include <QApplication>

@@ -17,7 +17,7 @@
 #include "platform/listview.h"
 #include "platform/msgbox.h"
 #include "platform/shell.h"
-#include "platform/testanswerer.h"
+#include "support/testanswerer.h"
 #include "support/dialogparts.h"
 #include "support/windowanswerer.h"
 

@@ -11,7 +11,7 @@
 #include "core/basDatabase.h"
 #include "platform/apppath.h"
 #include "platform/db.h"
-#include "platform/testanswerer.h"
+#include "support/testanswerer.h"
 
 #include <QCoreApplication>
 #include <QDir>

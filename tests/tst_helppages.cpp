@@ -8,7 +8,7 @@
 #include "platform/apppath.h"
 #include "platform/listview.h"
 #include "platform/shell.h"
-#include "platform/testanswerer.h"
+#include "support/testanswerer.h"
 #include "support/browsefixture.h"
 #include "support/dialogparts.h"
 #include "support/testmain.h"

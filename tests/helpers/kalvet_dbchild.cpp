@@ -6,7 +6,7 @@
 #include "platform/apppath.h"
 #include "platform/db.h"
 #include "platform/fs.h"
-#include "platform/testanswerer.h"
+#include "support/testanswerer.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,9 +1,10 @@
-#include "platform/testanswerer.h"
+#include "support/testanswerer.h"
 
+#include "platform/commondialog.h"
 #include "platform/msgbox.h"
-#include "platform/shell.h"
 
 #include <QFile>
+#include <QMessageBox>
 #include <QQueue>
 
 namespace {
@@ -20,6 +21,29 @@ AnswererState &state()
 {
     static AnswererState s;
     return s;
+}
+
+struct ShellState {
+    QQueue<bool> results;
+    QList<RecordedShellOpen> opened;
+};
+ShellState &shellState()
+{
+    static ShellState s;
+    return s;
+}
+
+bool recordedLaunch(const QUrl &, const ShellLaunchFailed &)
+{
+    return shellState().results.isEmpty() ? true : shellState().results.dequeue();
+}
+
+QString answerFileDialog(const FileDialogRequest &request)
+{
+    RecordedFileDialog d{request.save, request.title, request.filter, request.initialDir, request.fileName, request.flags, {}};
+    d.answer = state().fileAnswers.isEmpty() ? QString() : state().fileAnswers.dequeue();
+    state().fileDialogs.append(d);
+    return d.answer;
 }
 
 int defaultAnswer(int style)
@@ -43,6 +67,11 @@ int defaultAnswer(int style)
 void TestAnswerer::install()
 {
     state().active = true;
+    SetMessageBoxAnswerer([](const QMessageBox &box, const QString &prompt, int style, const QString &title) {
+        return answerBox(prompt, style, title, box.textFormat() == Qt::PlainText);
+    });
+    SetFileDialogAnswerer(answerFileDialog);
+    SetShellOpenWatcher([](const RecordedShellOpen &open) { shellState().opened.append(open); });
     reset();
 }
 
@@ -56,9 +85,11 @@ void TestAnswerer::uninstall()
 {
     reset();
     state().active = false;
+    SetMessageBoxAnswerer({});
+    SetFileDialogAnswerer({});
+    SetShellLauncher({});
+    SetShellOpenWatcher({});
 }
-
-bool TestAnswerer::active() { return state().active; }
 
 void TestAnswerer::reset()
 {
@@ -94,10 +125,17 @@ int TestAnswerer::answerBox(const QString &prompt, int style, const QString &tit
     return answer;
 }
 
-QString TestAnswerer::answerFileDialog(const RecordedFileDialog &dialog)
+void ShellRecorder::queueLaunchResult(bool launched) { shellState().results.enqueue(launched); }
+const QList<RecordedShellOpen> &ShellRecorder::opened() { return shellState().opened; }
+
+void ShellRecorder::reset()
 {
-    RecordedFileDialog d = dialog;
-    d.answer = state().fileAnswers.isEmpty() ? QString() : state().fileAnswers.dequeue();
-    state().fileDialogs.append(d);
-    return d.answer;
+    shellState().results.clear();
+    shellState().opened.clear();
+    setLaunchForReal(false);
+}
+
+void ShellRecorder::setLaunchForReal(bool real)
+{
+    SetShellLauncher(real || !state().active ? ShellLauncher() : ShellLauncher(recordedLaunch));
 }
