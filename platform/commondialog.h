@@ -53,9 +53,9 @@ private:
 struct FileDialogRequest {
     bool save = false;
     QString title;
-    QString filter;     // the "Text|*.x;*.y" form the caller passed
+    QString filter; // the "Text|*.x;*.y" form the caller passed
     QString initialDir;
-    QString fileName;   // the proposed name
+    QString fileName; // the proposed name
     long flags = 0;
 };
 

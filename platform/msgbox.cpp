@@ -115,4 +115,7 @@ MessageBoxAnswerer SetMessageBoxAnswerer(MessageBoxAnswerer answerer)
     return std::exchange(boxAnswerer(), std::move(answerer));
 }
 
-bool MessageBoxesAnswered() { return bool(boxAnswerer()); }
+bool MessageBoxesAnswered()
+{
+    return bool(boxAnswerer());
+}

@@ -81,4 +81,7 @@ bool PlayEventSound(const QString &name)
 #endif
 }
 
-SoundPlayer SetSoundPlayer(SoundPlayer player) { return std::exchange(soundPlayer(), std::move(player)); }
+SoundPlayer SetSoundPlayer(SoundPlayer player)
+{
+    return std::exchange(soundPlayer(), std::move(player));
+}

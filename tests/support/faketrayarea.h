@@ -16,9 +16,9 @@ public:
         int timeoutMs = 0;
     };
     struct ShownMenu {
-        QStringList captions;   // "-" for a separator
+        QStringList captions; // "-" for a separator
         QList<bool> enabled;
-        int defaultIndex = -1;  // index into captions of the bold entry, -1 when none
+        int defaultIndex = -1; // index into captions of the bold entry, -1 when none
     };
 
     bool available = true;

@@ -23,5 +23,11 @@ void SetSoundRecording(bool on)
     });
 }
 
-QStringList RecordedSounds() { return recorded(); }
-void ClearRecordedSounds() { recorded().clear(); }
+QStringList RecordedSounds()
+{
+    return recorded();
+}
+void ClearRecordedSounds()
+{
+    recorded().clear();
+}

@@ -40,7 +40,8 @@ bool recordedLaunch(const QUrl &, const ShellLaunchFailed &)
 
 QString answerFileDialog(const FileDialogRequest &request)
 {
-    RecordedFileDialog d{request.save, request.title, request.filter, request.initialDir, request.fileName, request.flags, {}};
+    RecordedFileDialog d{
+        request.save, request.title, request.filter, request.initialDir, request.fileName, request.flags, {}};
     d.answer = state().fileAnswers.isEmpty() ? QString() : state().fileAnswers.dequeue();
     state().fileDialogs.append(d);
     return d.answer;
@@ -51,12 +52,9 @@ int defaultAnswer(int style)
     const int buttons = style & 0xF;
     const int defIndex = (style & 0x300) >> 8;
     static const int table[6][3] = {
-        {vb::vbOK, vb::vbOK, vb::vbOK},
-        {vb::vbOK, vb::vbCancel, vb::vbCancel},
-        {vb::vbAbort, vb::vbRetry, vb::vbIgnore},
-        {vb::vbYes, vb::vbNo, vb::vbCancel},
-        {vb::vbYes, vb::vbNo, vb::vbNo},
-        {vb::vbRetry, vb::vbCancel, vb::vbCancel},
+        {vb::vbOK, vb::vbOK, vb::vbOK},           {vb::vbOK, vb::vbCancel, vb::vbCancel},
+        {vb::vbAbort, vb::vbRetry, vb::vbIgnore}, {vb::vbYes, vb::vbNo, vb::vbCancel},
+        {vb::vbYes, vb::vbNo, vb::vbNo},          {vb::vbRetry, vb::vbCancel, vb::vbCancel},
     };
     if (buttons > 5)
         return vb::vbOK;
@@ -101,12 +99,27 @@ void TestAnswerer::reset()
     ShellRecorder::reset();
 }
 
-void TestAnswerer::setWhileBoxShown(std::function<void()> act) { state().whileBoxShown = std::move(act); }
+void TestAnswerer::setWhileBoxShown(std::function<void()> act)
+{
+    state().whileBoxShown = std::move(act);
+}
 
-void TestAnswerer::queueBoxAnswer(int answer) { state().boxAnswers.enqueue(answer); }
-void TestAnswerer::queueFileAnswer(const QString &path) { state().fileAnswers.enqueue(path); }
-const QList<RecordedBox> &TestAnswerer::boxes() { return state().boxes; }
-const QList<RecordedFileDialog> &TestAnswerer::fileDialogs() { return state().fileDialogs; }
+void TestAnswerer::queueBoxAnswer(int answer)
+{
+    state().boxAnswers.enqueue(answer);
+}
+void TestAnswerer::queueFileAnswer(const QString &path)
+{
+    state().fileAnswers.enqueue(path);
+}
+const QList<RecordedBox> &TestAnswerer::boxes()
+{
+    return state().boxes;
+}
+const QList<RecordedFileDialog> &TestAnswerer::fileDialogs()
+{
+    return state().fileDialogs;
+}
 
 int TestAnswerer::answerBox(const QString &prompt, int style, const QString &title, bool plainText)
 {
@@ -119,14 +132,21 @@ int TestAnswerer::answerBox(const QString &prompt, int style, const QString &tit
         if (f.open(QIODevice::Append)) {
             QString text = prompt;
             text.replace(QLatin1String("\r"), QLatin1String("\\r")).replace(QLatin1String("\n"), QLatin1String("\\n"));
-            f.write((title + QLatin1Char('\t') + QString::number(style) + QLatin1Char('\t') + text + QLatin1Char('\n')).toUtf8());
+            f.write((title + QLatin1Char('\t') + QString::number(style) + QLatin1Char('\t') + text + QLatin1Char('\n'))
+                        .toUtf8());
         }
     }
     return answer;
 }
 
-void ShellRecorder::queueLaunchResult(bool launched) { shellState().results.enqueue(launched); }
-const QList<RecordedShellOpen> &ShellRecorder::opened() { return shellState().opened; }
+void ShellRecorder::queueLaunchResult(bool launched)
+{
+    shellState().results.enqueue(launched);
+}
+const QList<RecordedShellOpen> &ShellRecorder::opened()
+{
+    return shellState().opened;
+}
 
 void ShellRecorder::reset()
 {

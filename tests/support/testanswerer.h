@@ -20,11 +20,11 @@ struct RecordedBox {
 struct RecordedFileDialog {
     bool save = false;
     QString title;
-    QString filter;     // the "Text|*.x;*.y" form the caller passed
+    QString filter; // the "Text|*.x;*.y" form the caller passed
     QString initialDir;
-    QString fileName;   // the proposed name
+    QString fileName; // the proposed name
     long flags = 0;
-    QString answer;     // the chosen path, empty when cancelled
+    QString answer; // the chosen path, empty when cancelled
 };
 
 class TestAnswerer {
