@@ -129,10 +129,10 @@ private slots:
         TestAnswerer::reset();
         ResetBeepCount();
         g.settings = Settings();
-        popupmenu::setAnswerForTesting({});
+        SetPopupMenuRunner({});
     }
 
-    void cleanup() { popupmenu::setAnswerForTesting({}); }
+    void cleanup() { SetPopupMenuRunner({}); }
 
     // ---- Starting a drag ----
 
@@ -563,7 +563,7 @@ private slots:
         if (copied)
             c.w->SetCopiedItems(QStringLiteral("S1"));
         QList<ShownPopup> shown;
-        popupmenu::setAnswerForTesting([&](QMenu *menu, const QPoint &) -> QAction * {
+        SetPopupMenuRunner([&](QMenu *menu, const QPoint &) -> QAction * {
             ShownPopup p;
             for (QAction *a : menu->actions()) {
                 if (!a->isVisible())
@@ -614,7 +614,7 @@ private slots:
     void contextMenuRunsTheChosenCommand()
     {
         Catalogue c;
-        popupmenu::setAnswerForTesting([&](QMenu *, const QPoint &) { return mnu(c.w, "mnuEditAddSubCategory"); });
+        SetPopupMenuRunner([&](QMenu *, const QPoint &) { return mnu(c.w, "mnuEditAddSubCategory"); });
         c.w->tvwMain_MouseDown(2);
         tvwMain(c.w)->setCurrentItem(c.node("Diesel"));
         c.w->tvwMain_NodeClick(c.node("Diesel"));
@@ -632,7 +632,7 @@ private slots:
     {
         Catalogue c;
         QStringList shownFor;
-        popupmenu::setAnswerForTesting([&](QMenu *menu, const QPoint &) -> QAction * {
+        SetPopupMenuRunner([&](QMenu *menu, const QPoint &) -> QAction * {
             shownFor << NodeKey(tvwMain(c.w)->currentItem());
             if (!mnu(c.w, "mnuEditReports")->isVisible() || menu != mnuMenu(c.w, "mnuEdit"))
                 shownFor << "not the tree's menu";
@@ -654,7 +654,7 @@ private slots:
     {
         Catalogue c;
         int popups = 0;
-        popupmenu::setAnswerForTesting([&](QMenu *, const QPoint &) -> QAction * {
+        SetPopupMenuRunner([&](QMenu *, const QPoint &) -> QAction * {
             ++popups;
             return nullptr;
         });
