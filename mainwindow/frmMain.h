@@ -32,6 +32,7 @@ namespace db {
 class Connection;
 }
 class CategoryTreePane;
+struct TreeDragState;
 class CommonDialog;
 class FileDownloader;
 class clsSplitter;
@@ -47,17 +48,12 @@ class QIcon;
 struct Currency;
 
 // The run state the main window's parts share: a label edit, a list load and its cancelling,
-// a category drag, the window state to come back to from the notification area.
+// the window state to come back to from the notification area.
 struct MainRunFlags {
     bool bLabelEditing = false;
     bool bCancelLoad = false;
     bool bLoading = false;
     short iLastWindowState = 0;
-    short iScrollDirection = 0; // the tree's scrolling during a drag: -1 up, 1 down, 0 none
-    float sngDragX = 0;
-    float sngDragY = 0;
-    bool bDraggingNode = false;
-    bool bTreeRightButton = false;
 };
 
 class frmMain : public QMainWindow, public IMainWindow, public ICatalogueUser {
@@ -84,14 +80,6 @@ public:
     void SetLabelEditing(bool editing) { m_run.bLabelEditing = editing; }
     void SetLoading(bool loading) { m_run.bLoading = loading; }
     void SetCancelLoad(bool cancel) { m_run.bCancelLoad = cancel; }
-    void SetDraggingNode(bool dragging) { m_run.bDraggingNode = dragging; }
-    void SetDragPosition(float x, float y)
-    {
-        m_run.sngDragX = x;
-        m_run.sngDragY = y;
-    }
-    void SetScrollDirection(short direction) { m_run.iScrollDirection = direction; }
-    void SetTreeRightButton(bool right) { m_run.bTreeRightButton = right; }
     const MainSplitters &splitters() const { return *m_splitters; }
     // The notification-area icon's window while the window is folded away, else null.
     frmSystemTray *trayWindow() const;
@@ -439,14 +427,9 @@ public:
     void tvwMain_MouseUp();
     void tvwMain_NodeClick(QTreeWidgetItem *node);
     bool AddCategory(QString &sParentKey, bool bAsChild, QString &sNewKey);
-    // Drop effects and drag-over states of the tree's drag events.
-    static constexpr int vbDropEffectNone = 0;
-    static constexpr int vbDropEffectCopy = 1;
-    static constexpr int vbDropEffectMove = 2;
-    static constexpr int vbEnter = 0;
-    static constexpr int vbLeave = 1;
-    static constexpr int vbOver = 2;
-    // Positions are twips in the tree's own coordinates.
+    // The tree's drag state: a category dragged, where the drag is, the scrolling, the right button.
+    const TreeDragState &treeDrag() const;
+    // Positions are twips in the tree's own coordinates; effects and states as CategoryTreePane names them.
     void tvwMain_OLEStartDrag(QMimeData *data, int &allowedEffects);
     void tvwMain_OLEDragOver(const QMimeData *data, int &effect, int button, int shift, float x, float y, int state);
     void tvwMain_OLEDragDrop(const QMimeData *data, int &effect, int button, int shift, float x, float y);
