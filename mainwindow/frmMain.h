@@ -177,52 +177,12 @@ public:
     void NameWizard();
     void ViewSlideShow();
 
-    void mnuFileNewItem_Click();
-    void mnuFileNew_Click();
-    void mnuFileConnect_Click();
-    void mnuFileExport_Click();
+    // File > Exit, Edit > Copy and Help > Contents are also run directly, not only by their entries.
     void mnuFileExit_Click();
-    void mnuEditImportDocumentation_Click();
-    void mnuEditAddCategory_Click();
-    void mnuEditAddSubCategory_Click();
     void mnuEditCopy_Click();
-    void mnuEditPaste_Click();
-    void mnuEditDeleteCategory_Click();
-    void mnuEditRename_Click();
-    void mnuEditSelectAll_Click();
-    void mnuEditDeselectAll_Click();
-    void mnuEditInvertSelection_Click();
-    void mnuEditFind_Click();
-    void mnuEditSaveAs_Click();
-    void mnuEditPreview_Click();
-    void mnuEditFileEdit_Click();
-    void mnuEditProperties_Click();
-    void mnuEditReports_Click();
-    void mnuViewThumb_Click();
-    void mnuViewIcons_Click();
-    void mnuViewList_Click();
-    void mnuViewDetails_Click();
-    void mnuViewSlideShow_Click();
-    void mnuSetup_Click();
-    void mnuPatchwell_Click();
-    void mnuBUG_Click();
-    void mnuKALVETWEB_Click();
-    void mnuBRISEL_Click();
-    void mnuCREDITS_Click();
+    void mnuHelpContents_Click();
     // The credits' texts and pictures, as Kalvet > Credits shows them.
     static void FillCredits(frmAbout *about, const QIcon &icon);
-    void mnuTOGETU_Click();
-    void mnuMRN_Click();
-    void mnuNMRA_Click();
-    void mnuTrains_Click();
-    void mnuToolsRenameWizard_Click();
-    void mnuToolsReport_Click();
-    void mnuToolsBackup_Click();
-    void mnuToolsPreferences_Click();
-    void mnuHelpContents_Click();
-    void mnuHelpAbout_Click();
-    void mnuNew_Click();
-    void mnuIC_Click();
 
     // ---- Operations of the tree, list, details, commands, update check and splitters ----
     void lblTitle_Click();
@@ -278,6 +238,49 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // ---- Menu handlers (frmMain_Menus.cpp; Kalvet > Patchwell in frmMain_Forwards.cpp), run by their entries ----
+    void mnuFileNewItem_Click();
+    void mnuFileNew_Click();
+    void mnuFileConnect_Click();
+    void mnuFileExport_Click();
+    void mnuEditImportDocumentation_Click();
+    void mnuEditAddCategory_Click();
+    void mnuEditAddSubCategory_Click();
+    void mnuEditPaste_Click();
+    void mnuEditDeleteCategory_Click();
+    void mnuEditRename_Click();
+    void mnuEditSelectAll_Click();
+    void mnuEditDeselectAll_Click();
+    void mnuEditInvertSelection_Click();
+    void mnuEditFind_Click();
+    void mnuEditSaveAs_Click();
+    void mnuEditPreview_Click();
+    void mnuEditFileEdit_Click();
+    void mnuEditProperties_Click();
+    void mnuEditReports_Click();
+    void mnuViewThumb_Click();
+    void mnuViewIcons_Click();
+    void mnuViewList_Click();
+    void mnuViewDetails_Click();
+    void mnuViewSlideShow_Click();
+    void mnuSetup_Click();
+    void mnuPatchwell_Click();
+    void mnuBUG_Click();
+    void mnuKALVETWEB_Click();
+    void mnuBRISEL_Click();
+    void mnuCREDITS_Click();
+    void mnuTOGETU_Click();
+    void mnuMRN_Click();
+    void mnuNMRA_Click();
+    void mnuTrains_Click();
+    void mnuToolsRenameWizard_Click();
+    void mnuToolsReport_Click();
+    void mnuToolsBackup_Click();
+    void mnuToolsPreferences_Click();
+    void mnuHelpAbout_Click();
+    void mnuNew_Click();
+    void mnuIC_Click();
+
     // ---- Controls ----
     QTreeWidget *tvwMain = nullptr;    // the category tree pane's control
     ListView *lstItemViewer = nullptr; // the list pane's
