@@ -74,16 +74,6 @@ private:
     bool m_pressed = false;
 };
 
-// One step of a resize handler: a failure is ignored and the next step runs.
-template <typename F>
-void step(F &&body)
-{
-    try {
-        body();
-    } catch (const std::exception &) {
-    }
-}
-
 // Runs a layout whenever a pane changes size.
 class PaneResize : public QObject {
 public:
@@ -219,7 +209,7 @@ void MainSplitters::picSplitMain_MouseUp(short Button, short Shift, float X, flo
 void MainSplitters::picSplitVertical_Resize()
 {
     m_fitList();
-    step([&] {
+    layoutStep([&] {
         if (m_oVerticalSplit)
             m_oVerticalSplit->Resize();
     });
@@ -230,7 +220,7 @@ void MainSplitters::picSplitVertical_Resize()
 void MainSplitters::picSplitMain_Resize()
 {
     m_layOutDetails();
-    step([&] {
+    layoutStep([&] {
         if (m_oHorizontalSplit)
             m_oHorizontalSplit->Resize();
     });
