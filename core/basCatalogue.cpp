@@ -88,25 +88,26 @@ const void *CatalogueIdentity(CatalogueSession &session)
     return session.oConnection.get();
 }
 
-bool SwitchCatalogue(const QString &path, const std::function<void()> &beforeClosingOld)
+bool SwitchCatalogue(const QString &path, const std::function<void()> &beforeClosingOld, CatalogueSession &session)
 {
-    std::unique_ptr<db::Connection> old = std::move(g.oConnection);
-    if (!OpenDatabase(path)) {
-        if (!g.oConnection)
-            g.oConnection = std::move(old);
+    std::unique_ptr<db::Connection> old = std::move(session.oConnection);
+    if (!OpenDatabase(path, session)) {
+        if (!session.oConnection)
+            session.oConnection = std::move(old);
         return false;
     }
-    std::unique_ptr<db::Connection> opened = std::move(g.oConnection);
-    g.oConnection = std::move(old);
+    std::unique_ptr<db::Connection> opened = std::move(session.oConnection);
+    session.oConnection = std::move(old);
     struct Finish {
+        CatalogueSession &session;
         std::unique_ptr<db::Connection> &opened;
         ~Finish()
         {
-            CloseRecordsetOrConnection(g.oConnection);
-            g.oConnection = std::move(opened);
+            CloseRecordsetOrConnection(session.oConnection);
+            session.oConnection = std::move(opened);
         }
-    } finish{opened};
-    if (beforeClosingOld && g.oConnection)
+    } finish{session, opened};
+    if (beforeClosingOld && session.oConnection)
         beforeClosingOld();
     return true;
 }
@@ -143,7 +144,10 @@ int CategoryItemCount(const QString &categoryKey, CatalogueSession &session)
         .toInt();
 }
 
-bool CategoryRowsByTitle(const QString &categoryKey) { return queryForKey(categoryKey).byTitle; }
+bool CategoryRowsByTitle(const QString &categoryKey, CatalogueSession &)
+{
+    return queryForKey(categoryKey).byTitle;
+}
 
 std::unique_ptr<ItemListFill::RowReader> ReadCategoryRows(const QString &categoryKey, int expectedRows,
                                                           CatalogueSession &session)
@@ -151,7 +155,7 @@ std::unique_ptr<ItemListFill::RowReader> ReadCategoryRows(const QString &categor
     const CategoryQuery q = queryForKey(categoryKey);
     const QString rows = QStringLiteral("SELECT rowid AS [RowID], [ID], [Title], [Size], [FileType], [FileLocation], "
                                         "[Width], [Height], [Type], ")
-                         + HasFileDataColumn() + QStringLiteral(" FROM [Documents]") + q.where;
+                         + HasFileDataColumn(session) + QStringLiteral(" FROM [Documents]") + q.where;
     // The title index's order, which holds every listed column, so no row with its stored bytes is
     // read. It is the user's order but for punctuation and letters outside ASCII, where the list
     // puts the rows right itself once they are in: far quicker than the engine sorting them all
@@ -353,7 +357,7 @@ int RenameItems(const QStringList &ids, const std::function<QString(int)> &title
 
 // ---- Moving and deleting items ----
 
-QString StoredCategoryOf(const QString &categoryKey)
+QString StoredCategoryOf(const QString &categoryKey, CatalogueSession &)
 {
     return sameKey(categoryKey, QStringLiteral("NOCATEGORY")) || sameKey(categoryKey, QStringLiteral("ROOT")) ? emptyText()
                                                                                                              : categoryKey;

@@ -31,7 +31,8 @@ const void *CatalogueIdentity(CatalogueSession &session = ProgramCatalogue());
 // Opens path as the catalogue. The open one stays the program's until the new one has opened; then
 // beforeClosingOld runs while the old one is still current (to store what belongs to it), and it is
 // closed. False, and the old catalogue still open, when the new one cannot be opened.
-bool SwitchCatalogue(const QString &path, const std::function<void()> &beforeClosingOld);
+bool SwitchCatalogue(const QString &path, const std::function<void()> &beforeClosingOld,
+                     CatalogueSession &session = ProgramCatalogue());
 
 // ---- The stored category tree (table Tree, one row) ----
 
@@ -48,7 +49,7 @@ int CategoryItemCount(const QString &categoryKey, CatalogueSession &session = Pr
 // The rows of a category as the item list reads them: "ROOT" and "NOCATEGORY" in the order of their
 // titles, a user category in the order its items were added. expectedRows: CategoryItemCount.
 // Whether ReadCategoryRows gives that category's rows in the order of their titles.
-bool CategoryRowsByTitle(const QString &categoryKey);
+bool CategoryRowsByTitle(const QString &categoryKey, CatalogueSession &session = ProgramCatalogue());
 std::unique_ptr<ItemListFill::RowReader> ReadCategoryRows(const QString &categoryKey, int expectedRows,
                                                           CatalogueSession &session = ProgramCatalogue());
 // The stored file of a row for reading in chunks (raises db::Error when the row is gone).
@@ -117,7 +118,7 @@ int RenameItems(const QStringList &ids, const std::function<QString(int)> &title
 // ---- Moving and deleting items ----
 
 // The stored category of a tree key: "ROOT" and "NOCATEGORY" store an empty category.
-QString StoredCategoryOf(const QString &categoryKey);
+QString StoredCategoryOf(const QString &categoryKey, CatalogueSession &session = ProgramCatalogue());
 // Moves the items into the category (stored value, see StoredCategoryOf), many at a time; a batch
 // that fails is moved item by item so each failing item is reported, left where it was and named
 // to onFailure (its index), while the others move. progress as for RenameItems.

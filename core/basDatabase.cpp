@@ -318,8 +318,10 @@ QStringList DocumentsColumnNames()
     return names;
 }
 
-bool OpenDatabase(const QString &path)
+bool OpenDatabase(const QString &path, CatalogueSession &session)
 {
+    // The Database setting and the structure check belong to the program's own catalogue.
+    const bool program = &session == &ProgramCatalogue();
     const bool hourglass = IsHourglassPointer();
     SetHourglassPointer();
     try {
@@ -337,13 +339,15 @@ bool OpenDatabase(const QString &path)
         }
         if (!prepared && hasEarlierIndexes(*connection))
             connection->useUnicodeNoCase();
-        CloseRecordsetOrConnection(g.oConnection);
-        g.oConnection = std::move(connection);
-        g.settings.Database = path;
-        startCatalogueCheck(path);
+        CloseRecordsetOrConnection(session.oConnection);
+        session.oConnection = std::move(connection);
+        if (program) {
+            g.settings.Database = path;
+            startCatalogueCheck(path);
+        }
         if (!hourglass)
             SetDefaultPointer();
-        if (g.oConnection->isReadOnly())
+        if (session.oConnection->isReadOnly())
             CatalogueUser().tell(QStringLiteral("The catalogue \"%1\" cannot be written to, so it is opened read-only: its items can be "
                                   "browsed, opened and exported, but nothing that is changed can be saved into it.")
                        .arg(QDir::toNativeSeparators(path)),
@@ -362,10 +366,11 @@ bool OpenDatabase(const QString &path)
     }
 }
 
-QString HasFileDataColumn()
+QString HasFileDataColumn(CatalogueSession &session)
 {
-    if (g.oConnection && g.oConnection->isOpen()
-        && !g.oConnection->columnNames(QStringLiteral("Documents")).contains(QStringLiteral("HasFileData"), Qt::CaseInsensitive))
+    const std::unique_ptr<db::Connection> &c = session.oConnection;
+    if (c && c->isOpen()
+        && !c->columnNames(QStringLiteral("Documents")).contains(QStringLiteral("HasFileData"), Qt::CaseInsensitive))
         return QStringLiteral("(length([FileData])>0) AS [HasFileData]");
     return QStringLiteral("[HasFileData]");
 }

@@ -338,6 +338,46 @@ private slots:
         QVERIFY(!CatalogueIsOpen());
     }
 
+    // A session of its own opens and switches catalogues on its own: the program's catalogue, its
+    // Database setting and its rows stay as they were.
+    void switchingASessionOfItsOwn()
+    {
+        m_fx->addItem(item(QStringLiteral("P1"), QStringLiteral("Program's")));
+        const QString first = QDir(m_fx->folder()).filePath(QStringLiteral("own1.mdb"));
+        const QString second = QDir(m_fx->folder()).filePath(QStringLiteral("own2.mdb"));
+        QVERIFY(CreateDatabase(first, false));
+        QVERIFY(CreateDatabase(second, false));
+        const QString setting = g.settings.Database;
+        const void *program = CatalogueIdentity();
+        CatalogueSession own;
+        QVERIFY(OpenDatabase(first, own));
+        QString storedIn;
+        QVERIFY(SwitchCatalogue(
+            second,
+            [&] {
+                storedIn = own.oConnection->path();
+                WriteStoredTree(QStringLiteral("<NODES own='1'/>"), own);
+            },
+            own));
+        QCOMPARE(storedIn, first);
+        QCOMPARE(own.oConnection->path(), second);
+        QVERIFY(!SwitchCatalogue(
+            QDir(m_fx->folder()).filePath(QStringLiteral("missing.mdb")), [] { QFAIL("ran"); }, own));
+        QCOMPARE(own.oConnection->path(), second);
+        QCOMPARE(db::Connection::open(first)->scalar(QStringLiteral("SELECT [XML] FROM [Tree];")).toString(),
+                 QStringLiteral("<NODES own='1'/>"));
+
+        QCOMPARE(CatalogueIdentity(), program);
+        QCOMPARE(g.settings.Database, setting);
+        QCOMPARE(CatalogueItemCount(), 1);
+        QCOMPARE(m_fx->treeRows(), 0);
+        QVERIFY(CategoryRowsByTitle(QStringLiteral("ROOT"), own));
+        QVERIFY(!CategoryRowsByTitle(QStringLiteral("ABC"), own));
+        QCOMPARE(StoredCategoryOf(QStringLiteral("NoCategory"), own), QString());
+        CloseCatalogue(own);
+        QVERIFY(CatalogueIsOpen());
+    }
+
     // The operations given a session of their own work on its catalogue only: the program's
     // catalogue keeps its rows and its stored tree, and stays open when the other is closed.
     void aSessionOfItsOwn()
