@@ -10,6 +10,7 @@
 // db::Error for the caller's trap.
 #pragma once
 #include "core/CatalogueSession.h"
+#include "core/ItemDetails.h"
 #include "core/ItemRowReader.h"
 #include "platform/db.h"
 
@@ -41,6 +42,11 @@ bool ReadStoredTree(QString &xml, CatalogueSession &session = ProgramCatalogue()
 // Writes the tree's text into the one row, inserting it the first time, inside the caller's
 // transaction when there is one. Raises db::Error on failure.
 void WriteStoredTree(const QString &xml, CatalogueSession &session = ProgramCatalogue());
+// The stored tree's text as the session keeps it: the text last read or stored, read anew from the
+// catalogue when `reread` or when none is kept. False (xml left alone) when the catalogue stores none.
+bool StoredTreeText(QString &xml, bool reread, CatalogueSession &session = ProgramCatalogue());
+// Keeps xml as the stored tree's text once it has been stored, so that the next load need not read it.
+void RememberStoredTree(const QString &xml, CatalogueSession &session = ProgramCatalogue());
 
 // ---- The item list ----
 
@@ -59,8 +65,11 @@ bool SetItemTitle(const QString &itemID, const QString &title, CatalogueSession 
 
 // ---- One item ----
 
-// The columns the details panel shows, and the stored picture, of one item; no row when none.
-std::unique_ptr<db::Recordset> ReadItemDetails(const QString &itemID, CatalogueSession &session = ProgramCatalogue());
+// What the details panel shows of one item, with its stored picture; not found when there is none.
+ItemDetails ReadItemDetails(const QString &itemID, CatalogueSession &session = ProgramCatalogue());
+// What the item editor loads of one item: every value but the stored file and picture, of which
+// only their lengths and the row (for reading the picture) are read; not found when there is none.
+ItemDetails ReadItemForEditing(const QString &itemID, CatalogueSession &session = ProgramCatalogue());
 // The item's row of Documents: every column but FileData and IconData, plus "rowid",
 // "FileDataLength" and "IconDataLength" (Null when the column is Null). No row: an empty recordset.
 std::unique_ptr<db::Recordset> ReadItemRow(const QString &itemID, CatalogueSession &session = ProgramCatalogue());
@@ -80,6 +89,17 @@ ItemFileInfo ReadItemFileInfo(const QString &itemID, CatalogueSession &session =
 // The different non-empty values of a text column (Publisher, Source, Condition), each exact text
 // once, in the user's order.
 QStringList KnownColumnValues(const QString &column, CatalogueSession &session = ProgramCatalogue());
+
+// ---- The detail values known so far (the item editor's lists of publishers, sources, conditions) ----
+
+// Forgets them all.
+void ForgetKnownDetailValues(CatalogueSession &session = ProgramCatalogue());
+// Reads them anew from the catalogue (none while no catalogue is open). Raises db::Error as the
+// readers do; what was read until then stays known.
+void LoadKnownDetailValues(CatalogueSession &session = ProgramCatalogue());
+// Adds a saved item's values that are not known yet; empty values are not kept.
+void RememberDetailValues(const QString &publisher, const QString &source, const QString &condition,
+                          CatalogueSession &session = ProgramCatalogue());
 
 // ---- Find ----
 
