@@ -531,7 +531,7 @@ void frmProperties::LoadItem(const QString &ItemID)
     // others (above all the attached file and the picture, which a later save would otherwise
     // clear) still load. The first failure is reported once.
     std::optional<VbError> firstFailure;
-    auto field = [&](auto &&load) {
+    auto loadField = [&](auto &&load) {
         try {
             load();
         } catch (const VbError &e) {
@@ -542,43 +542,43 @@ void frmProperties::LoadItem(const QString &ItemID)
     try {
         const ItemDetails item = ReadItemForEditing(ItemID);
         if (item.found) {
-            field([&] {
+            loadField([&] {
                 const int type = int(item.type);
                 if (type < 0 || type >= cboType->count())
                     raiseError(vberr::InvalidPropertyValue);
                 cboType->setCurrentIndex(type);
             });
-            field([&] {
+            loadField([&] {
                 const QDateTime when = item.purchaseDate.read();
                 if (when.isValid()) {
                     dtpPurchaseDate->setDate(when.date());
                     m_purchaseTime = when.time();
                 }
             });
-            field([&] { txtPurchasePrice->setText(FormatMoney(item.purchasePrice)); });
-            field([&] { cboSource->setEditText(item.source); });
-            field([&] { txtName->setText(item.title); });
-            field([&] { cboPublisher->setEditText(item.publisher); });
-            field([&] {
+            loadField([&] { txtPurchasePrice->setText(FormatMoney(item.purchasePrice)); });
+            loadField([&] { cboSource->setEditText(item.source); });
+            loadField([&] { txtName->setText(item.title); });
+            loadField([&] { cboPublisher->setEditText(item.publisher); });
+            loadField([&] {
                 const QDateTime when = item.publishDate.read();
                 if (when.isValid())
                     dtpPublished->setDate(when.date());
             });
-            field([&] { txtDescription->setPlainText(item.description); });
-            field([&] { cboCondition->setEditText(item.condition); });
-            field([&] {
+            loadField([&] { txtDescription->setPlainText(item.description); });
+            loadField([&] { cboCondition->setEditText(item.condition); });
+            loadField([&] {
                 const double quantity = item.quantity;
                 if (quantity < -1 || quantity >= cboQty->count())
                     raiseError(vberr::InvalidPropertyValue);
                 cboQty->setCurrentIndex(int(quantity));
             });
-            field([&] { chkSold->setChecked(item.sold); });
-            field([&] { txtRunningTime->setText(item.runningTime); });
-            field([&] { txtISBN->setText(item.isbn); });
-            field([&] { SetRating(int(qBound(-1.0, item.stars, 5.0))); });
-            field([&] { loadStoredFiles(item); });
+            loadField([&] { chkSold->setChecked(item.sold); });
+            loadField([&] { txtRunningTime->setText(item.runningTime); });
+            loadField([&] { txtISBN->setText(item.isbn); });
+            loadField([&] { SetRating(int(qBound(-1.0, item.stars, 5.0))); });
+            loadField([&] { loadStoredFiles(item); });
             auto selectEntry = [&](QComboBox *combo, const QString &text) {
-                field([&] {
+                loadField([&] {
                     for (int i = 0; i < combo->count(); ++i) {
                         if (combo->itemText(i).compare(text, Qt::CaseInsensitive) == 0) {
                             combo->setCurrentIndex(i);
@@ -590,12 +590,12 @@ void frmProperties::LoadItem(const QString &ItemID)
             selectEntry(cboRating, item.rating);
             selectEntry(cboGenre, item.genre);
             if (chkSold->isChecked()) {
-                field([&] {
+                loadField([&] {
                     const QDateTime when = item.sellDate.read(true);
                     dtpSellDate->setDate(when.date());
                     m_sellTime = when.time();
                 });
-                field([&] { txtSellPrice->setText(FormatMoney(item.sellPrice)); });
+                loadField([&] { txtSellPrice->setText(FormatMoney(item.sellPrice)); });
             }
         }
     } catch (const VbError &e) {
