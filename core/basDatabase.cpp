@@ -277,10 +277,11 @@ void tellBackupFailed(const QString &target, const QString &why)
         ? QStringLiteral("The previous backup \"%1\" of %2 stays as it was; it does not hold the changes made since.")
               .arg(QDir::toNativeSeparators(target), QLocale().toString(kept.lastModified(), QLocale::ShortFormat))
         : QStringLiteral("There is no earlier backup in \"%1\".").arg(QDir::toNativeSeparators(kept.absolutePath()));
-    CatalogueUser().tell(QStringLiteral("The catalogue could not be backed up: %1\r\n\r\n%2 Free some space on that "
-                                        "disk (or make the folder writable); the next exit backs the catalogue up again.")
-                             .arg(why, last),
-                         vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Database Backup"));
+    CatalogueUser().tell(
+        QStringLiteral("The catalogue could not be backed up: %1\r\n\r\n%2 Free some space on that "
+                       "disk (or make the folder writable); the next exit backs the catalogue up again.")
+            .arg(why, last),
+        vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Database Backup"));
 }
 
 QString defaultBackupPath(const QString &database)
