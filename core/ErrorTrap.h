@@ -74,6 +74,21 @@ bool trappedRan(const QString &location, F &&body)
     return false;
 }
 
+// The same for a procedure that numbers its steps in `line`: the report names the step it reached.
+template <typename F>
+bool trappedRanAtLine(const QString &location, const int &line, F &&body)
+{
+    try {
+        body();
+        return true;
+    } catch (const VbError &e) {
+        ReportError(e, location, line);
+    } catch (const std::exception &e) {
+        ReportError(line, 0, QString::fromLocal8Bit(e.what()), location);
+    }
+    return false;
+}
+
 // Runs body under the trap; when it fails, `undo` first puts right what the failure must not leave
 // behind (the pointer, a half-made list), then the failure is reported.
 template <typename U, typename F>
