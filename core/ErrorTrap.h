@@ -120,17 +120,3 @@ T trappedUndoOr(const QString &location, T fallback, U &&undo, F &&body)
     }
     return fallback;
 }
-
-// The same for a procedure that numbers its steps in `line` as it goes: a failure is reported with
-// the step it was at.
-template <typename F>
-void trappedAtLine(const QString &location, const long &line, F &&body)
-{
-    try {
-        body();
-    } catch (const VbError &e) {
-        ReportError(e, location, line);
-    } catch (const std::exception &e) {
-        ReportError(line, 0, QString::fromLocal8Bit(e.what()), location);
-    }
-}

@@ -342,8 +342,8 @@ void frmProperties::buildWindow()
 
 void frmProperties::Form_Load()
 {
-    long line = 1;
-    trappedAtLine(QStringLiteral("Tovrin - frmAddImage.Form_Load"), line, [&] {
+    int line = 1;
+    trappedRanAtLine(QStringLiteral("Tovrin - frmAddImage.Form_Load"), line, [&] {
         g.bCancelled = true;
         line = 2;
         cboType->removeItem(cboType->count() - 1);

@@ -70,9 +70,9 @@ private slots:
         QTest::addColumn<bool>("programError");
         QTest::addColumn<QString>("expected");
         const QString at = QStringLiteral(", Location: Tovrin - frmProperties.cmdOK_Click");
-        for (const char *trap : {"trapped", "trappedOr", "trappedAtLine"}) {
+        for (const char *trap : {"trapped", "trappedOr", "trappedRanAtLine"}) {
             const QString line =
-                QLatin1String(trap) == QLatin1String("trappedAtLine") ? QStringLiteral(", Line: 4") : QString();
+                QLatin1String(trap) == QLatin1String("trappedRanAtLine") ? QStringLiteral(", Line: 4") : QString();
             QTest::addRow("%s, program error", trap)
                 << trap << true << QStringLiteral("Error# 53: File not found") + at + line;
             QTest::addRow("%s, other failure", trap)
@@ -105,13 +105,13 @@ private slots:
                                }),
                      7);
         } else {
-            long line = 1;
-            trappedAtLine(location, line, [&] {
+            int line = 1;
+            QVERIFY(!trappedRanAtLine(location, line, [&] {
                 line = 4;
                 fail();
                 line = 5;
                 ranOn = true;
-            });
+            }));
         }
         QVERIFY(!ranOn);
         QCOMPARE(TestAnswerer::boxes().size(), 1);
