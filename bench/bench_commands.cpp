@@ -372,9 +372,9 @@ int rename10k(const QStringList &)
     for (int turn = 0; turn < 3; ++turn) {
         win.w.SelectAll(0);
         frmNameWizard wizard(&win.w);
-        wizard.txtBaseName->setText(QStringLiteral("Turn %1 ").arg(turn));
+        child<QLineEdit>(wizard, "txtBaseName")->setText(QStringLiteral("Turn %1 ").arg(turn));
         f.add(measure([&] {
-            wizard.cmdOK->click();
+            child<QPushButton>(wizard, "cmdOK")->click();
             // What the main window's NameWizard does once the wizard is done.
             win.w.LoadCategoryItems(QString(), QString());
         }));

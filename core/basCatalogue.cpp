@@ -88,25 +88,26 @@ const void *CatalogueIdentity(CatalogueSession &session)
     return session.oConnection.get();
 }
 
-bool SwitchCatalogue(const QString &path, const std::function<void()> &beforeClosingOld)
+bool SwitchCatalogue(const QString &path, const std::function<void()> &beforeClosingOld, CatalogueSession &session)
 {
-    std::unique_ptr<db::Connection> old = std::move(g.oConnection);
-    if (!OpenDatabase(path)) {
-        if (!g.oConnection)
-            g.oConnection = std::move(old);
+    std::unique_ptr<db::Connection> old = std::move(session.oConnection);
+    if (!OpenDatabase(path, session)) {
+        if (!session.oConnection)
+            session.oConnection = std::move(old);
         return false;
     }
-    std::unique_ptr<db::Connection> opened = std::move(g.oConnection);
-    g.oConnection = std::move(old);
+    std::unique_ptr<db::Connection> opened = std::move(session.oConnection);
+    session.oConnection = std::move(old);
     struct Finish {
+        CatalogueSession &session;
         std::unique_ptr<db::Connection> &opened;
         ~Finish()
         {
-            CloseRecordsetOrConnection(g.oConnection);
-            g.oConnection = std::move(opened);
+            CloseRecordsetOrConnection(session.oConnection);
+            session.oConnection = std::move(opened);
         }
-    } finish{opened};
-    if (beforeClosingOld && g.oConnection)
+    } finish{session, opened};
+    if (beforeClosingOld && session.oConnection)
         beforeClosingOld();
     return true;
 }
@@ -133,6 +134,25 @@ void WriteStoredTree(const QString &xml, CatalogueSession &session)
         c.execute(QStringLiteral("INSERT INTO [Tree] ([XML]) VALUES (?);"), {xml});
 }
 
+bool StoredTreeText(QString &xml, bool reread, CatalogueSession &session)
+{
+    if (reread)
+        session.g_TreeXml.clear();
+    if (session.g_TreeXml.isEmpty()) {
+        QString stored;
+        if (!ReadStoredTree(stored, session))
+            return false;
+        session.g_TreeXml = stored;
+    }
+    xml = session.g_TreeXml;
+    return true;
+}
+
+void RememberStoredTree(const QString &xml, CatalogueSession &session)
+{
+    session.g_TreeXml = xml;
+}
+
 // ---- The item list ----
 
 int CategoryItemCount(const QString &categoryKey, CatalogueSession &session)
@@ -143,7 +163,10 @@ int CategoryItemCount(const QString &categoryKey, CatalogueSession &session)
         .toInt();
 }
 
-bool CategoryRowsByTitle(const QString &categoryKey) { return queryForKey(categoryKey).byTitle; }
+bool CategoryRowsByTitle(const QString &categoryKey, CatalogueSession &)
+{
+    return queryForKey(categoryKey).byTitle;
+}
 
 std::unique_ptr<ItemListFill::RowReader> ReadCategoryRows(const QString &categoryKey, int expectedRows,
                                                           CatalogueSession &session)
@@ -151,7 +174,7 @@ std::unique_ptr<ItemListFill::RowReader> ReadCategoryRows(const QString &categor
     const CategoryQuery q = queryForKey(categoryKey);
     const QString rows = QStringLiteral("SELECT rowid AS [RowID], [ID], [Title], [Size], [FileType], [FileLocation], "
                                         "[Width], [Height], [Type], ")
-                         + HasFileDataColumn() + QStringLiteral(" FROM [Documents]") + q.where;
+                         + HasFileDataColumn(session) + QStringLiteral(" FROM [Documents]") + q.where;
     // The title index's order, which holds every listed column, so no row with its stored bytes is
     // read. It is the user's order but for punctuation and letters outside ASCII, where the list
     // puts the rows right itself once they are in: far quicker than the engine sorting them all
@@ -173,15 +196,32 @@ bool SetItemTitle(const QString &itemID, const QString &title, CatalogueSession 
 
 // ---- One item ----
 
-std::unique_ptr<db::Recordset> ReadItemDetails(const QString &itemID, CatalogueSession &session)
+ItemDetails ReadItemDetails(const QString &itemID, CatalogueSession &session)
 {
     // Every column but the stored file: a picture may be read, the file never.
-    return connection(session).query(
+    const std::unique_ptr<db::Recordset> rs = connection(session).query(
         QStringLiteral("SELECT [ID], [Title], [Type], [Publisher], [PublishDate], [Source], [ISBNNumber], "
                        "[Description], [Condition], [Rating], [Genre], [RunningTime], [Stars], [PurchaseDate], "
                        "[PurchasePrice], [Sold], [SellDate], [SellPrice], [FileLocation], [IconData] "
                        "FROM [Documents] WHERE [ID]=?;"),
         {itemID});
+    ItemDetails details;
+    if (RecordsetContainsData(rs)) {
+        rs->moveFirst();
+        ReadItemDetailsFrom(*rs, details);
+    }
+    return details;
+}
+
+ItemDetails ReadItemForEditing(const QString &itemID, CatalogueSession &session)
+{
+    const std::unique_ptr<db::Recordset> rs = ReadItemRow(itemID, session);
+    ItemDetails details;
+    if (rs && rs->recordCount() > 0) {
+        rs->moveFirst();
+        ReadItemDetailsFrom(*rs, details);
+    }
+    return details;
 }
 
 std::unique_ptr<db::Recordset> ReadItemRow(const QString &itemID, CatalogueSession &session)
@@ -240,6 +280,43 @@ QStringList KnownColumnValues(const QString &column, CatalogueSession &session)
     for (rs->moveFirst(); !rs->isEOF(); rs->moveNext())
         values << rs->field(0).toString();
     return values;
+}
+
+// ---- The detail values known so far ----
+
+void ForgetKnownDetailValues(CatalogueSession &session)
+{
+    session.oPublishers.RemoveAll();
+    session.oSources.RemoveAll();
+    session.oConditions.RemoveAll();
+}
+
+void LoadKnownDetailValues(CatalogueSession &session)
+{
+    ForgetKnownDetailValues(session);
+    if (!CatalogueIsOpen(session))
+        return;
+    const struct {
+        const char *column;
+        Dictionary<QString> *values;
+    } lists[] = {
+        {"Publisher", &session.oPublishers}, {"Source", &session.oSources}, {"Condition", &session.oConditions}};
+    for (const auto &list : lists) {
+        for (const QString &value : KnownColumnValues(QString::fromLatin1(list.column), session)) {
+            if (!list.values->Exists(value))
+                list.values->Add(value, value);
+        }
+    }
+}
+
+void RememberDetailValues(const QString &publisher, const QString &source, const QString &condition,
+                          CatalogueSession &session)
+{
+    for (auto [values, value] : {std::pair{&session.oPublishers, publisher}, std::pair{&session.oSources, source},
+                                 std::pair{&session.oConditions, condition}}) {
+        if (!value.isEmpty() && !values->Exists(value))
+            values->Add(value, value);
+    }
 }
 
 // ---- Find ----
@@ -353,7 +430,7 @@ int RenameItems(const QStringList &ids, const std::function<QString(int)> &title
 
 // ---- Moving and deleting items ----
 
-QString StoredCategoryOf(const QString &categoryKey)
+QString StoredCategoryOf(const QString &categoryKey, CatalogueSession &)
 {
     return sameKey(categoryKey, QStringLiteral("NOCATEGORY")) || sameKey(categoryKey, QStringLiteral("ROOT")) ? emptyText()
                                                                                                              : categoryKey;
@@ -460,7 +537,7 @@ void DeleteCategoryItems(const QString &nodeKey, const QStringList &categoryKeys
         c.execute(QStringLiteral("DELETE FROM temp.[DeleteKeys];"));
     }
     if (!treeXml.isEmpty())
-        WriteStoredTree(treeXml);
+        WriteStoredTree(treeXml, session);
     t.commit();
 }
 

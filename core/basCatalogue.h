@@ -10,6 +10,7 @@
 // db::Error for the caller's trap.
 #pragma once
 #include "core/CatalogueSession.h"
+#include "core/ItemDetails.h"
 #include "core/ItemRowReader.h"
 #include "platform/db.h"
 
@@ -31,7 +32,8 @@ const void *CatalogueIdentity(CatalogueSession &session = ProgramCatalogue());
 // Opens path as the catalogue. The open one stays the program's until the new one has opened; then
 // beforeClosingOld runs while the old one is still current (to store what belongs to it), and it is
 // closed. False, and the old catalogue still open, when the new one cannot be opened.
-bool SwitchCatalogue(const QString &path, const std::function<void()> &beforeClosingOld);
+bool SwitchCatalogue(const QString &path, const std::function<void()> &beforeClosingOld,
+                     CatalogueSession &session = ProgramCatalogue());
 
 // ---- The stored category tree (table Tree, one row) ----
 
@@ -40,6 +42,11 @@ bool ReadStoredTree(QString &xml, CatalogueSession &session = ProgramCatalogue()
 // Writes the tree's text into the one row, inserting it the first time, inside the caller's
 // transaction when there is one. Raises db::Error on failure.
 void WriteStoredTree(const QString &xml, CatalogueSession &session = ProgramCatalogue());
+// The stored tree's text as the session keeps it: the text last read or stored, read anew from the
+// catalogue when `reread` or when none is kept. False (xml left alone) when the catalogue stores none.
+bool StoredTreeText(QString &xml, bool reread, CatalogueSession &session = ProgramCatalogue());
+// Keeps xml as the stored tree's text once it has been stored, so that the next load need not read it.
+void RememberStoredTree(const QString &xml, CatalogueSession &session = ProgramCatalogue());
 
 // ---- The item list ----
 
@@ -48,7 +55,7 @@ int CategoryItemCount(const QString &categoryKey, CatalogueSession &session = Pr
 // The rows of a category as the item list reads them: "ROOT" and "NOCATEGORY" in the order of their
 // titles, a user category in the order its items were added. expectedRows: CategoryItemCount.
 // Whether ReadCategoryRows gives that category's rows in the order of their titles.
-bool CategoryRowsByTitle(const QString &categoryKey);
+bool CategoryRowsByTitle(const QString &categoryKey, CatalogueSession &session = ProgramCatalogue());
 std::unique_ptr<ItemListFill::RowReader> ReadCategoryRows(const QString &categoryKey, int expectedRows,
                                                           CatalogueSession &session = ProgramCatalogue());
 // The stored file of a row for reading in chunks (raises db::Error when the row is gone).
@@ -58,8 +65,11 @@ bool SetItemTitle(const QString &itemID, const QString &title, CatalogueSession 
 
 // ---- One item ----
 
-// The columns the details panel shows, and the stored picture, of one item; no row when none.
-std::unique_ptr<db::Recordset> ReadItemDetails(const QString &itemID, CatalogueSession &session = ProgramCatalogue());
+// What the details panel shows of one item, with its stored picture; not found when there is none.
+ItemDetails ReadItemDetails(const QString &itemID, CatalogueSession &session = ProgramCatalogue());
+// What the item editor loads of one item: every value but the stored file and picture, of which
+// only their lengths and the row (for reading the picture) are read; not found when there is none.
+ItemDetails ReadItemForEditing(const QString &itemID, CatalogueSession &session = ProgramCatalogue());
 // The item's row of Documents: every column but FileData and IconData, plus "rowid",
 // "FileDataLength" and "IconDataLength" (Null when the column is Null). No row: an empty recordset.
 std::unique_ptr<db::Recordset> ReadItemRow(const QString &itemID, CatalogueSession &session = ProgramCatalogue());
@@ -79,6 +89,17 @@ ItemFileInfo ReadItemFileInfo(const QString &itemID, CatalogueSession &session =
 // The different non-empty values of a text column (Publisher, Source, Condition), each exact text
 // once, in the user's order.
 QStringList KnownColumnValues(const QString &column, CatalogueSession &session = ProgramCatalogue());
+
+// ---- The detail values known so far (the item editor's lists of publishers, sources, conditions) ----
+
+// Forgets them all.
+void ForgetKnownDetailValues(CatalogueSession &session = ProgramCatalogue());
+// Reads them anew from the catalogue (none while no catalogue is open). Raises db::Error as the
+// readers do; what was read until then stays known.
+void LoadKnownDetailValues(CatalogueSession &session = ProgramCatalogue());
+// Adds a saved item's values that are not known yet; empty values are not kept.
+void RememberDetailValues(const QString &publisher, const QString &source, const QString &condition,
+                          CatalogueSession &session = ProgramCatalogue());
 
 // ---- Find ----
 
@@ -117,7 +138,7 @@ int RenameItems(const QStringList &ids, const std::function<QString(int)> &title
 // ---- Moving and deleting items ----
 
 // The stored category of a tree key: "ROOT" and "NOCATEGORY" store an empty category.
-QString StoredCategoryOf(const QString &categoryKey);
+QString StoredCategoryOf(const QString &categoryKey, CatalogueSession &session = ProgramCatalogue());
 // Moves the items into the category (stored value, see StoredCategoryOf), many at a time; a batch
 // that fails is moved item by item so each failing item is reported, left where it was and named
 // to onFailure (its index), while the others move. progress as for RenameItems.

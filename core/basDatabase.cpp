@@ -277,10 +277,11 @@ void tellBackupFailed(const QString &target, const QString &why)
         ? QStringLiteral("The previous backup \"%1\" of %2 stays as it was; it does not hold the changes made since.")
               .arg(QDir::toNativeSeparators(target), QLocale().toString(kept.lastModified(), QLocale::ShortFormat))
         : QStringLiteral("There is no earlier backup in \"%1\".").arg(QDir::toNativeSeparators(kept.absolutePath()));
-    MsgBox(QStringLiteral("The catalogue could not be backed up: %1\r\n\r\n%2 Free some space on that disk (or make "
-                          "the folder writable); the next exit backs the catalogue up again.")
-               .arg(why, last),
-           vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Database Backup"));
+    CatalogueUser().tell(
+        QStringLiteral("The catalogue could not be backed up: %1\r\n\r\n%2 Free some space on that "
+                       "disk (or make the folder writable); the next exit backs the catalogue up again.")
+            .arg(why, last),
+        vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Database Backup"));
 }
 
 QString defaultBackupPath(const QString &database)
@@ -318,8 +319,10 @@ QStringList DocumentsColumnNames()
     return names;
 }
 
-bool OpenDatabase(const QString &path)
+bool OpenDatabase(const QString &path, CatalogueSession &session)
 {
+    // The Database setting and the structure check belong to the program's own catalogue.
+    const bool program = &session == &ProgramCatalogue();
     const bool hourglass = IsHourglassPointer();
     SetHourglassPointer();
     try {
@@ -337,13 +340,15 @@ bool OpenDatabase(const QString &path)
         }
         if (!prepared && hasEarlierIndexes(*connection))
             connection->useUnicodeNoCase();
-        CloseRecordsetOrConnection(g.oConnection);
-        g.oConnection = std::move(connection);
-        g.settings.Database = path;
-        startCatalogueCheck(path);
+        CloseRecordsetOrConnection(session.oConnection);
+        session.oConnection = std::move(connection);
+        if (program) {
+            g.settings.Database = path;
+            startCatalogueCheck(path);
+        }
         if (!hourglass)
             SetDefaultPointer();
-        if (g.oConnection->isReadOnly())
+        if (session.oConnection->isReadOnly())
             CatalogueUser().tell(QStringLiteral("The catalogue \"%1\" cannot be written to, so it is opened read-only: its items can be "
                                   "browsed, opened and exported, but nothing that is changed can be saved into it.")
                        .arg(QDir::toNativeSeparators(path)),
@@ -362,10 +367,11 @@ bool OpenDatabase(const QString &path)
     }
 }
 
-QString HasFileDataColumn()
+QString HasFileDataColumn(CatalogueSession &session)
 {
-    if (g.oConnection && g.oConnection->isOpen()
-        && !g.oConnection->columnNames(QStringLiteral("Documents")).contains(QStringLiteral("HasFileData"), Qt::CaseInsensitive))
+    const std::unique_ptr<db::Connection> &c = session.oConnection;
+    if (c && c->isOpen()
+        && !c->columnNames(QStringLiteral("Documents")).contains(QStringLiteral("HasFileData"), Qt::CaseInsensitive))
         return QStringLiteral("(length([FileData])>0) AS [HasFileData]");
     return QStringLiteral("[HasFileData]");
 }

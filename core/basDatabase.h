@@ -2,22 +2,23 @@
 // catalogue files with the tables Documents and Tree, one transaction per data-changing
 // statement, compaction and the backup copy. The SQL layer itself is platform/db.h.
 #pragma once
+#include "core/CatalogueSession.h"
 #include "platform/db.h"
 
 #include <QString>
 #include <QStringList>
 #include <memory>
 
-// Opens the file as the program's connection and sets the Database setting. The old connection
-// is replaced only once the new file has opened as a catalogue (both tables, every column);
-// otherwise the failure is reported and the old connection keeps working. A catalogue that cannot
-// be written to opens read-only, with one notice saying so. Its structure is checked on a worker
-// thread; damage found is reported (ReportDamagedCatalogue).
-bool OpenDatabase(const QString &path);
+// Opens the file as the session's connection (the program's: its Database setting is set too). The
+// old connection is replaced only once the new file has opened as a catalogue (both tables, every
+// column); otherwise the failure is reported and the old connection keeps working. A catalogue that
+// cannot be written to opens read-only, with one notice saying so. The program's catalogue has its
+// structure checked on a worker thread; damage found is reported (ReportDamagedCatalogue).
+bool OpenDatabase(const QString &path, CatalogueSession &session = ProgramCatalogue());
 
 // The column list reads whether an item has a stored file from: [HasFileData], or the same
 // value computed from the row for a catalogue too old to have that column and read-only.
-QString HasFileDataColumn();
+QString HasFileDataColumn(CatalogueSession &session = ProgramCatalogue());
 
 // The first damage found in the open catalogue (at open, by its compaction or by its backup);
 // empty while none is known.

@@ -1,6 +1,7 @@
 #include "core/basDatabaseItems.h"
 
 #include "core/Globals.h"
+#include "core/ICatalogueUser.h"
 #include "core/basError.h"
 #include "core/basDatabase.h"
 #include "core/basImage.h"
@@ -182,7 +183,7 @@ bool SaveDatabaseItem(DocumentItem &item, const QString &categoryKey, bool isUpd
                     text += QStringLiteral("\r\n\r\nThe file can be kept as a reference instead: an item of the type "
                                            "\"Video\" keeps only the file's location, and the file stays where it is.");
                 SetDefaultPointer();
-                MsgBox(text, vb::vbOKOnly | vb::vbExclamation, kProductName);
+                CatalogueUser().tell(text, vb::vbOKOnly | vb::vbExclamation, kProductName);
                 return false;
             }
         }

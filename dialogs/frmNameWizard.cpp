@@ -58,63 +58,83 @@ void frmNameWizard::buildWindow()
     const QFont font = SetUpFixedDialog(this, QStringLiteral("frmNameWizard"), QStringLiteral("Item Naming Wizard"), 6615, 4530);
 
     picBanner = MakeWhiteBanner(this);
+    picBanner->setObjectName(QStringLiteral("picBanner"));
     lblTitle = new QLabel(QStringLiteral("Item Naming Wizard"), picBanner);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
     QFont bold = font;
     bold.setBold(true);
     lblTitle->setFont(bold);
     lblTitle->setGeometry(12, 9, width() - 70, 16);
     lblSubtitle = new QLabel(QStringLiteral("Automatically rename stored files using the naming convention defined below."),
                              picBanner);
+    lblSubtitle->setObjectName(QStringLiteral("lblSubtitle"));
     // Two lines where the font runs wide.
     lblSubtitle->setWordWrap(true);
     lblSubtitle->setGeometry(28, 25, width() - 80, 28);
     imgIcon = new QLabel(picBanner);
+    imgIcon->setObjectName(QStringLiteral("imgIcon"));
     imgIcon->setGeometry(width() - 44, 12, 32, 32);
     imgIcon->setPixmap(ProgramIconPixmap(32));
     lneTop = new QFrame(this);
+    lneTop->setObjectName(QStringLiteral("lneTop"));
     lneTop->setFrameShape(QFrame::HLine);
     lneTop->setFrameShadow(QFrame::Sunken);
 
     fraStepSelection = new QGroupBox(QStringLiteral("Included Items"), this);
+    fraStepSelection->setObjectName(QStringLiteral("fraStepSelection"));
     fraStepSelection->setGeometry(8, 64, width() - 16, 66);
     optSelectedImages = new QRadioButton(QStringLiteral("Convert &selected items"), fraStepSelection);
+    optSelectedImages->setObjectName(QStringLiteral("optSelectedImages"));
     optSelectedImages->setGeometry(12, 20, 240, 18);
     optAllImages = new QRadioButton(QStringLiteral("Convert &all items"), fraStepSelection);
+    optAllImages->setObjectName(QStringLiteral("optAllImages"));
     optAllImages->setGeometry(12, 40, 240, 18);
     optAllImages->setChecked(true);
     Image1 = new QLabel(fraStepSelection);
+    Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(fraStepSelection->width() - 44, 20, 32, 32);
     Image1->setPixmap(ProgramIconPixmap(32));
 
     fraName = new QGroupBox(QStringLiteral("Naming Convention"), this);
+    fraName->setObjectName(QStringLiteral("fraName"));
     fraName->setGeometry(8, 136, width() - 16, 118);
     txtBaseName = new QLineEdit(QStringLiteral("Item-"), fraName);
+    txtBaseName->setObjectName(QStringLiteral("txtBaseName"));
     txtBaseName->setMaxLength(250);
     lblBase = new QLabel(QStringLiteral("&Base name:"), fraName);
+    lblBase->setObjectName(QStringLiteral("lblBase"));
     lblBase->setBuddy(txtBaseName);
     lblBase->setGeometry(12, 27, 76, 16);
     txtBaseName->setGeometry(90, 24, 220, 21);
     txtIndex = new QLineEdit(QStringLiteral("1"), fraName);
+    txtIndex->setObjectName(QStringLiteral("txtIndex"));
     txtIndex->setMaxLength(4);
     txtIndex->setAlignment(Qt::AlignCenter);
     lblIndex = new QLabel(QStringLiteral("&Index:"), fraName);
+    lblIndex->setObjectName(QStringLiteral("lblIndex"));
     lblIndex->setBuddy(txtIndex);
     lblIndex->setGeometry(12, 55, 76, 16);
     txtIndex->setGeometry(90, 52, 52, 21);
     vsbIndex = new SpinScrollBar(0, 9999, 1, fraName);
+    vsbIndex->setObjectName(QStringLiteral("vsbIndex"));
     vsbIndex->setGeometry(142, 52, 16, 21);
     lblPreviewTitle = new QLabel(QStringLiteral("Preview:"), fraName);
+    lblPreviewTitle->setObjectName(QStringLiteral("lblPreviewTitle"));
     lblPreviewTitle->setGeometry(12, 86, 76, 16);
     lblPreview = new QLabel(QStringLiteral("Item-0001"), fraName);
+    lblPreview->setObjectName(QStringLiteral("lblPreview"));
     lblPreview->setTextFormat(Qt::PlainText); // shows what the user types
     lblPreview->setGeometry(90, 86, fraName->width() - 150, 16);
     Image2 = new QLabel(fraName);
+    Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setGeometry(fraName->width() - 44, 20, 32, 32);
     Image2->setPixmap(ProgramIconPixmap(32));
 
     cmdOK = new QPushButton(QStringLiteral("&OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
     cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setGeometry(width() - 84, height() - 34, 76, 24);
     cmdOK->setGeometry(cmdCancel->x() - 82, cmdCancel->y(), 76, 24);
 
@@ -150,6 +170,7 @@ void frmNameWizard::Form_Load()
             optSelectedImages->setChecked(true);
         else
             optSelectedImages->setEnabled(false);
+        m_cancelled = true;
         g.bCancelled = true;
     });
 }
@@ -193,6 +214,7 @@ void frmNameWizard::vsbIndex_Change()
 
 void frmNameWizard::cmdCancel_Click()
 {
+    m_cancelled = true;
     g.bCancelled = true;
     hide();
 }
@@ -250,6 +272,7 @@ void frmNameWizard::cmdOK_Click()
                     return true;
                 });
             SetDefaultPointer();
+            m_cancelled = false;
             g.bCancelled = false;
         }
         // Both reports: the failure, then the links that were never to be renamed.

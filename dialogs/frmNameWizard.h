@@ -23,7 +23,30 @@ public:
     // A new title: the base name as typed and the number with at least four digits.
     static QString ItemTitle(const QString &baseName, qint64 number);
 
-    // ---- Controls ----
+    // False once OK has set the items' new titles going (the list is to be refilled); true when the
+    // wizard was cancelled or closed, or found nothing to rename.
+    bool cancelled() const { return m_cancelled; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void txtBaseName_Change();
+    void txtIndex_Change();
+    void txtIndex_Validate();
+    void vsbIndex_Change();
+    void cmdOK_Click();
+    void cmdCancel_Click();
+
+    void buildWindow();
+    void Form_Load();
+    void UpdatePreview();
+
+    IMainWindow *m_main = nullptr;
+    bool mbUpdating = false; // the scroll bar is writing the index box
+    bool m_cancelled = true;
+
     QFrame *picBanner = nullptr;
     QLabel *lblTitle = nullptr;
     QLabel *lblSubtitle = nullptr;
@@ -44,24 +67,4 @@ public:
     QLabel *Image2 = nullptr;
     QPushButton *cmdOK = nullptr;
     QPushButton *cmdCancel = nullptr;
-
-    // ---- Events (public so that tests reach them as a user would) ----
-    void txtBaseName_Change();
-    void txtIndex_Change();
-    void txtIndex_Validate();
-    void vsbIndex_Change();
-    void cmdOK_Click();
-    void cmdCancel_Click();
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    void buildWindow();
-    void Form_Load();
-    void UpdatePreview();
-
-    IMainWindow *m_main = nullptr;
-    bool mbUpdating = false; // the scroll bar is writing the index box
 };

@@ -5,11 +5,13 @@
 
 #include "core/Globals.h"
 #include "core/IMainWindow.h"
+#include "core/ErrorTrap.h"
+#include "core/ItemDetails.h"
+#include "core/basCatalogue.h"
 #include "core/basError.h"
 #include "core/basMain.h"
 #include "core/basPublic.h"
 #include "dialogs/LinkLabel.h"
-#include "dialogs/frmPropertiesSupport.h"
 #include "controls/DatePicker.h"
 #include "controls/StarRating.h"
 #include "platform/commondialog.h"
@@ -88,7 +90,7 @@ frmProperties::frmProperties(IMainWindow *main, QWidget *parent)
 {
     buildWindow();
     Form_Load();
-    TrapProperties(QStringLiteral("Form_Initialize"), [this] {
+    trapped(kLocation + QStringLiteral("Form_Initialize"), [this] {
         cboType->setCurrentIndex(0);
         SetRating(0);
     });
@@ -115,90 +117,120 @@ void frmProperties::buildWindow()
 
     // Banner.
     picBanner = new QFrame(this);
+    picBanner->setObjectName(QStringLiteral("picBanner"));
     picBanner->setGeometry(0, 0, width(), 56);
     picBanner->setAutoFillBackground(true);
     lblTitle = new QLabel(QStringLiteral("Documentation Properties"), picBanner);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
     QFont titleFont = font;
     titleFont.setBold(true);
     lblTitle->setFont(titleFont);
     lblTitle->setGeometry(12, 9, 500, 16);
     lblSubtitle = new QLabel(QStringLiteral("View/Edit the documentation properties below."), picBanner);
+    lblSubtitle->setObjectName(QStringLiteral("lblSubtitle"));
     lblSubtitle->setGeometry(28, 29, 500, 16);
     imgIcon = new QLabel(picBanner);
+    imgIcon->setObjectName(QStringLiteral("imgIcon"));
     imgIcon->setGeometry(width() - 48, 12, 32, 32);
     imgIcon->setPixmap(QIcon::fromTheme(QStringLiteral("document-properties")).pixmap(32, 32));
     lneTop = new QFrame(this);
+    lneTop->setObjectName(QStringLiteral("lneTop"));
     lneTop->setFrameShape(QFrame::HLine);
     lneTop->setFrameShadow(QFrame::Sunken);
 
     // Type, condition and quantity.
     fraType = makeFrame(QStringLiteral("Documentation Specification"), this);
+    fraType->setObjectName(QStringLiteral("fraType"));
     fraType->setGeometry(8, 62, 672, 48);
     cboType = makeCombo(fraType, false);
+    cboType->setObjectName(QStringLiteral("cboType"));
     cboType->addItems({QStringLiteral("Book, Magazine, Publication"), QStringLiteral("Technical/General Documentation"),
                        QStringLiteral("Catalog"), QStringLiteral("Video"), QStringLiteral("Web Link"),
                        QStringLiteral("Miscellaneous")});
     lblType = makeLabel(QStringLiteral("Type:"), fraType, cboType);
+    lblType->setObjectName(QStringLiteral("lblType"));
     lblType->setGeometry(10, 22, 40, 16);
     cboType->setGeometry(52, 19, 200, 21);
     cboCondition = makeCombo(fraType, true, 50);
+    cboCondition->setObjectName(QStringLiteral("cboCondition"));
     lblCondition = makeLabel(QStringLiteral("Cond&ition:"), fraType, cboCondition);
+    lblCondition->setObjectName(QStringLiteral("lblCondition"));
     lblCondition->setGeometry(272, 22, 60, 16);
     cboCondition->setGeometry(334, 19, 170, 21);
     cboQty = makeCombo(fraType, false);
+    cboQty->setObjectName(QStringLiteral("cboQty"));
     lblQTY = makeLabel(QStringLiteral("&Quantity:"), fraType, cboQty);
+    lblQTY->setObjectName(QStringLiteral("lblQTY"));
     lblQTY->setGeometry(524, 22, 56, 16);
     cboQty->setGeometry(582, 19, 76, 21);
 
     // Properties.
     fraFields = makeFrame(QStringLiteral("Properties"), this);
+    fraFields->setObjectName(QStringLiteral("fraFields"));
     fraFields->setGeometry(8, 116, 384, 140);
     txtName = new QLineEdit(fraFields);
+    txtName->setObjectName(QStringLiteral("txtName"));
     txtName->setMaxLength(250);
     lblName = makeLabel(QStringLiteral("Title:"), fraFields, txtName);
+    lblName->setObjectName(QStringLiteral("lblName"));
     lblName->setGeometry(8, 24, 80, 16);
     txtName->setGeometry(90, 21, 286, 21);
     dtpPublished = makeDatePicker(fraFields);
+    dtpPublished->setObjectName(QStringLiteral("dtpPublished"));
     lblDatePublished = makeLabel(QStringLiteral("Published:"), fraFields, dtpPublished);
+    lblDatePublished->setObjectName(QStringLiteral("lblDatePublished"));
     lblDatePublished->setGeometry(8, 50, 80, 16);
     dtpPublished->setGeometry(90, 47, 100, 21);
     cboPublisher = makeCombo(fraFields, true, 50);
+    cboPublisher->setObjectName(QStringLiteral("cboPublisher"));
     lblPublisher = makeLabel(QStringLiteral("Publisher:"), fraFields, cboPublisher);
+    lblPublisher->setObjectName(QStringLiteral("lblPublisher"));
     lblPublisher->setGeometry(196, 50, 78, 16);
     cboPublisher->setGeometry(276, 47, 100, 21);
     cboSource = makeCombo(fraFields, true, 50);
+    cboSource->setObjectName(QStringLiteral("cboSource"));
     lblSource = makeLabel(QStringLiteral("Source:"), fraFields, cboSource);
+    lblSource->setObjectName(QStringLiteral("lblSource"));
     lblSource->setGeometry(8, 76, 80, 16);
     cboSource->setGeometry(90, 73, 200, 21);
     txtISBN = new QLineEdit(fraFields);
+    txtISBN->setObjectName(QStringLiteral("txtISBN"));
     // The column holds 50 characters, fewer than the box once took.
     txtISBN->setMaxLength(50);
     lblISBN = makeLabel(QStringLiteral("ISBN number:"), fraFields, txtISBN);
+    lblISBN->setObjectName(QStringLiteral("lblISBN"));
     lblISBN->setGeometry(8, 102, 80, 16);
     txtISBN->setGeometry(90, 99, 200, 21);
     cboGenre = makeCombo(fraFields, false);
+    cboGenre->setObjectName(QStringLiteral("cboGenre"));
     cboGenre->addItems({QStringLiteral("Action"), QStringLiteral("Adult"), QStringLiteral("Animation"),
                         QStringLiteral("Comedy"), QStringLiteral("Drama"), QStringLiteral("Foreign"),
                         QStringLiteral("Horror"), QStringLiteral("Instruction"), QStringLiteral("Music"),
                         QStringLiteral("Sci-Fi"), QStringLiteral("Sports"), QStringLiteral("TV")});
     lblGenre = makeLabel(QStringLiteral("Genre:"), fraFields, cboGenre);
+    lblGenre->setObjectName(QStringLiteral("lblGenre"));
     lblGenre->setGeometry(8, 128, 80, 16);
     cboGenre->setGeometry(90, 125, 100, 21);
     txtRunningTime = new QLineEdit(fraFields);
+    txtRunningTime->setObjectName(QStringLiteral("txtRunningTime"));
     txtRunningTime->setAlignment(Qt::AlignCenter);
     // A whole number of at most five digits is all the stored 16-bit column can take.
     txtRunningTime->setMaxLength(5);
     InstallNumericKeyFilter(txtRunningTime, false, false);
     lblRunningTime = makeLabel(QStringLiteral("Running time:"), fraFields, txtRunningTime);
+    lblRunningTime->setObjectName(QStringLiteral("lblRunningTime"));
     lblRunningTime->setGeometry(8, 154, 80, 16);
     txtRunningTime->setGeometry(90, 151, 100, 21);
     cboRating = makeCombo(fraFields, false);
+    cboRating->setObjectName(QStringLiteral("cboRating"));
     cboRating->addItems({QStringLiteral("NR"), QStringLiteral("G"), QStringLiteral("PG"), QStringLiteral("M"),
                          QStringLiteral("R"), QStringLiteral("A")});
     lblRating = makeLabel(QStringLiteral("Ratin&g:"), fraFields, cboRating);
+    lblRating->setObjectName(QStringLiteral("lblRating"));
     lblRating->setGeometry(196, 76, 78, 16);
     cboRating->setGeometry(276, 73, 70, 21);
     fraStars = new StarRating(fraFields);
+    fraStars->setObjectName(QStringLiteral("fraStars"));
     fraStars->setFrameShape(QFrame::Box);
     fraStars->move(263, 97);
     for (int i = 0; i < 5; ++i) {
@@ -211,41 +243,56 @@ void frmProperties::buildWindow()
 
     // Transaction history.
     fraTransaction = makeFrame(QStringLiteral("Transaction History"), this);
+    fraTransaction->setObjectName(QStringLiteral("fraTransaction"));
     fraTransaction->setGeometry(400, 116, 280, 84);
     dtpPurchaseDate = makeDatePicker(fraTransaction);
+    dtpPurchaseDate->setObjectName(QStringLiteral("dtpPurchaseDate"));
     lblPurchaseDate = makeLabel(QStringLiteral("Purchased on:"), fraTransaction, dtpPurchaseDate);
+    lblPurchaseDate->setObjectName(QStringLiteral("lblPurchaseDate"));
     lblPurchaseDate->setGeometry(8, 24, 82, 16);
     dtpPurchaseDate->setGeometry(90, 21, 96, 21);
     txtPurchasePrice = makeMoneyBox(fraTransaction);
+    txtPurchasePrice->setObjectName(QStringLiteral("txtPurchasePrice"));
     lblPurchasePrice = makeLabel(QStringLiteral("for"), fraTransaction, txtPurchasePrice);
+    lblPurchasePrice->setObjectName(QStringLiteral("lblPurchasePrice"));
     lblPurchasePrice->setGeometry(190, 24, 18, 16);
     txtPurchasePrice->setGeometry(208, 21, 64, 21);
     txtPurchasePrice->installEventFilter(this);
     chkSold = new QCheckBox(QStringLiteral("Sold on:"), fraTransaction);
+    chkSold->setObjectName(QStringLiteral("chkSold"));
     chkSold->setGeometry(8, 52, 82, 18);
     dtpSellDate = makeDatePicker(fraTransaction);
+    dtpSellDate->setObjectName(QStringLiteral("dtpSellDate"));
     dtpSellDate->setGeometry(90, 50, 96, 21);
     txtSellPrice = makeMoneyBox(fraTransaction);
+    txtSellPrice->setObjectName(QStringLiteral("txtSellPrice"));
     lblSellPrice = makeLabel(QStringLiteral("for"), fraTransaction, txtSellPrice);
+    lblSellPrice->setObjectName(QStringLiteral("lblSellPrice"));
     lblSellPrice->setGeometry(190, 53, 18, 16);
     txtSellPrice->setGeometry(208, 50, 64, 21);
     txtSellPrice->installEventFilter(this);
 
     // Additional data.
     fraMetaData = makeFrame(QStringLiteral("Additional Data"), this);
+    fraMetaData->setObjectName(QStringLiteral("fraMetaData"));
     fraMetaData->setGeometry(8, 262, 384, 124);
     txtDescription = new QPlainTextEdit(fraMetaData);
+    txtDescription->setObjectName(QStringLiteral("txtDescription"));
     txtDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtDescription->setTabChangesFocus(true);
     lblDescription = makeLabel(QStringLiteral("&Description:"), fraMetaData, txtDescription);
+    lblDescription->setObjectName(QStringLiteral("lblDescription"));
     lblDescription->setGeometry(8, 18, 100, 16);
     txtDescription->setGeometry(8, 34, 368, 58);
     lblAttachment = new LinkLabel(QStringLiteral("Browse"), fraMetaData);
+    lblAttachment->setObjectName(QStringLiteral("lblAttachment"));
     // The file reference's mnemonic acts on the link, as a click would.
     lblAttach = makeLabel(QStringLiteral("*&File reference:"), fraMetaData, lblAttachment);
+    lblAttach->setObjectName(QStringLiteral("lblAttach"));
     lblAttach->setGeometry(8, 100, 84, 16);
     lblAttachment->setGeometry(94, 100, 220, 16);
     lblDeleteAttachment = new LinkLabel(QStringLiteral("&Delete"), fraMetaData);
+    lblDeleteAttachment->setObjectName(QStringLiteral("lblDeleteAttachment"));
     lblDeleteAttachment->setGeometry(326, 100, 50, 16);
     lblDeleteAttachment->setVisible(false);
     connect(lblAttachment, &LinkLabel::clicked, this, &frmProperties::lblAttachment_Click);
@@ -253,14 +300,18 @@ void frmProperties::buildWindow()
 
     // Meta image.
     fraImage = makeFrame(QStringLiteral("Meta Image"), this);
+    fraImage->setObjectName(QStringLiteral("fraImage"));
     fraImage->setGeometry(400, 206, 280, 180);
     imgMetaIcon = new QLabel(fraImage);
+    imgMetaIcon->setObjectName(QStringLiteral("imgMetaIcon"));
     imgMetaIcon->setGeometry(8, 20, 190, 150);
     imgMetaIcon->setAlignment(Qt::AlignCenter);
     imgMetaIcon->setFrameShape(QFrame::Box);
     lblImageBrowse = new LinkLabel(QStringLiteral("Browse"), fraImage);
+    lblImageBrowse->setObjectName(QStringLiteral("lblImageBrowse"));
     lblImageBrowse->setGeometry(210, 22, 60, 16);
     lblClearImage = new LinkLabel(QStringLiteral("Clear"), fraImage);
+    lblClearImage->setObjectName(QStringLiteral("lblClearImage"));
     lblClearImage->setGeometry(210, 42, 60, 16);
     connect(lblImageBrowse, &LinkLabel::clicked, this, &frmProperties::lblImageBrowse_Click);
     connect(lblClearImage, &LinkLabel::clicked, this, &frmProperties::lblClearImage_Click);
@@ -268,13 +319,16 @@ void frmProperties::buildWindow()
     lblHint = new QLabel(QStringLiteral("*Please note that video files are stored as references on the file system; "
                                         "modifying the file could result in a broken link."),
                          this);
+    lblHint->setObjectName(QStringLiteral("lblHint"));
     lblHint->setWordWrap(true);
     lblHint->setGeometry(8, 390, 500, 30);
 
     cmdOK = new QPushButton(QStringLiteral("&Save"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setGeometry(524, 394, 76, 24);
     cmdOK->setDefault(true);
     cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setGeometry(604, 394, 76, 24);
     connect(cmdOK, &QPushButton::clicked, this, &frmProperties::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmProperties::cmdCancel_Click);
@@ -288,8 +342,8 @@ void frmProperties::buildWindow()
 
 void frmProperties::Form_Load()
 {
-    long line = 1;
-    try {
+    int line = 1;
+    trappedRanAtLine(QStringLiteral("Tovrin - frmAddImage.Form_Load"), line, [&] {
         g.bCancelled = true;
         line = 2;
         cboType->removeItem(cboType->count() - 1);
@@ -316,9 +370,7 @@ void frmProperties::Form_Load()
         imgMetaIcon->setFrameShape(QFrame::NoFrame);
         line = 8;
         UpdateDocumentationView();
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - frmAddImage.Form_Load"), line);
-    }
+    });
 }
 
 void frmProperties::showEvent(QShowEvent *event)
@@ -348,7 +400,7 @@ bool frmProperties::eventFilter(QObject *watched, QEvent *event)
 
 void frmProperties::UpdateDocumentationView()
 {
-    TrapProperties(QStringLiteral("UpdateDocumentationView"), [this] {
+    trapped(kLocation + QStringLiteral("UpdateDocumentationView"), [this] {
         const int t = cboType->currentIndex();
         const bool video = t == 3;
         const bool link = t == 4;
@@ -407,7 +459,7 @@ void frmProperties::UpdateDocumentationView()
 
 void frmProperties::EnableSoldControls()
 {
-    TrapProperties(QStringLiteral("EnableSoldControls"), [this] {
+    trapped(kLocation + QStringLiteral("EnableSoldControls"), [this] {
         const bool sold = chkSold->isChecked();
         dtpSellDate->setEnabled(sold);
         txtSellPrice->setEnabled(sold);
@@ -417,7 +469,7 @@ void frmProperties::EnableSoldControls()
 
 void frmProperties::PopulatePredefinedLists()
 {
-    TrapProperties(QStringLiteral("PopulatePredefinedLists"), [this] {
+    trapped(kLocation + QStringLiteral("PopulatePredefinedLists"), [this] {
         cboPublisher->clear();
         cboSource->clear();
         cboCondition->clear();
@@ -434,15 +486,14 @@ void frmProperties::PopulatePredefinedLists()
 
 void frmProperties::SetRating(int count)
 {
-    TrapProperties(QStringLiteral("SetRating"), [this, count] {
-        fraStars->SetRating(qint16(qBound(-1, count, 5)));
-    });
+    trapped(kLocation + QStringLiteral("SetRating"),
+            [this, count] { fraStars->SetRating(qint16(qBound(-1, count, 5))); });
 }
 
 int frmProperties::GetRating()
 {
     int lit = 0;
-    TrapProperties(QStringLiteral("GetRating"), [this, &lit] {
+    trapped(kLocation + QStringLiteral("GetRating"), [this, &lit] {
         while (lit < 5 && fraStars->IsLit(lit))
             ++lit;
     });
@@ -451,7 +502,7 @@ int frmProperties::GetRating()
 
 void frmProperties::imgStars_Click(int index)
 {
-    TrapProperties(QStringLiteral("imgStars_Click"), [this, index] {
+    trapped(kLocation + QStringLiteral("imgStars_Click"), [this, index] {
         if (index < 0 || index > 4)
             raiseError(vberr::SubscriptOutOfRange);
         // Clicking the only lit star takes the rating away.
@@ -464,7 +515,7 @@ void frmProperties::imgStars_Click(int index)
 
 void frmProperties::cmdCancel_Click()
 {
-    TrapProperties(QStringLiteral("cmdCancel_Click"), [this] {
+    trapped(kLocation + QStringLiteral("cmdCancel_Click"), [this] {
         g.bCancelled = true;
         reject();
     });
@@ -480,7 +531,7 @@ void frmProperties::LoadItem(const QString &ItemID)
     // others (above all the attached file and the picture, which a later save would otherwise
     // clear) still load. The first failure is reported once.
     std::optional<VbError> firstFailure;
-    auto field = [&](auto &&load) {
+    auto loadField = [&](auto &&load) {
         try {
             load();
         } catch (const VbError &e) {
@@ -489,51 +540,45 @@ void frmProperties::LoadItem(const QString &ItemID)
         }
     };
     try {
-        const std::unique_ptr<db::Recordset> rs = ReadItemRow(ItemID);
-        if (rs && rs->recordCount() > 0) {
-            rs->moveFirst();
-            const db::Recordset &row = *rs;
-            field([&] {
-                const int type = int(Val(FieldText(row, QStringLiteral("Type"))));
+        const ItemDetails item = ReadItemForEditing(ItemID);
+        if (item.found) {
+            loadField([&] {
+                const int type = int(item.type);
                 if (type < 0 || type >= cboType->count())
                     raiseError(vberr::InvalidPropertyValue);
                 cboType->setCurrentIndex(type);
             });
-            field([&] {
-                const QDateTime when = FieldDate(row, QStringLiteral("PurchaseDate"));
+            loadField([&] {
+                const QDateTime when = item.purchaseDate.read();
                 if (when.isValid()) {
                     dtpPurchaseDate->setDate(when.date());
                     m_purchaseTime = when.time();
                 }
             });
-            field([&] { txtPurchasePrice->setText(FormatMoney(FieldText(row, QStringLiteral("PurchasePrice")))); });
-            field([&] { cboSource->setEditText(FieldText(row, QStringLiteral("Source"))); });
-            field([&] { txtName->setText(FieldText(row, QStringLiteral("Title"))); });
-            field([&] { cboPublisher->setEditText(FieldText(row, QStringLiteral("Publisher"))); });
-            field([&] {
-                const QDateTime when = FieldDate(row, QStringLiteral("PublishDate"));
+            loadField([&] { txtPurchasePrice->setText(FormatMoney(item.purchasePrice)); });
+            loadField([&] { cboSource->setEditText(item.source); });
+            loadField([&] { txtName->setText(item.title); });
+            loadField([&] { cboPublisher->setEditText(item.publisher); });
+            loadField([&] {
+                const QDateTime when = item.publishDate.read();
                 if (when.isValid())
                     dtpPublished->setDate(when.date());
             });
-            field([&] { txtDescription->setPlainText(FieldText(row, QStringLiteral("Description"))); });
-            field([&] { cboCondition->setEditText(FieldText(row, QStringLiteral("Condition"))); });
-            field([&] {
-                const double quantity = Val(FieldText(row, QStringLiteral("Quantity")));
+            loadField([&] { txtDescription->setPlainText(item.description); });
+            loadField([&] { cboCondition->setEditText(item.condition); });
+            loadField([&] {
+                const double quantity = item.quantity;
                 if (quantity < -1 || quantity >= cboQty->count())
                     raiseError(vberr::InvalidPropertyValue);
                 cboQty->setCurrentIndex(int(quantity));
             });
-            field([&] { chkSold->setChecked(FieldBool(row, QStringLiteral("Sold"))); });
-            field([&] { txtRunningTime->setText(FieldText(row, QStringLiteral("RunningTime"))); });
-            field([&] { txtISBN->setText(FieldText(row, QStringLiteral("ISBNNumber"))); });
-            field([&] {
-                const double stars = Val(FieldText(row, QStringLiteral("Stars")));
-                SetRating(int(qBound(-1.0, stars, 5.0)));
-            });
-            field([&] { loadStoredFiles(row); });
-            auto selectEntry = [&](QComboBox *combo, const QString &column) {
-                field([&] {
-                    const QString text = FieldText(row, column);
+            loadField([&] { chkSold->setChecked(item.sold); });
+            loadField([&] { txtRunningTime->setText(item.runningTime); });
+            loadField([&] { txtISBN->setText(item.isbn); });
+            loadField([&] { SetRating(int(qBound(-1.0, item.stars, 5.0))); });
+            loadField([&] { loadStoredFiles(item); });
+            auto selectEntry = [&](QComboBox *combo, const QString &text) {
+                loadField([&] {
                     for (int i = 0; i < combo->count(); ++i) {
                         if (combo->itemText(i).compare(text, Qt::CaseInsensitive) == 0) {
                             combo->setCurrentIndex(i);
@@ -542,15 +587,15 @@ void frmProperties::LoadItem(const QString &ItemID)
                     }
                 });
             };
-            selectEntry(cboRating, QStringLiteral("Rating"));
-            selectEntry(cboGenre, QStringLiteral("Genre"));
+            selectEntry(cboRating, item.rating);
+            selectEntry(cboGenre, item.genre);
             if (chkSold->isChecked()) {
-                field([&] {
-                    const QDateTime when = FieldDate(row, QStringLiteral("SellDate"), true);
+                loadField([&] {
+                    const QDateTime when = item.sellDate.read(true);
                     dtpSellDate->setDate(when.date());
                     m_sellTime = when.time();
                 });
-                field([&] { txtSellPrice->setText(FormatMoney(FieldText(row, QStringLiteral("SellPrice")))); });
+                loadField([&] { txtSellPrice->setText(FormatMoney(item.sellPrice)); });
             }
         }
     } catch (const VbError &e) {

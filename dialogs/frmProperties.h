@@ -20,7 +20,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class StarRating;
-namespace db { class Recordset; }
+struct ItemDetails;
 
 class frmProperties : public QDialog {
     Q_OBJECT
@@ -34,8 +34,6 @@ public:
 
     // Loads the stored item into the fields; an empty ID does nothing.
     void LoadItem(const QString &ItemID);
-    // The sell date and price are usable exactly when "Sold on:" is checked.
-    void EnableSoldControls();
 
     // Where the item's attached file is. Stored: the copy in the database is the file (the
     // caption names it after the title, but no path on disk stands for it). Missing: a
@@ -52,7 +50,51 @@ public:
     QString PicturePath() const { return m_picturePath; }
     const QStringList &TempFiles() const { return mcolTempFiles; }
 
-    // ---- Controls ----
+    // The star rating: the number of lit stars counted from the first.
+    void SetRating(int count);
+    int GetRating();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void imgStars_Click(int index);
+    void lblAttachment_Click();
+    void lblDeleteAttachment_Click();
+    void lblImageBrowse_Click();
+    void lblClearImage_Click();
+    void cmdOK_Click();
+    void cmdCancel_Click();
+    // The sell date and price are usable exactly when "Sold on:" is checked.
+    void EnableSoldControls();
+
+    void buildWindow();
+    void Form_Load();
+    void UpdateDocumentationView();
+    IMainWindow *m_main = nullptr;
+    void PopulatePredefinedLists();
+
+    // Attachment and picture.
+    void loadStoredFiles(const ItemDetails &item);
+    void ImageBrowse(bool showImages, bool showDocuments, bool showVideos);
+    void LoadImageFile(const QString &path);
+    void showAttachment(Attachment state, const QString &path, const QString &caption);
+    void LaunchFile(const QString &path);
+    bool ValidDocument();
+    void Form_Unload();
+
+    QString msItemID;
+    QStringList mcolTempFiles;
+    Attachment m_attachment = Attachment::None;
+    QString m_attachmentPath;
+    Picture m_picture = Picture::None;
+    QString m_picturePath;
+    // The stored dates' time of day, kept so that an edit that leaves a date alone stores it as it was.
+    QTime m_purchaseTime;
+    QTime m_sellTime;
+    bool m_unloaded = false;
+
     QFrame *picBanner = nullptr;
     QLabel *lblTitle = nullptr;
     QLabel *lblSubtitle = nullptr;
@@ -112,48 +154,4 @@ public:
     QPushButton *cmdOK = nullptr;
     QPushButton *cmdCancel = nullptr;
     CommonDialog *cdgMain = nullptr;
-
-    // ---- Events (public so that the opener's keys and tests reach them as a user would) ----
-    void imgStars_Click(int index);
-    void lblAttachment_Click();
-    void lblDeleteAttachment_Click();
-    void lblImageBrowse_Click();
-    void lblClearImage_Click();
-    void cmdOK_Click();
-    void cmdCancel_Click();
-
-    // The star rating: the number of lit stars counted from the first.
-    void SetRating(int count);
-    int GetRating();
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    void buildWindow();
-    void Form_Load();
-    void UpdateDocumentationView();
-    IMainWindow *m_main = nullptr;
-    void PopulatePredefinedLists();
-
-    // Attachment and picture.
-    void loadStoredFiles(const db::Recordset &row);
-    void ImageBrowse(bool showImages, bool showDocuments, bool showVideos);
-    void LoadImageFile(const QString &path);
-    void showAttachment(Attachment state, const QString &path, const QString &caption);
-    void LaunchFile(const QString &path);
-    bool ValidDocument();
-    void Form_Unload();
-
-    QString msItemID;
-    QStringList mcolTempFiles;
-    Attachment m_attachment = Attachment::None;
-    QString m_attachmentPath;
-    Picture m_picture = Picture::None;
-    QString m_picturePath;
-    // The stored dates' time of day, kept so that an edit that leaves a date alone stores it as it was.
-    QTime m_purchaseTime;
-    QTime m_sellTime;
-    bool m_unloaded = false;
 };

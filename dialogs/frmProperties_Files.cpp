@@ -5,12 +5,14 @@
 #include "core/DocumentItem.h"
 #include "core/Globals.h"
 #include "core/basDatabaseItems.h"
+#include "core/ErrorTrap.h"
+#include "core/ItemDetails.h"
+#include "core/basCatalogue.h"
 #include "core/basError.h"
 #include "core/basImage.h"
 #include "core/basMain.h"
 #include "core/basPublic.h"
 #include "dialogs/LinkLabel.h"
-#include "dialogs/frmPropertiesSupport.h"
 #include "core/IMainWindow.h"
 #include "platform/commondialog.h"
 #include "platform/fs.h"
@@ -31,6 +33,8 @@
 #include <QPlainTextEdit>
 
 namespace {
+
+const QString kLocation = QStringLiteral("Tovrin - frmProperties.");
 
 // "*.a;*.b" of an extension set, in the set's own order.
 QString patterns(const Dictionary<QString> &extensions)
@@ -68,10 +72,10 @@ static_assert(kFileDialogFlags == 0x281804);
 
 } // namespace
 
-void frmProperties::loadStoredFiles(const db::Recordset &row)
+void frmProperties::loadStoredFiles(const ItemDetails &item)
 {
-    const QString location = FieldText(row, QStringLiteral("FileLocation"));
-    const bool stored = FieldLength(row, QStringLiteral("FileDataLength")) > 0;
+    const QString location = item.fileLocation;
+    const bool stored = item.storedFileLength > 0;
     if (!location.isEmpty() || stored) {
         if (!location.isEmpty() && QFileInfo(location).isFile()) {
             showAttachment(Attachment::File, location, literalCaption(location));
@@ -81,22 +85,20 @@ void frmProperties::loadStoredFiles(const db::Recordset &row)
                        vb::vbCritical, QStringLiteral("File Not Found"));
             if (stored)
                 showAttachment(Attachment::Stored, QString(),
-                               literalCaption(txtName->text() + QLatin1Char('.') +
-                                              FieldText(row, QStringLiteral("FileType"))));
+                               literalCaption(txtName->text() + QLatin1Char('.') + item.fileType));
             else
                 // The link offers "Browse" for a new file; the reference stays (a moved disk may come
                 // back) until the user picks another file or deletes it.
                 showAttachment(Attachment::Missing, location, QStringLiteral("Browse"));
         }
     }
-    if (FieldLength(row, QStringLiteral("IconDataLength")) > 0) {
+    if (item.pictureLength > 0) {
         // The stored picture is kept as it is on save, whether or not it can be shown.
         m_picture = Picture::Stored;
         m_picturePath.clear();
         int w = imgMetaIcon->width();
         int h = imgMetaIcon->height();
-        const QImage image = LoadPictureFromBytes(ReadItemPicture(row.field(QStringLiteral("rowid")).toInt64()), w, h,
-                                                  0x00FFFFFF, true);
+        const QImage image = LoadPictureFromBytes(ReadItemPicture(item.rowid), w, h, 0x00FFFFFF, true);
         imgMetaIcon->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
     }
 }
@@ -124,7 +126,7 @@ void frmProperties::showAttachment(Attachment state, const QString &path, const 
 
 void frmProperties::lblAttachment_Click()
 {
-    TrapProperties(QStringLiteral("lblAttachment_Click"), [this] {
+    trapped(kLocation + QStringLiteral("lblAttachment_Click"), [this] {
         if (m_attachment != Attachment::None && m_attachment != Attachment::Missing) {
             if (!m_attachmentPath.isEmpty() && QFileInfo(m_attachmentPath).isFile())
                 LaunchFile(m_attachmentPath);
@@ -139,7 +141,7 @@ void frmProperties::lblAttachment_Click()
 
 void frmProperties::lblDeleteAttachment_Click()
 {
-    TrapProperties(QStringLiteral("lblDeleteAttachment_Click"), [this] {
+    trapped(kLocation + QStringLiteral("lblDeleteAttachment_Click"), [this] {
         if (MsgBox(QStringLiteral("Are you sure you want to delete the file associated with this documentation?"),
                    vb::vbYesNo | vb::vbQuestion, kProductName)
             == vb::vbYes)
@@ -149,7 +151,7 @@ void frmProperties::lblDeleteAttachment_Click()
 
 void frmProperties::ImageBrowse(bool showImages, bool showDocuments, bool showVideos)
 {
-    TrapProperties(QStringLiteral("ImageBrowse"), [&] {
+    trapped(kLocation + QStringLiteral("ImageBrowse"), [&] {
         QString filter;
         if (showDocuments)
             filter += QStringLiteral("Supported Documents|") + patterns(g.oDocumentExtensions) + QLatin1Char('|');
@@ -180,7 +182,7 @@ void frmProperties::ImageBrowse(bool showImages, bool showDocuments, bool showVi
 
 void frmProperties::LoadImageFile(const QString &path)
 {
-    TrapProperties(QStringLiteral("LoadImageFile"), [&] {
+    trapped(kLocation + QStringLiteral("LoadImageFile"), [&] {
         if (!path.isEmpty()) {
             showAttachment(Attachment::File, path, literalCaption(FileSystemObject().GetFileName(path)));
             lblDeleteAttachment->setVisible(true);
@@ -193,7 +195,7 @@ void frmProperties::LoadImageFile(const QString &path)
 
 void frmProperties::LaunchFile(const QString &path)
 {
-    TrapProperties(QStringLiteral("LaunchFile"), [&] {
+    trapped(kLocation + QStringLiteral("LaunchFile"), [&] {
         QString target = path;
         if (!msItemID.isEmpty() && target.isEmpty()) {
             QString destination;
@@ -220,7 +222,7 @@ void frmProperties::LaunchFile(const QString &path)
 
 void frmProperties::lblImageBrowse_Click()
 {
-    TrapProperties(QStringLiteral("lblImageBrowse_Click"), [this] {
+    trapped(kLocation + QStringLiteral("lblImageBrowse_Click"), [this] {
         cdgMain->DialogTitle = QStringLiteral("Select Image...");
         cdgMain->Flags = kFileDialogFlags;
         cdgMain->Filter = QStringLiteral("Supported Images|") + patterns(g.oImageExtensions);
@@ -254,7 +256,7 @@ void frmProperties::lblImageBrowse_Click()
 
 void frmProperties::lblClearImage_Click()
 {
-    TrapProperties(QStringLiteral("lblClearImage_Click"), [this] {
+    trapped(kLocation + QStringLiteral("lblClearImage_Click"), [this] {
         imgMetaIcon->setPixmap(QPixmap());
         m_picture = Picture::None;
         m_picturePath.clear();
@@ -264,7 +266,7 @@ void frmProperties::lblClearImage_Click()
 bool frmProperties::ValidDocument()
 {
     bool valid = false;
-    TrapProperties(QStringLiteral("ValidDocument"), [this, &valid] {
+    trapped(kLocation + QStringLiteral("ValidDocument"), [this, &valid] {
         if (cboType->currentIndex() < 0) {
             MsgBox(QStringLiteral("You must specify a documentation type."), vb::vbCritical, kProductName);
             if (cboType->isVisible() && cboType->isEnabled())
@@ -299,7 +301,7 @@ bool frmProperties::ValidDocument()
 
 void frmProperties::cmdOK_Click()
 {
-    TrapProperties(QStringLiteral("cmdOK_Click"), [this] {
+    trapped(kLocation + QStringLiteral("cmdOK_Click"), [this] {
         if (!ValidDocument())
             return;
         DocumentItem item;
@@ -351,11 +353,7 @@ void frmProperties::cmdOK_Click()
         if (!SaveDatabaseItem(item, m_main ? m_main->selectedCategoryKey() : QString(), isUpdate))
             return;
 
-        for (auto [dictionary, value] : {std::pair{&g.oPublishers, item.Publisher}, std::pair{&g.oSources, item.Source},
-                                         std::pair{&g.oConditions, item.Condition}}) {
-            if (!value.isEmpty() && !dictionary->Exists(value))
-                dictionary->Add(value, value);
-        }
+        RememberDetailValues(item.Publisher, item.Source, item.Condition);
         if (m_main)
             m_main->reloadItems(item.ID);
         g.bCancelled = false;
@@ -368,7 +366,7 @@ void frmProperties::Form_Unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
-    TrapProperties(QStringLiteral("Form_Unload"), [this] {
+    trapped(kLocation + QStringLiteral("Form_Unload"), [this] {
         const FileSystemObject fso;
         for (const QString &path : std::as_const(mcolTempFiles)) {
             if (fso.FileExists(path))

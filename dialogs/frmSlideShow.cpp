@@ -1,6 +1,7 @@
 #include "dialogs/frmSlideShow.h"
 
 #include "core/Globals.h"
+#include "core/ErrorTrap.h"
 #include "core/basError.h"
 #include "core/basImage.h"
 #include "dialogs/SlidePicture.h"
@@ -150,7 +151,7 @@ void frmSlideShow::Form_Load()
     if (m_loaded)
         return;
     m_loaded = true;
-    try {
+    trapped(QStringLiteral("Tovrin - frmSlideShow.Form_Load"), [&] {
         mlCount = qint32(m_items.size());
         if (mlCount > 0) {
             // Intervals below the platform's timer granularity tick at that granularity.
@@ -164,9 +165,7 @@ void frmSlideShow::Form_Load()
             hide();
         }
         Form_Resize();
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - frmSlideShow.Form_Load"));
-    }
+    });
 }
 
 void frmSlideShow::Form_Resize()
@@ -195,7 +194,7 @@ void frmSlideShow::DisplayImage(bool Advance)
     mbBusy = true;
     SetHourglassPointer();
     setUpdatesEnabled(false);
-    try {
+    trapped(QStringLiteral("Tovrin - frmSlideShow.DisplayImage"), [&] {
         if (Advance)
             mlIndex = mlIndex + 1;
         if (mlIndex > mlCount)
@@ -217,9 +216,7 @@ void frmSlideShow::DisplayImage(bool Advance)
             setPicture(QImage());
             setWindowTitle(QStringLiteral("Slide Show"));
         }
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - frmSlideShow.DisplayImage"));
-    }
+    });
     setUpdatesEnabled(true);
     mbBusy = false;
     SetDefaultPointer();
@@ -254,7 +251,7 @@ void frmSlideShow::picShow_Change()
 
 void frmSlideShow::cmdControls_Click(int index)
 {
-    try {
+    trapped(QStringLiteral("Tovrin - frmSlideShow.cmdControls_Click"), [&] {
         tmrShow->stop();
         switch (index) {
         case 0: mlIndex = 1; break;
@@ -272,14 +269,12 @@ void frmSlideShow::cmdControls_Click(int index)
             tmrShow->start();
         if (picShow->isVisible() && picShow->isEnabled())
             picShow->setFocus();
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - frmSlideShow.cmdControls_Click"));
-    }
+    });
 }
 
 bool frmSlideShow::Form_KeyPress(int KeyAscii)
 {
-    try {
+    return trappedOr(QStringLiteral("Tovrin - frmSlideShow.Form_KeyPress"), true, [&] {
         switch (KeyAscii) {
         case kAsciiEscape:
             tmrShow->stop();
@@ -295,10 +290,7 @@ bool frmSlideShow::Form_KeyPress(int KeyAscii)
             return true;
         default: return false;
         }
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - frmSlideShow.Form_KeyPress"));
-    }
-    return true;
+    });
 }
 
 // The window sees every key before its controls do.

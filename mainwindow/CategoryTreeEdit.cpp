@@ -174,7 +174,7 @@ void CategoryTreePane::DeleteCategory()
             if (!isRoot && !isNone)
                 delete node;
             if (!(m_bTreeXmlUnreadable && xmlAfter == m_sTreeXmlAtLoad))
-                g.g_TreeXml = xmlAfter;
+                RememberStoredTree(xmlAfter);
             LoadCategories(false, doc::kRootKey, true);
         }
         return true;

@@ -90,25 +90,20 @@ void CategoryTreePane::LoadCategories(bool bReload, const QString &sSelectKey, b
         };
 
         if (CatalogueIsOpen()) {
-            if (bReload)
-                g.g_TreeXml.clear();
-            if (g.g_TreeXml.isEmpty()) {
-                QString stored;
-                if (!ReadStoredTree(stored)) {
-                    // A fresh catalogue: the fixed categories until the first save stores them.
-                    AddDefaultTree();
-                    showFixedTree();
-                    return;
-                }
-                g.g_TreeXml = stored;
+            QString stored;
+            if (!StoredTreeText(stored, bReload)) {
+                // A fresh catalogue: the fixed categories until the first save stores them.
+                AddDefaultTree();
+                showFixedTree();
+                return;
             }
 
-            const doc::ReadResult read = doc::Read(g.g_TreeXml, newCategoryKey);
-            if (!read.parsed && !g.g_TreeXml.trimmed().isEmpty()) {
+            const doc::ReadResult read = doc::Read(stored, newCategoryKey);
+            if (!read.parsed && !stored.trimmed().isEmpty()) {
                 // Every category that can still be read is shown. The stored text is kept: a copy
                 // goes into the backup folder now, and only then may a save replace it.
-                if (g.g_TreeXml != m_sTreeXmlKept) {
-                    m_sTreeXmlToKeep = g.g_TreeXml;
+                if (stored != m_sTreeXmlKept) {
+                    m_sTreeXmlToKeep = stored;
                     m_bTreeXmlUnreadable = true;
                 }
                 TellUnreadableTree(read);
@@ -120,7 +115,7 @@ void CategoryTreePane::LoadCategories(bool bReload, const QString &sSelectKey, b
                 }
             }
             if (read.parsed && read.repaired())
-                m_sTreeXmlToKeep = g.g_TreeXml;
+                m_sTreeXmlToKeep = stored;
             tvwMain->clear();
             QHash<QString, QTreeWidgetItem *> byKey;
             for (const doc::Record &r : read.nodes) {
@@ -232,7 +227,7 @@ bool CategoryTreePane::StoreCategories()
         KeepStoredTreeText();
         if (!trappedRan(QStringLiteral("Tovrin - basDatabase.PerformTransaction"), [&] { WriteStoredTree(xml); }))
             return false;
-        g.g_TreeXml = xml;
+        RememberStoredTree(xml);
         m_sTreeXmlAtLoad = xml;
         SetDefaultPointer();
         return true;

@@ -38,14 +38,11 @@ namespace {
 QSize pictureArea() { return TwipsToPixelsSize(1575, 1155); }
 
 // Dates in the system's general date format; a missing date shows nothing.
-QString dateText(const db::Value &value)
+QString dateText(const StoredDate &date)
 {
-    if (value.isNull())
-        return QString();
-    const QDateTime moment = value.toDateTime();
-    if (!moment.isValid())
-        return value.toString();
-    return FormatGeneralDate(moment);
+    if (!date.when.isValid())
+        return date.text;
+    return FormatGeneralDate(date.when);
 }
 
 void placeAfter(QLabel *value, const QLabel *caption)
@@ -284,39 +281,36 @@ void DetailsPanel::LoadItemDetails()
         SetHourglassPointer();
         QCoreApplication::processEvents();
 
-        std::unique_ptr<db::Recordset> rs;
+        ItemDetails item;
         const int row = lstItemViewer->SelectedItem();
         if (row >= 0 && CatalogueIsOpen())
-            rs = ReadItemDetails(lstItemViewer->Key(row));
+            item = ReadItemDetails(lstItemViewer->Key(row));
 
-        if (RecordsetContainsData(rs)) {
-            rs->moveFirst();
-            const auto text = [&](const char *column) { return rs->field(QString::fromLatin1(column)).toString(); };
-            setValue(lblPurchaseDate, dateText(rs->field(QStringLiteral("PurchaseDate"))));
-            setValue(lblPurchasePrice, FormatMoney(text("PurchasePrice")));
-            setValue(lblSource, text("Source"));
-            const QString title = text("Title");
-            setValue(lblPublisher, text("Publisher"));
-            setValue(lblPublishDate, dateText(rs->field(QStringLiteral("PublishDate"))));
-            setValue(lblDescription, text("Description"), false);
-            setValue(lblCondition, text("Condition"));
-            setValue(lblRating, text("Rating"));
-            setValue(lblGenre, text("Genre"));
-            setValue(lblRunningTime, text("RunningTime") + QStringLiteral(" Mins."));
-            setValue(lblISBN, text("ISBNNumber"), false);
+        if (item.found) {
+            setValue(lblPurchaseDate, dateText(item.purchaseDate));
+            setValue(lblPurchasePrice, FormatMoney(item.purchasePrice));
+            setValue(lblSource, item.source);
+            const QString title = item.title;
+            setValue(lblPublisher, item.publisher);
+            setValue(lblPublishDate, dateText(item.publishDate));
+            setValue(lblDescription, item.description, false);
+            setValue(lblCondition, item.condition);
+            setValue(lblRating, item.rating);
+            setValue(lblGenre, item.genre);
+            setValue(lblRunningTime, item.runningTime + QStringLiteral(" Mins."));
+            setValue(lblISBN, item.isbn, false);
 
             // A sold item shows its sale; any other item shows no sale rows and no old values.
-            const bool sold = rs->field(QStringLiteral("Sold")).toBool();
-            setValue(lblSellDate, sold ? dateText(rs->field(QStringLiteral("SellDate"))) : QString());
-            setValue(lblSellPrice, sold ? FormatMoney(text("SellPrice")) : QString());
+            const bool sold = item.sold;
+            setValue(lblSellDate, sold ? dateText(item.sellDate) : QString());
+            setValue(lblSellPrice, sold ? FormatMoney(item.sellPrice) : QString());
 
-            const int type = int(RoundHalfEven(Val(text("Type"))));
+            const int type = int(RoundHalfEven(item.type));
             const QString typeText = DetailsLayout::TypeText(type);
             if (!typeText.isEmpty())
                 setValue(lblType, typeText);
             // Stars for every item, so that no other item's stars stay behind.
-            const QString stars = text("Stars");
-            SetRating(type == 3 && !stars.isEmpty() ? CInt(RoundHalfEven(Val(stars))) : 0);
+            SetRating(type == 3 ? CInt(RoundHalfEven(item.stars)) : 0);
 
             const DetailsLayout::Captions captions = DetailsLayout::CaptionsFor(type);
             setCaption(lblPublishDateLabel, captions.publishDate);
@@ -363,14 +357,13 @@ void DetailsPanel::LoadItemDetails()
             lblISBN->setVisible(rows.isbn);
             lblISBNLabel->setVisible(rows.isbn);
 
-            const db::Value &icon = rs->field(QStringLiteral("IconData"));
-            if (!icon.isNull() && !icon.toBytes().isEmpty())
-                ShowDetailsPicture(icon.toBytes());
+            if (!item.picture.isEmpty())
+                ShowDetailsPicture(item.picture);
             else
                 ClearDetailsPicture();
 
             // The header and its tooltip always describe this item.
-            const QString location = text("FileLocation");
+            const QString location = item.fileLocation;
             const bool exists = !location.isEmpty() && FileSystemObject().FileExists(location);
             lblDetailsHeader->setText(DetailsLayout::HeaderText(location, exists));
             lblDetailsHeader->adjustSize();
@@ -410,23 +403,7 @@ void DetailsPanel::SetRating(short stars)
 
 void DetailsPanel::LoadDetailCollections()
 {
-    trapped(QStringLiteral("Tovrin - frmMain.LoadDetailCollections"), [&] {
-        g.oPublishers.RemoveAll();
-        g.oSources.RemoveAll();
-        g.oConditions.RemoveAll();
-        if (!CatalogueIsOpen())
-            return;
-        const struct {
-            const char *column;
-            Dictionary<QString> *values;
-        } lists[] = {{"Publisher", &g.oPublishers}, {"Source", &g.oSources}, {"Condition", &g.oConditions}};
-        for (const auto &list : lists) {
-            for (const QString &value : KnownColumnValues(QString::fromLatin1(list.column))) {
-                if (!list.values->Exists(value))
-                    list.values->Add(value, value);
-            }
-        }
-    });
+    trapped(QStringLiteral("Tovrin - frmMain.LoadDetailCollections"), [&] { LoadKnownDetailValues(); });
 }
 
 void DetailsPanel::lblTitle_Click()

@@ -95,9 +95,7 @@ void frmMain::Form_Load()
             stbMain->Panels(QStringLiteral("DATABASE"))->setText(QStringLiteral("No Connection Established"));
         }
 
-        g.oPublishers = Dictionary<QString>();
-        g.oConditions = Dictionary<QString>();
-        g.oSources = Dictionary<QString>();
+        ForgetKnownDetailValues();
 
         m_details->Load();
 

@@ -311,8 +311,9 @@ void frmMain::NameWizard()
     trapped(QStringLiteral("Tovrin - frmMain.NameWizard"), [this] {
         auto *dialog = new frmNameWizard(this);
         RunModal(*dialog);
+        const bool cancelled = dialog->cancelled();
         delete dialog;
-        if (!g.bCancelled)
+        if (!cancelled)
             LoadCategoryItems(QString(), QString());
     });
 }

@@ -6,6 +6,7 @@
 #include "support/filebytes.h"
 #include "support/mainparts.h"
 #include "dialogs/frmProperties.h"
+#include "support/editorparts.h"
 #include "platform/db.h"
 #include "platform/listview.h"
 #include "support/browsefixture.h"
@@ -75,13 +76,13 @@ private slots:
         QString id;
         {
             frmProperties p(&w);
-            p.cboType->setCurrentIndex(type);
-            p.txtName->setText(QStringLiteral("  ") + title + QStringLiteral(" "));
+            cboType(p)->setCurrentIndex(type);
+            txtName(p)->setText(QStringLiteral("  ") + title + QStringLiteral(" "));
             if (!file.isEmpty()) {
                 const QString source = QDir(fx.folder()).filePath(QStringLiteral("source.") + file);
                 QVERIFY(writeAll(source, fileBytes));
                 TestAnswerer::queueFileAnswer(source);
-                p.lblAttachment_Click();
+                lblAttachment(p)->click();
             }
             if (picture) {
                 QImage image(64, 48, QImage::Format_RGB32);
@@ -89,9 +90,9 @@ private slots:
                 const QString png = QDir(fx.folder()).filePath(QStringLiteral("cover.bmp"));
                 QVERIFY(image.save(png));
                 TestAnswerer::queueFileAnswer(png);
-                p.lblImageBrowse_Click();
+                lblImageBrowse(p)->click();
             }
-            p.cmdOK_Click();
+            cmdOK(p)->click();
             QVERIFY2(!g.bCancelled, "the save did not go through");
         }
         QCOMPARE(fx.itemCount(), 1);
@@ -109,8 +110,8 @@ private slots:
         {
             frmProperties p(&w);
             p.LoadItem(id);
-            p.txtName->setText(title + QStringLiteral(" (2nd ed.)"));
-            p.cmdOK_Click();
+            txtName(p)->setText(title + QStringLiteral(" (2nd ed.)"));
+            cmdOK(p)->click();
             QVERIFY(!g.bCancelled);
         }
         QCOMPARE(fx.itemCount(), 1);

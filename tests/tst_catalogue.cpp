@@ -9,6 +9,8 @@
 #include "core/basDatabase.h"
 #include "platform/apppath.h"
 #include "platform/msgbox.h"
+#include "platform/vbconv.h"
+#include "platform/vberror.h"
 #include "support/browsefixture.h"
 
 #include <QDir>
@@ -311,6 +313,149 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(VbError, KnownColumnValues(QStringLiteral("Title")));
     }
 
+    // An item's values as the windows get them: texts, numbers as they read, dates with their
+    // stored text, the stored file and picture by length (the editor) or the picture itself (the
+    // details). A date that is no date keeps its text and refuses to be read as one.
+    void itemDetails()
+    {
+        ItemSpec s = item(QStringLiteral("D1"), QStringLiteral("Signals"), QStringLiteral("K1"));
+        s.type = 3;
+        s.publisher = QStringLiteral("Kalmbach");
+        s.source = QStringLiteral("Show");
+        s.condition = QStringLiteral("Mint");
+        s.genre = QStringLiteral("Drama");
+        s.rating = QStringLiteral("PG");
+        s.isbn = QStringLiteral("0-89024-123");
+        s.description = QStringLiteral("Two\r\nlines");
+        s.stars = 4;
+        s.runningTime = 95;
+        s.purchasePrice = 12.5;
+        s.sold = true;
+        s.sellDate = QDate(2020, 5, 17);
+        s.fileType = QStringLiteral("pdf");
+        s.fileData = QByteArray(300, 'x');
+        s.iconData = BrowseFixture::jpeg(8, 8);
+        s.fileLocation = QStringLiteral("/nowhere/signals.pdf");
+        m_fx->addItem(s);
+        // What only a catalogue edited by hand can hold.
+        g.oConnection->execute(QStringLiteral("PRAGMA ignore_check_constraints=ON;"));
+        g.oConnection->execute(QStringLiteral("UPDATE [Documents] SET [PublishDate]='spring 1998' WHERE [ID]='D1';"));
+        g.oConnection->execute(QStringLiteral("PRAGMA ignore_check_constraints=OFF;"));
+
+        const ItemDetails shown = ReadItemDetails(QStringLiteral("D1"));
+        const ItemDetails edited = ReadItemForEditing(QStringLiteral("D1"));
+        for (const ItemDetails &d : {shown, edited}) {
+            QVERIFY(d.found);
+            QCOMPARE(d.title, s.title);
+            QCOMPARE(d.publisher, s.publisher);
+            QCOMPARE(d.source, s.source);
+            QCOMPARE(d.condition, s.condition);
+            QCOMPARE(d.genre, s.genre);
+            QCOMPARE(d.rating, s.rating);
+            QCOMPARE(d.isbn, s.isbn);
+            QCOMPARE(d.description, s.description);
+            QCOMPARE(d.runningTime, QStringLiteral("95"));
+            QCOMPARE(d.type, 3.0);
+            QCOMPARE(d.stars, 4.0);
+            QCOMPARE(Val(d.purchasePrice), 12.5);
+            QVERIFY(d.sellPrice.isEmpty());
+            QVERIFY(d.sold);
+            QCOMPARE(d.fileLocation, s.fileLocation);
+            QCOMPARE(d.purchaseDate.read(), QDateTime(QDate(2010, 3, 14), QTime(0, 0)));
+            QCOMPARE(d.sellDate.read(true), QDateTime(QDate(2020, 5, 17), QTime(0, 0)));
+            QCOMPARE(d.publishDate.text, QStringLiteral("spring 1998"));
+            QVERIFY(!d.publishDate.when.isValid());
+            try {
+                d.publishDate.read();
+                QFAIL("a date that is no date was read");
+            } catch (const VbError &e) {
+                QCOMPARE(e.number(), vberr::TypeMismatch);
+            }
+        }
+        QCOMPARE(shown.picture, s.iconData);
+        QVERIFY(edited.picture.isEmpty());
+        QCOMPARE(edited.pictureLength, qint64(s.iconData.size()));
+        QCOMPARE(ReadItemPicture(edited.rowid), s.iconData);
+        QCOMPARE(edited.storedFileLength, qint64(300));
+        QCOMPARE(edited.fileType, QStringLiteral("pdf"));
+        QCOMPARE(edited.quantity, 1.0);
+
+        // Nothing stored: empty texts, no dates (one that is required raises), nothing sold.
+        m_fx->addItem(item(QStringLiteral("D2"), QStringLiteral("Bare")));
+        const ItemDetails bare = ReadItemForEditing(QStringLiteral("D2"));
+        QVERIFY(bare.found);
+        QVERIFY(bare.publishDate.isEmpty());
+        QVERIFY(!bare.sellDate.read().isValid());
+        QVERIFY_THROWS_EXCEPTION(VbError, bare.sellDate.read(true));
+        QVERIFY(!bare.sold);
+        QCOMPARE(bare.stars, 0.0);
+        QCOMPARE(bare.storedFileLength, qint64(0));
+        QCOMPARE(bare.pictureLength, qint64(0));
+        QVERIFY(ReadItemDetails(QStringLiteral("D2")).picture.isEmpty());
+        QVERIFY(!ReadItemDetails(QStringLiteral("gone")).found);
+        QVERIFY(!ReadItemForEditing(QStringLiteral("gone")).found);
+    }
+
+    // The session keeps the stored tree's text: read once, read again only when asked, and what
+    // the program has stored is kept without reading it back.
+    void storedTreeIsKept()
+    {
+        const QString path = QDir(m_fx->folder()).filePath(QStringLiteral("tree.mdb"));
+        QVERIFY(CreateDatabase(path, false));
+        CatalogueSession own;
+        QVERIFY(OpenDatabase(path, own));
+        QString xml = QStringLiteral("untouched");
+        QVERIFY(!StoredTreeText(xml, false, own));
+        QCOMPARE(xml, QStringLiteral("untouched"));
+        WriteStoredTree(QStringLiteral("<NODES a='1'/>"), own);
+        QVERIFY(StoredTreeText(xml, false, own));
+        QCOMPARE(xml, QStringLiteral("<NODES a='1'/>"));
+        WriteStoredTree(QStringLiteral("<NODES a='2'/>"), own);
+        QVERIFY(StoredTreeText(xml, false, own));
+        QCOMPARE(xml, QStringLiteral("<NODES a='1'/>"));
+        QVERIFY(StoredTreeText(xml, true, own));
+        QCOMPARE(xml, QStringLiteral("<NODES a='2'/>"));
+        RememberStoredTree(QStringLiteral("<NODES a='3'/>"), own);
+        QVERIFY(StoredTreeText(xml, false, own));
+        QCOMPARE(xml, QStringLiteral("<NODES a='3'/>"));
+        QVERIFY(g.g_TreeXml.isEmpty());
+        QCOMPARE(m_fx->treeRows(), 0);
+        CloseCatalogue(own);
+    }
+
+    // The editor's lists of known publishers, sources and conditions: read from the catalogue
+    // (each exact text once, none while no catalogue is open), added to after a save, forgotten.
+    void knownDetailValues()
+    {
+        const QStringList publishers{"Walthers", "Kalmbach", "walthers", ""};
+        for (int i = 0; i < publishers.size(); ++i) {
+            ItemSpec s = item(QStringLiteral("P%1").arg(i), QStringLiteral("t"));
+            s.publisher = publishers.at(i);
+            s.condition = i % 2 ? QStringLiteral("Mint") : QString();
+            m_fx->addItem(s);
+        }
+        g.oSources.Add(QStringLiteral("Stale"), QStringLiteral("Stale"));
+        LoadKnownDetailValues();
+        QCOMPARE(g.oPublishers.Items(), KnownColumnValues(QStringLiteral("Publisher")));
+        QCOMPARE(g.oPublishers.Count(), 3);
+        QCOMPARE(g.oSources.Count(), 0);
+        QCOMPARE(g.oConditions.Items(), QStringList{QStringLiteral("Mint")});
+
+        RememberDetailValues(QStringLiteral("Atlas"), QString(), QStringLiteral("Mint"));
+        QCOMPARE(g.oPublishers.Items().last(), QStringLiteral("Atlas"));
+        QCOMPARE(g.oPublishers.Count(), 4);
+        QCOMPARE(g.oSources.Count(), 0);
+        QCOMPARE(g.oConditions.Count(), 1);
+
+        ForgetKnownDetailValues();
+        QCOMPARE(g.oPublishers.Count() + g.oSources.Count() + g.oConditions.Count(), 0);
+
+        CatalogueSession closed;
+        closed.oPublishers.Add(QStringLiteral("Old"), QStringLiteral("Old"));
+        LoadKnownDetailValues(closed);
+        QCOMPARE(closed.oPublishers.Count(), 0);
+    }
+
     // Switching: the old catalogue stays the program's until the new one opened; what belongs to
     // it is stored before it closes.
     void switchCatalogue()
@@ -336,6 +481,46 @@ private slots:
                  QStringLiteral("<NODES old='1'/>"));
         CloseCatalogue();
         QVERIFY(!CatalogueIsOpen());
+    }
+
+    // A session of its own opens and switches catalogues on its own: the program's catalogue, its
+    // Database setting and its rows stay as they were.
+    void switchingASessionOfItsOwn()
+    {
+        m_fx->addItem(item(QStringLiteral("P1"), QStringLiteral("Program's")));
+        const QString first = QDir(m_fx->folder()).filePath(QStringLiteral("own1.mdb"));
+        const QString second = QDir(m_fx->folder()).filePath(QStringLiteral("own2.mdb"));
+        QVERIFY(CreateDatabase(first, false));
+        QVERIFY(CreateDatabase(second, false));
+        const QString setting = g.settings.Database;
+        const void *program = CatalogueIdentity();
+        CatalogueSession own;
+        QVERIFY(OpenDatabase(first, own));
+        QString storedIn;
+        QVERIFY(SwitchCatalogue(
+            second,
+            [&] {
+                storedIn = own.oConnection->path();
+                WriteStoredTree(QStringLiteral("<NODES own='1'/>"), own);
+            },
+            own));
+        QCOMPARE(storedIn, first);
+        QCOMPARE(own.oConnection->path(), second);
+        QVERIFY(!SwitchCatalogue(
+            QDir(m_fx->folder()).filePath(QStringLiteral("missing.mdb")), [] { QFAIL("ran"); }, own));
+        QCOMPARE(own.oConnection->path(), second);
+        QCOMPARE(db::Connection::open(first)->scalar(QStringLiteral("SELECT [XML] FROM [Tree];")).toString(),
+                 QStringLiteral("<NODES own='1'/>"));
+
+        QCOMPARE(CatalogueIdentity(), program);
+        QCOMPARE(g.settings.Database, setting);
+        QCOMPARE(CatalogueItemCount(), 1);
+        QCOMPARE(m_fx->treeRows(), 0);
+        QVERIFY(CategoryRowsByTitle(QStringLiteral("ROOT"), own));
+        QVERIFY(!CategoryRowsByTitle(QStringLiteral("ABC"), own));
+        QCOMPARE(StoredCategoryOf(QStringLiteral("NoCategory"), own), QString());
+        CloseCatalogue(own);
+        QVERIFY(CatalogueIsOpen());
     }
 
     // The operations given a session of their own work on its catalogue only: the program's

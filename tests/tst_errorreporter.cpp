@@ -1,11 +1,14 @@
 #include "core/Globals.h"
 #include "support/fakemainwindow.h"
+#include "core/ErrorTrap.h"
 #include "core/basError.h"
 #include "mainwindow/frmMain.h"
 #include "platform/vberror.h"
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
 #include "support/testmain.h"
+
+#include <stdexcept>
 
 class TestErrorReporter : public QObject {
     Q_OBJECT
@@ -57,6 +60,62 @@ private slots:
         QCOMPARE(TestAnswerer::boxes().first().prompt, expected);
         QCOMPARE(TestAnswerer::boxes().first().title, QStringLiteral("Application Error"));
         QCOMPARE(TestAnswerer::boxes().first().style, 48);
+    }
+
+    // Every trap reports a failure the same way, whichever window it runs in: the error's own
+    // number, or 0 for a failure that is no program error; the numbered trap adds the step reached.
+    void trapsReportAlike_data()
+    {
+        QTest::addColumn<QString>("trap");
+        QTest::addColumn<bool>("programError");
+        QTest::addColumn<QString>("expected");
+        const QString at = QStringLiteral(", Location: Tovrin - frmProperties.cmdOK_Click");
+        for (const char *trap : {"trapped", "trappedOr", "trappedRanAtLine"}) {
+            const QString line =
+                QLatin1String(trap) == QLatin1String("trappedRanAtLine") ? QStringLiteral(", Line: 4") : QString();
+            QTest::addRow("%s, program error", trap)
+                << trap << true << QStringLiteral("Error# 53: File not found") + at + line;
+            QTest::addRow("%s, other failure", trap)
+                << trap << false << QStringLiteral("Error# 0: out of memory") + at + line;
+        }
+    }
+    void trapsReportAlike()
+    {
+        QFETCH(QString, trap);
+        QFETCH(bool, programError);
+        QFETCH(QString, expected);
+        const QString location = QStringLiteral("Tovrin - frmProperties.cmdOK_Click");
+        bool ranOn = false;
+        const auto fail = [&] {
+            if (programError)
+                raiseError(53);
+            throw std::runtime_error("out of memory");
+        };
+        if (trap == QLatin1String("trapped")) {
+            trapped(location, [&] {
+                fail();
+                ranOn = true;
+            });
+        } else if (trap == QLatin1String("trappedOr")) {
+            QCOMPARE(trappedOr(location, 7,
+                               [&] {
+                                   fail();
+                                   ranOn = true;
+                                   return 1;
+                               }),
+                     7);
+        } else {
+            int line = 1;
+            QVERIFY(!trappedRanAtLine(location, line, [&] {
+                line = 4;
+                fail();
+                line = 5;
+                ranOn = true;
+            }));
+        }
+        QVERIFY(!ranOn);
+        QCOMPARE(TestAnswerer::boxes().size(), 1);
+        QCOMPARE(TestAnswerer::boxes().first().prompt, expected);
     }
 
     void reportWithoutMainWindow()

@@ -2,6 +2,7 @@
 #include "core/basDatabase.h"
 #include "controls/CategoryTree.h"
 #include "dialogs/frmProperties.h"
+#include "support/editorparts.h"
 #include "mainwindow/frmMain.h"
 #include "support/filebytes.h"
 #include "support/mainparts.h"
@@ -737,7 +738,7 @@ private slots:
         } else if (what == QLatin1String("editor")) {
             frmProperties editor(&w);
             editor.LoadItem(QStringLiteral("S1"));
-            editor.lblAttachment_Click();
+            lblAttachment(editor)->click();
         } else if (what == QLatin1String("report")) {
             w.RunReports(false);
         } else if (what == QLatin1String("help")) {

@@ -7,6 +7,7 @@
 #include "core/basImage.h"
 #include "dialogs/LinkLabel.h"
 #include "dialogs/frmProperties.h"
+#include "support/editorparts.h"
 #include "controls/StarRating.h"
 #include "platform/fs.h"
 #include "platform/msgbox.h"
@@ -182,68 +183,69 @@ private slots:
     {
         QFETCH(int, type);
         frmProperties f;
-        QCOMPARE(f.cboType->count(), 5);
-        QCOMPARE(f.cboType->currentIndex(), 0);
+        QCOMPARE(cboType(f)->count(), 5);
+        QCOMPARE(cboType(f)->currentIndex(), 0);
         // Come from the type that differs most, so every control has to change back.
-        f.cboType->setCurrentIndex(type == 3 ? 4 : 3);
-        f.cboType->setCurrentIndex(type);
+        cboType(f)->setCurrentIndex(type == 3 ? 4 : 3);
+        cboType(f)->setCurrentIndex(type);
 
         QFETCH(bool, dates);
-        for (QWidget *w : {(QWidget *)f.lblDatePublished, (QWidget *)f.dtpPublished, (QWidget *)f.lblPublisher,
-                           (QWidget *)f.cboPublisher, (QWidget *)f.fraTransaction, (QWidget *)f.fraImage,
-                           (QWidget *)f.lblCondition, (QWidget *)f.cboCondition, (QWidget *)f.lblQTY,
-                           (QWidget *)f.cboQty, (QWidget *)f.lblPurchasePrice, (QWidget *)f.txtPurchasePrice})
+        for (QWidget *w : {(QWidget *)lblDatePublished(f), (QWidget *)dtpPublished(f), (QWidget *)lblPublisher(f),
+                           (QWidget *)cboPublisher(f), (QWidget *)fraTransaction(f), (QWidget *)fraImage(f),
+                           (QWidget *)lblCondition(f), (QWidget *)cboCondition(f), (QWidget *)lblQTY(f),
+                           (QWidget *)cboQty(f), (QWidget *)lblPurchasePrice(f), (QWidget *)txtPurchasePrice(f)})
             QCOMPARE(shown(w), dates);
         QFETCH(bool, videoFields);
-        for (QWidget *w : {(QWidget *)f.lblGenre, (QWidget *)f.cboGenre, (QWidget *)f.lblRating, (QWidget *)f.cboRating,
-                           (QWidget *)f.fraStars, (QWidget *)f.lblRunningTime, (QWidget *)f.txtRunningTime})
+        for (QWidget *w :
+             {(QWidget *)lblGenre(f), (QWidget *)cboGenre(f), (QWidget *)lblRating(f), (QWidget *)cboRating(f),
+              (QWidget *)fraStars(f), (QWidget *)lblRunningTime(f), (QWidget *)txtRunningTime(f)})
             QCOMPARE(shown(w), videoFields);
         QFETCH(bool, source);
-        QCOMPARE(shown(f.lblSource), source);
-        QCOMPARE(shown(f.cboSource), source);
+        QCOMPARE(shown(lblSource(f)), source);
+        QCOMPARE(shown(cboSource(f)), source);
         QFETCH(bool, isbn);
-        QCOMPARE(shown(f.lblISBN), isbn);
-        QCOMPARE(shown(f.txtISBN), isbn);
+        QCOMPARE(shown(lblISBN(f)), isbn);
+        QCOMPARE(shown(txtISBN(f)), isbn);
         QFETCH(bool, attachment);
-        QCOMPARE(shown(f.lblAttach), attachment);
-        QCOMPARE(shown(f.lblAttachment), attachment);
+        QCOMPARE(shown(lblAttach(f)), attachment);
+        QCOMPARE(shown(lblAttachment(f)), attachment);
         QFETCH(bool, deleteLink);
-        QCOMPARE(shown(f.lblDeleteAttachment), deleteLink);
-        QVERIFY(shown(f.fraMetaData));
-        QVERIFY(shown(f.lblHint));
+        QCOMPARE(shown(lblDeleteAttachment(f)), deleteLink);
+        QVERIFY(shown(fraMetaData(f)));
+        QVERIFY(shown(lblHint(f)));
 
         QFETCH(QString, nameCaption);
         QFETCH(QString, dateCaption);
         QFETCH(QString, publisherCaption);
-        QCOMPARE(f.lblName->text(), nameCaption);
-        QCOMPARE(f.lblDatePublished->text(), dateCaption);
-        QCOMPARE(f.lblPublisher->text(), publisherCaption);
+        QCOMPARE(lblName(f)->text(), nameCaption);
+        QCOMPARE(lblDatePublished(f)->text(), dateCaption);
+        QCOMPARE(lblPublisher(f)->text(), publisherCaption);
 
-        const QRect name = f.txtName->geometry();
+        const QRect name = txtName(f)->geometry();
         if (type == 4) {
             // The URL box runs over the hidden transaction frame, to the widened frame's edge.
-            QCOMPARE(f.fraFields->x() + f.fraFields->width(), f.fraTransaction->x() + f.fraTransaction->width());
-            QCOMPARE(name.x(), f.lblName->x() + f.lblName->width() + 8);
+            QCOMPARE(fraFields(f)->x() + fraFields(f)->width(), fraTransaction(f)->x() + fraTransaction(f)->width());
+            QCOMPARE(name.x(), lblName(f)->x() + lblName(f)->width() + 8);
             // 180 twips from the frame's right edge, less the frame's own left.
-            QCOMPARE(name.x() + name.width(), f.fraFields->width() - 4 - f.fraFields->x());
-            QVERIFY(name.x() + name.width() < f.fraFields->width());
-            QVERIFY(name.width() > f.txtISBN->width() * 3 / 2);
+            QCOMPARE(name.x() + name.width(), fraFields(f)->width() - 4 - fraFields(f)->x());
+            QVERIFY(name.x() + name.width() < fraFields(f)->width());
+            QVERIFY(name.width() > txtISBN(f)->width() * 3 / 2);
         } else {
-            QCOMPARE(name.x(), f.txtISBN->x());
-            QCOMPARE(name.width(), f.txtISBN->width());
-            QCOMPARE(f.fraFields->width(), f.fraTransaction->x() - 16);
-            QVERIFY(f.fraFields->x() + f.fraFields->width() <= f.fraTransaction->x());
+            QCOMPARE(name.x(), txtISBN(f)->x());
+            QCOMPARE(name.width(), txtISBN(f)->width());
+            QCOMPARE(fraFields(f)->width(), fraTransaction(f)->x() - 16);
+            QVERIFY(fraFields(f)->x() + fraFields(f)->width() <= fraTransaction(f)->x());
         }
     }
 
     void textInputsAreCappedAtTheirColumns()
     {
         frmProperties f;
-        f.txtName->setText(QString(300, QLatin1Char('t')));
-        QCOMPARE(f.txtName->text().size(), 250);
-        f.txtISBN->setText(QString(80, QLatin1Char('1')));
-        QCOMPARE(f.txtISBN->text().size(), 50);
-        for (QComboBox *combo : {f.cboPublisher, f.cboSource, f.cboCondition}) {
+        txtName(f)->setText(QString(300, QLatin1Char('t')));
+        QCOMPARE(txtName(f)->text().size(), 250);
+        txtISBN(f)->setText(QString(80, QLatin1Char('1')));
+        QCOMPARE(txtISBN(f)->text().size(), 50);
+        for (QComboBox *combo : {cboPublisher(f), cboSource(f), cboCondition(f)}) {
             combo->setEditText(QString(80, QLatin1Char('p')));
             QCOMPARE(combo->currentText().size(), 50);
         }
@@ -252,18 +254,18 @@ private slots:
     void keyFiltersAndMoneyFormat()
     {
         frmProperties f;
-        f.cboType->setCurrentIndex(3);
+        cboType(f)->setCurrentIndex(3);
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
-        f.txtRunningTime->setFocus();
-        QTest::keyClicks(f.txtRunningTime, QStringLiteral("9a-0.5"));
-        QCOMPARE(f.txtRunningTime->text(), QStringLiteral("905"));
-        f.txtPurchasePrice->setFocus();
-        f.txtPurchasePrice->clear();
-        QTest::keyClicks(f.txtPurchasePrice, QStringLiteral("1x234.5.6"));
-        QCOMPARE(f.txtPurchasePrice->text(), QStringLiteral("1234.56"));
-        f.txtName->setFocus();
-        QCOMPARE(f.txtPurchasePrice->text(), QStringLiteral("$1,234.56"));
+        txtRunningTime(f)->setFocus();
+        QTest::keyClicks(txtRunningTime(f), QStringLiteral("9a-0.5"));
+        QCOMPARE(txtRunningTime(f)->text(), QStringLiteral("905"));
+        txtPurchasePrice(f)->setFocus();
+        txtPurchasePrice(f)->clear();
+        QTest::keyClicks(txtPurchasePrice(f), QStringLiteral("1x234.5.6"));
+        QCOMPARE(txtPurchasePrice(f)->text(), QStringLiteral("1234.56"));
+        txtName(f)->setFocus();
+        QCOMPARE(txtPurchasePrice(f)->text(), QStringLiteral("$1,234.56"));
         f.hide();
     }
 
@@ -289,15 +291,15 @@ private slots:
         QFETCH(int, click);
         QFETCH(int, expected);
         frmProperties f;
-        f.cboType->setCurrentIndex(3);
+        cboType(f)->setCurrentIndex(3);
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         f.SetRating(start);
         if (click >= 0)
-            QTest::mouseClick(f.fraStars->imgStars(click), Qt::LeftButton);
+            QTest::mouseClick(fraStars(f)->imgStars(click), Qt::LeftButton);
         QCOMPARE(f.GetRating(), expected);
         for (int i = 0; i < 5; ++i)
-            QCOMPARE(f.fraStars->IsLit(i), i < expected);
+            QCOMPARE(fraStars(f)->IsLit(i), i < expected);
         f.hide();
     }
 
@@ -332,23 +334,23 @@ private slots:
         if (boxes)
             QCOMPARE(TestAnswerer::boxes().first().title, QStringLiteral("File Not Found"));
         QCOMPARE(f.PictureState(), frmProperties::Picture::Stored);
-        QVERIFY(!f.imgMetaIcon->pixmap().isNull());
+        QVERIFY(!imgMetaIcon(f)->pixmap().isNull());
         if (kind == QLatin1String("video")) {
-            QCOMPARE(f.cboType->currentText(), QStringLiteral("Video"));
+            QCOMPARE(cboType(f)->currentText(), QStringLiteral("Video"));
             QCOMPARE(f.GetRating(), 4);
-            QCOMPARE(f.cboRating->currentText(), QStringLiteral("PG"));
-            QCOMPARE(f.txtSellPrice->text(), QStringLiteral("$25.50"));
-            QCOMPARE(f.cboQty->currentText(), QStringLiteral("3"));
-            QVERIFY(f.chkSold->isChecked());
+            QCOMPARE(cboRating(f)->currentText(), QStringLiteral("PG"));
+            QCOMPARE(txtSellPrice(f)->text(), QStringLiteral("$25.50"));
+            QCOMPARE(cboQty(f)->currentText(), QStringLiteral("3"));
+            QVERIFY(chkSold(f)->isChecked());
             QCOMPARE(f.AttachmentState(), frmProperties::Attachment::File);
         } else if (kind != QLatin1String("book")) {
             QCOMPARE(f.AttachmentState(), frmProperties::Attachment::Stored);
-            QCOMPARE(f.lblAttachment->Caption(), QStringLiteral("Track Planning.pdf"));
+            QCOMPARE(lblAttachment(f)->Caption(), QStringLiteral("Track Planning.pdf"));
             QVERIFY(f.AttachmentPath().isEmpty());
         }
-        QCOMPARE(f.txtPurchasePrice->text(), kind == QLatin1String("video") ? QStringLiteral("$19.95")
-                                                                            : QStringLiteral("$1,234.50"));
-        f.cmdOK_Click();
+        QCOMPARE(txtPurchasePrice(f)->text(),
+                 kind == QLatin1String("video") ? QStringLiteral("$19.95") : QStringLiteral("$1,234.50"));
+        cmdOK(f)->click();
         QCOMPARE(f.result(), int(QDialog::Accepted));
         QVERIFY(!g.bCancelled);
         QCOMPARE(fullRow(id), before);
@@ -374,15 +376,15 @@ private slots:
         QCOMPARE(TestAnswerer::boxes().size(), 1);
         QCOMPARE(TestAnswerer::boxes().first().title, QStringLiteral("Application Error"));
         QVERIFY(TestAnswerer::boxes().first().prompt.contains(QStringLiteral("Tovrin - frmProperties.LoadItem")));
-        QCOMPARE(f.cboType->currentIndex(), 1);
-        QCOMPARE(f.txtName->text(), QStringLiteral("Track Planning"));
-        QCOMPARE(f.txtDescription->toPlainText(), QStringLiteral("Plans"));
-        QCOMPARE(f.cboCondition->currentText(), QStringLiteral("Used"));
+        QCOMPARE(cboType(f)->currentIndex(), 1);
+        QCOMPARE(txtName(f)->text(), QStringLiteral("Track Planning"));
+        QCOMPARE(txtDescription(f)->toPlainText(), QStringLiteral("Plans"));
+        QCOMPARE(cboCondition(f)->currentText(), QStringLiteral("Used"));
         QCOMPARE(f.AttachmentState(), frmProperties::Attachment::Stored);
         QCOMPARE(f.PictureState(), frmProperties::Picture::Stored);
-        QVERIFY(shown(f.lblDeleteAttachment));
+        QVERIFY(shown(lblDeleteAttachment(f)));
 
-        f.cmdOK_Click();
+        cmdOK(f)->click();
         QCOMPARE(f.result(), int(QDialog::Accepted));
         QCOMPARE(column(id, QStringLiteral("FileData")).toBytes(), fileData);
         QCOMPARE(column(id, QStringLiteral("IconData")).toBytes(), iconData);
@@ -399,8 +401,8 @@ private slots:
         f.LoadItem(id);
         QCOMPARE(TestAnswerer::boxes().size(), 1);
         QVERIFY(TestAnswerer::boxes().first().prompt.startsWith(QStringLiteral("Error# 380")));
-        QCOMPARE(f.cboType->currentIndex(), 0);
-        QCOMPARE(f.txtISBN->text(), QStringLiteral("0-89024-123-4"));
+        QCOMPARE(cboType(f)->currentIndex(), 0);
+        QCOMPARE(txtISBN(f)->text(), QStringLiteral("0-89024-123-4"));
         QCOMPARE(f.PictureState(), frmProperties::Picture::Stored);
     }
 
@@ -426,12 +428,12 @@ private slots:
         f.LoadItem(id);
         QFETCH(QString, qtyShown);
         QFETCH(QString, ratingShown);
-        QCOMPARE(f.cboQty->currentText(), qtyShown);
-        QCOMPARE(f.cboRating->currentText(), ratingShown);
-        QVERIFY(f.dtpSellDate->isEnabled());
-        f.chkSold->setChecked(false);
-        QVERIFY(!f.dtpSellDate->isEnabled());
-        QVERIFY(!f.txtSellPrice->isEnabled());
+        QCOMPARE(cboQty(f)->currentText(), qtyShown);
+        QCOMPARE(cboRating(f)->currentText(), ratingShown);
+        QVERIFY(dtpSellDate(f)->isEnabled());
+        chkSold(f)->setChecked(false);
+        QVERIFY(!dtpSellDate(f)->isEnabled());
+        QVERIFY(!txtSellPrice(f)->isEnabled());
     }
 
     // Each date picker shows the year in four digits and keeps a typed year as typed, typed by
@@ -465,9 +467,9 @@ private slots:
         f.show();
         QApplication::setActiveWindow(&f);
         QVERIFY(QTest::qWaitForWindowActive(&f));
-        QDateEdit *edit = picker == QLatin1String("PublishDate")    ? f.dtpPublished
-                          : picker == QLatin1String("PurchaseDate") ? f.dtpPurchaseDate
-                                                                    : f.dtpSellDate;
+        QDateEdit *edit = picker == QLatin1String("PublishDate")    ? dtpPublished(f)
+                          : picker == QLatin1String("PurchaseDate") ? dtpPurchaseDate(f)
+                                                                    : dtpSellDate(f);
         QVERIFY(edit->isEnabled());
         QVERIFY2(edit->text().endsWith(QLatin1String("/2019")) || edit->text().endsWith(QLatin1String("/2020"))
                      || edit->text().endsWith(QLatin1String("/2021")),
@@ -478,7 +480,7 @@ private slots:
         QTest::keyClick(edit, Qt::Key_Tab);
         QCOMPARE(edit->currentSection(), QDateTimeEdit::YearSection);
         QTest::keyClicks(edit, typed);
-        QTest::mouseClick(f.cmdOK, Qt::LeftButton);
+        QTest::mouseClick(cmdOK(f), Qt::LeftButton);
         QCOMPARE(f.result(), int(QDialog::Accepted));
         QCOMPARE(column(id, picker).toString().left(10), stored);
     }
@@ -491,12 +493,12 @@ private slots:
         {
             frmProperties f;
             f.LoadItem(id);
-            f.txtName->setText(QStringLiteral("Changed"));
-            f.chkSold->setChecked(false);
-            f.lblClearImage_Click();
+            txtName(f)->setText(QStringLiteral("Changed"));
+            chkSold(f)->setChecked(false);
+            lblClearImage(f)->click();
             TestAnswerer::queueBoxAnswer(vb::vbYes);
-            f.lblDeleteAttachment_Click();
-            f.cmdCancel_Click();
+            lblDeleteAttachment(f)->click();
+            cmdCancel(f)->click();
             QCOMPARE(f.result(), int(QDialog::Rejected));
             QVERIFY(g.bCancelled);
         }
@@ -509,14 +511,14 @@ private slots:
         g.oSources.Add(QStringLiteral("Show"), QStringLiteral("Show"));
         frmProperties f;
         QVERIFY(g.bCancelled);
-        QCOMPARE(f.cboPublisher->count(), 1);
-        QCOMPARE(f.cboPublisher->currentText(), QString());
-        f.txtName->setText(QStringLiteral("  Model Railroader  "));
-        f.cboPublisher->setEditText(QStringLiteral(" Kalmbach "));
-        f.cboSource->setEditText(QStringLiteral("Show"));
-        f.cboCondition->setEditText(QStringLiteral("   "));
-        f.txtPurchasePrice->setText(QStringLiteral("$4.95"));
-        f.cmdOK_Click();
+        QCOMPARE(cboPublisher(f)->count(), 1);
+        QCOMPARE(cboPublisher(f)->currentText(), QString());
+        txtName(f)->setText(QStringLiteral("  Model Railroader  "));
+        cboPublisher(f)->setEditText(QStringLiteral(" Kalmbach "));
+        cboSource(f)->setEditText(QStringLiteral("Show"));
+        cboCondition(f)->setEditText(QStringLiteral("   "));
+        txtPurchasePrice(f)->setText(QStringLiteral("$4.95"));
+        cmdOK(f)->click();
         QCOMPARE(f.result(), int(QDialog::Accepted));
         QVERIFY(!g.bCancelled);
         QCOMPARE(g.oPublishers.Keys(), QStringList({QStringLiteral("kalmbach"), QStringLiteral("Kalmbach")}));
@@ -549,10 +551,10 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, message);
         frmProperties f;
-        f.cboType->setCurrentIndex(type);
-        f.txtName->setText(title);
+        cboType(f)->setCurrentIndex(type);
+        txtName(f)->setText(title);
         TestAnswerer::reset();
-        f.cmdOK_Click();
+        cmdOK(f)->click();
         QCOMPARE(TestAnswerer::boxes().size(), 1);
         QCOMPARE(TestAnswerer::boxes().first().prompt, message);
         QCOMPARE(TestAnswerer::boxes().first().title, kProductName);
@@ -592,25 +594,25 @@ private slots:
         QFETCH(double, storedPurchase);
         QFETCH(double, storedSell);
         frmProperties f;
-        f.cboType->setCurrentIndex(0);
-        f.txtName->setText(QStringLiteral("Priced"));
-        f.chkSold->setChecked(sold);
+        cboType(f)->setCurrentIndex(0);
+        txtName(f)->setText(QStringLiteral("Priced"));
+        chkSold(f)->setChecked(sold);
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
-        QCOMPARE(f.txtPurchasePrice->text(), QStringLiteral("$0.00"));
-        f.txtPurchasePrice->setFocus();
+        QCOMPARE(txtPurchasePrice(f)->text(), QStringLiteral("$0.00"));
+        txtPurchasePrice(f)->setFocus();
         if (purchase.startsWith(QStringLiteral("^a"))) {
-            f.txtPurchasePrice->setCursorPosition(0);
-            QTest::keyClick(f.txtPurchasePrice, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(f.txtPurchasePrice, purchase.mid(2));
+            txtPurchasePrice(f)->setCursorPosition(0);
+            QTest::keyClick(txtPurchasePrice(f), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(txtPurchasePrice(f), purchase.mid(2));
         } else {
-            f.txtPurchasePrice->setText(purchase);
+            txtPurchasePrice(f)->setText(purchase);
         }
-        f.txtSellPrice->setFocus();
-        f.txtSellPrice->setText(sell);
-        f.txtName->setFocus(); // the boxes lose the focus before Save
+        txtSellPrice(f)->setFocus();
+        txtSellPrice(f)->setText(sell);
+        txtName(f)->setFocus(); // the boxes lose the focus before Save
         TestAnswerer::reset();
-        f.cmdOK_Click();
+        cmdOK(f)->click();
         const int rows = g.oConnection->scalar(QStringLiteral("SELECT count(*) FROM [Documents];")).toInt();
         if (!refusal.isEmpty()) {
             QCOMPARE(TestAnswerer::boxes().size(), 1);
@@ -631,11 +633,11 @@ private slots:
     void runningTimeBeyondItsColumnIsReported()
     {
         frmProperties f;
-        f.cboType->setCurrentIndex(3);
-        f.txtName->setText(QStringLiteral("Long film"));
-        f.txtRunningTime->setText(QStringLiteral("40000"));
+        cboType(f)->setCurrentIndex(3);
+        txtName(f)->setText(QStringLiteral("Long film"));
+        txtRunningTime(f)->setText(QStringLiteral("40000"));
         TestAnswerer::reset();
-        f.cmdOK_Click();
+        cmdOK(f)->click();
         QCOMPARE(TestAnswerer::boxes().size(), 1);
         QVERIFY(TestAnswerer::boxes().first().prompt.startsWith(QStringLiteral("Error# 6:")));
         QVERIFY(TestAnswerer::boxes().first().prompt.contains(QStringLiteral("Tovrin - frmProperties.cmdOK_Click")));
@@ -658,18 +660,18 @@ private slots:
         QDir().mkpath(path(QStringLiteral("import")));
         const QString chosen = writeFile(QStringLiteral("import/manual & notes.pdf"), "manual");
         frmProperties f;
-        f.cboType->setCurrentIndex(type);
+        cboType(f)->setCurrentIndex(type);
 
         // A cancel changes nothing.
         TestAnswerer::queueFileAnswer(QString());
-        f.lblAttachment_Click();
+        lblAttachment(f)->click();
         QCOMPARE(TestAnswerer::fileDialogs().size(), 1);
         QCOMPARE(TestAnswerer::boxes().size(), 0);
         QCOMPARE(f.AttachmentState(), frmProperties::Attachment::None);
         QCOMPARE(g.settings.ImportDirectory, m_dir.path());
 
         TestAnswerer::queueFileAnswer(chosen);
-        f.lblAttachment_Click();
+        lblAttachment(f)->click();
         QCOMPARE(TestAnswerer::fileDialogs().size(), 2);
         const RecordedFileDialog &d = TestAnswerer::fileDialogs().last();
         QVERIFY(!d.save);
@@ -680,24 +682,24 @@ private slots:
         QCOMPARE(d.fileName, QString());
         QCOMPARE(f.AttachmentState(), frmProperties::Attachment::File);
         QCOMPARE(f.AttachmentPath(), chosen);
-        QCOMPARE(f.lblAttachment->text(), QStringLiteral("manual & notes.pdf"));
-        QCOMPARE(f.lblAttachment->toolTip(), chosen);
-        QVERIFY(shown(f.lblDeleteAttachment));
+        QCOMPARE(lblAttachment(f)->text(), QStringLiteral("manual & notes.pdf"));
+        QCOMPARE(lblAttachment(f)->toolTip(), chosen);
+        QVERIFY(shown(lblDeleteAttachment(f)));
         QCOMPARE(g.settings.ImportDirectory, path(QStringLiteral("import")));
 
         // The delete link answered No keeps it; Yes unlinks it.
         TestAnswerer::queueBoxAnswer(vb::vbNo);
-        f.lblDeleteAttachment_Click();
+        lblDeleteAttachment(f)->click();
         QCOMPARE(TestAnswerer::boxes().last().prompt,
                  QStringLiteral("Are you sure you want to delete the file associated with this documentation?"));
         QCOMPARE(TestAnswerer::boxes().last().style, int(vb::vbYesNo | vb::vbQuestion));
         QCOMPARE(f.AttachmentState(), frmProperties::Attachment::File);
         TestAnswerer::queueBoxAnswer(vb::vbYes);
-        f.lblDeleteAttachment_Click();
+        lblDeleteAttachment(f)->click();
         QCOMPARE(f.AttachmentState(), frmProperties::Attachment::None);
-        QCOMPARE(f.lblAttachment->text(), QStringLiteral("Browse"));
-        QCOMPARE(f.lblAttachment->toolTip(), QString());
-        QVERIFY(!shown(f.lblDeleteAttachment));
+        QCOMPARE(lblAttachment(f)->text(), QStringLiteral("Browse"));
+        QCOMPARE(lblAttachment(f)->toolTip(), QString());
+        QVERIFY(!shown(lblDeleteAttachment(f)));
     }
 
     void picturePicker()
@@ -706,7 +708,7 @@ private slots:
         const QString notAPicture = writeFile(QStringLiteral("engine.jpg"), "not a picture");
         frmProperties f;
         TestAnswerer::queueFileAnswer(QString());
-        f.lblImageBrowse_Click();
+        lblImageBrowse(f)->click();
         QCOMPARE(f.PictureState(), frmProperties::Picture::None);
         const RecordedFileDialog &d = TestAnswerer::fileDialogs().last();
         QCOMPARE(d.title, QStringLiteral("Select Image..."));
@@ -715,23 +717,23 @@ private slots:
         QCOMPARE(d.initialDir, m_dir.path());
 
         TestAnswerer::queueFileAnswer(picture);
-        f.lblImageBrowse_Click();
+        lblImageBrowse(f)->click();
         QCOMPARE(f.PictureState(), frmProperties::Picture::File);
         QCOMPARE(f.PicturePath(), picture);
-        QVERIFY(!f.imgMetaIcon->pixmap().isNull());
+        QVERIFY(!imgMetaIcon(f)->pixmap().isNull());
         QCOMPARE(TestAnswerer::boxes().size(), 0);
 
         // A file the loader cannot read is reported and the picture stays.
         TestAnswerer::queueFileAnswer(notAPicture);
-        f.lblImageBrowse_Click();
+        lblImageBrowse(f)->click();
         QCOMPARE(TestAnswerer::boxes().size(), 1);
         QVERIFY(TestAnswerer::boxes().first().prompt.contains(
             QStringLiteral("Tovrin - frmProperties.lblImageBrowse_Click")));
         QCOMPARE(f.PicturePath(), picture);
 
-        f.lblClearImage_Click();
+        lblClearImage(f)->click();
         QCOMPARE(f.PictureState(), frmProperties::Picture::None);
-        QVERIFY(f.imgMetaIcon->pixmap().isNull());
+        QVERIFY(imgMetaIcon(f)->pixmap().isNull());
     }
 
     void newItemStoresPickedFiles()
@@ -739,13 +741,13 @@ private slots:
         const QString doc = writeFile(QStringLiteral("wiring.txt"), "wire it");
         const QString picture = writePicture(QStringLiteral("wiring.png"), Qt::yellow);
         frmProperties f;
-        f.cboType->setCurrentIndex(1);
-        f.txtName->setText(QStringLiteral("Wiring"));
+        cboType(f)->setCurrentIndex(1);
+        txtName(f)->setText(QStringLiteral("Wiring"));
         TestAnswerer::queueFileAnswer(doc);
-        f.lblAttachment_Click();
+        lblAttachment(f)->click();
         TestAnswerer::queueFileAnswer(picture);
-        f.lblImageBrowse_Click();
-        f.cmdOK_Click();
+        lblImageBrowse(f)->click();
+        cmdOK(f)->click();
         QCOMPARE(f.result(), int(QDialog::Accepted));
         const QString id = g.oConnection->scalar(QStringLiteral("SELECT [ID] FROM [Documents];")).toString();
         QCOMPARE(column(id, QStringLiteral("FileData")).toBytes(), QByteArray("wire it"));
@@ -766,7 +768,7 @@ private slots:
             frmProperties f;
             f.LoadItem(stored);
             ShellRecorder::reset();
-            f.lblAttachment_Click();
+            lblAttachment(f)->click();
             QCOMPARE(ShellRecorder::opened().size(), 1);
             copy = ShellRecorder::opened().first().target;
             QCOMPARE(f.TempFiles(), QStringList{copy});
@@ -781,7 +783,7 @@ private slots:
             frmProperties f;
             f.LoadItem(referenced);
             ShellRecorder::reset();
-            f.lblAttachment_Click();
+            lblAttachment(f)->click();
             QCOMPARE(ShellRecorder::opened().size(), 1);
             QCOMPARE(ShellRecorder::opened().first().target, video.FilePath);
             QVERIFY(f.TempFiles().isEmpty());
@@ -806,11 +808,11 @@ private slots:
         const QString other = writeFile(QStringLiteral("found%1.avi").arg(m_count), QByteArray(300, 'w'));
         frmProperties f;
         f.LoadItem(id);
-        QCOMPARE(f.lblAttachment->text(), QStringLiteral("Browse"));
+        QCOMPARE(lblAttachment(f)->text(), QStringLiteral("Browse"));
         TestAnswerer::reset();
         ShellRecorder::reset();
         TestAnswerer::queueFileAnswer(pick ? other : QString());
-        f.lblAttachment_Click();
+        lblAttachment(f)->click();
         QCOMPARE(ShellRecorder::opened().size(), 0);
         QVERIFY(f.TempFiles().isEmpty());
         QCOMPARE(TestAnswerer::fileDialogs().size(), 1);
@@ -818,7 +820,7 @@ private slots:
         QCOMPARE(TestAnswerer::fileDialogs().first().filter,
                  QStringLiteral("Supported Videos|*.avi;*.mpg;*.mpeg;*.wmv;*.mov|All files|*.*"));
         QCOMPARE(f.AttachmentPath(), pick ? other : video.FilePath);
-        f.cmdOK_Click();
+        cmdOK(f)->click();
         QCOMPARE(f.result(), int(QDialog::Accepted));
         QCOMPARE(column(id, QStringLiteral("FileLocation")).toString(), pick ? other : video.FilePath);
     }
@@ -840,9 +842,9 @@ private slots:
             QCOMPARE(TestAnswerer::boxes().first().style, int(vb::vbCritical));
             QCOMPARE(f.AttachmentState(), frmProperties::Attachment::Missing);
             QCOMPARE(f.AttachmentPath(), video.FilePath);
-            QCOMPARE(f.lblAttachment->text(), QStringLiteral("Browse"));
-            QVERIFY(shown(f.lblDeleteAttachment));
-            f.cmdOK_Click();
+            QCOMPARE(lblAttachment(f)->text(), QStringLiteral("Browse"));
+            QVERIFY(shown(lblDeleteAttachment(f)));
+            cmdOK(f)->click();
             QCOMPARE(f.result(), int(QDialog::Accepted));
         }
         QCOMPARE(fullRow(id), before);
@@ -850,8 +852,8 @@ private slots:
             frmProperties f;
             f.LoadItem(id);
             TestAnswerer::queueBoxAnswer(vb::vbYes);
-            f.lblDeleteAttachment_Click();
-            f.cmdOK_Click();
+            lblDeleteAttachment(f)->click();
+            cmdOK(f)->click();
         }
         QCOMPARE(column(id, QStringLiteral("FileLocation")).toString(), QString());
     }

@@ -16,6 +16,7 @@
 #include "dialogs/frmNew.h"
 #include "dialogs/frmPreferences.h"
 #include "dialogs/frmProperties.h"
+#include "support/editorparts.h"
 #include "dialogs/frmReports.h"
 #include "dialogs/frmSetup.h"
 #include "dialogs/frmSlideShow.h"
@@ -258,8 +259,8 @@ private slots:
         if (stored) {
             f.LoadItem(QStringLiteral("A"));
         } else {
-            f.cboType->setCurrentIndex(type);
-            f.chkSold->setChecked(true);
+            cboType(f)->setCurrentIndex(type);
+            chkSold(f)->setChecked(true);
         }
         check(&f);
     }

@@ -13,10 +13,12 @@
 #include "platform/pointer.h"
 #include "support/arrowclick.h"
 #include "support/browsefixture.h"
+#include "support/dialogparts.h"
 #include "support/treeandlist.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFocusEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +32,47 @@
 using CategoryTree::FindNode;
 
 namespace {
+
+// The wizard's controls.
+QRadioButton *optSelectedImages(const frmNameWizard &w)
+{
+    return child<QRadioButton>(w, "optSelectedImages");
+}
+QRadioButton *optAllImages(const frmNameWizard &w)
+{
+    return child<QRadioButton>(w, "optAllImages");
+}
+QLineEdit *txtBaseName(const frmNameWizard &w)
+{
+    return child<QLineEdit>(w, "txtBaseName");
+}
+QLineEdit *txtIndex(const frmNameWizard &w)
+{
+    return child<QLineEdit>(w, "txtIndex");
+}
+QScrollBar *vsbIndex(const frmNameWizard &w)
+{
+    return child<QScrollBar>(w, "vsbIndex");
+}
+QLabel *lblPreview(const frmNameWizard &w)
+{
+    return child<QLabel>(w, "lblPreview");
+}
+QPushButton *cmdOK(const frmNameWizard &w)
+{
+    return child<QPushButton>(w, "cmdOK");
+}
+QPushButton *cmdCancel(const frmNameWizard &w)
+{
+    return child<QPushButton>(w, "cmdCancel");
+}
+
+// The focus leaving the index box, which checks what was typed there.
+void leaveIndexBox(const frmNameWizard &w)
+{
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(txtIndex(w), &out);
+}
 
 QStringList listedTitles(frmMain &w)
 {
@@ -176,18 +219,18 @@ private slots:
 
         frmNameWizard wiz(m_w);
         QCOMPARE(g.bCancelled, true);
-        QCOMPARE(wiz.optSelectedImages->isEnabled(), !selected.isEmpty());
-        QCOMPARE(wiz.optSelectedImages->isChecked(), !selected.isEmpty());
-        QCOMPARE(wiz.optAllImages->isChecked(), selected.isEmpty());
+        QCOMPARE(optSelectedImages(wiz)->isEnabled(), !selected.isEmpty());
+        QCOMPARE(optSelectedImages(wiz)->isChecked(), !selected.isEmpty());
+        QCOMPARE(optAllImages(wiz)->isChecked(), selected.isEmpty());
         if (allItems)
-            wiz.optAllImages->setChecked(true);
-        wiz.txtBaseName->setText(base);
-        wiz.txtIndex->setText(index);
+            optAllImages(wiz)->setChecked(true);
+        txtBaseName(wiz)->setText(base);
+        txtIndex(wiz)->setText(index);
         wiz.show();
         const bool everyItem = selected.isEmpty() || allItems;
         if (everyItem)
             TestAnswerer::queueBoxAnswer(vb::vbYes);
-        wiz.cmdOK->click();
+        cmdOK(wiz)->click();
 
         const QStringList chosen = everyItem ? kIds.mid(0, items) : selected;
         QCOMPARE(sortedTitles(chosen), renamed);
@@ -198,35 +241,36 @@ private slots:
         if (everyItem)
             QVERIFY(isAllItemsQuestion(TestAnswerer::boxes().first()));
         QCOMPARE(g.bCancelled, false);
+        QVERIFY(!wiz.cancelled());
         QVERIFY(wiz.isHidden());
     }
 
     void preview()
     {
         frmNameWizard wiz(m_w);
-        QCOMPARE(wiz.lblPreview->text(), QStringLiteral("Item-0001"));
-        QCOMPARE(wiz.txtIndex->text(), QStringLiteral("1"));
-        QCOMPARE(wiz.vsbIndex->value(), 1);
-        wiz.txtIndex->clear();
-        QTest::keyClicks(wiz.txtIndex, QStringLiteral("12"));
-        QCOMPARE(wiz.lblPreview->text(), QStringLiteral("Item-0012"));
+        QCOMPARE(lblPreview(wiz)->text(), QStringLiteral("Item-0001"));
+        QCOMPARE(txtIndex(wiz)->text(), QStringLiteral("1"));
+        QCOMPARE(vsbIndex(wiz)->value(), 1);
+        txtIndex(wiz)->clear();
+        QTest::keyClicks(txtIndex(wiz), QStringLiteral("12"));
+        QCOMPARE(lblPreview(wiz)->text(), QStringLiteral("Item-0012"));
         // A letter is refused with a beep.
-        QTest::keyClicks(wiz.txtIndex, QStringLiteral("x"));
-        QCOMPARE(wiz.txtIndex->text(), QStringLiteral("12"));
+        QTest::keyClicks(txtIndex(wiz), QStringLiteral("x"));
+        QCOMPARE(txtIndex(wiz)->text(), QStringLiteral("12"));
         QCOMPARE(BeepCount(), 1);
         // The spin button writes the box but leaves the preview until the box is edited or left.
-        wiz.vsbIndex->setValue(30);
-        QCOMPARE(wiz.txtIndex->text(), QStringLiteral("30"));
-        QCOMPARE(wiz.lblPreview->text(), QStringLiteral("Item-0012"));
-        wiz.txtIndex_Validate();
-        QCOMPARE(wiz.lblPreview->text(), QStringLiteral("Item-0030"));
-        wiz.txtBaseName->setText(QStringLiteral("Loco "));
-        QCOMPARE(wiz.lblPreview->text(), QStringLiteral("Loco 0030"));
+        vsbIndex(wiz)->setValue(30);
+        QCOMPARE(txtIndex(wiz)->text(), QStringLiteral("30"));
+        QCOMPARE(lblPreview(wiz)->text(), QStringLiteral("Item-0012"));
+        leaveIndexBox(wiz);
+        QCOMPARE(lblPreview(wiz)->text(), QStringLiteral("Item-0030"));
+        txtBaseName(wiz)->setText(QStringLiteral("Loco "));
+        QCOMPARE(lblPreview(wiz)->text(), QStringLiteral("Loco 0030"));
         // Leaving the box sets the spin button from it.
-        wiz.txtIndex->setText(QStringLiteral("77"));
-        wiz.txtIndex_Validate();
-        QCOMPARE(wiz.vsbIndex->value(), 77);
-        QCOMPARE(wiz.txtIndex->text(), QStringLiteral("77"));
+        txtIndex(wiz)->setText(QStringLiteral("77"));
+        leaveIndexBox(wiz);
+        QCOMPARE(vsbIndex(wiz)->value(), 77);
+        QCOMPARE(txtIndex(wiz)->text(), QStringLiteral("77"));
         QCOMPARE(BeepCount(), 1);
     }
 
@@ -252,12 +296,12 @@ private slots:
         QApplication::setActiveWindow(&wiz);
         QVERIFY(QTest::qWaitForWindowActive(&wiz));
         if (start != QLatin1String("1")) {
-            wiz.txtIndex->setFocus();
-            wiz.txtIndex->selectAll();
-            QTest::keyClicks(wiz.txtIndex, start);
+            txtIndex(wiz)->setFocus();
+            txtIndex(wiz)->selectAll();
+            QTest::keyClicks(txtIndex(wiz), start);
         }
-        clickArrow(wiz.vsbIndex, top);
-        QCOMPARE(wiz.txtIndex->text(), shown);
+        clickArrow(vsbIndex(wiz), top);
+        QCOMPARE(txtIndex(wiz)->text(), shown);
     }
 
     void cancelChangesNothing()
@@ -267,8 +311,8 @@ private slots:
         QMetaObject::Connection watch;
         WindowAnswerer::queue<frmNameWizard>([&](frmNameWizard &wiz) {
             wiz.show();
-            wiz.txtBaseName->setText(QStringLiteral("Gone-"));
-            wiz.cmdCancel->click();
+            txtBaseName(wiz)->setText(QStringLiteral("Gone-"));
+            cmdCancel(wiz)->click();
             QVERIFY(wiz.isHidden());
             // A refill would replace the list's items.
             watch = connect(lstItemViewer(m_w)->model(), &QAbstractItemModel::rowsRemoved, this, [&] { refilled = true; });
@@ -286,9 +330,9 @@ private slots:
     {
         addItems(2);
         WindowAnswerer::queue<frmNameWizard>([](frmNameWizard &wiz) {
-            wiz.txtBaseName->setText(QStringLiteral("Loco-"));
+            txtBaseName(wiz)->setText(QStringLiteral("Loco-"));
             TestAnswerer::queueBoxAnswer(vb::vbYes); // every item: asked first
-            wiz.cmdOK->click();
+            cmdOK(wiz)->click();
         });
         m_w->tlbMain_ButtonClick(QStringLiteral("NAMEWIZARD"));
         QCOMPARE(listedTitles(*m_w), (QStringList{"Loco-0001", "Loco-0002"}));
@@ -314,11 +358,11 @@ private slots:
         addItems(4);
         frmNameWizard wiz(m_w);
         const QString base(baseLength, QLatin1Char('b'));
-        wiz.txtBaseName->setText(base);
-        wiz.txtIndex->setText(index);
+        txtBaseName(wiz)->setText(base);
+        txtIndex(wiz)->setText(index);
         wiz.show();
         TestAnswerer::queueBoxAnswer(vb::vbYes);
-        wiz.cmdOK->click();
+        cmdOK(wiz)->click();
 
         // The rows in the engine's order are K1..K4, as added.
         for (int i = 0; i < 4; ++i) {
@@ -341,9 +385,9 @@ private slots:
 
         // The connection works on afterwards.
         TestAnswerer::reset();
-        wiz.txtBaseName->setText(QStringLiteral("Ok-"));
+        txtBaseName(wiz)->setText(QStringLiteral("Ok-"));
         TestAnswerer::queueBoxAnswer(vb::vbYes);
-        wiz.cmdOK->click();
+        cmdOK(wiz)->click();
         QStringList expected;
         for (int i = 0; i < 4; ++i)
             expected << QStringLiteral("Ok-") + QString::number(index.toInt() + i).rightJustified(4, QLatin1Char('0'));
@@ -374,10 +418,10 @@ private slots:
         m_w->LoadCategoryItems(QStringLiteral("NOCATEGORY"), QString());
         TestAnswerer::reset();
         frmNameWizard wiz(m_w);
-        QVERIFY(wiz.optAllImages->isChecked());
+        QVERIFY(optAllImages(wiz)->isChecked());
         wiz.show();
         TestAnswerer::queueBoxAnswer(answer);
-        wiz.cmdOK->click();
+        cmdOK(wiz)->click();
 
         QVERIFY(!TestAnswerer::boxes().isEmpty());
         const RecordedBox question = TestAnswerer::boxes().first();
@@ -457,11 +501,11 @@ private slots:
 
         frmNameWizard wiz(m_w);
         if (allItems)
-            wiz.optAllImages->setChecked(true);
+            optAllImages(wiz)->setChecked(true);
         wiz.show();
         if (!question.isEmpty())
             TestAnswerer::queueBoxAnswer(vb::vbYes);
-        wiz.cmdOK->click();
+        cmdOK(wiz)->click();
 
         QStringList others;
         for (const QString &id : kIds) {
@@ -498,10 +542,10 @@ private slots:
             m_fx->addItem(s);
         }
         frmNameWizard wiz(m_w);
-        wiz.txtBaseName->setText(QString(250, QLatin1Char('b'))); // no title fits its column
+        txtBaseName(wiz)->setText(QString(250, QLatin1Char('b'))); // no title fits its column
         wiz.show();
         TestAnswerer::queueBoxAnswer(vb::vbYes);
-        wiz.cmdOK->click();
+        cmdOK(wiz)->click();
 
         QCOMPARE(titles(kIds), (QStringList{"Old title K1", "www.trains.com", "Old title K3", "Old title K4"}));
         const QList<RecordedBox> boxes = TestAnswerer::boxes();
@@ -520,7 +564,7 @@ private slots:
     {
         frmNameWizard wiz(m_w);
         wiz.show();
-        wiz.cmdOK->click();
+        cmdOK(wiz)->click();
         QCOMPARE(TestAnswerer::boxes().size(), 1);
         QCOMPARE(TestAnswerer::boxes().first().prompt, QStringLiteral("There were no items found in the database to rename."));
         QCOMPARE(TestAnswerer::boxes().first().title, QStringLiteral("Rename Items"));
@@ -536,10 +580,10 @@ private slots:
         addItems(2);
         selectIds(*m_w, {QStringLiteral("K1")});
         frmNameWizard wiz(m_w);
-        QVERIFY(wiz.optSelectedImages->isChecked());
+        QVERIFY(optSelectedImages(wiz)->isChecked());
         lstItemViewer(m_w)->selectionModel()->clear();
         wiz.show();
-        wiz.cmdOK->click();
+        cmdOK(wiz)->click();
         QCOMPARE(titles(kIds.mid(0, 2)), (QStringList{"Old title K1", "Old title K2"}));
         QCOMPARE(TestAnswerer::boxes().size(), 1);
         QVERIFY(TestAnswerer::boxes().first().prompt.endsWith(QStringLiteral("Location: Tovrin - frmNameWizard.cmdOK_Click")));
