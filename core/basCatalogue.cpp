@@ -407,11 +407,11 @@ int RenameItems(const QStringList &ids, const std::function<QString(int)> &title
                 break;
         }
         // A failing statement leaves the transaction as it was before it and takes back nothing else.
-        try {
+        const bool ran = trappedRan(kTransactionLocation, [&] {
             c.execute(QStringLiteral("UPDATE [Documents] SET [Title]=? WHERE [ID]=?;"), {titleFor(i), ids.at(i)});
             ++renamed;
-        } catch (const VbError &e) {
-            ReportError(e, kTransactionLocation);
+        });
+        if (!ran) {
             if (onFailure)
                 onFailure(i);
             // Some failures (a full disk) end the whole transaction: nothing more can be kept.
@@ -419,12 +419,8 @@ int RenameItems(const QStringList &ids, const std::function<QString(int)> &title
                 return 0;
         }
     }
-    try {
-        all.commit();
-    } catch (const VbError &e) {
-        ReportError(e, kTransactionLocation);
+    if (!trappedRan(kTransactionLocation, [&] { all.commit(); }))
         return 0;
-    }
     return renamed;
 }
 

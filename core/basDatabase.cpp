@@ -457,15 +457,14 @@ bool PerformTransaction(const QString &sql, const std::unique_ptr<db::Connection
     if (!connection || !connection->isOpen() || sql.isEmpty())
         return false;
     bool began = false;
-    try {
+    const bool ran = trappedRan(QStringLiteral("Tovrin - basDatabase.PerformTransaction"), [&] {
         connection->begin();
         began = true;
         connection->execute(sql, params);
         connection->commit();
+    });
+    if (ran)
         return true;
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - basDatabase.PerformTransaction"));
-    }
     // A rollback that cannot run (the transaction never began) goes to the caller.
     if (!began)
         throw db::Error(QStringLiteral("No transaction is active."));
@@ -499,12 +498,14 @@ bool CreateDatabase(const QString &path, bool overwrite)
             QFile::remove(path);
         }
     };
-    try {
+    const QString location = QStringLiteral("Tovrin - basDatabase.CreateDatabase");
+    bool made = false;
+    const bool ran = trappedRan(location, [&] {
         if (QFileInfo::exists(path)) {
             if (!overwrite) {
                 CatalogueUser().tell(QStringLiteral("Operation cannot be completed. The specified database file already exists on the system."),
                        vb::vbOKOnly | vb::vbCritical, QStringLiteral("File Exists"));
-                return false;
+                return;
             }
             const QString aside = uniqueTempName(QStringLiteral(".tmp"));
             moveFile(path, aside);
@@ -516,18 +517,13 @@ bool CreateDatabase(const QString &path, bool overwrite)
             CatalogueUser().tell(QStringLiteral("Operation cannot be completed. An error occured attempting to create the database."),
                    vb::vbOKOnly | vb::vbCritical, QStringLiteral("Create Database"));
             restore();
-            return false;
+            return;
         }
-        return true;
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - basDatabase.CreateDatabase"));
-        try {
-            restore();
-        } catch (const VbError &again) {
-            ReportError(again, QStringLiteral("Tovrin - basDatabase.CreateDatabase"));
-        }
-        return false;
-    }
+        made = true;
+    });
+    if (!ran)
+        trapped(location, restore);
+    return made;
 }
 
 bool CreateDatabaseTables(const QString &connectionText)
@@ -581,14 +577,9 @@ bool CompactDatabase(const QString &path, const QString &password, QString *fail
         else
             ReportError(e, QStringLiteral("Halvern - basDatabase.CompactDatabase"));
     }
-    if (reopen) {
-        try {
-            g.oConnection = db::Connection::open(path);
-        } catch (const VbError &e) {
-            ReportError(e, QStringLiteral("Halvern - basDatabase.CompactDatabase"));
-            result = false;
-        }
-    }
+    if (reopen && !trappedRan(QStringLiteral("Halvern - basDatabase.CompactDatabase"),
+                              [&] { g.oConnection = db::Connection::open(path); }))
+        result = false;
     SetDefaultPointer();
     return result;
 }
@@ -599,16 +590,15 @@ void BackupDatabase(bool silent, const QString &destination)
     // The backup folder holds one backup per catalogue name: one of another catalogue of the same
     // name stays, under a dated name. A destination the user picked is theirs to replace.
     const db::OtherBackup other = target.trimmed().isEmpty() ? db::OtherBackup::Keep : db::OtherBackup::Replace;
-    try {
+    const bool ready = trappedRan(QStringLiteral("Tovrin - basDatabase.BackupDatabase"), [&] {
         const QString folder = QDir(AppPath()).filePath(QStringLiteral("Backup"));
         if (target.trimmed().isEmpty())
             target = defaultBackupPath(g.settings.Database);
         if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
             raiseError(vberr::PathNotFound, QStringLiteral("Could not create the folder '%1'.").arg(folder));
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - basDatabase.BackupDatabase"));
+    });
+    if (!ready)
         return;
-    }
     try {
         db::backupFile(g.settings.Database, target, other);
     } catch (const VbError &e) {

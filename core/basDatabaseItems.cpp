@@ -144,7 +144,8 @@ bool sameFile(const QString &a, const QString &b)
 bool SaveDatabaseItem(DocumentItem &item, const QString &categoryKey, bool isUpdate)
 {
     SetHourglassPointer();
-    try {
+    bool saved = false;
+    const bool ran = trappedRan(QStringLiteral("Tovrin - basDatabase.SaveDatabaseItem"), [&] {
         db::Connection &c = connection();
 
         // The attached file: stored, only referenced (a video), kept as stored (the source vanished),
@@ -184,7 +185,7 @@ bool SaveDatabaseItem(DocumentItem &item, const QString &categoryKey, bool isUpd
                                            "\"Video\" keeps only the file's location, and the file stays where it is.");
                 SetDefaultPointer();
                 CatalogueUser().tell(text, vb::vbOKOnly | vb::vbExclamation, kProductName);
-                return false;
+                return;
             }
         }
         SourceFile file, icon;
@@ -300,12 +301,11 @@ bool SaveDatabaseItem(DocumentItem &item, const QString &categoryKey, bool isUpd
             });
         }
         SetDefaultPointer();
-        return true;
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - basDatabase.SaveDatabaseItem"));
-    }
-    SetDefaultPointer();
-    return false;
+        saved = true;
+    });
+    if (!ran)
+        SetDefaultPointer();
+    return saved;
 }
 
 bool ExtractDatabaseFile(const db::Recordset &recordset, const QString &destination, bool icon)
@@ -350,16 +350,14 @@ bool ExportFile(const QString &itemID, QString &destination, int &width, int &he
     auto restorePointer = [hourglass] { hourglass ? SetHourglassPointer() : SetDefaultPointer(); };
     QString madeHere; // a temporary file this call created, removed again if it fails
     bool result = false;
-    try {
+    const bool ran = trappedRan(QStringLiteral("Tovrin - basDatabase.ExportFile"), [&] {
         db::Connection &c = connection();
         std::unique_ptr<db::Recordset> rs = c.query(
             QStringLiteral("SELECT rowid,[Type],[Title],[FileType],[Width],[Height],[FileLocation],"
                            "length([FileData]) AS [FileDataLength] FROM [Documents] WHERE [ID]=? ORDER BY rowid;"),
             {itemID});
-        if (!RecordsetContainsData(rs.get())) {
-            restorePointer();
-            return false;
-        }
+        if (!RecordsetContainsData(rs.get()))
+            return;
         rs->moveFirst();
         const QString location = rs->field(QStringLiteral("FileLocation")).toString();
         if (rs->field(QStringLiteral("Type")).toInt() == dtWebLink) {
@@ -398,10 +396,9 @@ bool ExportFile(const QString &itemID, QString &destination, int &width, int &he
             height = placeholder.height();
             result = true;
         }
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - basDatabase.ExportFile"));
+    });
+    if (!ran)
         result = false;
-    }
     if (!result && !madeHere.isEmpty()) {
         QFile::remove(madeHere);
         destination.clear();
