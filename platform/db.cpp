@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -395,6 +396,7 @@ void Connection::close()
 {
     // Cursors still open end here: their statements go before the handle does.
     m_openToken.reset();
+    m_writeback.reset();
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -639,10 +641,47 @@ bool Connection::tableExists(const QString &table)
                   {table}).toInt() > 0;
 }
 
+namespace {
+
+// The pages a transaction may keep in memory, in KB: a changed page that no longer fits is written
+// out, and before that the journal must reach the disk, so with the engine's default of about 2 MB
+// a bulk change waits on the disk every few pages.
+constexpr int kTransactionCacheKB = 16 * 1024;
+
+} // namespace
+
+void Connection::transactionStarted()
+{
+    if (m_readOnly)
+        return;
+    m_writeback.reset(); // (its end clears the engine's callback: never after the new one's start)
+    m_writeback = std::make_unique<detail::EarlyWriteback>(m_db, m_file);
+    if (m_cacheSize)
+        return; // still raised
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(m_db, "PRAGMA cache_size;", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        m_cacheSize = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    if (m_cacheSize)
+        sqlite3_exec(m_db, QByteArray("PRAGMA cache_size=-" + QByteArray::number(kTransactionCacheKB)).constData(),
+                     nullptr, nullptr, nullptr);
+}
+
+void Connection::transactionEnded()
+{
+    m_writeback.reset();
+    // Back to the engine's own size, which lets the pages beyond it go.
+    if (m_cacheSize)
+        sqlite3_exec(m_db, QByteArray("PRAGMA cache_size=" + QByteArray::number(m_cacheSize)).constData(), nullptr,
+                     nullptr, nullptr);
+    m_cacheSize = 0;
+}
+
 void Connection::begin()
 {
     execute(QStringLiteral("SAVEPOINT kalvet_%1;").arg(m_depth + 1));
-    ++m_depth;
+    if (++m_depth == 1)
+        transactionStarted();
 }
 
 void Connection::commit()
@@ -650,12 +689,21 @@ void Connection::commit()
     if (m_depth <= 0)
         throw Error(QStringLiteral("No transaction is active."));
     if (!inTransaction()) {
-        --m_depth;
+        if (--m_depth == 0)
+            transactionEnded();
         throw Error(QStringLiteral("The transaction was cancelled by the database engine."));
     }
-    // A failed release leaves the transaction open at this level, for rollback() to undo.
-    execute(QStringLiteral("RELEASE kalvet_%1;").arg(m_depth));
-    --m_depth;
+    {
+        // The engine removes the journal of a large transaction at its commit: held here, its
+        // blocks are freed on another thread instead of in the commit.
+        std::optional<detail::HeldFile> journal;
+        if (m_depth == 1)
+            journal.emplace(m_file + QStringLiteral("-journal"));
+        // A failed release leaves the transaction open at this level, for rollback() to undo.
+        execute(QStringLiteral("RELEASE kalvet_%1;").arg(m_depth));
+    }
+    if (--m_depth == 0)
+        transactionEnded();
 }
 
 void Connection::rollback()
@@ -663,10 +711,21 @@ void Connection::rollback()
     if (m_depth <= 0)
         throw Error(QStringLiteral("No transaction is active."));
     const int level = m_depth--;
+    struct Ending {
+        Connection *c;
+        ~Ending()
+        {
+            if (c)
+                c->transactionEnded();
+        }
+    } ending{level == 1 ? this : nullptr};
     // The engine may already have rolled the whole transaction back after a failure (disk full,
     // I/O error); then there is nothing left to undo.
     if (!inTransaction())
         return;
+    std::optional<detail::HeldFile> journal;
+    if (level == 1)
+        journal.emplace(m_file + QStringLiteral("-journal"));
     execute(QStringLiteral("ROLLBACK TO kalvet_%1;").arg(level));
     execute(QStringLiteral("RELEASE kalvet_%1;").arg(level));
 }

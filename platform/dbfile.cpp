@@ -5,7 +5,6 @@
 #include "platform/dbinternal.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -94,29 +93,9 @@ void copyMode(const QString &from, const QString &to)
         ::chmod(QFile::encodeName(to).constData(), st.st_mode & 07777);
 }
 
-// Freeing the blocks of a large replaced file takes a noticeable time, and it is paid by whoever
-// closes the file's last handle. Held open from before the rename until the caller's own handles
-// on it are gone, the file is then let go on another thread, off the caller's path.
-class ReplacedFile {
-public:
-    explicit ReplacedFile(const QString &path) : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC))
-    {
-    }
-    ReplacedFile(const ReplacedFile &) = delete;
-    ReplacedFile &operator=(const ReplacedFile &) = delete;
-    ~ReplacedFile()
-    {
-        if (m_fd >= 0)
-            std::thread([fd = m_fd] { ::close(fd); }).detach();
-    }
-
-private:
-    int m_fd;
-};
-
-void renameOver(const QString &from, const QString &to)
+// Renames from over to, for good (the folder synced). The caller holds the replaced file.
+void moveOver(const QString &from, const QString &to)
 {
-    const ReplacedFile old(to);
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
         const int err = errno;
         throw Error(QStringLiteral("Could not replace '%1': %2").arg(to, QString::fromLocal8Bit(std::strerror(err))));
@@ -124,44 +103,11 @@ void renameOver(const QString &from, const QString &to)
     detail::syncToDisk(QFileInfo(to).absolutePath(), true);
 }
 
-// Starts writing a new file's pages to the disk while the engine is still making it (the engine
-// calls back every so often), so that the sync at its end waits only for the last of them instead
-// of the whole file.
-class EarlyWriteback {
-public:
-    EarlyWriteback(sqlite3 *db, const QString &path)
-        : m_db(db), m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC))
-    {
-        if (m_fd >= 0)
-            sqlite3_progress_handler(m_db, 100, &EarlyWriteback::progress, this);
-        m_sinceStart.start();
-    }
-    EarlyWriteback(const EarlyWriteback &) = delete;
-    EarlyWriteback &operator=(const EarlyWriteback &) = delete;
-    ~EarlyWriteback()
-    {
-        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-
-private:
-    static int progress(void *self)
-    {
-        auto *w = static_cast<EarlyWriteback *>(self);
-        // Every 20 ms at most: enough to keep the disk busy, too seldom to cost anything.
-        const qint64 now = w->m_sinceStart.elapsed();
-        if (now - w->m_lastStart >= 20) {
-            w->m_lastStart = now;
-            ::sync_file_range(w->m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-        }
-        return 0;
-    }
-    sqlite3 *m_db;
-    int m_fd;
-    QElapsedTimer m_sinceStart;
-    qint64 m_lastStart = 0;
-};
+void renameOver(const QString &from, const QString &to)
+{
+    const detail::HeldFile old(to);
+    moveOver(from, to);
+}
 
 // A new file this module makes: removed again when a step after its creation failed, and locked
 // until it is finished with (after the engine has let go of it).
@@ -254,7 +200,7 @@ void compactFile(const QString &path)
     // pages are only started on their way to the disk during the copy.
     source->execute(QStringLiteral("PRAGMA synchronous=OFF;"));
     {
-        const EarlyWriteback writeback(source->handle(), target.path);
+        const detail::EarlyWriteback writeback(source->handle(), target.path);
         source->execute(QStringLiteral("VACUUM INTO ?;"), {target.path});
     }
     source->close();
@@ -262,9 +208,10 @@ void compactFile(const QString &path)
     copyMode(file, target.path);
     if (compactionHook())
         compactionHook()(CompactionStep::Copied);
-    // The write lock's connection holds the replaced file too: the file is let go only after it.
-    const ReplacedFile replaced(file);
-    renameOver(target.path, file);
+    // Held until the write lock's connection has let go of the replaced file too, so that the
+    // lock stays until then (closing a handle drops the process's locks on the file).
+    const detail::HeldFile replaced(file);
+    moveOver(target.path, file);
     target.finished();
     writeLock->close();
 }
