@@ -26,7 +26,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QIcon>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSessionManager>
@@ -63,33 +62,24 @@ void fillExtensions(Dictionary<QString> &set, const char *const (&list)[N])
 
 void setStatus(frmSplash *splash, const QString &text)
 {
-    if (splash && splash->lblStatus) {
-        splash->lblStatus->setText(text);
-        splash->lblStatus->repaint();
-    }
+    if (splash)
+        splash->setStatus(text);
 }
 
 // Waits, handling window events, until the splash's timer has switched itself off.
 void waitForSplashTimer(frmSplash *splash)
 {
     QPointer<frmSplash> alive(splash);
-    if (!alive || !alive->tmrSplash || !alive->tmrSplash->isActive())
+    if (!alive || !alive->timerActive())
         return;
     QEventLoop loop;
-    QTimer *timer = alive->tmrSplash;
-    // Queued, so the splash's own tick handler has run (and maybe stopped the timer) first.
-    QObject::connect(
-        timer, &QTimer::timeout, &loop,
-        [&loop, timer] {
-            if (!timer->isActive())
-                loop.quit();
-        },
-        Qt::QueuedConnection);
-    QObject::connect(timer, &QObject::destroyed, &loop, &QEventLoop::quit);
+    // Queued, so the splash's own tick handler has finished first.
+    QObject::connect(splash, &frmSplash::timerStopped, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    QObject::connect(splash, &QObject::destroyed, &loop, &QEventLoop::quit);
     // A timer switched off outside its own tick is noticed too.
     QTimer guard;
     QObject::connect(&guard, &QTimer::timeout, &loop, [&loop, alive] {
-        if (!alive || !alive->tmrSplash || !alive->tmrSplash->isActive())
+        if (!alive || !alive->timerActive())
             loop.quit();
     });
     guard.start(100);
@@ -118,12 +108,16 @@ bool ActivateMainWindow()
     }
     if (!found)
         return false;
-    if (found->isMinimized())
+    if (frmMain *main = frmMain::instance(); main && main->trayWindow())
+        main->RestoreFolded();
+    else if (found->isMinimized())
         found->showNormal();
     else
         found->show();
-    found->raise();
-    found->activateWindow();
+    // A modal window open in the program takes the keys: it comes to the front, not its owner.
+    QWidget *front = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : found;
+    front->raise();
+    front->activateWindow();
     return true;
 }
 
@@ -162,6 +156,9 @@ void Main()
             MsgBox(message, vb::vbOKOnly | vb::vbCritical, QStringLiteral("Kalvet - Update Not Finished"));
             SetDefaultPointer();
             return;
+        } else if (!message.isEmpty()) {
+            // Files no list accounted for were set aside: the user learns where, and the start goes on.
+            MsgBox(message, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Kalvet - Update Not Finished"));
         }
 
         line = 3;
@@ -191,7 +188,7 @@ void Main()
         fillExtensions(g.oVideoExtensions, kVideoExtensions);
 
         line = 10;
-        LoadApplicationSettings(splash->lblStatus);
+        LoadApplicationSettings([splash](const QString &text) { setStatus(splash, text); });
 
         line = 11;
         // What killed compactions and backups left behind goes before the catalogue is opened.

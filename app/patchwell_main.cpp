@@ -19,11 +19,14 @@ int main(int argc, char **argv)
         return 1;
     }
     // An update cut off by the end of the process is undone before anything else.
-    if (!RecoverInterruptedInstall(AppPath(), &why))
+    const RecoveryReport recovered = RecoverInterruptedInstall(AppPath());
+    if (!recovered.failure.isEmpty())
         MsgBox(QStringLiteral("An update that was cut off cannot be undone: %1.\r\rMake the program folder and its "
                               "files writable for you and start KalvetPatchwell again.")
-                   .arg(why),
+                   .arg(recovered.failure),
                vb::vbCritical, QStringLiteral("Error"));
+    else if (const QString notice = LeftoversNotice(recovered); !notice.isEmpty())
+        MsgBox(notice, vb::vbExclamation, QStringLiteral("Kalvet - Patchwell"));
     Form1 window;
     window.show();
     return app.exec();

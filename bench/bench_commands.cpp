@@ -18,6 +18,7 @@
 #include "platform/msgbox.h"
 #include "platform/shell.h"
 #include "platform/testanswerer.h"
+#include "support/dialogparts.h"
 #include "support/windowanswerer.h"
 
 #include <QApplication>
@@ -344,11 +345,12 @@ int find100k(const QStringList &)
     int hits = 0;
     for (int turn = 0; turn < 5; ++turn) {
         frmFind find(&win.w);
-        find.cboFields->setCurrentIndex(find.cboFields->findText(QStringLiteral("Title")));
-        find.chkPartial->setChecked(true);
-        find.txtTitle->setText(QStringLiteral("signal"));
-        f.add(measure([&] { find.cmdFind->click(); }));
-        hits = find.lstResults->count();
+        auto *fields = child<QComboBox>(find, "cboFields");
+        fields->setCurrentIndex(fields->findText(QStringLiteral("Title")));
+        child<QCheckBox>(find, "chkPartial")->setChecked(true);
+        child<QLineEdit>(find, "txtTitle")->setText(QStringLiteral("signal"));
+        f.add(measure([&] { child<QPushButton>(find, "cmdFind")->click(); }));
+        hits = child<QListWidget>(find, "lstResults")->count();
         f.base << sqliteScript(cat.path, script);
     }
     return finish("find-100k", f, 2.0,

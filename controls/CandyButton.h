@@ -100,8 +100,6 @@ public:
     static void GetRGB(int &R, int &G, int &B, OleColor Color);
 
     // ---- state, for the host ----
-    bool MouseInside() const { return m_mouseInside; }
-    bool HasFocus() const { return m_hasFocus; }
     int CornerRadius() const { return m_cornerRadius; }
     // Whether the pointer's leaving is reported (hover tracking is set up).
     bool LeaveTrackingAvailable() const { return m_leaveTrackingAvailable; }

@@ -144,15 +144,6 @@ QFont StandardFont()
     f.setPointSizeF(8.25);
     return f;
 }
-
-template <typename Let>
-void readNumber(const PropertyBag &bag, const char *key, qint64 defaultValue, Let let)
-{
-    bool ok = false;
-    const qint64 v = bag.ReadProperty(QString::fromLatin1(key), defaultValue).toLongLong(&ok);
-    if (ok)
-        let(v);
-}
 } // namespace
 
 XP_ProgressBar::XP_ProgressBar(QWidget *parent) : QWidget(parent)

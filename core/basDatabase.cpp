@@ -542,7 +542,7 @@ bool CreateDatabaseTables(const QString &connectionText)
     });
 }
 
-bool CompactDatabase(const QString &path, const QString &password)
+bool CompactDatabase(const QString &path, const QString &password, QString *failure)
 {
     Q_UNUSED(password);
     if (!QFileInfo::exists(path))
@@ -570,6 +570,8 @@ bool CompactDatabase(const QString &path, const QString &password)
         }
         if (!damage.isEmpty())
             ReportDamagedCatalogue(path, damage);
+        else if (failure)
+            *failure = e.description();
         else
             ReportError(e, QStringLiteral("Halvern - basDatabase.CompactDatabase"));
     }
@@ -588,6 +590,9 @@ bool CompactDatabase(const QString &path, const QString &password)
 void BackupDatabase(bool silent, const QString &destination)
 {
     QString target = destination;
+    // The backup folder holds one backup per catalogue name: one of another catalogue of the same
+    // name stays, under a dated name. A destination the user picked is theirs to replace.
+    const db::OtherBackup other = target.trimmed().isEmpty() ? db::OtherBackup::Keep : db::OtherBackup::Replace;
     try {
         const QString folder = QDir(AppPath()).filePath(QStringLiteral("Backup"));
         if (target.trimmed().isEmpty())
@@ -599,7 +604,7 @@ void BackupDatabase(bool silent, const QString &destination)
         return;
     }
     try {
-        db::backupFile(g.settings.Database, target);
+        db::backupFile(g.settings.Database, target, other);
     } catch (const VbError &e) {
         // The copy of a damaged catalogue replaces nothing; the user learns why, once.
         const auto *engine = dynamic_cast<const db::Error *>(&e);

@@ -60,10 +60,12 @@ bool CreateDatabase(const QString &path, bool overwrite);
 bool CreateDatabaseTables(const QString &connectionText);
 
 // Compacts the file in place; a missing file is no error. The files carry no password: the
-// parameter is kept for the callers' sake and ignored.
-bool CompactDatabase(const QString &path, const QString &password = QString());
+// parameter is kept for the callers' sake and ignored. A damaged file is reported as damaged; any
+// other failure is reported, or, given `failure`, left to the caller with its plain reason there.
+bool CompactDatabase(const QString &path, const QString &password = QString(), QString *failure = nullptr);
 
-// Copies the Database file to destination (default: Backup/<file name>.bak in the program folder).
+// Copies the Database file to destination (default: Backup/<file name>.bak in the program folder,
+// where a backup of another catalogue of the same name is kept under a dated name).
 void BackupDatabase(bool silent, const QString &destination = QString());
 
 // The columns of Documents in their order (FileData and IconData last).

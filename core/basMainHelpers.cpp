@@ -11,6 +11,7 @@
 #include "platform/units.h"
 #include "platform/vbconv.h"
 #include "platform/vberror.h"
+#include "platform/windowmove.h"
 #include "core/ErrorTrap.h"
 
 #include <QApplication>
@@ -21,7 +22,6 @@
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPointer>
-#include <QWindow>
 
 QString NullToString(const QVariant &value)
 {
@@ -118,12 +118,8 @@ void ShellOpen(const QString &target)
 
 void DragForm(QWidget *window)
 {
-    if (!window)
-        return;
-    if (QWidget *grabber = QWidget::mouseGrabber())
-        grabber->releaseMouse();
-    if (QWindow *handle = window->window()->windowHandle())
-        handle->startSystemMove();
+    if (window)
+        StartWindowMove(*window->window());
 }
 
 QPixmap IconToPicture(const QIcon &icon, int size)

@@ -15,12 +15,6 @@ const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
 constexpr qint64 kTailBytes = 4096;
 constexpr int kElapsedWidth = 14; // the width of " Time elapsed "
 
-QString &folderOverride()
-{
-    static QString folder;
-    return folder;
-}
-
 QString rule() { return QString(62, QLatin1Char('-')); }
 
 // The month of a record: its date field's second part (day, month, year).
@@ -65,14 +59,7 @@ QByteArray linesToBytes(const QStringList &lines)
 
 QString ConnectionLogFolder()
 {
-    if (!folderOverride().isEmpty())
-        return folderOverride();
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-}
-
-void SetConnectionLogFolderForTesting(const QString &folder)
-{
-    folderOverride() = folder;
 }
 
 QString ConnectionLogPath(const QString &folder, int year)

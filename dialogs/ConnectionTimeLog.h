@@ -20,9 +20,8 @@
 #include <QString>
 #include <QStringList>
 
-// The folder of the logs: the user's data folder for this program, unless a test set one.
+// The folder of the logs: the user's data folder for this program.
 QString ConnectionLogFolder();
-void SetConnectionLogFolderForTesting(const QString &folder);
 
 // The log of `year` in `folder`.
 QString ConnectionLogPath(const QString &folder, int year);

@@ -47,12 +47,6 @@ QPointer<FrmLinkmeter> &shared()
     return instance;
 }
 
-std::function<QDateTime()> &testClock()
-{
-    static std::function<QDateTime()> now;
-    return now;
-}
-
 // The pictures of the two small buttons: a bar (minimise) and a cross (close).
 QIcon smallButtonPicture(bool cross)
 {
@@ -82,7 +76,8 @@ QLabel *placeLabel(QWidget *parent, const char *name, const QRect &geometry, con
 
 } // namespace
 
-FrmLinkmeter::FrmLinkmeter(QWidget *parent) : QWidget(parent)
+FrmLinkmeter::FrmLinkmeter(const QString &logFolder, Clock clock, QWidget *parent)
+    : QWidget(parent), m_logFolder(logFolder), m_clock(std::move(clock))
 {
     buildWindow();
     Form_Load();
@@ -93,10 +88,10 @@ FrmLinkmeter::~FrmLinkmeter()
     DeleteTrayIcon();
 }
 
-FrmLinkmeter *FrmLinkmeter::instance()
+FrmLinkmeter *FrmLinkmeter::instance(const QString &logFolder, Clock clock)
 {
     if (!shared())
-        shared() = new FrmLinkmeter;
+        shared() = new FrmLinkmeter(logFolder, std::move(clock));
     return shared();
 }
 
@@ -105,14 +100,9 @@ FrmLinkmeter *FrmLinkmeter::existing()
     return shared();
 }
 
-void FrmLinkmeter::SetClockForTesting(std::function<QDateTime()> now)
-{
-    testClock() = std::move(now);
-}
-
 QDateTime FrmLinkmeter::Now() const
 {
-    return testClock() ? testClock()() : QDateTime::currentDateTime();
+    return m_clock ? m_clock() : QDateTime::currentDateTime();
 }
 
 void FrmLinkmeter::showModeless()
@@ -452,7 +442,7 @@ void FrmLinkmeter::RestoreWindow(bool resumeAnimation)
 void FrmLinkmeter::SaveTime()
 {
     QString why;
-    if (!AppendConnectionRecord(ConnectionLogFolder(), Now(), StartTimeText, ElapsedText, &why))
+    if (!AppendConnectionRecord(m_logFolder, Now(), StartTimeText, ElapsedText, &why))
         qWarning("Connection log not written: %s", qPrintable(why));
 }
 

@@ -8,6 +8,7 @@
 // and logged, but a window the user never opened never shows itself or adds an icon.
 #pragma once
 #include "core/IconTrayProcesses.h"
+#include "dialogs/ConnectionTimeLog.h"
 
 #include <QDateTime>
 #include <QWidget>
@@ -23,21 +24,23 @@ class TrayIcon;
 class FrmLinkmeter : public QWidget {
     Q_OBJECT
 public:
-    explicit FrmLinkmeter(QWidget *parent = nullptr);
+    // What the window reads the time from (the clock, the date, the connection times, the log).
+    using Clock = std::function<QDateTime()>;
+
+    // logFolder: where the yearly connection logs are kept; clock: the computer's when empty.
+    explicit FrmLinkmeter(const QString &logFolder = ConnectionLogFolder(), Clock clock = {},
+                          QWidget *parent = nullptr);
     ~FrmLinkmeter() override;
 
-    // The one shared instance, loaded (hidden, its timers running) when there is none.
-    static FrmLinkmeter *instance();
+    // The one shared instance, loaded (hidden, its timers running) with `logFolder` and `clock`
+    // when there is none; one already loaded keeps its own.
+    static FrmLinkmeter *instance(const QString &logFolder = ConnectionLogFolder(), Clock clock = {});
     // The shared instance when one is loaded, else null.
     static FrmLinkmeter *existing();
     // The user opens the window: shown, or brought back from the notification area, with the
     // ten-minute countdown started afresh. Announced as ShowModeless
     // announces the windows it shows (AnnounceModeless).
     void showModeless();
-
-    // The clock the window reads (time, date, connection times, the log); tests set their own.
-    // An empty function returns to the computer's.
-    static void SetClockForTesting(std::function<QDateTime()> clock);
 
     // ---- Public operations ----
     // True when the computer has a connection; never waits on the network.
@@ -49,21 +52,6 @@ public:
     // X and Y in twips, in the coordinates of the control that was pressed.
     void SimulateMouseMoveDragDrop(float X, float Y);
     void SimulateMouseDownDragDrop(float X, float Y);
-
-    // ---- Controls ----
-    QLabel *Lbl = nullptr;
-    QLabel *PicIcon = nullptr;
-    QLabel *LblDate = nullptr;
-    QLabel *LblTime = nullptr;
-    QLabel *LblFancy = nullptr;
-    QLabel *LblElapsedTime = nullptr;
-    QLabel *LblWMinCountdown = nullptr;
-    CandyButton *CmdMinToTray = nullptr;
-    QToolButton *MinFrmLinkmeter = nullptr;
-    QToolButton *Command1 = nullptr;
-    QTimer *TmrConnectedTimer = nullptr;
-    QTimer *TmrStupid = nullptr;
-    QTimer *TmrTrayCountdown = nullptr;
 
     // ---- Fields ----
     bool Dragging = false;
@@ -77,7 +65,15 @@ public:
     qint16 FancyStep = 1;
     bool MinimizedByUser = false;
 
-    // ---- Events (public so that tests reach them as the timers and the user would) ----
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
     void TmrConnectedTimer_Timer();
     void TmrStupid_Timer();
     void TmrTrayCountdown_Timer();
@@ -88,15 +84,6 @@ public:
     // The notification icon's mouse messages (514: left button released).
     void TrayIcon_Callback(int message);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-
-private:
     void buildWindow();
     void buildMinToTrayButton();
     void Form_Load();
@@ -113,4 +100,20 @@ private:
     std::unique_ptr<TrayIcon> m_trayIcon;
     NOTIFYICONDATA m_nid;
     QDateTime m_sessionStart; // when the current connection was first seen
+    QString m_logFolder;
+    Clock m_clock;
+
+    QLabel *Lbl = nullptr;
+    QLabel *PicIcon = nullptr;
+    QLabel *LblDate = nullptr;
+    QLabel *LblTime = nullptr;
+    QLabel *LblFancy = nullptr;
+    QLabel *LblElapsedTime = nullptr;
+    QLabel *LblWMinCountdown = nullptr;
+    CandyButton *CmdMinToTray = nullptr;
+    QToolButton *MinFrmLinkmeter = nullptr;
+    QToolButton *Command1 = nullptr;
+    QTimer *TmrConnectedTimer = nullptr;
+    QTimer *TmrStupid = nullptr;
+    QTimer *TmrTrayCountdown = nullptr;
 };

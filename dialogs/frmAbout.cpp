@@ -63,7 +63,7 @@ QColor themed(int g, int red, int green, int blue) { return QColor(g - red, g - 
 
 } // namespace
 
-frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
+frmAbout::frmAbout(QWidget *parent, std::chrono::milliseconds unloadDelay) : QDialog(parent), m_unloadDelay(unloadDelay)
 {
     buildWindow();
     Form_Load();
@@ -80,18 +80,6 @@ frmAbout *frmAbout::instance()
     if (!shared())
         shared() = new frmAbout;
     return shared();
-}
-
-std::function<void(QWidget *)> &frmAbout::dragForTesting()
-{
-    static std::function<void(QWidget *)> hook;
-    return hook;
-}
-
-int &frmAbout::unloadDelayForTesting()
-{
-    static int ms = 800;
-    return ms;
 }
 
 QLabel *frmAbout::makeLabel(const char *name, int left, int top, int width, int height, double points)
@@ -459,10 +447,7 @@ void frmAbout::btHold_MouseUp()
 
 void frmAbout::dragWindow()
 {
-    if (dragForTesting())
-        dragForTesting()(this);
-    else
-        DragForm(this);
+    DragForm(this);
 }
 
 void frmAbout::mousePressEvent(QMouseEvent *event)
@@ -522,10 +507,9 @@ void frmAbout::closeEvent(QCloseEvent *event)
     m_closing = true;
     tmrSlide->stop();
     // A moment for the closing sound to be heard, the window still answering.
-    const int wait = unloadDelayForTesting();
-    if (wait > 0) {
+    if (m_unloadDelay.count() > 0) {
         QEventLoop loop;
-        QTimer::singleShot(wait, &loop, &QEventLoop::quit);
+        QTimer::singleShot(m_unloadDelay, &loop, &QEventLoop::quit);
         loop.exec();
     }
     QDialog::closeEvent(event);

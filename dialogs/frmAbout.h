@@ -13,7 +13,7 @@
 
 #include <QDialog>
 #include <QIcon>
-#include <functional>
+#include <chrono>
 
 class QLabel;
 class QPushButton;
@@ -23,7 +23,11 @@ class QWidget;
 class frmAbout : public QDialog {
     Q_OBJECT
 public:
-    explicit frmAbout(QWidget *parent = nullptr);
+    static constexpr std::chrono::milliseconds kUnloadDelay{800};
+
+    // unloadDelay: the pause at the unload that lets the closing sound be heard, the window still
+    // answering.
+    explicit frmAbout(QWidget *parent = nullptr, std::chrono::milliseconds unloadDelay = kUnloadDelay);
     ~frmAbout() override;
 
     // The one shared instance, made (and loaded) when there is none.
@@ -44,21 +48,6 @@ public:
 
     void reject() override;
 
-    // ---- Controls (element 0 and the run-time copy 1 of each array; copies are null until made) ----
-    QWidget *picViewport = nullptr;
-    QWidget *picSlide = nullptr;
-    QWidget *picCurtain[2] = {nullptr, nullptr};
-    QLabel *picIcon[2] = {nullptr, nullptr};
-    QLabel *lbTitle[2] = {nullptr, nullptr};
-    QLabel *lbVersion[2] = {nullptr, nullptr};
-    QLabel *lbCopyright[2] = {nullptr, nullptr};
-    QLabel *lbOtherstuff1[2] = {nullptr, nullptr};
-    QLabel *lbOtherstuff2[2] = {nullptr, nullptr};
-    QLabel *lbDivider[2] = {nullptr, nullptr};
-    QPushButton *btExit = nullptr;
-    QPushButton *btHold = nullptr;
-    QTimer *tmrSlide = nullptr;
-
     // ---- Fields ----
     int RedOffset = 0;
     int GreenOffset = 0;
@@ -74,19 +63,6 @@ public:
     // The window's background colour (the theme's tint from the first paint on).
     OleColor BackColor() const { return m_backColor; }
 
-    // ---- Events (public so that tests reach them as a user would) ----
-    // The state part of a paint: colours, the divider's copy, the timer's start. Every paint runs it.
-    void Form_Paint();
-    void tmrSlide_Timer();
-    void btExit_Click();
-    void btHold_MouseDown();
-    void btHold_MouseUp();
-
-    // Tests: the window drags go here instead of to the desktop; the unload's wait for the
-    // closing sound (800 ms) can be shortened.
-    static std::function<void(QWidget *)> &dragForTesting();
-    static int &unloadDelayForTesting();
-
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -96,6 +72,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The state part of a paint: colours, the divider's copy, the timer's start. Every paint runs it.
+    void Form_Paint();
+    void tmrSlide_Timer();
+    void btExit_Click();
+    void btHold_MouseDown();
+    void btHold_MouseUp();
+
     void buildWindow();
     void Form_Load();
     QLabel *makeLabel(const char *name, int left, int top, int width, int height, double points);
@@ -109,4 +92,20 @@ private:
     int m_theme = 13;
     OleColor m_backColor = 0x00E0E0E0;
     bool m_closing = false;
+    std::chrono::milliseconds m_unloadDelay;
+
+    // Controls. An array holds element 0 and its run-time copy 1, null until made.
+    QWidget *picViewport = nullptr;
+    QWidget *picSlide = nullptr;
+    QWidget *picCurtain[2] = {nullptr, nullptr};
+    QLabel *picIcon[2] = {nullptr, nullptr};
+    QLabel *lbTitle[2] = {nullptr, nullptr};
+    QLabel *lbVersion[2] = {nullptr, nullptr};
+    QLabel *lbCopyright[2] = {nullptr, nullptr};
+    QLabel *lbOtherstuff1[2] = {nullptr, nullptr};
+    QLabel *lbOtherstuff2[2] = {nullptr, nullptr};
+    QLabel *lbDivider[2] = {nullptr, nullptr};
+    QPushButton *btExit = nullptr;
+    QPushButton *btHold = nullptr;
+    QTimer *tmrSlide = nullptr;
 };

@@ -71,8 +71,10 @@ frmAlertWindow::frmAlertWindow(QWidget *parent)
     setAttribute(Qt::WA_QuitOnClose, false);
     setFont(DialogFont());
     setWindowTitle(QStringLiteral("Alert"));
+    setObjectName(QStringLiteral("frmAlertWindow"));
 
     lblMessage = new QLabel(this);
+    lblMessage->setObjectName(QStringLiteral("lblMessage"));
     lblMessage->setTextFormat(Qt::PlainText); // an ampersand is shown as it stands
     lblMessage->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblMessage->setWordWrap(true);
@@ -83,6 +85,7 @@ frmAlertWindow::frmAlertWindow(QWidget *parent)
     lblMessage->setPalette(black);
 
     Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(16); // a nominal 1 ms: the system's timer granularity
     connect(Timer1, &QTimer::timeout, this, &frmAlertWindow::Timer1_Timer);
 }

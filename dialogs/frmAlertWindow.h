@@ -55,9 +55,6 @@ public:
     int Alpha() const { return m_alpha; }
     bool IsTopmost() const { return m_topmost; }
 
-    QLabel *lblMessage = nullptr;
-    QTimer *Timer1 = nullptr;
-
     // Fields of the notice.
     qint32 Step = 0;       // slide: twips per tick; fade: transparency level 100 (invisible) to 0
     qint32 TicksLeft = 0;  // display ticks remaining; 0 starts the closing
@@ -69,9 +66,6 @@ public:
     bool FadeMode = false;
     quint8 OsLevel = 0;
 
-    // One tick of Timer1 (public so the steps can be driven one by one).
-    void Timer1_Timer();
-
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -79,6 +73,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void Timer1_Timer();
     void Form_Load();
     void Form_Click();
     void Unload();
@@ -104,4 +99,7 @@ private:
     int m_screenTop = 0;
     int m_screenBottom = 0;
     QImage m_canvas;
+
+    QLabel *lblMessage = nullptr;
+    QTimer *Timer1 = nullptr;
 };

@@ -20,7 +20,8 @@ int px(int twips) { return TwipsToPixels(double(twips)); }
 
 } // namespace
 
-frmDelete::frmDelete(QWidget *parent) : QDialog(parent)
+frmDelete::frmDelete(const QString &question, bool offerItems, bool deleteItems, QWidget *parent)
+    : QDialog(parent), m_deleteItems(deleteItems)
 {
     setObjectName(QStringLiteral("frmDelete"));
     setWindowTitle(QStringLiteral("Delete Confirmation"));
@@ -35,7 +36,7 @@ frmDelete::frmDelete(QWidget *parent) : QDialog(parent)
     imgIcon->setObjectName(QStringLiteral("imgIcon"));
     imgIcon->setGeometry(px(240), px(240), 32, 32);
     imgIcon->setPixmap(ProgramIconPixmap(32));
-    lblQuestion = new QLabel(QStringLiteral("Are you sure you want to delete?"), this);
+    lblQuestion = new QLabel(question, this);
     lblQuestion->setObjectName(QStringLiteral("lblQuestion"));
     lblQuestion->setWordWrap(true);
     lblQuestion->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -43,6 +44,7 @@ frmDelete::frmDelete(QWidget *parent) : QDialog(parent)
     chkDeleteImages = new QCheckBox(QStringLiteral("&Delete the category's corresponding items"), this);
     chkDeleteImages->setObjectName(QStringLiteral("chkDeleteImages"));
     chkDeleteImages->setGeometry(px(960), px(1140), px(5055), px(255));
+    chkDeleteImages->setVisible(offerItems);
     cmdOK = new QPushButton(QStringLiteral("&Yes"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
@@ -61,7 +63,8 @@ frmDelete::frmDelete(QWidget *parent) : QDialog(parent)
 void frmDelete::Form_Load()
 {
     trapped(kLocation + QStringLiteral("Form_Load"), [this] {
-        chkDeleteImages->setChecked(g.settings.DeleteCategoryImages);
+        chkDeleteImages->setChecked(m_deleteItems);
+        m_cancelled = true;
         g.bCancelled = true;
     });
 }
@@ -74,9 +77,10 @@ void frmDelete::ShowModal()
 void frmDelete::cmdOK_Click()
 {
     trapped(kLocation + QStringLiteral("cmdOK_Click"), [this] {
+        m_cancelled = false;
         g.bCancelled = false;
-        // Stored even when the opener hid the box: it still shows the setting, which then stays.
-        g.settings.DeleteCategoryImages = chkDeleteImages->isChecked();
+        // Taken even when the box was not offered: it still shows the setting, which then stays.
+        m_deleteItems = chkDeleteImages->isChecked();
         hide();
         accept();
     });
@@ -85,6 +89,7 @@ void frmDelete::cmdOK_Click()
 void frmDelete::cmdCancel_Click()
 {
     trapped(kLocation + QStringLiteral("cmdCancel_Click"), [this] {
+        m_cancelled = true;
         g.bCancelled = true;
         hide();
         reject();

@@ -14,6 +14,7 @@
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
 #include "platform/units.h"
+#include "platform/vbconv.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,17 +30,6 @@
 namespace {
 
 const QChar kSeparator(0x000B); // vertical tab: between a hit's category key and its item ID
-
-// Leading and trailing spaces only; other blanks belong to the text.
-QString trimSpaces(const QString &text)
-{
-    qsizetype first = 0, last = text.size();
-    while (first < last && text.at(first) == QLatin1Char(' '))
-        ++first;
-    while (last > first && text.at(last - 1) == QLatin1Char(' '))
-        --last;
-    return text.mid(first, last - first);
-}
 
 } // namespace
 
@@ -67,45 +57,59 @@ void frmFind::buildWindow()
     const QFont font = SetUpFixedDialog(this, QStringLiteral("frmFind"), QStringLiteral("Find"), 5730, 4095);
 
     picBanner = MakeWhiteBanner(this);
+    picBanner->setObjectName(QStringLiteral("picBanner"));
     lblTitle = new QLabel(QStringLiteral("Item Finder"), picBanner);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
     QFont bold = font;
     bold.setBold(true);
     lblTitle->setFont(bold);
     lblTitle->setGeometry(12, 9, width() - 70, 16);
     lblSubtitle = new QLabel(QStringLiteral("Search for an item based on the image name."), picBanner);
+    lblSubtitle->setObjectName(QStringLiteral("lblSubtitle"));
     lblSubtitle->setGeometry(28, 29, width() - 86, 16);
     imgIcon = new QLabel(picBanner);
+    imgIcon->setObjectName(QStringLiteral("imgIcon"));
     imgIcon->setGeometry(width() - 44, 12, 32, 32);
     imgIcon->setPixmap(ProgramIconPixmap(32));
     lneTop = new QFrame(this);
+    lneTop->setObjectName(QStringLiteral("lneTop"));
     lneTop->setFrameShape(QFrame::HLine);
     lneTop->setFrameShadow(QFrame::Sunken);
 
     cboFields = new QComboBox(this);
+    cboFields->setObjectName(QStringLiteral("cboFields"));
     lblField = new QLabel(QStringLiteral("&Data field:"), this);
+    lblField->setObjectName(QStringLiteral("lblField"));
     lblField->setBuddy(cboFields);
     lblField->setGeometry(8, 69, 84, 16);
     cboFields->setGeometry(94, 66, 140, 21);
     chkPartial = new QCheckBox(QStringLiteral("&Partial matches"), this);
+    chkPartial->setObjectName(QStringLiteral("chkPartial"));
     chkPartial->setGeometry(246, 67, 128, 18);
 
     txtTitle = new QLineEdit(this);
+    txtTitle->setObjectName(QStringLiteral("txtTitle"));
     lblName = new QLabel(QStringLiteral("&Search text:"), this);
+    lblName->setObjectName(QStringLiteral("lblName"));
     lblName->setBuddy(txtTitle);
     lblName->setGeometry(8, 97, 84, 16);
     txtTitle->setGeometry(94, 94, width() - 102, 21);
 
     lstResults = new QListWidget(this);
+    lstResults->setObjectName(QStringLiteral("lstResults"));
     lstResults->setItemDelegate(new FullHeightItemDelegate(lstResults));
     lblResults = new QLabel(QStringLiteral("Searc&h results:"), this);
+    lblResults->setObjectName(QStringLiteral("lblResults"));
     lblResults->setBuddy(lstResults);
     lblResults->setGeometry(8, 122, 120, 16);
     lstResults->setGeometry(8, 139, width() - 16, height() - 139 - 40);
 
     cmdFind = new QPushButton(QStringLiteral("&Find"), this);
+    cmdFind->setObjectName(QStringLiteral("cmdFind"));
     cmdFind->setDefault(true);
     cmdFind->setEnabled(false);
     cmdCancel = new QPushButton(QStringLiteral("&Close"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setGeometry(width() - 84, height() - 32, 76, 24);
     cmdFind->setGeometry(cmdCancel->x() - 82, cmdCancel->y(), 76, 24);
 
@@ -145,14 +149,14 @@ void frmFind::Form_Unload()
 void frmFind::cboFields_Click()
 {
     trapped(QStringLiteral("Tovrin - frmFind.cboFields_Click"), [this] {
-        cmdFind->setEnabled(!trimSpaces(txtTitle->text()).isEmpty() && cboFields->currentIndex() >= 0);
+        cmdFind->setEnabled(!Trim(txtTitle->text()).isEmpty() && cboFields->currentIndex() >= 0);
     });
 }
 
 void frmFind::txtTitle_Change()
 {
     trapped(QStringLiteral("Tovrin - frmFind.txtTitle_Change"), [this] {
-        cmdFind->setEnabled(!trimSpaces(txtTitle->text()).isEmpty() && cboFields->currentIndex() >= 0);
+        cmdFind->setEnabled(!Trim(txtTitle->text()).isEmpty() && cboFields->currentIndex() >= 0);
     });
 }
 
@@ -186,7 +190,7 @@ void frmFind::Find()
         mdicResults->RemoveAll();
 
         const QString field = cboFields->currentText();
-        const QList<FoundItem> found = FindItems(field, trimSpaces(txtTitle->text()), chkPartial->isChecked());
+        const QList<FoundItem> found = FindItems(field, Trim(txtTitle->text()), chkPartial->isChecked());
         if (found.isEmpty()) {
             MsgBox(QStringLiteral("No results were found."), vb::vbInformation, QStringLiteral("Search Results"));
             return;

@@ -28,7 +28,30 @@ public:
     // The searchable columns, in the order the field list offers them.
     static const QStringList &SearchFields();
 
-    // ---- Controls ----
+    // Row index of a hit (decimal text) -> its category key, character 11, its item ID.
+    const Dictionary<QString> *Results() const { return mdicResults.get(); }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void cboFields_Click();
+    void txtTitle_Change();
+    void cmdFind_Click();
+    void lstResults_DblClick();
+    void cmdCancel_Click();
+
+    void buildWindow();
+    void Form_Load();
+    void Form_Unload();
+    void Find();
+
+    IMainWindow &requireMain() const;
+
+    IMainWindow *m_main = nullptr;
+    std::unique_ptr<Dictionary<QString>> mdicResults;
+    bool m_unloaded = false;
+
     QFrame *picBanner = nullptr;
     QLabel *lblTitle = nullptr;
     QLabel *lblSubtitle = nullptr;
@@ -43,29 +66,4 @@ public:
     QListWidget *lstResults = nullptr;
     QPushButton *cmdFind = nullptr;
     QPushButton *cmdCancel = nullptr;
-
-    // Row index of a hit (decimal text) -> its category key, character 11, its item ID.
-    const Dictionary<QString> *Results() const { return mdicResults.get(); }
-
-    // ---- Events (public so that tests reach them as a user would) ----
-    void cboFields_Click();
-    void txtTitle_Change();
-    void cmdFind_Click();
-    void lstResults_DblClick();
-    void cmdCancel_Click();
-
-protected:
-    void showEvent(QShowEvent *event) override;
-
-private:
-    void buildWindow();
-    void Form_Load();
-    void Form_Unload();
-    void Find();
-
-    IMainWindow &requireMain() const;
-
-    IMainWindow *m_main = nullptr;
-    std::unique_ptr<Dictionary<QString>> mdicResults;
-    bool m_unloaded = false;
 };

@@ -204,17 +204,6 @@ void frmNameWizard::cmdOK_Click()
         if (!CatalogueIsOpen())
             raiseError(vberr::ObjectNotSet);
         const bool allItems = !optSelectedImages->isChecked();
-        // Every item of the catalogue is more than the user can see from one category: asked once.
-        if (allItems) {
-            const int count = CatalogueItemCount();
-            if (count > 0
-                && MsgBox(QStringLiteral("All %1 items of the catalogue, in every category, will be given new names, not "
-                                         "only the items of the selected category.\r\n\r\nDo you want to rename all %1 items?")
-                              .arg(count),
-                          vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2, QStringLiteral("Rename Items"))
-                       != vb::vbYes)
-                return;
-        }
         const QList<RenameCandidate> rows =
             RenameCandidates(m_main && !allItems ? m_main->selectedItemIDs() : QStringList(), allItems);
         const qint64 start = CLng(Val(txtIndex->text()));
@@ -227,6 +216,24 @@ void frmNameWizard::cmdOK_Click()
                 ++linksLeftOut;
             else
                 toRename << row.id;
+        }
+        // Every item of the catalogue is more than the user can see from one category: asked once,
+        // with the count of the items that will be renamed.
+        if (allItems && !toRename.isEmpty()) {
+            QString question =
+                QStringLiteral("All %1 items of the catalogue, in every category, will be given new names, "
+                               "not only the items of the selected category.")
+                    .arg(toRename.size());
+            if (linksLeftOut > 0)
+                question +=
+                    linksLeftOut == 1
+                        ? QStringLiteral(" The web link keeps its title: a web link's title is its address.")
+                        : QStringLiteral(" The %1 web links keep their titles: a web link's title is its address.")
+                              .arg(linksLeftOut);
+            question += QStringLiteral("\r\n\r\nDo you want to rename all %1 items?").arg(toRename.size());
+            if (MsgBox(question, vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2, QStringLiteral("Rename Items"))
+                != vb::vbYes)
+                return;
         }
         bool failed = false;
         if (toRename.isEmpty() && linksLeftOut == 0) {
@@ -245,10 +252,11 @@ void frmNameWizard::cmdOK_Click()
             SetDefaultPointer();
             g.bCancelled = false;
         }
+        // Both reports: the failure, then the links that were never to be renamed.
         if (failed)
             MsgBox(QStringLiteral("An error occurred renaming one or more items."), vb::vbCritical,
                    QStringLiteral("Rename Items"));
-        else if (linksLeftOut > 0)
+        if (linksLeftOut > 0)
             MsgBox(linksLeftOut == 1 ? QStringLiteral("1 web link was left out: a web link's title is its address.")
                                      : QStringLiteral("%1 web links were left out: a web link's title is its address.")
                                            .arg(linksLeftOut),

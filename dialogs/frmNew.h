@@ -22,7 +22,19 @@ public:
     // The footer line the load writes into copyPanel.
     static QString FooterText();
 
-    // ---- Controls ----
+    // Escape closes the window like "Done".
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void cmdDone_Click();
+
+    void buildWindow();
+    void Form_Load();
+
     QLabel *FXLabel1 = nullptr;
     QLabel *Label1 = nullptr;
     QLabel *Label4 = nullptr;
@@ -33,18 +45,4 @@ public:
     QLabel *Image2 = nullptr;
     QPushButton *cmdDone = nullptr;
     SSPanel *copyPanel = nullptr;
-
-    // ---- Events (public so that tests reach them as a user would) ----
-    void cmdDone_Click();
-
-    // Escape closes the window like "Done".
-    void reject() override;
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    void buildWindow();
-    void Form_Load();
 };

@@ -83,56 +83,85 @@ void frmPreferences::buildWindow()
 
     // Banner.
     picBanner = MakeWhiteBanner(this);
+    picBanner->setObjectName(QStringLiteral("picBanner"));
     Image1 = new QLabel(picBanner);
+    Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(8, 10, 16, 16);
     Image1->setPixmap(ProgramIconPixmap(16));
     lblTitle = new QLabel(QStringLiteral("Preferences"), picBanner);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
     QFont bold = font;
     bold.setBold(true);
     lblTitle->setFont(bold);
     lblTitle->setGeometry(28, 9, 400, 16);
     lblSubtitle = new QLabel(QStringLiteral("Set the application preferences below."), picBanner);
+    lblSubtitle->setObjectName(QStringLiteral("lblSubtitle"));
     lblSubtitle->setGeometry(40, 29, 400, 16);
     imgIcon = new QLabel(picBanner);
+    imgIcon->setObjectName(QStringLiteral("imgIcon"));
     imgIcon->setGeometry(width() - 48, 12, 32, 32);
     imgIcon->setPixmap(ProgramIconPixmap(32));
     lneTop = new QFrame(this);
+    lneTop->setObjectName(QStringLiteral("lneTop"));
     lneTop->setFrameShape(QFrame::HLine);
     lneTop->setFrameShadow(QFrame::Sunken);
 
     // Left column: behaviour, database, file references.
     fraGeneral = makeFrame(QStringLiteral("Application Behavior"), QRect(8, 62, 310, 58), this);
+    fraGeneral->setObjectName(QStringLiteral("fraGeneral"));
     chkRunOnStartup = makeCheck(QStringLiteral("Start application when &Windows starts"), QRect(8, 17, 298, 18), fraGeneral);
+    chkRunOnStartup->setObjectName(QStringLiteral("chkRunOnStartup"));
     chkMinimize = makeCheck(QStringLiteral("Minimi&ze to system tray on startup"), QRect(8, 35, 298, 18), fraGeneral);
+    chkMinimize->setObjectName(QStringLiteral("chkMinimize"));
     fraDatabase = makeFrame(QStringLiteral("Database"), QRect(8, 124, 310, 64), this);
+    fraDatabase->setObjectName(QStringLiteral("fraDatabase"));
     chkCompact = makeCheck(QStringLiteral("Automatically compact the database on e&xit"), QRect(8, 17, 298, 18), fraDatabase);
+    chkCompact->setObjectName(QStringLiteral("chkCompact"));
     cmdCompact = new QPushButton(QStringLiteral("Com&pact Database"), fraDatabase);
+    cmdCompact->setObjectName(QStringLiteral("cmdCompact"));
     cmdCompact->setGeometry(8, 37, 120, 22);
     fraImage = makeFrame(QStringLiteral("File References"), QRect(8, 192, 310, 58), this);
+    fraImage->setObjectName(QStringLiteral("fraImage"));
     chkDeleteImport = makeCheck(QStringLiteral("&Delete local file when added as a reference"), QRect(8, 17, 298, 18), fraImage);
+    chkDeleteImport->setObjectName(QStringLiteral("chkDeleteImport"));
     chkDeleteExport = makeCheck(QStringLiteral("Delete files references from database after export"), QRect(8, 35, 298, 18), fraImage);
+    chkDeleteExport->setObjectName(QStringLiteral("chkDeleteExport"));
 
     // Right column: thumbnail size and slide-show rate.
     fraDimensions = makeFrame(QStringLiteral("Thumbnail Dimensions"), QRect(324, 62, 165, 96), this);
+    fraDimensions->setObjectName(QStringLiteral("fraDimensions"));
     txtWidth = makeNumberBox(QStringLiteral("100"), QRect(66, 19, 46, 20), fraDimensions);
+    txtWidth->setObjectName(QStringLiteral("txtWidth"));
     vsbWidth = new SpinScrollBar(20, 500, 100, fraDimensions);
+    vsbWidth->setObjectName(QStringLiteral("vsbWidth"));
     vsbWidth->setGeometry(112, 18, 16, 22);
     lblWidth = makeLabel(QStringLiteral("&Width:"), QRect(10, 22, 54, 16), txtWidth, fraDimensions);
+    lblWidth->setObjectName(QStringLiteral("lblWidth"));
     txtHeight = makeNumberBox(QStringLiteral("100"), QRect(66, 44, 46, 20), fraDimensions);
+    txtHeight->setObjectName(QStringLiteral("txtHeight"));
     vsbHeight = new SpinScrollBar(20, 500, 100, fraDimensions);
+    vsbHeight->setObjectName(QStringLiteral("vsbHeight"));
     vsbHeight->setGeometry(112, 43, 16, 22);
     lblHeight = makeLabel(QStringLiteral("&Height:"), QRect(10, 47, 54, 16), txtHeight, fraDimensions);
+    lblHeight->setObjectName(QStringLiteral("lblHeight"));
     chkRatio = makeCheck(QStringLiteral("Maintain s&ymmetry"), QRect(10, 71, 150, 18), fraDimensions);
+    chkRatio->setObjectName(QStringLiteral("chkRatio"));
     fraSlideShow = makeFrame(QStringLiteral("Slide Show Frame Rate"), QRect(324, 162, 165, 50), this);
+    fraSlideShow->setObjectName(QStringLiteral("fraSlideShow"));
     txtFrameRate = makeNumberBox(QStringLiteral("1000"), QRect(92, 20, 46, 20), fraSlideShow);
+    txtFrameRate->setObjectName(QStringLiteral("txtFrameRate"));
     vsbFrameRate = new SpinScrollBar(500, 9999, 500, fraSlideShow);
+    vsbFrameRate->setObjectName(QStringLiteral("vsbFrameRate"));
     vsbFrameRate->setGeometry(138, 19, 16, 22);
     lblMilliSecs = makeLabel(QStringLiteral("&Milliseconds:"), QRect(10, 23, 80, 16), txtFrameRate, fraSlideShow);
+    lblMilliSecs->setObjectName(QStringLiteral("lblMilliSecs"));
 
     cmdOK = new QPushButton(QStringLiteral("&OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setGeometry(324, 238, 78, 25);
     cmdOK->setDefault(true);
     cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setGeometry(411, 238, 78, 25);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())

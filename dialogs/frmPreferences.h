@@ -23,7 +23,42 @@ public:
     // The settings given, with what the user set in their place after an OK.
     const Settings &settings() const { return m_settings; }
 
-    // ---- Controls ----
+signals:
+    // The user asked for the one-time compaction at the next exit (after its message was shown).
+    // The request stands even when the dialog is then cancelled.
+    void compactionRequested();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void txtWidth_Change();
+    void txtHeight_Change();
+    void txtWidth_Validate();
+    void txtHeight_Validate();
+    void txtFrameRate_Validate();
+    void vsbWidth_Change();
+    void vsbHeight_Change();
+    void vsbFrameRate_Change();
+    void chkRatio_Click();
+    void cmdCompact_Click();
+    void cmdOK_Click();
+    void cmdCancel_Click();
+
+    void buildWindow();
+    void Form_Load();
+    void LoadPreferences();
+    // False (after saying why) when a number box holds no whole number of its range; then
+    // nothing has been stored.
+    bool CheckNumbers();
+    void SavePreferences();
+    void UpdateRatio(QLineEdit *source);
+
+    bool mbLoading = false;
+    bool mbUpdating = false;
+    Settings m_settings;
+    bool m_compactRequested = false;
+
     QFrame *picBanner = nullptr;
     QLabel *lblTitle = nullptr;
     QLabel *lblSubtitle = nullptr;
@@ -54,43 +89,6 @@ public:
     QScrollBar *vsbFrameRate = nullptr;
     QPushButton *cmdOK = nullptr;
     QPushButton *cmdCancel = nullptr;
-
-    // ---- Events (the controls' signals call them; public so the behaviour can be driven) ----
-    void txtWidth_Change();
-    void txtHeight_Change();
-    void txtWidth_Validate();
-    void txtHeight_Validate();
-    void txtFrameRate_Validate();
-    void vsbWidth_Change();
-    void vsbHeight_Change();
-    void vsbFrameRate_Change();
-    void chkRatio_Click();
-    void cmdCompact_Click();
-    void cmdOK_Click();
-    void cmdCancel_Click();
-
-signals:
-    // The user asked for the one-time compaction at the next exit (after its message was shown).
-    // The request stands even when the dialog is then cancelled.
-    void compactionRequested();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    void buildWindow();
-    void Form_Load();
-    void LoadPreferences();
-    // False (after saying why) when a number box holds no whole number of its range; then
-    // nothing has been stored.
-    bool CheckNumbers();
-    void SavePreferences();
-    void UpdateRatio(QLineEdit *source);
-
-    bool mbLoading = false;
-    bool mbUpdating = false;
-    Settings m_settings;
-    bool m_compactRequested = false;
 };
 
 // Copies the settings that the preferences dialog edits, and only those, from one set into another.

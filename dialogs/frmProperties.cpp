@@ -21,7 +21,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QRegularExpression>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
@@ -57,14 +56,10 @@ QComboBox *makeCombo(QWidget *parent, bool editable, int maxLength = 0)
     return combo;
 }
 
-// The locale's short date with the year in four digits: a two-digit year would be read into
-// this century ("85" as 2085) and leave earlier years out of reach of the keyboard.
 QDateEdit *makeDatePicker(QWidget *parent)
 {
     auto *picker = new DatePicker(QDate::currentDate(), parent);
     picker->setCalendarPopup(true);
-    static const QRegularExpression yearField(QStringLiteral("y+"));
-    picker->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat).replace(yearField, QStringLiteral("yyyy")));
     return picker;
 }
 

@@ -32,19 +32,6 @@
 
 namespace {
 
-
-// Leading and trailing spaces removed; other white space (a description's line breaks) stays.
-QString trimSpaces(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text[start] == QLatin1Char(' '))
-        ++start;
-    while (end > start && text[end - 1] == QLatin1Char(' '))
-        --end;
-    return text.mid(start, end - start);
-}
-
 // "*.a;*.b" of an extension set, in the set's own order.
 QString patterns(const Dictionary<QString> &extensions)
 {
@@ -284,7 +271,7 @@ bool frmProperties::ValidDocument()
                 cboType->setFocus();
             return;
         }
-        if (trimSpaces(txtName->text()).isEmpty()) {
+        if (Trim(txtName->text()).isEmpty()) {
             MsgBox(QStringLiteral("You must specify an item title."), vb::vbCritical, kProductName);
             if (txtName->isVisible() && txtName->isEnabled())
                 txtName->setFocus();
@@ -316,19 +303,19 @@ void frmProperties::cmdOK_Click()
         if (!ValidDocument())
             return;
         DocumentItem item;
-        item.Title = trimSpaces(txtName->text());
+        item.Title = Trim(txtName->text());
         item.PublishDate = dtpPublished->date();
-        item.Publisher = trimSpaces(cboPublisher->currentText());
-        item.Source = trimSpaces(cboSource->currentText());
+        item.Publisher = Trim(cboPublisher->currentText());
+        item.Source = Trim(cboSource->currentText());
         item.Type = cboType->currentIndex();
-        item.Rating = trimSpaces(cboRating->currentText());
-        item.Genre = trimSpaces(cboGenre->currentText());
+        item.Rating = Trim(cboRating->currentText());
+        item.Genre = Trim(cboGenre->currentText());
         const QString runningTime = txtRunningTime->text();
         item.RunningTime = runningTime.isEmpty() ? 0 : CInt(Val(runningTime));
         item.Stars = qint16(GetRating());
-        item.ISBNNumber = trimSpaces(txtISBN->text());
-        item.Description = trimSpaces(txtDescription->toPlainText());
-        item.Condition = trimSpaces(cboCondition->currentText());
+        item.ISBNNumber = Trim(txtISBN->text());
+        item.Description = Trim(txtDescription->toPlainText());
+        item.Condition = Trim(cboCondition->currentText());
         item.Quantity = qint16(cboQty->currentIndex());
         switch (m_attachment) {
         case Attachment::None:

@@ -46,13 +46,16 @@ frmReports::frmReports(const QList<ReportCategory> &categories, QWidget *parent)
     bannerPalette.setColor(QPalette::Window, Qt::white);
     picBanner->setPalette(bannerPalette);
     lblTitle = new QLabel(QStringLiteral("Report Details"), picBanner);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
     QFont titleFont = font;
     titleFont.setBold(true);
     lblTitle->setFont(titleFont);
     lblTitle->setGeometry(px(180), px(135), px(4500), px(240));
     lblSubtitle = new QLabel(QStringLiteral("Select the categories to include in the reporting."), picBanner);
+    lblSubtitle->setObjectName(QStringLiteral("lblSubtitle"));
     lblSubtitle->setGeometry(px(420), px(435), px(4500), px(240));
     imgIcon = new QLabel(picBanner);
+    imgIcon->setObjectName(QStringLiteral("imgIcon"));
     imgIcon->setGeometry(width() - px(720), px(180), 32, 32);
     imgIcon->setPixmap(ProgramIconPixmap(32));
     lneTop = new QFrame(this);
@@ -65,6 +68,7 @@ frmReports::frmReports(const QList<ReportCategory> &categories, QWidget *parent)
     Image1->setGeometry(px(180), px(1020), 32, 32);
     Image1->setPixmap(ProgramIconPixmap(32));
     lblCategories = new QLabel(QStringLiteral("Available categories:"), this);
+    lblCategories->setObjectName(QStringLiteral("lblCategories"));
     lblCategories->setGeometry(px(840), px(960), px(4700), px(240));
     lstCategories = new QListWidget(this);
     lstCategories->setObjectName(QStringLiteral("lstCategories"));

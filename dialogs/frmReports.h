@@ -33,25 +33,12 @@ public:
     // checked rows in the list's order ("" for Uncategorized). Read it after an OK.
     ReportScope scope() const;
 
-    // ---- Controls ----
-    QFrame *picBanner = nullptr;
-    QLabel *lblTitle = nullptr;
-    QLabel *lblSubtitle = nullptr;
-    QLabel *imgIcon = nullptr;
-    QFrame *lneTop = nullptr;
-    QLabel *Image1 = nullptr;
-    QLabel *lblCategories = nullptr;
-    QListWidget *lstCategories = nullptr;
-    QCheckBox *chkAll = nullptr;
-    QPushButton *cmdOK = nullptr;
-    QPushButton *cmdCancel = nullptr;
-
+private:
     void chkAll_Click();
     void lstCategories_ItemCheck(QListWidgetItem *item);
     void cmdOK_Click();
     void cmdCancel_Click();
 
-private:
     void Form_Load();
     void Form_Unload();
     void UpdateButtons();
@@ -63,4 +50,16 @@ private:
     // Row index (RowKey) -> the category key of that row's node; "" for "Uncategorized". Exists
     // from load to unload.
     std::unique_ptr<Dictionary<QString>> CategoryKeys;
+
+    QFrame *picBanner = nullptr;
+    QLabel *lblTitle = nullptr;
+    QLabel *lblSubtitle = nullptr;
+    QLabel *imgIcon = nullptr;
+    QFrame *lneTop = nullptr;
+    QLabel *Image1 = nullptr;
+    QLabel *lblCategories = nullptr;
+    QListWidget *lstCategories = nullptr;
+    QCheckBox *chkAll = nullptr;
+    QPushButton *cmdOK = nullptr;
+    QPushButton *cmdCancel = nullptr;
 };

@@ -20,21 +20,6 @@ public:
     // Shows the window modeless and brings it to the front (ShowModeless).
     void showModeless();
 
-    // Takes the two boxes into the switches and rewrites kalvetsetup.txt. A file that cannot be
-    // written is reported; the switches then stay as they were and the result is False.
-    bool SaveData();
-    // Reads kalvetsetup.txt into the switches and sets the two boxes from them.
-    void LoadSetups();
-
-    // ---- Controls ----
-    SSPanel *pnlHeader = nullptr;
-    QCheckBox *UpdatesCheck = nullptr;
-    QCheckBox *IntroCheck = nullptr;
-    QPushButton *cmdDone = nullptr;
-
-    // ---- Events (public so that tests reach them as a user would) ----
-    void cmdDone_Click();
-
     // Escape closes the window like its close box.
     void reject() override;
 
@@ -42,6 +27,18 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void cmdDone_Click();
+
     void buildWindow();
     void Form_Load();
+    // Takes the two boxes into the switches and rewrites kalvetsetup.txt. A file that cannot be
+    // written is reported; the switches then stay as they were and the result is False.
+    bool SaveData();
+    // Reads kalvetsetup.txt into the switches and sets the two boxes from them.
+    void LoadSetups();
+
+    SSPanel *pnlHeader = nullptr;
+    QCheckBox *UpdatesCheck = nullptr;
+    QCheckBox *IntroCheck = nullptr;
+    QPushButton *cmdDone = nullptr;
 };

@@ -120,14 +120,20 @@ void frmSlideShow::buildWindow()
 
     // The slide timer runs from the moment the window exists, as the design has it.
     tmrShow = new QTimer(this);
+    tmrShow->setObjectName(QStringLiteral("tmrShow"));
     tmrShow->setInterval(1500);
     connect(tmrShow, &QTimer::timeout, this, &frmSlideShow::tmrShow_Timer);
     tmrShow->start();
 }
 
-int frmSlideShow::run()
+void frmSlideShow::load()
 {
     Form_Load();
+}
+
+int frmSlideShow::run()
+{
+    load();
     if (m_endedAtLoad)
         return QDialog::Rejected;
     setWindowState(windowState() | Qt::WindowMaximized);

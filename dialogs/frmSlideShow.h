@@ -29,20 +29,8 @@ public:
     // Loads the window (Form_Load) and runs it modal and maximized (RunModal). An empty list ends
     // the show before anything is shown.
     int run();
-
-    // Event handlers, public so that tests drive them as the user and the timer would.
-    void Form_Load();
-    void Form_Resize();
-    // KeyAscii as the keyboard gives it (27 Escape, 13 Enter, 32 Space); True when the key was used.
-    bool Form_KeyPress(int KeyAscii);
-    void cmdControls_Click(int index);
-    void tmrShow_Timer();
-    void picShow_Change();
-
-    QLabel *picShow = nullptr;
-    QFrame *fraControls = nullptr;
-    QList<QToolButton *> cmdControls; // by index: First, Last, Previous, Next, Pause, Play
-    QTimer *tmrShow = nullptr;
+    // Loads the window without showing it, as run() does first; a second load does nothing.
+    void load();
 
     // Module fields.
     qint32 mlIndex = 0;
@@ -65,6 +53,14 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void Form_Load();
+    void Form_Resize();
+    // KeyAscii as the keyboard gives it (27 Escape, 13 Enter, 32 Space); True when the key was used.
+    bool Form_KeyPress(int KeyAscii);
+    void cmdControls_Click(int index);
+    void tmrShow_Timer();
+    void picShow_Change();
+
     void DisplayImage(bool Advance);
     void buildWindow();
     void setPicture(const QImage &picture);
@@ -75,4 +71,9 @@ private:
     QImage m_picture;
     bool m_loaded = false;
     bool m_endedAtLoad = false;
+
+    QLabel *picShow = nullptr;
+    QFrame *fraControls = nullptr;
+    QList<QToolButton *> cmdControls; // by index: First, Last, Previous, Next, Pause, Play
+    QTimer *tmrShow = nullptr;
 };

@@ -133,6 +133,7 @@ QPixmap paintSplashPicture(int w, int h)
 frmSplash::frmSplash(QWidget *parent)
     : QDialog(parent, (parent ? Qt::Dialog : Qt::SplashScreen) | Qt::FramelessWindowHint)
 {
+    setObjectName(QStringLiteral("frmSplash"));
     // 9135 x 4995 twips at 15 twips per pixel.
     setFixedSize(609, 333);
     setFont(tahoma(8.25));
@@ -142,18 +143,22 @@ frmSplash::frmSplash(QWidget *parent)
     setAutoFillBackground(true);
 
     FXImage2 = new QLabel(this);
+    FXImage2->setObjectName(QStringLiteral("FXImage2"));
     FXImage2->setGeometry(4, 4, 600, 290);
 
     imgIcon = new QLabel(this);
+    imgIcon->setObjectName(QStringLiteral("imgIcon"));
     imgIcon->setGeometry(16, 16, 32, 32);
 
     lblTitle = new QLabel(this);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
     lblTitle->setFont(tahoma(14.25, true));
     lblTitle->setGeometry(58, 12, 536, 54);
     lblTitle->setWordWrap(true);
     lblTitle->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     lblVersion = new QLabel(this);
+    lblVersion->setObjectName(QStringLiteral("lblVersion"));
     lblVersion->setFont(tahoma(8.25, true));
     lblVersion->setGeometry(58, 68, 300, 16);
     QPalette blue = lblVersion->palette();
@@ -161,6 +166,7 @@ frmSplash::frmSplash(QWidget *parent)
     lblVersion->setPalette(blue);
 
     lblStatus = new QLabel(QStringLiteral("Please wait..."), this);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
     lblStatus->setTextFormat(Qt::PlainText);
     lblStatus->setGeometry(8, 304, 480, 20);
     QPalette black = lblStatus->palette();
@@ -168,11 +174,13 @@ frmSplash::frmSplash(QWidget *parent)
     lblStatus->setPalette(black);
 
     cmdOK = new QPushButton(QStringLiteral("Done"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setGeometry(516, 302, 84, 25);
     cmdOK->setVisible(false);
     connect(cmdOK, &QPushButton::clicked, this, &frmSplash::cmdOK_Click);
 
     tmrSplash = new QTimer(this);
+    tmrSplash->setObjectName(QStringLiteral("tmrSplash"));
     tmrSplash->setInterval(SplashInterval());
     connect(tmrSplash, &QTimer::timeout, this, &frmSplash::tmrSplash_Timer);
 
@@ -194,9 +202,22 @@ void frmSplash::tmrSplash_Timer()
 {
     trapped(QStringLiteral("Tovrin - frmSplash.tmrSplash_Timer"), [&] {
         ++m_ticks;
-        if (m_ticks == 2)
+        if (m_ticks == 2) {
             tmrSplash->stop();
+            emit timerStopped();
+        }
     });
+}
+
+void frmSplash::setStatus(const QString &text)
+{
+    lblStatus->setText(text);
+    lblStatus->repaint();
+}
+
+bool frmSplash::timerActive() const
+{
+    return tmrSplash->isActive();
 }
 
 void frmSplash::cmdOK_Click()

@@ -1,7 +1,8 @@
 // The start-up splash window, which doubles as the about box.
 //
-// Start-up: create it, show() it, write stage texts into lblStatus, pump events while
-// tmrSplash->isActive() (it switches itself off at its second tick), then delete it.
+// Start-up: create it, show() it, show the stages with setStatus(), handle events while
+// timerActive() (its timer switches itself off at its second tick, then says timerStopped()),
+// then delete it.
 // About box: frmSplash::ShowAboutBox(owner) shows it modal with its "Done" button.
 #pragma once
 #include <QDialog>
@@ -27,13 +28,14 @@ public:
     static void SetSplashInterval(int milliseconds);
     static int SplashInterval();
 
-    QLabel *FXImage2 = nullptr;
-    QLabel *imgIcon = nullptr;
-    QLabel *lblTitle = nullptr;
-    QLabel *lblVersion = nullptr;
-    QLabel *lblStatus = nullptr;
-    QPushButton *cmdOK = nullptr;
-    QTimer *tmrSplash = nullptr;
+    // Shows a stage of the start-up in the status line, painted at once.
+    void setStatus(const QString &text);
+    // Whether the splash's timer still runs: it switches itself off at its second tick.
+    bool timerActive() const;
+
+signals:
+    // The timer has switched itself off.
+    void timerStopped();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -45,4 +47,12 @@ private:
     void cmdOK_Click();
 
     quint16 m_ticks = 0;
+
+    QLabel *FXImage2 = nullptr;
+    QLabel *imgIcon = nullptr;
+    QLabel *lblTitle = nullptr;
+    QLabel *lblVersion = nullptr;
+    QLabel *lblStatus = nullptr;
+    QPushButton *cmdOK = nullptr;
+    QTimer *tmrSplash = nullptr;
 };

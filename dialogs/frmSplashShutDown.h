@@ -30,22 +30,14 @@ public:
     // The update utility's executable: the program folder and the utility's name.
     static QString UtilityPath();
 
-    // ---- Controls ----
-    SSPanel *InfoPanel = nullptr;
-    SSPanel *cntPanel = nullptr;
-    QLabel *FXImage2 = nullptr;
-    QTimer *Timer1 = nullptr;
-    QTimer *Timer2 = nullptr;
-
-    // ---- Events (public so that tests can drive the countdown without waiting) ----
-    void Timer1_Timer();
-    void Timer2_Timer();
-
 protected:
     void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void Timer1_Timer();
+    void Timer2_Timer();
+
     void buildWindow();
     void Form_Load();
     bool StartUpdateUtility();
@@ -54,4 +46,10 @@ private:
     IMainWindow *m_main = nullptr;
     qint16 m_count = 10;
     bool m_handedOver = false;
+
+    SSPanel *InfoPanel = nullptr;
+    SSPanel *cntPanel = nullptr;
+    QLabel *FXImage2 = nullptr;
+    QTimer *Timer1 = nullptr;
+    QTimer *Timer2 = nullptr;
 };

@@ -53,12 +53,6 @@ frmToGetYou *frmToGetYou::existing()
     return shared();
 }
 
-std::function<void(QWidget *)> &frmToGetYou::dragForTesting()
-{
-    static std::function<void(QWidget *)> hook;
-    return hook;
-}
-
 void frmToGetYou::showModeless()
 {
     ShowModeless(*this);
@@ -218,10 +212,7 @@ bool frmToGetYou::eventFilter(QObject *watched, QEvent *event)
 
 void frmToGetYou::dragWindow()
 {
-    if (dragForTesting())
-        dragForTesting()(this);
-    else
-        DragForm(this);
+    DragForm(this);
 }
 
 void frmToGetYou::paintEvent(QPaintEvent *)

@@ -3,7 +3,6 @@
 // whenever the window closes. Borderless, always on top, outside the taskbar; one shared instance.
 #pragma once
 #include <QDialog>
-#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -23,28 +22,6 @@ public:
     // Shows the window modeless on top (ShowModeless).
     void showModeless();
 
-    // Writes StartInfoReq.txt from ShowCheck ("True", "False", or an empty line for a box in
-    // neither state). The switch itself is read again at the next start.
-    void SaveStartInfo();
-
-    // Tests watch the window drags here instead of the desktop moving the window.
-    static std::function<void(QWidget *)> &dragForTesting();
-
-    // ---- Controls ----
-    SSPanel *MainPanel = nullptr;
-    QLabel *imgIcon = nullptr;
-    QLabel *Label1 = nullptr;
-    QLabel *Label2 = nullptr;
-    QPushButton *cmdStart = nullptr;
-    QCheckBox *ShowCheck = nullptr;
-    QPushButton *cmdExit = nullptr;
-    QTimer *Timer1 = nullptr;
-
-    // ---- Events (public so that tests reach them as a user would) ----
-    void cmdStart_Click();
-    void cmdExit_Click();
-    void Timer1_Timer();
-
     // Escape closes the window like Exit.
     void reject() override;
 
@@ -54,8 +31,24 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void cmdStart_Click();
+    void cmdExit_Click();
+    void Timer1_Timer();
+
     void buildWindow();
     void Form_Load();
     void LoadStartInfo();
+    // Writes StartInfoReq.txt from ShowCheck ("True", "False", or an empty line for a box in
+    // neither state). The switch itself is read again at the next start.
+    void SaveStartInfo();
     void dragWindow();
+
+    SSPanel *MainPanel = nullptr;
+    QLabel *imgIcon = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QPushButton *cmdStart = nullptr;
+    QCheckBox *ShowCheck = nullptr;
+    QPushButton *cmdExit = nullptr;
+    QTimer *Timer1 = nullptr;
 };

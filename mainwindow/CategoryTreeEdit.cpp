@@ -120,28 +120,29 @@ void CategoryTreePane::DeleteCategory()
         const bool isRoot = isRootKey(key);
         const bool isNone = doc::SameKey(key, doc::kNoCategoryKey);
 
-        auto dialog = std::make_unique<frmDelete>();
+        QString question;
         QStringList keys;
         if (isRoot) {
-            dialog->lblQuestion->setText(QStringLiteral("Are you sure you want to delete all items from ")
-                                         + kProductName
-                                         + QStringLiteral("?\r\n\r\nPlease note this operation cannot be undone."));
-            dialog->chkDeleteImages->setVisible(false);
+            question = QStringLiteral("Are you sure you want to delete all items from ") + kProductName
+                       + QStringLiteral("?\r\n\r\nPlease note this operation cannot be undone.");
         } else if (isNone) {
-            dialog->lblQuestion->setText(QStringLiteral("Are you sure you want to delete all items from this category?"
-                                                        "\r\n\r\nPlease note this operation cannot be undone."));
-            dialog->chkDeleteImages->setVisible(false);
+            question = QStringLiteral("Are you sure you want to delete all items from this category?"
+                                      "\r\n\r\nPlease note this operation cannot be undone.");
         } else {
-            dialog->lblQuestion->setText(QStringLiteral("Are you sure you want to delete this category?"));
+            question = QStringLiteral("Are you sure you want to delete this category?");
             QString list = key + QLatin1Char(',');
             GetAllChildren(node, list);
             if (list.endsWith(QLatin1Char(',')))
                 list.chop(1);
             keys = list.split(QLatin1Char(','));
         }
+        // The two fixed categories have no items of their own to keep: the box is not offered.
+        auto dialog = std::make_unique<frmDelete>(question, !isRoot && !isNone, g.settings.DeleteCategoryImages);
         dialog->ShowModal();
+        const bool cancelled = dialog->cancelled();
+        g.settings.DeleteCategoryImages = dialog->deleteItems();
         dialog.reset();
-        if (g.bCancelled)
+        if (cancelled)
             return;
 
         SetHourglassPointer();

@@ -11,6 +11,7 @@
 #include "core/ItemRowFormat.h"
 #include "platform/imagelist.h"
 #include "platform/listview.h"
+#include "platform/listviewdelegate.h"
 #include "platform/msgbox.h"
 #include "platform/popupmenu.h"
 #include "platform/statusbar.h"
@@ -32,10 +33,11 @@
 
 namespace {
 
-// Runs in-place renames through the list's before- and after-edit handlers.
-class ItemLabelDelegate : public QStyledItemDelegate {
+// Runs in-place renames through the list's before- and after-edit handlers; rows keep the list's
+// own height.
+class ItemLabelDelegate : public ListViewDelegate {
 public:
-    ItemLabelDelegate(ItemListPane *pane, QObject *parent) : QStyledItemDelegate(parent), m_pane(pane) {}
+    ItemLabelDelegate(ItemListPane *pane, QObject *parent) : ListViewDelegate(parent), m_pane(pane) {}
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         if (index.column() != 0 || !m_pane)
@@ -44,7 +46,7 @@ public:
         m_pane->lstItemViewer_BeforeLabelEdit(cancel);
         if (cancel)
             return nullptr;
-        return QStyledItemDelegate::createEditor(parent, option, index);
+        return ListViewDelegate::createEditor(parent, option, index);
     }
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {

@@ -318,6 +318,8 @@ void ItemListPane::RunItemLoad(QString K, const QString &S)
     } catch (const VbError &e) {
         m_window->SetLoading(false);
         m_thumbnailGeneration->fetch_add(1);
+        // The count says what the list holds: the rows read before the failure, or none.
+        SetItemCountText(QStringLiteral("Items: %1").arg(lstItemViewer->Count()));
         ReportError(e, QStringLiteral("Tovrin - frmMain.LoadCategoryItems"));
     }
     // Watchers of an ended load must not touch its counter.

@@ -29,16 +29,6 @@ QString DateText(const db::Value &value)
 
 QString Money(Currency amount) { return FormatMoney(QVariant::fromValue(amount)); }
 
-QString TrimSpaces(const QString &text)
-{
-    qsizetype start = 0, end = text.size();
-    while (start < end && text[start] == QLatin1Char(' '))
-        ++start;
-    while (end > start && text[end - 1] == QLatin1Char(' '))
-        --end;
-    return text.mid(start, end - start);
-}
-
 QString TypeLine(int type)
 {
     if (type < 0 || type >= kDocumentationTypeTexts.size())
@@ -93,7 +83,7 @@ QString ItemHtml(const ReportPageItem &item, int i, int n)
         body += PictureLine(QStringLiteral("File Reference Attached"), item.attachment);
 
     body += QStringLiteral("<P><B>Description:</B><I> ")
-        + (TrimSpaces(row.description).isEmpty() ? QStringLiteral("No description available for this item.")
+        + (Trim(row.description).isEmpty() ? QStringLiteral("No description available for this item.")
                                                  : Html(row.description))
         + QStringLiteral("</I></P>") + kCrLf;
 

@@ -43,7 +43,7 @@ bool DownloadSmallFile(FileDownloader &downloader, const QString &url, const QSt
         target.create(destination);
         target.append(bytes.constData(), bytes.size());
         target.finish();
-        target.commit(destination);
+        target.commit();
     } catch (const VbError &) {
         return false;
     }

@@ -47,7 +47,6 @@ public:
     void setPosition(int value);
     bool KeepProportion() const { return m_keepProportion; }
     void setKeepProportion(bool value) { m_keepProportion = value; }
-    QWidget *Container() const { return m_container; }
     void setContainer(QWidget *container) { m_container = container; }
     int SplitterSize() const { return m_splitterSize; }
     void setSplitterSize(int value);

@@ -95,6 +95,8 @@ public:
     const MainSplitters &splitters() const { return *m_splitters; }
     // The notification-area icon's window while the window is folded away, else null.
     frmSystemTray *trayWindow() const;
+    // Brings a folded window back as a double click on its icon does; nothing when not folded.
+    void RestoreFolded();
     // The report pages and pictures of this run (picture path -> page path); null after unload.
     const Dictionary<QString> *reportImages() const;
     // The version the last update check read, the running one, and the colour of its alert.
@@ -399,7 +401,13 @@ private:
     void BuildCommonDialog();
     void Form_Load();
     void InitializeToolbar();
-    void RestoreFromTray(short state);
+    // Folds the window into the notification area; False (the window stays) without an icon.
+    bool FoldIntoTray();
+    // Folds the window when the modal window in front of it has been minimised without it.
+    void FoldWithMinimisedModal();
+    // Shows the folded window again in `state` (0 normal, 2 maximised), activated when asked, and
+    // its modal windows in front of it.
+    void RestoreFromTray(short state, bool activate);
     // The notification-area icon: made with its menu when the window folds away, gone when it
     // comes back. CreateTray is False when no icon could be made.
     bool CreateTray();

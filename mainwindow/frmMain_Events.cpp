@@ -40,6 +40,7 @@
 #include <QLabel>
 #include <QTreeWidget>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 std::function<void()> &endProcess()
@@ -109,8 +110,13 @@ void frmMain::Form_Load()
         m_list->SetShowWithFirstRows(false);
         LoadDetailCollections();
 
-        if (g.settings.MinimizeOnStartUp && !g.bFirstRun)
-            setWindowState(Qt::WindowMinimized);
+        if (g.settings.MinimizeOnStartUp && !g.bFirstRun) {
+            // Not yet on the screen, the window folds into the icon without being minimised first:
+            // minimised before its first show, it would carry the window manager's hint to start
+            // as an icon, and its first restore could leave it one there, out of reach.
+            if (!FoldIntoTray())
+                setWindowState(Qt::WindowMinimized);
+        }
 
         UpdateMenusAndTools();
         ShowStartInfo();
@@ -202,10 +208,10 @@ void frmMain::Form_Resize()
     const short w = state & Qt::WindowMinimized ? 1 : state & Qt::WindowMaximized ? 2 : 0;
     try {
         if (w == 1) {
-            // Folding into the notification area needs one; without it the window stays an
-            // ordinary minimised window with its taskbar button, so it can always be reached.
-            if (!m_tray->trayWindow() && CreateTray())
-                hide();
+            FoldIntoTray();
+        } else if (m_tray->trayWindow() && !isVisible()) {
+            // Folded, the window comes back only through its icon: what the window manager
+            // reports about the hidden window (it withdraws it) leaves the icon in place.
         } else {
             m_run.iLastWindowState = w;
             UnloadTray();
@@ -220,7 +226,7 @@ void frmMain::oTray_MenuClick(int, const QString &key)
 {
     trapped(QStringLiteral("Tovrin - frmMain.oTray_MenuClick"), [&] {
         if (key.compare(QStringLiteral("open"), Qt::CaseInsensitive) == 0) {
-            RestoreFromTray(m_run.iLastWindowState);
+            RestoreFromTray(m_run.iLastWindowState, false);
         } else if (key.compare(QStringLiteral("exit"), Qt::CaseInsensitive) == 0) {
             // The icon's window goes in the shutdown: leave its signal first.
             RequestUnload();
@@ -230,10 +236,8 @@ void frmMain::oTray_MenuClick(int, const QString &key)
 
 void frmMain::oTray_SysTrayDoubleClick(int)
 {
-    trapped(QStringLiteral("Tovrin - frmMain.oTray_SysTrayDoubleClick"), [&] {
-        RestoreFromTray(m_run.iLastWindowState == 1 ? 2 : m_run.iLastWindowState);
-        activateWindow();
-    });
+    trapped(QStringLiteral("Tovrin - frmMain.oTray_SysTrayDoubleClick"),
+            [&] { RestoreFromTray(m_run.iLastWindowState == 1 ? 2 : m_run.iLastWindowState, true); });
 }
 
 void frmMain::oTray_SysTrayMouseDown(int button)
@@ -242,13 +246,59 @@ void frmMain::oTray_SysTrayMouseDown(int button)
         ShowTrayMenu();
 }
 
-void frmMain::RestoreFromTray(short state)
+// Folding into the notification area needs one: without it the window stays an ordinary
+// minimised window with its taskbar button, so it can always be reached.
+bool frmMain::FoldIntoTray()
 {
+    if (!m_tray->trayWindow() && !CreateTray())
+        return false;
+    hide();
+    return true;
+}
+
+// The window manager minimises a modal window together with the window it belongs to, but not
+// always (not once that window has been withdrawn and shown again): the window, on the screen but
+// closed to input behind a modal window that is out of sight, folds all the same, so that its icon
+// brings back both.
+void frmMain::FoldWithMinimisedModal()
+{
+    if (m_bUnloaded || !isVisible() || isMinimized())
+        return;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    if (std::any_of(windows.begin(), windows.end(), [this](const QWidget *w) {
+            return w != this && w->isModal() && w->isVisible() && w->isMinimized();
+        }))
+        FoldIntoTray();
+}
+
+void frmMain::RestoreFromTray(short state, bool activate)
+{
+    // The icon goes first: while it is there, the window's state changes leave it folded.
+    UnloadTray();
     if (state == 2)
         showMaximized();
     else
         showNormal();
     raise();
+    if (activate)
+        activateWindow();
+    // The window manager minimises a dialog together with the window it belongs to: a modal
+    // window open when the window folded comes back with it, in front, where it takes the keys.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows) {
+        if (w != this && w->isModal() && w->isVisible() && w->isMinimized())
+            w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+    }
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+    }
+}
+
+void frmMain::RestoreFolded()
+{
+    if (m_tray->trayWindow())
+        RestoreFromTray(m_run.iLastWindowState == 1 ? 2 : m_run.iLastWindowState, true);
 }
 
 void frmMain::RequestUnload()
@@ -366,8 +416,12 @@ void frmMain::Form_Unload()
         const bool maintain = CatalogueMayBeMaintained();
         CloseCatalogue();
         if (maintain && (g.bCompactAtNextExit || g.settings.CompactDatabaseOnExit)) {
-            // A compaction that fails says what happened itself (damage, a full disk, a lock), in one box.
-            CompactDatabase(g.settings.Database, QString());
+            // One box for a failed compaction: this one with the plain reason (a full disk, a lock),
+            // or the damaged catalogue's own, which says more.
+            QString why;
+            if (!CompactDatabase(g.settings.Database, QString(), &why) && !why.isEmpty())
+                MsgBox(QStringLiteral("An error occurred attempting to compact the database.\r\n\r\n") + why,
+                       vb::vbOKOnly | vb::vbCritical, QStringLiteral("Compact Database"));
         }
         if (maintain && CatalogueDamage().isEmpty())
             BackupDatabase(true, QString());
@@ -402,7 +456,7 @@ void frmMain::resizeEvent(QResizeEvent *e)
 
 void frmMain::setVisible(bool visible)
 {
-    if (visible && m_tray->trayWindow() && (windowState() & Qt::WindowMinimized))
+    if (visible && m_tray->trayWindow())
         return;
     QMainWindow::setVisible(visible);
 }
@@ -425,6 +479,13 @@ bool frmMain::eventFilter(QObject *watched, QEvent *e)
     }
     if (e->type() == QEvent::KeyRelease) {
         m_lastKeyPress = nullptr;
+        return false;
+    }
+    if (e->type() == QEvent::WindowStateChange && watched != this && watched->isWidgetType()) {
+        const auto *w = static_cast<QWidget *>(watched);
+        if (w->isWindow() && w->isModal() && w->isMinimized())
+            QMetaObject::invokeMethod(
+                this, [this] { FoldWithMinimisedModal(); }, Qt::QueuedConnection);
         return false;
     }
     if (e->type() != QEvent::KeyPress || !watched->isWidgetType())

@@ -44,13 +44,6 @@ public:
             raiseError(vberr::SubscriptOutOfRange);
         return m_items[position - 1];
     }
-    T &ItemRef(const QString &key)
-    {
-        auto it = m_index.constFind(fold(key));
-        if (it == m_index.constEnd())
-            raiseError(vberr::SubscriptOutOfRange);
-        return m_items[*it];
-    }
 
     void Remove(const QString &key)
     {

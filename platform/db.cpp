@@ -567,11 +567,6 @@ std::unique_ptr<Connection> Connection::openReader() const
 
 void Connection::raiseLast(const QString &context) const { raise(m_db, context); }
 
-QString Connection::lastErrorMessage() const
-{
-    return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString();
-}
-
 int Connection::execute(const QString &sql, const Params &params)
 {
     Statement st(m_db, sql, params);

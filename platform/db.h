@@ -150,7 +150,6 @@ public:
     void moveFirst() { m_pos = 0; }
     void moveLast() { m_pos = int(m_rows.size()) - 1; }
     void moveNext() { if (m_pos < int(m_rows.size())) ++m_pos; }
-    void movePrevious() { if (m_pos >= 0) --m_pos; }
     void move(int position) { m_pos = position; }
 
     // A field of the current row; throws db::Error when there is no current row or no such field.
@@ -312,7 +311,6 @@ public:
 
     sqlite3 *handle() const { return m_db; }
     // The engine's message for the last failure on this connection.
-    QString lastErrorMessage() const;
 
 private:
     Connection(sqlite3 *db, const QString &path, const QString &file, bool readOnly);
@@ -370,9 +368,15 @@ enum class CompactionStep { WaitingForWriter, Copied };
 void setCompactionHook(std::function<void(CompactionStep)> hook);
 // Copies a database file consistently (SQLite's online backup, safe while it is open elsewhere)
 // into a new file beside destination, checks the copy (PRAGMA quick_check), syncs it and renames it
-// over destination. A copy that fails the check replaces nothing: the Error's sqliteCode() is then
-// SQLITE_CORRUPT and its description the check's first complaint.
-void backupFile(const QString &sourcePath, const QString &destinationPath);
+// over destination. The copy is made under one read transaction: another program's commits wait
+// for it (or fail, when that program does not wait), so it ends however often they come. A copy
+// that fails the check replaces nothing: the Error's sqliteCode() is then SQLITE_CORRUPT and its
+// description the check's first complaint.
+// Each copy is marked with the file it was made from. With OtherBackup::Keep, a destination that
+// was not made from this file (another catalogue of the same name, or one made before backups were
+// marked) is kept beside it under a dated name, which is returned ("" when nothing was kept).
+enum class OtherBackup { Replace, Keep };
+QString backupFile(const QString &sourcePath, const QString &destinationPath, OtherBackup other = OtherBackup::Replace);
 
 // Removes the unfinished new files that a compaction (beside the database) or a backup (beside its
 // destination) left when its process was killed: "<name>.XXXXXX.compact" with its journal, and

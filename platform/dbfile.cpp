@@ -4,6 +4,7 @@
 #include "platform/db.h"
 #include "platform/dbinternal.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +21,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace db {
 
@@ -218,9 +220,64 @@ void compactFile(const QString &path)
 
 void setCompactionHook(std::function<void(CompactionStep)> hook) { compactionHook() = std::move(hook); }
 
-void backupFile(const QString &sourcePath, const QString &destinationPath)
+namespace {
+
+// What a backup carries of the catalogue it was made from: the CRC-32 of the catalogue file's full
+// path (links followed), in the copy's application id, a header field the engine keeps for the
+// application and never reads itself. Written into the copy before it replaces anything, the mark
+// is part of the file it describes, so the two never disagree; never 0, which means "unmarked".
+qint32 backupMark(const QString &file)
+{
+    const QByteArray path = QFile::encodeName(file);
+    const quint32 crc = quint32(crc32(0L, reinterpret_cast<const Bytef *>(path.constData()), uInt(path.size())));
+    return qint32(crc == 0 ? 1 : crc);
+}
+
+// The mark of an existing backup file; 0 when it has none (made before backups were marked, or not
+// a database at all).
+qint32 markOfBackup(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray head = file.read(100);
+    if (head.size() < 100 || !head.startsWith(QByteArray("SQLite format 3", 16)))
+        return 0;
+    const auto *b = reinterpret_cast<const uchar *>(head.constData()) + 68;
+    return qint32((quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | quint32(b[3]));
+}
+
+// Keeps the backup at `path` under a name of its own that tells when it was made
+// ("data.mdb.2026-01-05_10-30-00.bak"), beside it. The old file keeps its place until the new
+// backup replaces it (a second name first, where the file system has them), so no moment is
+// without it. Returns the name it is kept under.
+QString keepAside(const QString &path)
+{
+    const QFileInfo info(path);
+    QString base = info.fileName();
+    if (base.endsWith(QLatin1String(".bak"), Qt::CaseInsensitive))
+        base.chop(4);
+    base += QLatin1Char('.') + info.lastModified().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+    QString kept = info.absoluteDir().filePath(base + QStringLiteral(".bak"));
+    for (int n = 2; QFileInfo::exists(kept) || QFileInfo(kept).isSymLink(); ++n)
+        kept = info.absoluteDir().filePath(base + QStringLiteral("-%1.bak").arg(n));
+    const QByteArray from = QFile::encodeName(path), to = QFile::encodeName(kept);
+    if (::link(from.constData(), to.constData()) != 0 && ::rename(from.constData(), to.constData()) != 0)
+        throw Error(QStringLiteral("Could not keep the backup '%1' of another catalogue as '%2': %3")
+                        .arg(path, kept, QString::fromLocal8Bit(std::strerror(errno))));
+    return kept;
+}
+
+} // namespace
+
+QString backupFile(const QString &sourcePath, const QString &destinationPath, OtherBackup other)
 {
     std::unique_ptr<Connection> source = Connection::open(sourcePath);
+    // One read transaction over the whole copy: another program's commit then waits for the copy
+    // (as long as that program waits for a lock) instead of sending it back to its first page, which
+    // a program that commits more often than the copy takes would do for ever.
+    source->execute(QStringLiteral("BEGIN;"));
+    source->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master;"));
     MadeFile target(destinationPath, ".tmp");
     sqlite3 *dest = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(target.path).constData(), &dest, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
@@ -251,9 +308,13 @@ void backupFile(const QString &sourcePath, const QString &destinationPath)
     // The copy holds the pages as they are, damage and all: it replaces the previous backup only
     // when it is sound, so a damaged catalogue never takes the last good copy with it.
     QString damage;
+    const qint32 mark = backupMark(source->filePath());
     try {
-        if (rc == SQLITE_DONE && finalCode == SQLITE_OK)
+        if (rc == SQLITE_DONE && finalCode == SQLITE_OK) {
             damage = quickCheck(dest);
+            sqlite3_exec(dest, QStringLiteral("PRAGMA application_id=%1;").arg(mark).toUtf8().constData(), nullptr,
+                         nullptr, nullptr);
+        }
     } catch (const Error &) {
         sqlite3_close_v2(dest);
         throw;
@@ -269,8 +330,12 @@ void backupFile(const QString &sourcePath, const QString &destinationPath)
     source->close();
     detail::syncToDisk(target.path);
     copyMode(source->filePath(), target.path);
+    QString kept;
+    if (other == OtherBackup::Keep && QFileInfo(destinationPath).isFile() && markOfBackup(destinationPath) != mark)
+        kept = keepAside(destinationPath);
     renameOver(target.path, destinationPath);
     target.finished();
+    return kept;
 }
 
 QString quickCheckFile(const QString &path)

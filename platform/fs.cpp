@@ -138,14 +138,6 @@ bool FileSystemObject::FolderExists(const QString &path) const
     return !path.isEmpty() && ::stat(native(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-qint64 FileSystemObject::FileSize(const QString &path) const
-{
-    struct stat st;
-    if (::stat(native(path).constData(), &st) != 0)
-        raiseFileSystemError(errno);
-    return qint64(st.st_size);
-}
-
 void FileSystemObject::CopyFile(const QString &source, const QString &destination, bool overwrite) const
 {
     if (!FileExists(source))
@@ -298,6 +290,7 @@ int RemoveAbandonedTempFolders()
 namespace {
 std::atomic<qint64> s_faultAfter{-1};
 std::atomic<int> s_faultErrno{0};
+std::atomic<int> s_renameFault{0};
 
 QString describe(int err)
 {
@@ -313,7 +306,37 @@ void SetWholeFileWriteFault(qint64 bytesBeforeFailure, int err)
     s_faultAfter = bytesBeforeFailure;
 }
 
-WholeFileWriter::WholeFileWriter(const QString &destination) : m_destination(destination) {}
+void SetWholeFileRenameFault(int err)
+{
+    s_renameFault = err;
+}
+
+QString WriteThroughTarget(const QString &path)
+{
+    QString current = path;
+    // As many links as the system itself follows in one path.
+    for (int hop = 0; hop <= 40; ++hop) {
+        // Each step starts from a folder without links, so that a relative link's ".." means
+        // what the system takes it to mean.
+        const QFileInfo info(current);
+        const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+        if (folder.isEmpty())
+            return QString();
+        current = QDir(folder).filePath(info.fileName());
+        QByteArray target(4096, Qt::Uninitialized);
+        const ssize_t n = ::readlink(native(current).constData(), target.data(), size_t(target.size()));
+        if (n < 0)
+            return current; // not a link (or not there yet): this is the file
+        const QString next = QFile::decodeName(target.left(n));
+        current = QDir::isAbsolutePath(next) ? next : QDir(folder).filePath(next);
+    }
+    return QString();
+}
+
+WholeFileWriter::WholeFileWriter(const QString &destination, Links links)
+    : m_destination(destination), m_target(destination), m_links(links)
+{
+}
 
 WholeFileWriter::~WholeFileWriter()
 {
@@ -351,7 +374,22 @@ bool WholeFileWriter::open(OpenMode)
     m_written = 0;
     m_error.clear();
     m_errno = 0;
-    const QFileInfo info(m_destination);
+    m_target = m_destination;
+    if (m_links == Links::WriteThrough) {
+        m_target = WriteThroughTarget(m_destination);
+        if (m_target.isEmpty())
+            return fail(QFileInfo(m_destination).isSymLink() ? ELOOP : ENOENT, QStringLiteral("write"));
+        // A file whose owner took every write permission away is theirs to keep as it is.
+        struct stat st;
+        if (::stat(native(m_target).constData(), &st) == 0 && S_ISREG(st.st_mode)
+            && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+            fail(EACCES, QStringLiteral("write"));
+            m_error = QStringLiteral("Could not write \"%1\": the file is read-only").arg(m_destination);
+            setErrorString(m_error);
+            return false;
+        }
+    }
+    const QFileInfo info(m_target);
     const QByteArray pattern = native(info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".XXXXXX")));
     QByteArray name = pattern;
     m_fd = ::mkostemp(name.data(), O_CLOEXEC);
@@ -361,7 +399,7 @@ bool WholeFileWriter::open(OpenMode)
     // The new file takes the permissions of the file it replaces, or the usual ones for a new file.
     struct stat st;
     mode_t mode;
-    if (::stat(native(m_destination).constData(), &st) == 0) {
+    if (::stat(native(m_target).constData(), &st) == 0) {
         mode = st.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
@@ -415,11 +453,22 @@ bool WholeFileWriter::commit()
     QIODevice::close();
     if (closed != 0)
         return fail(errno, QStringLiteral("write"));
-    if (::rename(native(m_temp).constData(), native(m_destination).constData()) != 0)
-        return fail(errno, QStringLiteral("write"));
+    if (m_links == Links::WriteThrough) {
+        // A rename would part this name from the file's other names.
+        struct stat target;
+        if (::lstat(native(m_target).constData(), &target) == 0 && S_ISREG(target.st_mode) && target.st_nlink > 1)
+            return writeInPlace(0);
+    }
+    const int refused = s_renameFault.load();
+    if (refused != 0 || ::rename(native(m_temp).constData(), native(m_target).constData()) != 0) {
+        const int err = refused != 0 ? refused : errno;
+        if (m_links == Links::WriteThrough && (err == EBUSY || err == EXDEV))
+            return writeInPlace(err);
+        return fail(err, QStringLiteral("write"));
+    }
     m_temp.clear();
     // The new name is made durable too, so that a power cut cannot bring the old file back.
-    const int dir = ::open(native(QFileInfo(m_destination).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = ::open(native(QFileInfo(m_target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
@@ -427,9 +476,90 @@ bool WholeFileWriter::commit()
     return true;
 }
 
-bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString *error)
+namespace {
+// The whole contents of an open file; false on a read error (errno set).
+bool readAllFrom(int fd, QByteArray *bytes)
 {
-    WholeFileWriter file(path);
+    bytes->clear();
+    char block[65536];
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(fd, block, sizeof block, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        bytes->append(block, n);
+        at += n;
+    }
+}
+
+// Makes the open file hold exactly `bytes`, on disk; 0 or the system's error number.
+int putInPlace(int fd, const QByteArray &bytes)
+{
+    for (qint64 at = 0; at < bytes.size();) {
+        const ssize_t n = ::pwrite(fd, bytes.constData() + at, size_t(bytes.size() - at), off_t(at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return ENOSPC;
+        at += n;
+    }
+    if (::ftruncate(fd, off_t(bytes.size())) != 0 || ::fsync(fd) != 0)
+        return errno;
+    return 0;
+}
+} // namespace
+
+bool WholeFileWriter::writeInPlace(int refusedRename)
+{
+    // The new file beside it is whole and on disk: its bytes are copied into the file itself.
+    QByteArray bytes;
+    const int in = ::open(native(m_temp).constData(), O_RDONLY | O_CLOEXEC);
+    const bool read = in >= 0 && readAllFrom(in, &bytes);
+    const int readErr = errno;
+    if (in >= 0)
+        ::close(in);
+    if (!read)
+        return fail(readErr, QStringLiteral("write"));
+    const int fd = ::open(native(m_target).constData(), O_RDWR | O_CLOEXEC);
+    QByteArray old;
+    int err = fd < 0 ? errno : 0;
+    if (!err && !readAllFrom(fd, &old))
+        err = errno;
+    if (!err) {
+        err = putInPlace(fd, bytes);
+        // Checked: the file reads back as exactly the bytes meant for it.
+        QByteArray back;
+        if (!err && (!readAllFrom(fd, &back) || back != bytes))
+            err = EIO;
+        // Half a file is worse than the old one: that goes back.
+        if (err)
+            putInPlace(fd, old);
+    }
+    if (fd >= 0)
+        ::close(fd);
+    if (err) {
+        fail(err, QStringLiteral("write"));
+        if (refusedRename != 0) {
+            m_error = QStringLiteral("Could not write \"%1\": it cannot be replaced (%2), and writing it in place "
+                                     "failed too: %3")
+                          .arg(m_destination, QString::fromLocal8Bit(std::strerror(refusedRename)), describe(err));
+            setErrorString(m_error);
+        }
+        return false;
+    }
+    ::unlink(native(m_temp).constData());
+    m_temp.clear();
+    return true;
+}
+
+bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString *error, WholeFileWriter::Links links)
+{
+    WholeFileWriter file(path, links);
     const bool ok = file.open() && file.write(bytes) == bytes.size() && file.commit();
     if (!ok && error)
         *error = file.failure();

@@ -24,7 +24,6 @@ public:
 
     bool FileExists(const QString &path) const;
     bool FolderExists(const QString &path) const;
-    qint64 FileSize(const QString &path) const;
 
     // Copies a file; an existing destination file is overwritten unless overwrite is False
     // (then error 58). A destination ending in "/" names a folder to copy into.
@@ -64,12 +63,20 @@ int RemoveAbandonedTempFolders();
 // Writes a whole file so that it is either all there or not changed at all: the bytes go into a
 // new file beside the destination without buffering, every write is checked, the file is flushed
 // to disk and its size compared with what was written, and only then is it renamed over the
-// destination (a link there is replaced, never followed). On any failure the destination keeps
-// its old contents, the new file is removed and errorString() says what happened (a full disk
-// is named as such).
+// destination (a link there is replaced, never followed, unless the writer writes through links).
+// On any failure the destination keeps its old contents, the new file is removed and errorString()
+// says what happened (a full disk is named as such).
 class WholeFileWriter : public QIODevice {
 public:
-    explicit WholeFileWriter(const QString &destination);
+    // What a destination that is a link, or that cannot be renamed over, gets.
+    //   Replace: the new file takes the destination's place; a link there is never followed.
+    //   WriteThrough, for a file the user may keep elsewhere (the settings): a symbolic link is
+    //     followed and the file it names is replaced (the new file goes beside that file); a file
+    //     with further hard links, or one the system refuses to rename over (a file mounted onto
+    //     its place: EBUSY, EXDEV), is written in place and read back, and put back as it was
+    //     when that fails; a file without write permission is not written.
+    enum class Links { Replace, WriteThrough };
+    explicit WholeFileWriter(const QString &destination, Links links = Links::Replace);
     ~WholeFileWriter() override;
 
     // Opens the new file for writing (the mode is always unbuffered writing).
@@ -91,7 +98,10 @@ protected:
 
 private:
     bool fail(int err, const QString &what);
+    bool writeInPlace(int refusedRename);
     QString m_destination;
+    QString m_target; // the file written: the destination, or the file its links name
+    Links m_links = Links::Replace;
     QString m_temp;
     int m_fd = -1;
     qint64 m_written = 0;
@@ -100,8 +110,16 @@ private:
 };
 
 // WholeFileWriter for bytes that are at hand.
-bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString *error = nullptr,
+                    WholeFileWriter::Links links = WholeFileWriter::Links::Replace);
+
+// The file a WriteThrough writer of `path` writes: symbolic links followed (the last one may name a
+// file that does not exist yet); empty when a folder on the way is missing or the links loop.
+QString WriteThroughTarget(const QString &path);
 
 // For tests: every WholeFileWriter of this process fails with `err` (ENOSPC, EIO...) once it has
 // written `bytesBeforeFailure` bytes, as a full or failing disk would; a negative value ends it.
 void SetWholeFileWriteFault(qint64 bytesBeforeFailure, int err);
+// For tests: the rename of every WholeFileWriter of this process is refused with `err` (EXDEV,
+// EBUSY), as for a file mounted onto its place; 0 ends it.
+void SetWholeFileRenameFault(int err);

@@ -13,7 +13,6 @@ public:
     explicit ImageList(QSize imageSize, QObject *parent = nullptr);
 
     QSize ImageSize() const { return m_size; }
-    void SetImageSize(QSize size) { m_size = size; }
     int Count() const { return int(m_icons.size()); }
 
     // Appends a picture; a key that is already there (without regard to case) raises error 35602.

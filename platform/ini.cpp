@@ -187,7 +187,9 @@ bool writeKey(const QString &file, const QString &section, const QString &key, c
         out += line.bytes + line.ending;
 
     QString why;
-    if (!WriteWholeFile(file, out, &why))
+    // The settings file may be a link to a file kept elsewhere, or mounted onto its place: the
+    // file itself is written.
+    if (!WriteWholeFile(file, out, &why, WholeFileWriter::Links::WriteThrough))
         return fail(error, why);
     return true;
 }

@@ -2,7 +2,9 @@
 // Section and key names compare without regard to case. A write replaces the key's line where it
 // stands and keeps every other line byte for byte (comments, other sections, unknown keys, line
 // breaks); the whole file is written beside the old one and renamed over it, so a crash leaves
-// either the old file or the new one, never half of one.
+// either the old file or the new one, never half of one. A file reached through a symbolic link
+// is written where it lies; one with further hard links or mounted onto its place is written in
+// place (WholeFileWriter::Links::WriteThrough); a read-only one is not written.
 #pragma once
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,7 @@
 #include "platform/listview.h"
 
 #include "platform/imagelist.h"
+#include "platform/listviewdelegate.h"
 
 #include <algorithm>
 #include <QHeaderView>
@@ -37,7 +38,10 @@ ListView::ListView(QWidget *parent) : QWidget(parent)
     m_reportView->setSelectionModel(m_iconView->selectionModel());
     m_reportView->setRootIsDecorated(false);
     m_reportView->setItemsExpandable(false);
+    // One row's height for all (no row is measured on its own); the delegate makes it the
+    // height of a row with its picture, whatever the first row holds.
     m_reportView->setUniformRowHeights(true);
+    m_reportView->setItemDelegate(new ListViewDelegate(m_reportView));
     m_reportView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_reportView->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_reportView->setEditTriggers(QAbstractItemView::EditKeyPressed);
@@ -253,7 +257,6 @@ void ListView::Clear()
         UpdateCellSize();
 }
 
-void ListView::SetText(int row, const QString &text) { m_model->setText(row, text); }
 
 void ListView::SetIcon(int row, int icon) { m_model->setIcon(row, icon); }
 
@@ -302,12 +305,6 @@ void ListView::EnsureVisible(int row)
 {
     if (row >= 0 && row < Count())
         currentView()->scrollTo(m_model->index(row, 0));
-}
-
-int ListView::HitTest(QPoint point) const
-{
-    const QModelIndex index = currentView()->indexAt(point);
-    return index.isValid() ? index.row() : -1;
 }
 
 std::pair<int, int> ListView::VisibleRows() const

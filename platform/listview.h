@@ -70,7 +70,6 @@ public:
     // Removes the rows (positions in any order), each run of neighbouring rows in one step.
     void RemoveRows(std::vector<int> rows);
     void Clear();
-    void SetText(int row, const QString &text);
     void SetIcon(int row, int icon);
 
     // ---- Selection ----
@@ -84,7 +83,6 @@ public:
     std::vector<int> SelectedRows() const;
     void EnsureVisible(int row);
     // The row under a point of the current view's viewport; -1 for none.
-    int HitTest(QPoint point) const;
     // The rows the current view shows now, first and last; (-1, -1) when it shows none.
     std::pair<int, int> VisibleRows() const;
 

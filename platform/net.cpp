@@ -535,11 +535,6 @@ QString InetTransfer::GetHeader(const QString &name) const
     return QString::fromLatin1(m_fields.value(name.toLatin1().toLower()));
 }
 
-bool InetTransfer::HasHeader(const QString &name) const
-{
-    return m_headerArrived && m_fields.contains(name.toLatin1().toLower());
-}
-
 QByteArray InetTransfer::GetChunk(qint64 maxBytes)
 {
     QByteArray chunk(qMax<qint64>(maxBytes, 0), Qt::Uninitialized);

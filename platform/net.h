@@ -86,7 +86,6 @@ public:
     QString GetHeader() const;
     // One header's value (the first when repeated); "" when absent.
     QString GetHeader(const QString &name) const;
-    bool HasHeader(const QString &name) const;
     // The checked Content-Length of the answer; -1 when it announces none.
     qint64 ContentLength() const { return m_headerArrived ? m_announced : -1; }
 

@@ -14,9 +14,19 @@ public:
     // Stores value under `name`; a value equal to defaultValue removes the key instead.
     void WriteProperty(const QString &name, const QVariant &value, const QVariant &defaultValue = QVariant());
 
-    bool Contains(const QString &name) const { return m_values.contains(name); }
     QStringList Keys() const { return m_values.keys(); }
 
 private:
     QMap<QString, QVariant> m_values;
 };
+
+// Hands the number stored under `key` (or defaultValue) to `let`; a stored value that is not a
+// number leaves the property as it is.
+template <typename Let>
+void readNumber(const PropertyBag &bag, const char *key, qint64 defaultValue, Let let)
+{
+    bool ok = false;
+    const qint64 v = bag.ReadProperty(QString::fromLatin1(key), defaultValue).toLongLong(&ok);
+    if (ok)
+        let(v);
+}

@@ -328,17 +328,6 @@ void setWriteMachineStore(bool machine) { g_writeMachine = machine; }
 
 QString writeStorePath() { return g_writeMachine ? machineStorePaths().constFirst() : storePath(); }
 
-bool createKey(HKEY root, const QString &subKey)
-{
-    const QString path = fullPath(root, subKey);
-    if (path.isEmpty())
-        return false;
-    return change([&](Store &s) {
-        s.ensure(path);
-        return true;
-    });
-}
-
 bool setString(HKEY root, const QString &subKey, const QString &name, const QString &data)
 {
     return setValue(root, subKey, textValue(name, data));
@@ -400,17 +389,6 @@ QStringList subKeys(HKEY root, const QString &subKey)
     for (const Key &k : loadForReading(root).keys)
         if (isBelow(k.path, path) && !k.path.mid(path.size() + 1).contains(QLatin1Char('\\')))
             out.append(k.path.mid(path.size() + 1));
-    return out;
-}
-
-QStringList valueNames(HKEY root, const QString &subKey)
-{
-    const Store s = loadForReading(root);
-    const int i = s.indexOf(fullPath(root, subKey));
-    QStringList out;
-    if (i >= 0)
-        for (const Value &v : s.keys[i].values)
-            out.append(v.name);
     return out;
 }
 

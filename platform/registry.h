@@ -33,7 +33,6 @@ void setWriteMachineStore(bool machine);
 QString writeStorePath();
 
 // Creates the key (and every key above it) when missing.
-bool createKey(HKEY root, const QString &subKey);
 // Creates the key when missing and sets the value as text.
 bool setString(HKEY root, const QString &subKey, const QString &name, const QString &data);
 bool setDword(HKEY root, const QString &subKey, const QString &name, quint32 data);
@@ -46,7 +45,6 @@ bool deleteValue(HKEY root, const QString &subKey, const QString &name);
 bool deleteTree(HKEY root, const QString &subKey);
 // Direct sub-key names and value names of a key, in the order they were created.
 QStringList subKeys(HKEY root, const QString &subKey);
-QStringList valueNames(HKEY root, const QString &subKey);
 
 struct Store;
 

@@ -1,11 +1,15 @@
 #include "platform/tray.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QWidget>
+#include <QWindow>
 
 TrayIcon::~TrayIcon() = default;
 TrayArea::~TrayArea() = default;
@@ -27,6 +31,44 @@ QSystemTrayIcon::MessageIcon messageIcon(int flags)
     default: return QSystemTrayIcon::NoIcon;
     }
 }
+
+// Where the desktop's notification area takes icons as embedded windows, an icon is a small window
+// of this program, and Qt holds back the input of every window of the program while a modal window
+// is open. The icon must answer all the same: it is the one way back to a window folded into it,
+// and a window folds with a modal window open when the window manager minimises the dialog with
+// the window it belongs to. Qt does not hold back a window that is transient for the modal window,
+// so whenever Qt holds an icon's window back, it is made transient for the modal window that does.
+class IconWindowsAnswer : public QObject {
+public:
+    static void watchIconWindows()
+    {
+        static IconWindowsAnswer answer;
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        for (QWidget *w : windows) {
+            // Qt's own name for the window of an embedded icon.
+            if (w->objectName() != QLatin1String("QSystemTrayIconSys") || !w->windowHandle())
+                continue;
+            w->windowHandle()->installEventFilter(&answer);
+            answerModal(w->windowHandle());
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowBlocked)
+            answerModal(static_cast<QWindow *>(watched));
+        return false;
+    }
+
+private:
+    static void answerModal(QWindow *icon)
+    {
+        QWindow *modal = QGuiApplication::modalWindow();
+        if (modal && modal != icon && icon->transientParent() != modal)
+            icon->setTransientParent(modal); // Qt looks again at once whether the icon is held back
+    }
+};
 
 // The desktop's notification area through QSystemTrayIcon. It reports clicks, not presses:
 // a click becomes a press and a release, and the pointer passing over the icon is not reported.
@@ -79,8 +121,10 @@ public:
             return;
         m_icon->setIcon(icon);
         m_icon->setToolTip(tipText(tip));
-        if (QSystemTrayIcon::isSystemTrayAvailable())
+        if (QSystemTrayIcon::isSystemTrayAvailable()) {
             m_icon->show();
+            IconWindowsAnswer::watchIconWindows();
+        }
     }
     void setTip(const QString &tip) override
     {

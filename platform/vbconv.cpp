@@ -293,6 +293,16 @@ bool CBool(const QVariant &value)
     return CDbl(value) != 0;
 }
 
+QString Trim(const QString &text)
+{
+    qsizetype start = 0, end = text.size();
+    while (start < end && text[start] == QLatin1Char(' '))
+        ++start;
+    while (end > start && text[end - 1] == QLatin1Char(' '))
+        --end;
+    return text.mid(start, end - start);
+}
+
 QString CStr(const QVariant &value)
 {
     if (isEmptyValue(value))

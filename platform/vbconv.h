@@ -53,6 +53,8 @@ bool CBool(const QVariant &value);
 // The text form of a value: Booleans "True"/"False", numbers in the locale's shortest form,
 // dates in the general date format; null raises error 94.
 QString CStr(const QVariant &value);
+// Leading and trailing spaces removed; tabs, line breaks and other blanks belong to the text.
+QString Trim(const QString &text);
 
 // Upper-case hexadecimal text without leading zeros; negative values show their 32-bit pattern.
 QString Hex(qint64 value);

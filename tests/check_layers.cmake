@@ -1,5 +1,7 @@
 # Fails when a source file includes a header of a folder its own may not use. Every folder of the
 # program is covered; a folder may use those listed after it (README.md, "Where things are").
+# An include is judged by the file it reaches, whatever its spelling: "core/x.h", <core/x.h>,
+# "../core/x.h" and "./../core/x.h" all reach core/. An include by macro cannot be judged and fails.
 # Run as: cmake -DSOURCE_DIR=<root> -P check_layers.cmake
 cmake_minimum_required(VERSION 3.25)
 set(folders app mainwindow dialogs core controls updater tooltips platform)
@@ -11,22 +13,72 @@ set(may_use_controls   platform)
 set(may_use_updater    platform)
 set(may_use_tooltips   platform)
 set(may_use_platform   "")
+# Folders of the tree that no program file may use, whatever its own folder.
+set(never_used tests bench scripts resources)
 
+# The folder of the tree that `name`, included from a file in `dir`, reaches; empty for a header
+# outside the tree (Qt, the system). A quoted name is looked up beside the including file first,
+# then from the top of the tree and from tests/ (the tests' helpers), as the compiler does; an
+# angled one from those two only.
+function(reached_folder dir name quoted out)
+  set(candidates "${SOURCE_DIR}/${name}" "${SOURCE_DIR}/tests/${name}")
+  if(quoted)
+    list(PREPEND candidates "${dir}/${name}")
+  endif()
+  set(found "")
+  foreach(candidate ${candidates})
+    cmake_path(NORMAL_PATH candidate)
+    if(EXISTS "${candidate}")
+      set(found "${candidate}")
+      break()
+    endif()
+  endforeach()
+  if(found STREQUAL "")
+    # A header that does not exist (yet) is judged by its spelling: from the top of the tree, or
+    # beside the including file when it climbs out of the file's folder.
+    if(name MATCHES "^(support|helpers)/")
+      set(found "${SOURCE_DIR}/tests/${name}")
+    elseif(quoted AND name MATCHES "^\\.")
+      set(found "${dir}/${name}")
+    else()
+      set(found "${SOURCE_DIR}/${name}")
+    endif()
+    cmake_path(NORMAL_PATH found)
+  endif()
+  cmake_path(IS_PREFIX SOURCE_DIR "${found}" NORMALIZE inside)
+  set(folder "")
+  if(inside)
+    file(RELATIVE_PATH rel "${SOURCE_DIR}" "${found}")
+    string(REGEX MATCH "^[^/]+/" folder "${rel}")
+    string(REGEX REPLACE "/$" "" folder "${folder}")
+  endif()
+  set(${out} "${folder}" PARENT_SCOPE)
+endfunction()
+
+cmake_path(NORMAL_PATH SOURCE_DIR)
+string(REGEX REPLACE "/$" "" SOURCE_DIR "${SOURCE_DIR}")
 set(violations "")
 foreach(folder ${folders})
   set(allowed ${folder} ${may_use_${folder}})
   file(GLOB_RECURSE files "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
   foreach(f ${files})
-    # Every quoted include that names a folder: one of the program's folders, or the tests'.
-    file(STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"/]+/")
+    get_filename_component(dir "${f}" DIRECTORY)
+    file(RELATIVE_PATH rel "${SOURCE_DIR}" "${f}")
+    file(STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include")
     foreach(line ${lines})
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"/]+)/.*" "\\1" used "${line}")
-      if(NOT used IN_LIST folders AND NOT used MATCHES "^(support|helpers|tests|bench)$")
-        continue() # a sub-folder of the file's own folder
+      string(STRIP "${line}" line)
+      if(line MATCHES "^#[ \t]*include[ \t]*\"([^\"]+)\"")
+        reached_folder("${dir}" "${CMAKE_MATCH_1}" TRUE used)
+      elseif(line MATCHES "^#[ \t]*include[ \t]*<([^>]+)>")
+        reached_folder("${dir}" "${CMAKE_MATCH_1}" FALSE used)
+      else()
+        string(APPEND violations "  ${rel}: ${line} (an include that names no file)\n")
+        continue()
       endif()
-      if(NOT used IN_LIST allowed)
-        file(RELATIVE_PATH rel "${SOURCE_DIR}" "${f}")
-        string(STRIP "${line}" line)
+      if(used STREQUAL "" OR used MATCHES "\\.")
+        continue() # outside the tree, or a file at its top
+      endif()
+      if(used IN_LIST never_used OR (used IN_LIST folders AND NOT used IN_LIST allowed))
         string(APPEND violations "  ${rel}: ${line}\n")
       endif()
     endforeach()

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "controls/CategoryTree.h"
 #include "mainwindow/frmMain.h"
+#include "support/filebytes.h"
 #include "support/mainparts.h"
 #include "dialogs/frmProperties.h"
 #include "platform/db.h"
@@ -22,15 +23,6 @@
 #include <QTreeWidget>
 
 namespace {
-QString writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return QString();
-    f.write(bytes);
-    return path;
-}
-
 db::Value column(const QString &id, const char *name)
 {
     std::unique_ptr<db::Recordset> rs = g.oConnection->query(
@@ -86,8 +78,9 @@ private slots:
             p.cboType->setCurrentIndex(type);
             p.txtName->setText(QStringLiteral("  ") + title + QStringLiteral(" "));
             if (!file.isEmpty()) {
-                TestAnswerer::queueFileAnswer(writeFile(QDir(fx.folder()).filePath(QStringLiteral("source.") + file),
-                                                        fileBytes));
+                const QString source = QDir(fx.folder()).filePath(QStringLiteral("source.") + file);
+                QVERIFY(writeAll(source, fileBytes));
+                TestAnswerer::queueFileAnswer(source);
                 p.lblAttachment_Click();
             }
             if (picture) {

@@ -1,6 +1,7 @@
 #include "core/Globals.h"
 #include "dialogs/frmAlertWindow.h"
 #include "platform/units.h"
+#include "support/dialogparts.h"
 #include "support/testmain.h"
 
 #include <QGuiApplication>
@@ -24,16 +25,16 @@ frmAlertWindow *openAlert(const QString &text, int duration, bool fade = false, 
 {
     auto *w = new frmAlertWindow;
     w->DisplayMessage(text, duration, fade, autoHeight, square, kAccent);
-    if (!w->Timer1->isActive())
+    if (!child<QTimer>(w, "Timer1")->isActive())
         qWarning("Timer1 not running after DisplayMessage");
-    w->Timer1->stop();
+    child<QTimer>(w, "Timer1")->stop();
     return w;
 }
 
 void tick(frmAlertWindow *w, int times = 1)
 {
     for (int i = 0; i < times; ++i)
-        w->Timer1_Timer();
+        fireTimer(child<QTimer>(w, "Timer1"));
 }
 
 // Ticks until the notice rests; returns the ticks taken.
@@ -41,7 +42,7 @@ int tickUntilArrived(frmAlertWindow *w)
 {
     int n = 0;
     while (!w->Arrived && n < 1000) {
-        w->Timer1_Timer();
+        fireTimer(child<QTimer>(w, "Timer1"));
         ++n;
     }
     return n;
@@ -52,7 +53,7 @@ int tickUntilGone(frmAlertWindow *w)
 {
     QPointer<frmAlertWindow> p(w);
     for (int n = 1; n <= 5000; ++n) {
-        p->Timer1_Timer();
+        fireTimer(child<QTimer>(p, "Timer1"));
         if (!frmAlertWindow::OpenAlerts().contains(p.data()))
             return n;
     }
@@ -163,7 +164,7 @@ private slots:
         int top = w->TopTwips();
         int rising = 0;
         while (w->TopTwips() > target) {
-            w->Timer1_Timer();
+            fireTimer(child<QTimer>(w, "Timer1"));
             ++rising;
             QCOMPARE(w->TopTwips(), std::max(top - step, target));
             top = w->TopTwips();
@@ -190,7 +191,7 @@ private slots:
         QVERIFY(ticks > 0);
         QVERIFY(w->TopTwips() > screenBottom);
         QVERIFY(w->TopTwips() - step <= screenBottom);
-        QVERIFY(!w->Timer1->isActive());
+        QVERIFY(!child<QTimer>(w, "Timer1")->isActive());
         QVERIFY(!w->isVisible());
         QCOMPARE(g.AlertSlotMask, (1u << precedingNotices) - 1);
         flushDeletes();
@@ -231,7 +232,7 @@ private slots:
         tick(w);
         QVERIFY(!frmAlertWindow::OpenAlerts().contains(w.data()));
         QCOMPARE(w->Alpha(), 0);
-        QVERIFY(!w->Timer1->isActive());
+        QVERIFY(!child<QTimer>(w, "Timer1")->isActive());
         flushDeletes();
         QVERIFY(w.isNull());
         QCOMPARE(g.AlertSlotMask, 0u);
@@ -289,14 +290,14 @@ private slots:
         QFETCH(int, ticksLeft);
         QFETCH(int, labelTop);
         frmAlertWindow *w = openAlert(message, duration);
-        QCOMPARE(w->lblMessage->text(), shown);
-        QCOMPARE(w->lblMessage->textFormat(), Qt::PlainText);
+        QCOMPARE(child<QLabel>(w, "lblMessage")->text(), shown);
+        QCOMPARE(child<QLabel>(w, "lblMessage")->textFormat(), Qt::PlainText);
         QCOMPARE(w->Sticky, sticky);
         QCOMPARE(w->NoClickClose, deaf);
         QCOMPARE(w->TicksLeft, ticksLeft);
-        QCOMPARE(w->lblMessage->geometry().topLeft(), QPoint(5, labelTop));
-        QCOMPARE(w->lblMessage->width(), 150);
-        QVERIFY(w->lblMessage->height() >= w->lblMessage->heightForWidth(150));
+        QCOMPARE(child<QLabel>(w, "lblMessage")->geometry().topLeft(), QPoint(5, labelTop));
+        QCOMPARE(child<QLabel>(w, "lblMessage")->width(), 150);
+        QVERIFY(child<QLabel>(w, "lblMessage")->height() >= child<QLabel>(w, "lblMessage")->heightForWidth(150));
         QVERIFY(w->windowFlags() & Qt::FramelessWindowHint);
         QVERIFY(w->windowFlags() & Qt::Tool);
         // A sticky notice never counts down.
@@ -332,10 +333,10 @@ private slots:
             tickUntilArrived(w);
         const int topBefore = w->TopTwips();
         if (onLabel)
-            QTest::mouseClick(w->lblMessage, Qt::LeftButton, {}, QPoint(10, 5));
+            QTest::mouseClick(child<QLabel>(w, "lblMessage"), Qt::LeftButton, {}, QPoint(10, 5));
         else
             QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() - 4, w->height() - 4));
-        w->Timer1->stop();
+        child<QTimer>(w, "Timer1")->stop();
         if (!closes) {
             QVERIFY(w->TicksLeft > 0);
             tick(w, 1000);
@@ -365,9 +366,9 @@ private slots:
         const int middleTop = a[1]->TopTwips();
 
         QTest::mouseClick(a[1], Qt::LeftButton, {}, QPoint(20, 20));
-        a[1]->Timer1->stop();
+        child<QTimer>(a[1], "Timer1")->stop();
         QVERIFY(tickUntilGone(a[1]) > 0);
-        QVERIFY(!a[1]->Timer1->isActive());
+        QVERIFY(!child<QTimer>(a[1], "Timer1")->isActive());
         flushDeletes();
         QVERIFY(a[1].isNull());
         QCOMPARE(g.AlertSlotMask, 0b101u);
@@ -445,15 +446,15 @@ private slots:
     {
         auto *w = new frmAlertWindow;
         w->DisplayMessage(QStringLiteral("tick"), 1, false, false, true, kAccent);
-        QVERIFY(w->Timer1->isActive());
-        QVERIFY(w->Timer1->interval() <= 16);
+        QVERIFY(child<QTimer>(w, "Timer1")->isActive());
+        QVERIFY(child<QTimer>(w, "Timer1")->interval() <= 16);
         QPointer<frmAlertWindow> p(w);
         w->TicksLeft = 0;
         QVERIFY(tickUntilGone(w) > 0);
-        QVERIFY(!w->Timer1->isActive());
+        QVERIFY(!child<QTimer>(w, "Timer1")->isActive());
         // A stray tick after the unload does nothing.
         const int top = w->TopTwips();
-        w->Timer1_Timer();
+        fireTimer(child<QTimer>(w, "Timer1"));
         QCOMPARE(w->TopTwips(), top);
         QCOMPARE(g.AlertSlotMask, 0u);
         flushDeletes();
@@ -481,7 +482,7 @@ private slots:
             QCOMPARE(w->HeightTwips(), 2000);
             return;
         }
-        const int expected = PixelsToTwips(10 + w->lblMessage->height() + 15);
+        const int expected = PixelsToTwips(10 + child<QLabel>(w, "lblMessage")->height() + 15);
         QCOMPARE(w->HeightTwips(), expected);
         QVERIFY(longText ? expected > 2000 : expected < 2000);
         QCOMPARE(w->Canvas().height(), TwipsToPixels(double(expected)));

@@ -35,13 +35,6 @@ namespace doc = CategoryTreeDocument;
 
 namespace {
 
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
 // The stock sqlite3 command line on a file; its output, trimmed.
 QString stockSqlite(const QString &file, const QString &sql)
 {
@@ -388,6 +381,40 @@ private slots:
         QVERIFY(!QFile::exists(backup()));
     }
 
+    // A list whose load fails on a damaged catalogue says what the list holds, not that it is still
+    // loading.
+    void failedLoadShowsWhatTheListHolds()
+    {
+        makeCatalogue(catalogue(), 400, 100);
+        QList<qint64> roots;
+        {
+            // The pages where the item rows and the list's indexes start are overwritten: the
+            // catalogue opens and its category tree reads, its items do not.
+            auto c = db::Connection::open(catalogue());
+            auto rs = c->query(QStringLiteral("SELECT [rootpage] FROM sqlite_master WHERE [name] IN ('Documents', "
+                                              "'DocumentsByID', 'DocumentsByTitle', 'DocumentsByCategory');"));
+            for (rs->moveFirst(); !rs->isEOF(); rs->moveNext())
+                roots << rs->field(QStringLiteral("rootpage")).toInt64();
+        }
+        QCOMPARE(roots.size(), 4);
+        QFile f(catalogue());
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        for (const qint64 page : roots) {
+            QVERIFY(f.seek((page - 1) * 16384));
+            QCOMPARE(f.write(QByteArray(16384, '\xA5')), 16384);
+        }
+        f.close();
+        QVERIFY(OpenDatabase(catalogue()));
+        auto *w = new frmMain;
+        QCOMPARE(lstItemViewer(w)->model()->rowCount(), 0);
+        QVERIFY2(boxesSeen().join(QLatin1Char('\n')).contains(QStringLiteral("frmMain.LoadCategoryItems")),
+                 qPrintable(boxesSeen().join(QLatin1Char('\n'))));
+        QCOMPARE(stbMain(w)->Panels(QStringLiteral("IMAGECOUNT"))->text(), QStringLiteral("Items: 0"));
+        w->RequestUnload();
+        QTRY_COMPARE(m_ends, 1);
+        delete w;
+    }
+
     // A file refused at the start is never compacted or backed up: it stays byte for byte as it was.
     void refusedFileStaysAsItIs_data()
     {
@@ -401,7 +428,7 @@ private slots:
     {
         QFETCH(QString, kind);
         if (kind == QLatin1String("empty")) {
-            writeAll(catalogue(), QByteArray());
+            QVERIFY(writeAll(catalogue(), QByteArray()));
         } else if (kind.startsWith(QLatin1String("foreign"))) {
             auto c = db::Connection::create(catalogue());
             c->execute(QStringLiteral("CREATE TABLE timetable (train TEXT, departs TEXT);"));
@@ -448,7 +475,7 @@ private slots:
                                   QStringLiteral("other.mdb.Ab12Cd.compact")};
         for (const QString &name : leftovers + kept) {
             if (name != QLatin1String("data.mdb"))
-                writeAll(QDir(folder()).filePath(name), "unfinished");
+                QVERIFY(writeAll(QDir(folder()).filePath(name), "unfinished"));
         }
         // One is still being written by a running compaction.
         const int held = ::open(QFile::encodeName(QDir(folder()).filePath(QStringLiteral("data.mdb.Hh11Hh.compact"))).constData(),

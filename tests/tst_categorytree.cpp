@@ -2,6 +2,7 @@
 #include "core/basDatabase.h"
 #include "controls/CategoryTree.h"
 #include "controls/CategoryTreeDocument.h"
+#include "dialogs/frmDelete.h"
 #include "mainwindow/frmMain.h"
 #include "platform/fs.h"
 #include "support/mainparts.h"
@@ -10,14 +11,17 @@
 #include "platform/statusbar.h"
 #include "platform/toolbar.h"
 #include "support/browsefixture.h"
+#include "support/dialogparts.h"
 #include "support/testmain.h"
 #include "support/treeandlist.h"
 
 #include <QDir>
 #include <QFile>
 #include <QAction>
+#include <QCheckBox>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <cerrno>
 #include <QAbstractItemModel>
@@ -27,20 +31,6 @@ using CategoryTree::FindNode;
 using CategoryTree::NodeKey;
 
 namespace {
-
-// Every node as "key<parent:text", in tree order.
-QStringList treeShape(QTreeWidget *tree)
-{
-    QStringList out;
-    std::function<void(QTreeWidgetItem *)> walk = [&](QTreeWidgetItem *n) {
-        out << NodeKey(n) + QLatin1Char('<') + NodeKey(n->parent()) + QLatin1Char(':') + n->text(0);
-        for (int i = 0; i < n->childCount(); ++i)
-            walk(n->child(i));
-    };
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        walk(tree->topLevelItem(i));
-    return out;
-}
 
 // What Documents.Category holds for a category: empty for "All Items" and "Uncategorized".
 QString storedKey(const QString &key)
@@ -344,6 +334,52 @@ private slots:
             std::sort(stored.begin(), stored.end());
             QCOMPARE(stored, remainingNodes);
         }
+    }
+
+    // The window keeps what the confirmation's check box says after Yes, deletes by it, and keeps
+    // the setting it had after No.
+    void deleteKeepsTheItemsChoice_data()
+    {
+        QTest::addColumn<bool>("setting");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QStringList>("remainingItems"); // id=category
+        QTest::newRow("box checked, Yes") << false << true << QStringList({"R1=", "O1=O"});
+        QTest::newRow("box cleared, Yes") << true << true << QStringList({"R1=", "T1=", "O1=O"});
+        QTest::newRow("box checked, No") << false << false << QStringList({"R1=", "T1=T", "O1=O"});
+    }
+    void deleteKeepsTheItemsChoice()
+    {
+        QFETCH(bool, setting);
+        QFETCH(bool, yes);
+        QFETCH(QStringList, remainingItems);
+        BrowseFixture fx;
+        fx.setStoredTree(
+            QStringLiteral("<NODES><NODE Text=\"All Items\" Key=\"ROOT\" Tag=\"a\" ParentKey=\"\">"
+                           "<NODE Text=\"Uncategorized\" Key=\"NOCATEGORY\" Tag=\"b\" ParentKey=\"ROOT\"/>"
+                           "<NODE Text=\"Other\" Key=\"O\" Tag=\"c\" ParentKey=\"ROOT\"/>"
+                           "<NODE Text=\"Trains\" Key=\"T\" Tag=\"d\" ParentKey=\"ROOT\"/></NODE></NODES>"));
+        for (const char *idAndKey : {"R1=", "T1=T", "O1=O"}) {
+            const QStringList p = QString::fromLatin1(idAndKey).split('=');
+            fx.addItem(filedItem(p[0], p[1]));
+        }
+        frmMain w;
+        g.settings.DeleteCategoryImages = setting;
+        tvwMain(w)->setCurrentItem(FindNode(tvwMain(w), "T"));
+        bool offered = false;
+        WindowAnswerer::queue<frmDelete>([&](frmDelete &dialog) {
+            auto *box = child<QCheckBox>(dialog, "chkDeleteImages");
+            offered = box->isVisibleTo(&dialog) && box->isChecked() == setting;
+            box->setChecked(!setting);
+            child<QPushButton>(dialog, yes ? "cmdOK" : "cmdCancel")->click();
+        });
+        w.DeleteCategory();
+        QVERIFY(offered);
+        QCOMPARE(g.settings.DeleteCategoryImages, yes ? !setting : setting);
+        QStringList items;
+        auto rs = g.oConnection->query("SELECT [ID], [Category] FROM [Documents] ORDER BY rowid;");
+        for (rs->moveFirst(); !rs->isEOF(); rs->moveNext())
+            items << rs->field(0).toString() + '=' + rs->field(1).toString();
+        QCOMPARE(items, remainingItems);
     }
 
     void deleteOverManyCategoriesIsOneStatement()

@@ -1,4 +1,5 @@
 #include "core/basImage.h"
+#include "support/filebytes.h"
 #include "support/testmain.h"
 
 #include <QFile>
@@ -9,15 +10,6 @@
 class TestCrc32 : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
-
-    QString writeFile(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = m_dir.filePath(name);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-            qFatal("cannot write %s", qPrintable(path));
-        return path;
-    }
 
     static QByteArray randomBytes(qsizetype size, quint32 seed)
     {
@@ -54,7 +46,7 @@ private slots:
     {
         QFETCH(QByteArray, content);
         QFETCH(QString, hexId);
-        const QString path = writeFile(QStringLiteral("f.bin"), content);
+        const QString path = writtenFile(m_dir.filePath(QStringLiteral("f.bin")), content);
         const QVariant crc = CalculateFileCRC(path);
         QCOMPARE(CRCToHexID(crc), hexId);
         if (content.isEmpty())
@@ -96,7 +88,7 @@ private slots:
     void largeFileInChunks()
     {
         const QByteArray bytes = randomBytes(3 * 1024 * 1024 + 17, 7);
-        const QString path = writeFile(QStringLiteral("large.bin"), bytes);
+        const QString path = writtenFile(m_dir.filePath(QStringLiteral("large.bin")), bytes);
         QCOMPARE(quint32(CalculateFileCRC(path).toInt()), zlibCrc(bytes));
     }
 

@@ -6,6 +6,8 @@
 #include "dialogs/frmAbout.h"
 #include "platform/color.h"
 #include "platform/sound.h"
+#include "platform/windowmove.h"
+#include "support/dialogparts.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -13,6 +15,44 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The credits window's controls. A line of the slide is element 0 of its array; its copy one
+// viewport lower (index 1) is made later under the same name, and is null until then.
+QWidget *picViewport(const frmAbout &w)
+{
+    return child(w, "picViewport");
+}
+QWidget *picSlide(const frmAbout &w)
+{
+    return child(w, "picSlide");
+}
+QWidget *picCurtain(const frmAbout &w, int index)
+{
+    return child(w, index == 0 ? "picCurtain0" : "picCurtain1");
+}
+QLabel *slideLine(const frmAbout &w, const char *name, int index)
+{
+    return childrenNamed<QLabel>(w, name).value(index);
+}
+QPushButton *btHold(const frmAbout &w)
+{
+    return child<QPushButton>(w, "btHold");
+}
+QPushButton *btExit(const frmAbout &w)
+{
+    return child<QPushButton>(w, "btExit");
+}
+QTimer *tmrSlide(const frmAbout &w)
+{
+    return child<QTimer>(w, "tmrSlide");
+}
+
+} // namespace
 
 class TestCredits : public QObject {
     Q_OBJECT
@@ -25,7 +65,7 @@ class TestCredits : public QObject {
     // A shown, painted window with its timer started, as after the first paint.
     static frmAbout *paintedWindow()
     {
-        auto *w = new frmAbout;
+        auto *w = new frmAbout(nullptr, 0ms);
         w->show();
         w->grab();
         return w;
@@ -33,14 +73,14 @@ class TestCredits : public QObject {
     static void tick(frmAbout *w, int n)
     {
         for (int i = 0; i < n; ++i)
-            w->tmrSlide_Timer();
+            fireTimer(tmrSlide(*w));
     }
     // Ticks until the window unloads; returns the number of ticks, or -1 after `limit`.
     static int ticksUntilUnload(frmAbout *w, int limit)
     {
         QSignalSpy finished(w, &QDialog::finished);
         for (int i = 1; i <= limit; ++i) {
-            w->tmrSlide_Timer();
+            fireTimer(tmrSlide(*w));
             if (!finished.isEmpty())
                 return i;
         }
@@ -61,11 +101,14 @@ private slots:
     {
         SetSoundRecordingForTesting(true);
         ClearRecordedSounds();
-        frmAbout::unloadDelayForTesting() = 0;
         m_drags.clear();
-        frmAbout::dragForTesting() = [this](QWidget *w) { m_drags << w; };
+        SetWindowMoveRunner([this](QWidget &w) { m_drags << &w; });
     }
-    void cleanup() { flushDeletes(); }
+    void cleanup()
+    {
+        SetWindowMoveRunner(nullptr);
+        flushDeletes();
+    }
 
     void themeColours_data()
     {
@@ -87,21 +130,21 @@ private slots:
         QFETCH(uint, tint);
         QFETCH(uint, button);
         QFETCH(uint, hover);
-        frmAbout w;
+        frmAbout w(nullptr, 0ms);
         QCOMPARE(w.BackColor(), 0x00E0E0E0u);
         w.SetTheme(theme);
         QCOMPARE(w.TranslatedTheme(), OleColor(tint));
-        w.Form_Paint();
+        w.grab(); // a paint
         QCOMPARE(w.BackColor(), OleColor(tint));
         QCOMPARE(w.ButtonColor, OleColor(button));
         QCOMPARE(w.ButtonHoverColor, OleColor(hover));
-        QCOMPARE(w.btHold->palette().color(QPalette::Button), ToQColor(button));
-        QCOMPARE(w.lbDivider[0]->palette().color(QPalette::Window), ToQColor(button));
+        QCOMPARE(btHold(w)->palette().color(QPalette::Button), ToQColor(button));
+        QCOMPARE(slideLine(w, "lbDivider", 0)->palette().color(QPalette::Window), ToQColor(button));
     }
 
     void invalidThemeKeepsTheCurrentOne()
     {
-        frmAbout w;
+        frmAbout w(nullptr, 0ms);
         w.SetTheme(5);
         w.SetTheme(28);
         w.SetTheme(-1);
@@ -110,36 +153,37 @@ private slots:
 
     void settersShowTextAndRepeatItOneViewportLower()
     {
-        frmAbout w;
-        const int vh = w.picViewport->height();
-        QCOMPARE(w.picSlide->geometry(), QRect(0, 0, w.picViewport->width(), 2 * vh));
-        QVERIFY(!w.lbTitle[0]->isVisibleTo(&w));
-        QVERIFY(!w.lbTitle[1]);
+        frmAbout w(nullptr, 0ms);
+        const int vh = picViewport(w)->height();
+        QCOMPARE(picSlide(w)->geometry(), QRect(0, 0, picViewport(w)->width(), 2 * vh));
+        QVERIFY(!slideLine(w, "lbTitle", 0)->isVisibleTo(&w));
+        QVERIFY(!slideLine(w, "lbTitle", 1));
 
         w.Title(0x000080FF, QStringLiteral("Kalvet"));
         w.Otherstuff2(0x00E0C0C0, QStringLiteral("Development: A\r\nMarketing: B"));
         w.AppIcon(0x00FFE0C0, QIcon(QStringLiteral(":/images/credits_hold.svg")));
-        const QList<QLabel **> shown{w.lbTitle, w.lbOtherstuff2, w.picIcon};
-        for (QLabel **element : shown) {
-            QVERIFY(element[0]->isVisibleTo(&w));
-            QVERIFY(element[1]);
-            QVERIFY(element[1]->isVisibleTo(&w));
-            QCOMPARE(element[1]->geometry(), element[0]->geometry().translated(0, vh));
-            QCOMPARE(element[1]->text(), element[0]->text());
-            QCOMPARE(element[1]->palette().color(QPalette::WindowText), element[0]->palette().color(QPalette::WindowText));
+        for (const char *name : {"lbTitle", "lbOtherstuff2", "picIcon"}) {
+            QLabel *element = slideLine(w, name, 0);
+            QLabel *copy = slideLine(w, name, 1);
+            QVERIFY(element->isVisibleTo(&w));
+            QVERIFY(copy);
+            QVERIFY(copy->isVisibleTo(&w));
+            QCOMPARE(copy->geometry(), element->geometry().translated(0, vh));
+            QCOMPARE(copy->text(), element->text());
+            QCOMPARE(copy->palette().color(QPalette::WindowText), element->palette().color(QPalette::WindowText));
         }
-        QCOMPARE(w.lbTitle[0]->text(), QStringLiteral("Kalvet"));
-        QCOMPARE(w.lbTitle[0]->palette().color(QPalette::WindowText), QColor(0xFF, 0x80, 0x00));
-        QCOMPARE(w.lbOtherstuff2[1]->text(), QStringLiteral("Development: A\nMarketing: B"));
-        QVERIFY(!w.picIcon[1]->pixmap().isNull());
-        QCOMPARE(w.picIcon[1]->palette().color(QPalette::Window), QColor(0xC0, 0xE0, 0xFF));
-        QVERIFY(!w.lbVersion[0]->isVisibleTo(&w));
-        QVERIFY(!w.lbVersion[1]);
+        QCOMPARE(slideLine(w, "lbTitle", 0)->text(), QStringLiteral("Kalvet"));
+        QCOMPARE(slideLine(w, "lbTitle", 0)->palette().color(QPalette::WindowText), QColor(0xFF, 0x80, 0x00));
+        QCOMPARE(slideLine(w, "lbOtherstuff2", 1)->text(), QStringLiteral("Development: A\nMarketing: B"));
+        QVERIFY(!slideLine(w, "picIcon", 1)->pixmap().isNull());
+        QCOMPARE(slideLine(w, "picIcon", 1)->palette().color(QPalette::Window), QColor(0xC0, 0xE0, 0xFF));
+        QVERIFY(!slideLine(w, "lbVersion", 0)->isVisibleTo(&w));
+        QVERIFY(!slideLine(w, "lbVersion", 1));
 
         // Set again: the one copy follows, no third element appears.
         w.Title(0x00FFFFFF, QStringLiteral("Again"));
-        QCOMPARE(w.lbTitle[1]->text(), QStringLiteral("Again"));
-        QCOMPARE(w.picSlide->findChildren<QLabel *>(QStringLiteral("lbTitle")).size(), 2);
+        QCOMPARE(slideLine(w, "lbTitle", 1)->text(), QStringLiteral("Again"));
+        QCOMPARE(picSlide(w)->findChildren<QLabel *>(QStringLiteral("lbTitle")).size(), 2);
     }
 
     void paintTintsFrameAndMirroredCurtains()
@@ -154,8 +198,8 @@ private slots:
         QCOMPARE(img.pixelColor(14, img.height() - 15), themed(131, *w));
         QCOMPARE(img.pixelColor(img.width() / 2, img.height() - 30), tint);
 
-        const QImage left = w->picCurtain[0]->grab().toImage();
-        const QImage right = w->picCurtain[1]->grab().toImage();
+        const QImage left = picCurtain(*w, 0)->grab().toImage();
+        const QImage right = picCurtain(*w, 1)->grab().toImage();
         const int cw = left.width();
         QCOMPARE(right.width(), cw);
         QCOMPARE(left.pixelColor(0, 0), themed(127, *w));
@@ -168,61 +212,61 @@ private slots:
 
     void firstPaintStartsTimerAndCopiesDividerOnce()
     {
-        frmAbout w;
-        QVERIFY(!w.tmrSlide->isActive());
-        QCOMPARE(w.tmrSlide->interval(), 20);
+        frmAbout w(nullptr, 0ms);
+        QVERIFY(!tmrSlide(w)->isActive());
+        QCOMPARE(tmrSlide(w)->interval(), 20);
         QCOMPARE(w.BaseInterval, 20);
         w.show();
         w.grab();
-        QVERIFY(w.tmrSlide->isActive());
-        QVERIFY(w.lbDivider[1]);
-        const QRect copied = w.lbDivider[1]->geometry();
-        QCOMPARE(copied, w.lbDivider[0]->geometry().translated(0, w.picViewport->height()));
-        w.tmrSlide_Timer();
+        QVERIFY(tmrSlide(w)->isActive());
+        QVERIFY(slideLine(w, "lbDivider", 1));
+        const QRect copied = slideLine(w, "lbDivider", 1)->geometry();
+        QCOMPARE(copied, slideLine(w, "lbDivider", 0)->geometry().translated(0, picViewport(w)->height()));
+        fireTimer(tmrSlide(w));
         w.grab();
         w.grab();
-        QCOMPARE(w.picSlide->findChildren<QLabel *>(QStringLiteral("lbDivider")).size(), 2);
-        QCOMPARE(w.lbDivider[1]->geometry(), copied);
+        QCOMPARE(picSlide(w)->findChildren<QLabel *>(QStringLiteral("lbDivider")).size(), 2);
+        QCOMPARE(slideLine(w, "lbDivider", 1)->geometry(), copied);
     }
 
     void curtainsOpenAfterFortyTicksAndSlideWraps()
     {
         QPointer<frmAbout> w = paintedWindow();
-        const int vw = w->picViewport->width();
-        const int vh = w->picViewport->height();
+        const int vw = picViewport(*w)->width();
+        const int vh = picViewport(*w)->height();
         tick(w, 39);
         QCOMPARE(w->CurtainStep, 0);
-        QCOMPARE(w->picCurtain[0]->x(), 0);
-        QCOMPARE(w->picCurtain[1]->x(), vw / 2);
-        QCOMPARE(w->picSlide->y(), -39);
+        QCOMPARE(picCurtain(*w, 0)->x(), 0);
+        QCOMPARE(picCurtain(*w, 1)->x(), vw / 2);
+        QCOMPARE(picSlide(*w)->y(), -39);
         QVERIFY(RecordedSounds().isEmpty());
 
         tick(w, 1);
         QCOMPARE(w->CurtainStep, -1);
         QCOMPARE(RecordedSounds(), QStringList{startSound()});
         tick(w, 1);
-        QCOMPARE(w->picCurtain[0]->x(), -1);
-        QCOMPARE(w->picCurtain[1]->x(), vw / 2 + 1);
+        QCOMPARE(picCurtain(*w, 0)->x(), -1);
+        QCOMPARE(picCurtain(*w, 1)->x(), vw / 2 + 1);
 
         // One pixel a tick each until open, then still; the opening happens once.
         tick(w, vw / 2 - 2);
         QCOMPARE(w->CurtainStep, -1);
         tick(w, 1);
         QCOMPARE(w->CurtainStep, 0);
-        QCOMPARE(w->picCurtain[1]->x(), vw);
-        QCOMPARE(w->picCurtain[0]->x(), -(vw / 2));
+        QCOMPARE(picCurtain(*w, 1)->x(), vw);
+        QCOMPARE(picCurtain(*w, 0)->x(), -(vw / 2));
         QCOMPARE(w->Ticks, 40);
 
         // The slide climbs to minus the viewport's height, then starts again at 0.
         const int done = 40 + vw / 2;
         tick(w, vh - done);
-        QCOMPARE(w->picSlide->y(), -vh);
+        QCOMPARE(picSlide(*w)->y(), -vh);
         QCOMPARE(w->Loops, 0);
         tick(w, 1);
-        QCOMPARE(w->picSlide->y(), 0);
+        QCOMPARE(picSlide(*w)->y(), 0);
         QCOMPARE(w->Loops, 1);
         tick(w, 1);
-        QCOMPARE(w->picSlide->y(), -1);
+        QCOMPARE(picSlide(*w)->y(), -1);
         QCOMPARE(RecordedSounds().size(), 1);
         QVERIFY(w->isVisible());
         delete w;
@@ -231,15 +275,15 @@ private slots:
     void fivePassesCloseTheCurtainsAndUnload()
     {
         QPointer<frmAbout> w = paintedWindow();
-        const int vw = w->picViewport->width();
-        const int vh = w->picViewport->height();
+        const int vw = picViewport(*w)->width();
+        const int vh = picViewport(*w)->height();
         bool timerStoppedAtUnload = false;
-        connect(w, &QDialog::finished, this, [&] { timerStoppedAtUnload = !w->tmrSlide->isActive(); });
+        connect(w, &QDialog::finished, this, [&] { timerStoppedAtUnload = !tmrSlide(*w)->isActive(); });
         // Five passes of vh + 1 ticks, then half the viewport's width to close.
         QCOMPARE(ticksUntilUnload(w, 5000), 5 * (vh + 1) + vw / 2);
         QVERIFY(timerStoppedAtUnload);
-        QCOMPARE(w->picCurtain[1]->x(), vw / 2);
-        QCOMPARE(w->picCurtain[0]->x(), 0);
+        QCOMPARE(picCurtain(*w, 1)->x(), vw / 2);
+        QCOMPARE(picCurtain(*w, 0)->x(), 0);
         QCOMPARE(RecordedSounds(), (QStringList{startSound(), exitSound()}));
         QVERIFY(!w->isVisible());
         flushDeletes();
@@ -268,14 +312,14 @@ private slots:
         QFETCH(int, unloadAt);
         QFETCH(QStringList, sounds);
         QPointer<frmAbout> w = paintedWindow();
-        QCOMPARE(w->picViewport->width() / 2, 167);
+        QCOMPARE(picViewport(*w)->width() / 2, 167);
         tick(w, pressedAfter);
-        QTest::mouseClick(w->btExit, Qt::LeftButton);
+        QTest::mouseClick(btExit(*w), Qt::LeftButton);
         QCOMPARE(w->Loops, 5);
         QCOMPARE(ticksUntilUnload(w, 2000), unloadAt - pressedAfter);
         QCOMPARE(RecordedSounds(), sounds);
-        QVERIFY(w->picCurtain[1]->x() <= w->picViewport->width() / 2);
-        QVERIFY(!w->tmrSlide->isActive());
+        QVERIFY(picCurtain(*w, 1)->x() <= picViewport(*w)->width() / 2);
+        QVERIFY(!tmrSlide(*w)->isActive());
         flushDeletes();
         QVERIFY(w.isNull());
     }
@@ -283,26 +327,26 @@ private slots:
     void holdSlowsToAStandstillAndReleaseSpeedsBack()
     {
         QPointer<frmAbout> w = paintedWindow();
-        QTest::mousePress(w->btHold, Qt::LeftButton);
+        QTest::mousePress(btHold(*w), Qt::LeftButton);
         QVERIFY(w->Holding);
         QList<int> slowing;
         for (int i = 0; i < 18; ++i) {
-            w->tmrSlide_Timer();
-            slowing << w->tmrSlide->interval();
+            fireTimer(tmrSlide(*w));
+            slowing << tmrSlide(*w)->interval();
         }
         QCOMPARE(slowing, (QList<int>{22, 24, 26, 29, 32, 35, 38, 42, 46, 51, 56, 62, 68, 75, 82, 90, 99, 109}));
-        QVERIFY(w->tmrSlide->isActive());
-        w->tmrSlide_Timer();
-        QVERIFY(!w->tmrSlide->isActive());
-        QCOMPARE(w->tmrSlide->interval(), 109);
+        QVERIFY(tmrSlide(*w)->isActive());
+        fireTimer(tmrSlide(*w));
+        QVERIFY(!tmrSlide(*w)->isActive());
+        QCOMPARE(tmrSlide(*w)->interval(), 109);
 
-        QTest::mouseRelease(w->btHold, Qt::LeftButton);
+        QTest::mouseRelease(btHold(*w), Qt::LeftButton);
         QVERIFY(!w->Holding);
-        QVERIFY(w->tmrSlide->isActive());
+        QVERIFY(tmrSlide(*w)->isActive());
         QList<int> speeding;
         for (int i = 0; i < 19; ++i) {
-            w->tmrSlide_Timer();
-            speeding << w->tmrSlide->interval();
+            fireTimer(tmrSlide(*w));
+            speeding << tmrSlide(*w)->interval();
         }
         QCOMPARE(speeding, (QList<int>{99, 90, 82, 75, 68, 62, 56, 51, 46, 42, 38, 35, 32, 29, 26, 24, 22, 20, 20}));
         delete w;
@@ -311,11 +355,11 @@ private slots:
     void closingStopsTheTimerAndEscapeDoesNotClose()
     {
         QPointer<frmAbout> w = paintedWindow();
-        QVERIFY(w->tmrSlide->isActive());
+        QVERIFY(tmrSlide(*w)->isActive());
         QTest::keyClick(w, Qt::Key_Escape);
         QVERIFY(w->isVisible());
-        QVERIFY(w->tmrSlide->isActive());
-        QTimer *timer = w->tmrSlide;
+        QVERIFY(tmrSlide(*w)->isActive());
+        QTimer *timer = tmrSlide(*w);
         QVERIFY(w->close());
         QVERIFY(!timer->isActive());
         flushDeletes();
@@ -324,39 +368,39 @@ private slots:
 
     void leftPressOnWindowOrSlideDrags()
     {
-        frmAbout w;
+        frmAbout w(nullptr, 0ms);
         w.Title(0x00FFFFFF, QStringLiteral("Kalvet"));
         w.show();
         w.grab();
-        QTest::mousePress(w.lbTitle[0], Qt::LeftButton);
-        QTest::mousePress(w.lbTitle[1], Qt::LeftButton);
-        QTest::mousePress(w.picSlide, Qt::LeftButton);
+        QTest::mousePress(slideLine(w, "lbTitle", 0), Qt::LeftButton);
+        QTest::mousePress(slideLine(w, "lbTitle", 1), Qt::LeftButton);
+        QTest::mousePress(picSlide(w), Qt::LeftButton);
         QTest::mousePress(&w, Qt::LeftButton, {}, QPoint(w.width() / 2, w.height() - 20));
         QCOMPARE(m_drags.size(), 4);
-        QTest::mousePress(w.lbTitle[0], Qt::RightButton);
+        QTest::mousePress(slideLine(w, "lbTitle", 0), Qt::RightButton);
         QTest::mousePress(&w, Qt::RightButton, {}, QPoint(w.width() / 2, w.height() - 20));
-        QTest::mousePress(w.picCurtain[0], Qt::LeftButton);
-        QTest::mouseRelease(w.picCurtain[0], Qt::LeftButton);
+        QTest::mousePress(picCurtain(w, 0), Qt::LeftButton);
+        QTest::mouseRelease(picCurtain(w, 0), Qt::LeftButton);
         QCOMPARE(m_drags.size(), 4);
         QVERIFY(m_drags.first() == &w);
     }
 
     void buttonsTakeHoverLookUnderTheMouse()
     {
-        frmAbout w;
+        frmAbout w(nullptr, 0ms);
         w.show();
         w.grab();
-        moveOver(w.btExit, w.btExit->rect().center());
-        QCOMPARE(w.btExit->palette().color(QPalette::Button), ToQColor(w.ButtonHoverColor));
-        QVERIFY(w.btExit->font().bold());
-        QCOMPARE(w.btHold->palette().color(QPalette::Button), ToQColor(w.ButtonColor));
-        QVERIFY(!w.btHold->font().bold());
+        moveOver(btExit(w), btExit(w)->rect().center());
+        QCOMPARE(btExit(w)->palette().color(QPalette::Button), ToQColor(w.ButtonHoverColor));
+        QVERIFY(btExit(w)->font().bold());
+        QCOMPARE(btHold(w)->palette().color(QPalette::Button), ToQColor(w.ButtonColor));
+        QVERIFY(!btHold(w)->font().bold());
         moveOver(&w, QPoint(w.width() / 2, w.height() - 20));
-        QCOMPARE(w.btExit->palette().color(QPalette::Button), ToQColor(w.ButtonColor));
-        QVERIFY(!w.btExit->font().bold());
+        QCOMPARE(btExit(w)->palette().color(QPalette::Button), ToQColor(w.ButtonColor));
+        QVERIFY(!btExit(w)->font().bold());
         // Only the circle is the button.
-        QVERIFY(w.btExit->mask().contains(QPoint(w.btExit->width() / 2, w.btExit->height() / 2)));
-        QVERIFY(!w.btExit->mask().contains(QPoint(2, 2)));
+        QVERIFY(btExit(w)->mask().contains(QPoint(btExit(w)->width() / 2, btExit(w)->height() / 2)));
+        QVERIFY(!btExit(w)->mask().contains(QPoint(2, 2)));
     }
 };
 

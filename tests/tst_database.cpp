@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -720,6 +721,57 @@ private slots:
         QCOMPARE(copy->scalar(QStringLiteral("SELECT count(*) FROM [Documents];")).toInt(), 2);
         QCOMPARE(QDir(m_dir.filePath(QStringLiteral("Backup"))).entryList(QDir::Files),
                  QStringList{QStringLiteral("my.mdb.bak")});
+    }
+
+    // The backup folder holds one backup per catalogue name: the backup of another catalogue of the
+    // same name (one kept on a disk that is not connected now, say) is never replaced but kept under
+    // a dated name, and so is one made before backups said where they came from; the next backup of
+    // the same catalogue replaces its own.
+    void backupOfAnotherCatalogueIsKept()
+    {
+        const QDir backups(m_dir.filePath(QStringLiteral("Backup")));
+        QDir(backups).removeRecursively();
+        const QString drive = path(QStringLiteral("drive/data.mdb")), home = path(QStringLiteral("home/data.mdb"));
+        QVERIFY(QDir().mkpath(QFileInfo(drive).path()) && QDir().mkpath(QFileInfo(home).path()));
+        openNew(drive);
+        insertItem(QStringLiteral("D1"), QStringLiteral("On the drive"));
+        BackupDatabase(true);
+        openNew(home);
+        insertItem(QStringLiteral("H1"), QStringLiteral("At home"));
+        insertItem(QStringLiteral("H2"), QStringLiteral("At home"));
+        const auto rowsIn = [&backups](const QString &name) {
+            return db::Connection::open(backups.filePath(name))
+                ->scalar(QStringLiteral("SELECT count(*) FROM [Documents];"))
+                .toInt();
+        };
+        const auto keptName = [&backups] {
+            const QStringList names = backups.entryList(QDir::Files);
+            const QRegularExpression dated(
+                QStringLiteral("^data\\.mdb\\.\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d(-\\d+)?\\.bak$"));
+            QStringList kept;
+            for (const QString &name : names)
+                if (dated.match(name).hasMatch())
+                    kept << name;
+            return names.size() == kept.size() + 1 && names.contains(QStringLiteral("data.mdb.bak")) && kept.size() == 1
+                       ? kept.first()
+                       : names.join(QLatin1Char(','));
+        };
+        for (int run = 0; run < 2; ++run) {
+            BackupDatabase(true);
+            const QString kept = keptName();
+            QVERIFY2(kept.endsWith(QLatin1String(".bak")) && !kept.contains(QLatin1Char(',')), qPrintable(kept));
+            QCOMPARE(rowsIn(QStringLiteral("data.mdb.bak")), 2);
+            QCOMPARE(rowsIn(kept), 1);
+        }
+        // A backup that does not say where it came from.
+        QVERIFY(QFile::remove(backups.filePath(keptName())));
+        QVERIFY(QFile::remove(backups.filePath(QStringLiteral("data.mdb.bak"))));
+        QVERIFY(QFile::copy(drive, backups.filePath(QStringLiteral("data.mdb.bak"))));
+        BackupDatabase(true);
+        QCOMPARE(rowsIn(QStringLiteral("data.mdb.bak")), 2);
+        QCOMPARE(rowsIn(keptName()), 1);
+        QVERIFY(TestAnswerer::boxes().isEmpty());
+        QDir(backups).removeRecursively();
     }
 
     void failedBackup_data()

@@ -1,5 +1,6 @@
 #include "platform/fs.h"
 #include "platform/vberror.h"
+#include "support/filebytes.h"
 #include "support/smallfs.h"
 #include "support/testmain.h"
 
@@ -23,12 +24,6 @@ class TestFileSystem : public QObject {
     QTemporaryDir m_work;
     FileSystemObject fso;
 
-    static void writeFile(const QString &path, const QByteArray &data)
-    {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(data);
-    }
     static QByteArray readFile(const QString &path)
     {
         QFile f(path);
@@ -79,8 +74,8 @@ private slots:
     void copyOverwritesAndMoves()
     {
         const QString a = m_work.filePath("a.txt"), b = m_work.filePath("b.txt"), c = m_work.filePath("c.txt");
-        writeFile(a, "new");
-        writeFile(b, "old");
+        QVERIFY(writeAll(a, "new"));
+        QVERIFY(writeAll(b, "old"));
         QFile::setPermissions(b, QFile::ReadOwner);
         fso.CopyFile(a, b);
         QCOMPARE(readFile(b), QByteArray("new"));
@@ -104,7 +99,7 @@ private slots:
     void deleteReadOnly()
     {
         const QString f = m_work.filePath("ro.txt");
-        writeFile(f, "x");
+        QVERIFY(writeAll(f, "x"));
         QFile::setPermissions(f, QFile::ReadOwner);
         try {
             fso.DeleteFile(f);
@@ -208,7 +203,7 @@ private slots:
         QFETCH(int, err);
         QFETCH(QString, said);
         const QString path = m_work.filePath("settings.ini");
-        writeFile(path, "[Settings]\nDatabase=/home/u/trains.mdb\n");
+        QVERIFY(writeAll(path, "[Settings]\nDatabase=/home/u/trains.mdb\n"));
         SetWholeFileWriteFault(failAfter, err);
         QString why;
         const bool written = WriteWholeFile(path, QByteArray("[Settings]\nDatabase=\n"), &why);
@@ -231,7 +226,7 @@ private slots:
         if (!disk.mounted())
             QSKIP(qPrintable(disk.reason()));
         const QString path = disk.folder() + "/config.ini";
-        writeFile(path, "[Settings]\nDatabase=/d.mdb\n");
+        QVERIFY(writeAll(path, "[Settings]\nDatabase=/d.mdb\n"));
         disk.fill();
         QString why;
         QVERIFY(!WriteWholeFile(path, QByteArray(20000, 'n'), &why));
@@ -268,7 +263,7 @@ private slots:
         QVERIFY(QFileInfo::exists(killedFolder + "/extracted.pdf"));
         const QString foreign = m_tmpRoot.filePath("kalvet-abc123");
         QVERIFY(QDir().mkpath(foreign));
-        writeFile(foreign + "/theirs.txt", "x");
+        QVERIFY(writeAll(foreign + "/theirs.txt", "x"));
 
         QCOMPARE(RemoveAbandonedTempFolders(), 1);
         QVERIFY(!QFileInfo::exists(killedFolder));

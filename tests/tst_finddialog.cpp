@@ -12,6 +12,7 @@
 #include "platform/msgbox.h"
 #include "platform/pointer.h"
 #include "support/browsefixture.h"
+#include "support/dialogparts.h"
 #include "support/treeandlist.h"
 
 #include <QCheckBox>
@@ -36,11 +37,44 @@ namespace {
 
 const QChar kSep(0x000B);
 
+// The finder's controls.
+QComboBox *cboFields(const frmFind &f)
+{
+    return child<QComboBox>(f, "cboFields");
+}
+QCheckBox *chkPartial(const frmFind &f)
+{
+    return child<QCheckBox>(f, "chkPartial");
+}
+QLineEdit *txtTitle(const frmFind &f)
+{
+    return child<QLineEdit>(f, "txtTitle");
+}
+QListWidget *lstResults(const frmFind &f)
+{
+    return child<QListWidget>(f, "lstResults");
+}
+QPushButton *cmdFind(const frmFind &f)
+{
+    return child<QPushButton>(f, "cmdFind");
+}
+QPushButton *cmdCancel(const frmFind &f)
+{
+    return child<QPushButton>(f, "cmdCancel");
+}
+
+// A double-click on the hit list's current row (with no row when there is none), as the list reports it.
+void doubleClickResult(const frmFind &f)
+{
+    QListWidget *list = lstResults(f);
+    emit list->itemDoubleClicked(list->currentItem());
+}
+
 QStringList resultRows(const frmFind &f)
 {
     QStringList rows;
-    for (int i = 0; i < f.lstResults->count(); ++i)
-        rows << f.lstResults->item(i)->text();
+    for (int i = 0; i < lstResults(f)->count(); ++i)
+        rows << lstResults(f)->item(i)->text();
     return rows;
 }
 
@@ -52,11 +86,11 @@ QString fieldOf(const QString &id, const QString &field)
 
 void search(frmFind &f, const QString &field, bool partial, const QString &text)
 {
-    f.cboFields->setCurrentIndex(f.cboFields->findText(field));
-    f.chkPartial->setChecked(partial);
-    f.txtTitle->setText(text);
-    QVERIFY(f.cmdFind->isEnabled());
-    f.cmdFind->click();
+    cboFields(f)->setCurrentIndex(cboFields(f)->findText(field));
+    chkPartial(f)->setChecked(partial);
+    txtTitle(f)->setText(text);
+    QVERIFY(cmdFind(f)->isEnabled());
+    cmdFind(f)->click();
 }
 
 } // namespace
@@ -125,14 +159,14 @@ private slots:
     {
         frmFind f(m_w);
         QCOMPARE(f.windowTitle(), QStringLiteral("Find"));
-        QCOMPARE(f.lblTitle->text(), QStringLiteral("Item Finder"));
+        QCOMPARE(child<QLabel>(f, "lblTitle")->text(), QStringLiteral("Item Finder"));
         QStringList fields;
-        for (int i = 0; i < f.cboFields->count(); ++i)
-            fields << f.cboFields->itemText(i);
+        for (int i = 0; i < cboFields(f)->count(); ++i)
+            fields << cboFields(f)->itemText(i);
         QCOMPARE(fields, (QStringList{"Title", "Publisher", "ISBNNumber", "Condition", "Source", "Genre"}));
-        QCOMPARE(f.cboFields->currentIndex(), -1);
-        QVERIFY(!f.cmdFind->isEnabled());
-        QVERIFY(f.cmdFind->isDefault());
+        QCOMPARE(cboFields(f)->currentIndex(), -1);
+        QVERIFY(!cmdFind(f)->isEnabled());
+        QVERIFY(cmdFind(f)->isDefault());
         QCOMPARE(f.Results()->Count(), 0);
     }
 
@@ -154,13 +188,13 @@ private slots:
         QFETCH(bool, enabled);
         frmFind f(m_w);
         // Both orders of filling in reach the same state.
-        f.txtTitle->setText(text);
-        f.cboFields->setCurrentIndex(field);
-        QCOMPARE(f.cmdFind->isEnabled(), enabled);
+        txtTitle(f)->setText(text);
+        cboFields(f)->setCurrentIndex(field);
+        QCOMPARE(cmdFind(f)->isEnabled(), enabled);
         frmFind g2(m_w);
-        g2.cboFields->setCurrentIndex(field);
-        g2.txtTitle->setText(text);
-        QCOMPARE(g2.cmdFind->isEnabled(), enabled);
+        cboFields(g2)->setCurrentIndex(field);
+        txtTitle(g2)->setText(text);
+        QCOMPARE(cmdFind(g2)->isEnabled(), enabled);
     }
 
     // Every field, exact and partial; rows read "title (category name)", ordered by the searched
@@ -237,14 +271,14 @@ private slots:
     {
         frmFind f(m_w);
         search(f, QStringLiteral("Title"), true, QStringLiteral("guide"));
-        QCOMPARE(f.lstResults->count(), 3);
+        QCOMPARE(lstResults(f)->count(), 3);
         search(f, QStringLiteral("Publisher"), false, QStringLiteral("Walthers"));
         QCOMPARE(resultRows(f), QStringList{QStringLiteral("Locomotive Guide (Diesel)")});
         QCOMPARE(f.Results()->Keys(), QStringList{QStringLiteral("0")});
         QCOMPARE(f.Results()->Items(), QStringList{m_diesel + kSep + QStringLiteral("B2")});
         // No hit empties both.
         search(f, QStringLiteral("Genre"), false, QStringLiteral("Horror"));
-        QCOMPARE(f.lstResults->count(), 0);
+        QCOMPARE(lstResults(f)->count(), 0);
         QCOMPARE(f.Results()->Count(), 0);
         QCOMPARE(TestAnswerer::boxes().size(), 1);
     }
@@ -259,15 +293,15 @@ private slots:
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         search(f, QStringLiteral("Title"), true, QStringLiteral("sen und Haken"));
-        QCOMPARE(f.lstResults->count(), 2);
+        QCOMPARE(lstResults(f)->count(), 2);
         // The rows are laid out once the view has had its turn.
-        QTRY_VERIFY(f.lstResults->visualItemRect(f.lstResults->item(1)).bottom() > 0);
-        const QImage image = f.lstResults->viewport()->grab().toImage();
+        QTRY_VERIFY(lstResults(f)->visualItemRect(lstResults(f)->item(1)).bottom() > 0);
+        const QImage image = lstResults(f)->viewport()->grab().toImage();
         int ink[2] = {};
         for (int i = 0; i < 2; ++i) {
-            QListWidgetItem *row = f.lstResults->item(i);
-            const QRect box = f.lstResults->visualItemRect(row);
-            const int first = f.lstResults->fontMetrics().horizontalAdvance(row->text().left(1));
+            QListWidgetItem *row = lstResults(f)->item(i);
+            const QRect box = lstResults(f)->visualItemRect(row);
+            const int first = lstResults(f)->fontMetrics().horizontalAdvance(row->text().left(1));
             // The first letter: past the row's text margin, as wide as the letter.
             const QRect glyph(box.left(), box.top(), first + 6, box.height());
             ink[row->text().startsWith(QLatin1Char('O')) ? 1 : 0] = inkRows(image, glyph);
@@ -303,15 +337,15 @@ private slots:
         showCategory(*m_w, m_diesel);
         frmFind f(m_w);
         search(f, QStringLiteral("Title"), true, QStringLiteral("guide"));
-        QCOMPARE(f.lstResults->count(), 4);
-        QCOMPARE(f.lstResults->item(0)->text(), QStringLiteral("Aa Guide (") + shownAs + QStringLiteral(")"));
-        QCOMPARE(f.lstResults->item(1)->text(), QStringLiteral("Guide to Signals (Uncategorized)"));
-        QVERIFY(f.lstResults->item(3)->text().startsWith(QStringLiteral("Locomotive Guide (")));
+        QCOMPARE(lstResults(f)->count(), 4);
+        QCOMPARE(lstResults(f)->item(0)->text(), QStringLiteral("Aa Guide (") + shownAs + QStringLiteral(")"));
+        QCOMPARE(lstResults(f)->item(1)->text(), QStringLiteral("Guide to Signals (Uncategorized)"));
+        QVERIFY(lstResults(f)->item(3)->text().startsWith(QStringLiteral("Locomotive Guide (")));
         QVERIFY(TestAnswerer::boxes().isEmpty());
         QVERIFY(!IsHourglassPointer());
 
-        f.lstResults->setCurrentRow(0);
-        f.lstResults_DblClick();
+        lstResults(f)->setCurrentRow(0);
+        doubleClickResult(f);
         QCOMPARE(BeepCount(), 0);
         QCOMPARE(CategoryTree::NodeKey(tvwMain(m_w)->currentItem()), jumpNode);
         const int row = lstItemViewer(m_w)->SelectedItem();
@@ -323,10 +357,10 @@ private slots:
     {
         frmFind f(m_w);
         search(f, QStringLiteral("Title"), true, QStringLiteral("guide"));
-        QCOMPARE(f.lstResults->count(), 3);
+        QCOMPARE(lstResults(f)->count(), 3);
         g.oConnection.reset();
         search(f, QStringLiteral("Title"), true, QStringLiteral("signals"));
-        QCOMPARE(f.lstResults->count(), 3);
+        QCOMPARE(lstResults(f)->count(), 3);
         QVERIFY(TestAnswerer::boxes().isEmpty());
     }
 
@@ -349,9 +383,9 @@ private slots:
         showCategory(*m_w, m_diesel);
         frmFind f(m_w);
         search(f, QStringLiteral("Title"), true, text);
-        QCOMPARE(f.lstResults->count(), 1);
-        f.lstResults->setCurrentRow(0);
-        f.lstResults_DblClick();
+        QCOMPARE(lstResults(f)->count(), 1);
+        lstResults(f)->setCurrentRow(0);
+        doubleClickResult(f);
 
         QCOMPARE(CategoryTree::NodeKey(tvwMain(m_w)->currentItem()), key);
         QStringList expected;
@@ -382,8 +416,8 @@ private slots:
 
         frmFind f(m_w);
         search(f, QStringLiteral("ISBNNumber"), false, QStringLiteral("0-89024-123-4"));
-        f.lstResults->setCurrentRow(0);
-        f.lstResults_DblClick();
+        lstResults(f)->setCurrentRow(0);
+        doubleClickResult(f);
 
         QCOMPARE(listedIds(*m_w), before);
         QCOMPARE(removed.count(), 0);
@@ -396,15 +430,15 @@ private slots:
     {
         showCategory(*m_w, m_diesel);
         frmFind f(m_w);
-        f.lstResults_DblClick(); // nothing listed, nothing selected: silent
+        doubleClickResult(f); // nothing listed, nothing selected: silent
         QCOMPARE(BeepCount(), 0);
 
         search(f, QStringLiteral("Title"), false, QStringLiteral("Steam Shed"));
-        QCOMPARE(f.lstResults->count(), 1);
+        QCOMPARE(lstResults(f)->count(), 1);
         // The category went away after the search.
         delete FindNode(tvwMain(m_w), m_steam);
-        f.lstResults->setCurrentRow(0);
-        f.lstResults_DblClick();
+        lstResults(f)->setCurrentRow(0);
+        doubleClickResult(f);
         QCOMPARE(BeepCount(), 1);
         QCOMPARE(CategoryTree::NodeKey(tvwMain(m_w)->currentItem()), m_diesel);
         QVERIFY(TestAnswerer::boxes().isEmpty());
@@ -419,9 +453,9 @@ private slots:
             QCOMPARE(f.parentWidget(), static_cast<QWidget *>(m_w));
             f.show();
             search(f, QStringLiteral("Genre"), false, QStringLiteral("Drama"));
-            f.lstResults->setCurrentRow(0);
-            f.lstResults_DblClick();
-            f.cmdCancel->click();
+            lstResults(f)->setCurrentRow(0);
+            doubleClickResult(f);
+            cmdCancel(f)->click();
             hidden = f.isHidden();
         });
         mnu(m_w, "mnuEditFind")->trigger();

@@ -10,6 +10,7 @@
 #include "platform/shell.h"
 #include "platform/testanswerer.h"
 #include "support/browsefixture.h"
+#include "support/dialogparts.h"
 #include "support/testmain.h"
 
 #include <QAbstractItemView>
@@ -100,7 +101,7 @@ private slots:
         QTest::keyClick(lstItemViewer(w)->currentView(), Qt::Key_F1);
         mnu(w, "mnuHelpContents")->trigger();
         auto *quickStart = frmToGetYou::instance();
-        QTest::mouseClick(quickStart->cmdStart, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(quickStart, "cmdStart"), Qt::LeftButton);
         delete quickStart;
 
         QCOMPARE(TestAnswerer::boxes().size(), 0);

@@ -75,13 +75,7 @@ class TestItemEditor : public QObject {
     int m_count = 0;
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
-    QString writeFile(const QString &name, const QByteArray &bytes)
-    {
-        QFile f(path(name));
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-            qFatal("cannot write %s", qPrintable(name));
-        return f.fileName();
-    }
+    QString writeFile(const QString &name, const QByteArray &bytes) { return writtenFile(path(name), bytes); }
     QString writePicture(const QString &name, QColor colour)
     {
         QImage img(64, 48, QImage::Format_RGB32);
@@ -441,8 +435,8 @@ private slots:
     }
 
     // Each date picker shows the year in four digits and keeps a typed year as typed, typed by
-    // key into the open editor and saved with its Save button. Two digits are no year of their
-    // own: the year stays as it was, never one of this century.
+    // key into the open editor and saved with its Save button. Two digits are read in the window
+    // 1930 to 2029.
     void typedYearsAreKept_data()
     {
         QTest::addColumn<QString>("picker");
@@ -454,7 +448,10 @@ private slots:
             const QString was = before.at(i++);
             QTest::addRow("%s 1985", picker) << picker << "1985" << "1985" + was.mid(4);
             QTest::addRow("%s 2031", picker) << picker << "2031" << "2031" + was.mid(4);
-            QTest::addRow("%s 99", picker) << picker << "99" << was;
+            QTest::addRow("%s 99", picker) << picker << "99"
+                                           << "1999" + was.mid(4);
+            QTest::addRow("%s 29", picker) << picker << "29"
+                                           << "2029" + was.mid(4);
         }
     }
     void typedYearsAreKept()

@@ -175,6 +175,32 @@ private slots:
         QCOMPARE(detail<QLabel>(w, "lblPublisher")->text(), QStringLiteral("Kalmbach"));
     }
 
+    // A first row with no small picture (an item of the sixth type without a file) leaves every
+    // row of the details view tall enough for the pictures of the others.
+    void picturelessFirstRowKeepsTheRowHeight()
+    {
+        BrowseFixture fx;
+        ItemSpec bare = item("A", "Aardvark");
+        bare.type = 5;
+        fx.addItem(bare);
+        fx.addItem(item("B", "Beta"));
+        g.settings.ListViewType = 3;
+        frmMain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        ListView *list = lstItemViewer(w);
+        QCOMPARE(list->Count(), 2);
+        QCOMPARE(list->Key(0), QStringLiteral("A"));
+        QVERIFY(list->model()->index(0, 0).data(Qt::DecorationRole).isNull());
+        QVERIFY(!list->model()->index(1, 0).data(Qt::DecorationRole).isNull());
+        QTreeView *view = list->reportView();
+        const int height = view->visualRect(list->model()->index(1, 0)).height();
+        QCOMPARE(view->visualRect(list->model()->index(0, 0)).height(), height);
+        QVERIFY2(height >= view->iconSize().height(),
+                 qPrintable(
+                     QStringLiteral("rows %1 px high for %2 px pictures").arg(height).arg(view->iconSize().height())));
+    }
+
     void onlyTheThumbnailsViewReloads_data()
     {
         QTest::addColumn<int>("from");

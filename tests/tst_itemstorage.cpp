@@ -40,13 +40,7 @@ class TestItemStorage : public QObject {
     int m_idCount = 0;
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
-    QString writeFile(const QString &name, const QByteArray &bytes)
-    {
-        QFile f(path(name));
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-            qFatal("cannot write %s", qPrintable(name));
-        return f.fileName();
-    }
+    QString writeFile(const QString &name, const QByteArray &bytes) { return writtenFile(path(name), bytes); }
     QString writePicture(const QString &name, QSize size)
     {
         QImage img(size, QImage::Format_RGB32);

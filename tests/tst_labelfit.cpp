@@ -292,17 +292,16 @@ private slots:
                                       {"NOCATEGORY", "Uncategorized"},
                                       {"K1", "Passenger cars of the Pennsylvania Railroad"}});
         } else if (window.startsWith(QLatin1String("delete"))) {
-            auto *d = new frmDelete;
+            QString question;
             if (window == QLatin1String("delete all"))
-                d->lblQuestion->setText(QStringLiteral("Are you sure you want to delete all items from ") + kProductName
-                                        + QStringLiteral("?\r\n\r\nPlease note this operation cannot be undone."));
+                question = QStringLiteral("Are you sure you want to delete all items from ") + kProductName
+                           + QStringLiteral("?\r\n\r\nPlease note this operation cannot be undone.");
             else if (window == QLatin1String("delete uncategorized"))
-                d->lblQuestion->setText(QStringLiteral("Are you sure you want to delete all items from this category?"
-                                                       "\r\n\r\nPlease note this operation cannot be undone."));
+                question = QStringLiteral("Are you sure you want to delete all items from this category?"
+                                          "\r\n\r\nPlease note this operation cannot be undone.");
             else
-                d->lblQuestion->setText(QStringLiteral("Are you sure you want to delete this category?"));
-            d->chkDeleteImages->setVisible(window == QLatin1String("delete category"));
-            owned.reset(d);
+                question = QStringLiteral("Are you sure you want to delete this category?");
+            owned = std::make_unique<frmDelete>(question, window == QLatin1String("delete category"), false);
         } else if (window == QLatin1String("preferences")) {
             owned = std::make_unique<frmPreferences>(g.settings, false);
         } else if (window == QLatin1String("splash")) {

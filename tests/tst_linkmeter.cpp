@@ -11,6 +11,7 @@
 #include "platform/netstate.h"
 #include "platform/tray.h"
 #include "platform/units.h"
+#include "support/dialogparts.h"
 #include "support/testmain.h"
 
 #include <QDir>
@@ -50,6 +51,16 @@ void sendMouse(QWidget *target, QEvent::Type type, const QPoint &at, Qt::MouseBu
     QCoreApplication::sendEvent(target, &event);
 }
 
+// The monitor's controls.
+QLabel *labelOf(const FrmLinkmeter *w, const char *name)
+{
+    return child<QLabel>(w, name);
+}
+QTimer *timerOf(const FrmLinkmeter *w, const char *name)
+{
+    return child<QTimer>(w, name);
+}
+
 void click(QWidget *button)
 {
     const QPoint centre = button->rect().center();
@@ -63,6 +74,7 @@ class TestLinkmeter : public QObject {
     QTemporaryDir *m_dir = nullptr;
     FakeTrayArea m_tray;
     QDateTime m_now;
+    QString m_logFolder; // where the monitor keeps its logs
 
     QString logFolder() const { return QDir(m_dir->path()).filePath(QStringLiteral("logs")); }
     QString log(int year = 2008) const
@@ -71,14 +83,15 @@ class TestLinkmeter : public QObject {
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<missing>");
     }
 
-    // The monitor with its timers stopped, so that the test makes every tick itself.
+    // The monitor on the test's clock and log folder, with its timers stopped, so that the test
+    // makes every tick itself.
     FrmLinkmeter *monitor(bool openedByUser)
     {
-        FrmLinkmeter *w = FrmLinkmeter::instance();
+        FrmLinkmeter *w = FrmLinkmeter::instance(m_logFolder, [this] { return m_now; });
         if (openedByUser)
             w->showModeless();
-        w->TmrConnectedTimer->stop();
-        w->TmrTrayCountdown->stop();
+        timerOf(w, "TmrConnectedTimer")->stop();
+        timerOf(w, "TmrTrayCountdown")->stop();
         return w;
     }
     // One poll at the clock's time, then the clock moves on a second.
@@ -86,14 +99,14 @@ class TestLinkmeter : public QObject {
     {
         netstate::setConnectedForTesting(online);
         for (int i = 0; i < times; ++i) {
-            w->TmrConnectedTimer_Timer();
+            fireTimer(timerOf(w, "TmrConnectedTimer"));
             m_now = m_now.addSecs(1);
         }
     }
     void countdown(FrmLinkmeter *w, int times)
     {
         for (int i = 0; i < times; ++i)
-            w->TmrTrayCountdown_Timer();
+            fireTimer(timerOf(w, "TmrTrayCountdown"));
     }
     // A connection seen first at `start` and last at `last`, lost at the poll a second later.
     void connection(FrmLinkmeter *w, const QDateTime &start, const QDateTime &last)
@@ -111,9 +124,8 @@ private slots:
         m_dir = new QTemporaryDir;
         TestAnswerer::reset();
         WindowAnswerer::shown().clear();
-        SetConnectionLogFolderForTesting(logFolder());
+        m_logFolder = logFolder();
         m_now = QDateTime(QDate(2008, 3, 14), QTime(9, 15, 2));
-        FrmLinkmeter::SetClockForTesting([this] { return m_now; });
         netstate::setConnectedForTesting(false);
         m_tray = FakeTrayArea();
         tray::setAreaForTesting(&m_tray);
@@ -121,10 +133,8 @@ private slots:
     void cleanup()
     {
         delete FrmLinkmeter::existing();
-        FrmLinkmeter::SetClockForTesting(nullptr);
         netstate::setConnectedForTesting(std::nullopt);
         tray::setAreaForTesting(nullptr);
-        SetConnectionLogFolderForTesting(QString());
         delete m_dir;
     }
 
@@ -182,14 +192,14 @@ private slots:
             QCOMPARE(button->text(), text);
         QCOMPARE(c->toolTip(), tip);
         QCOMPARE(w->windowTitle(), QStringLiteral("Linkmeter"));
-        QVERIFY(w->TmrConnectedTimer->interval() == 1000 && w->TmrStupid->interval() == 500);
+        QVERIFY(timerOf(w, "TmrConnectedTimer")->interval() == 1000 && timerOf(w, "TmrStupid")->interval() == 500);
     }
 
     // The "Min. To Tray" button is the program's picture button as the window keeps it.
     void minToTrayButton()
     {
         FrmLinkmeter *w = monitor(false);
-        CandyButton *b = w->CmdMinToTray;
+        CandyButton *b = child<CandyButton>(w, "CmdMinToTray");
         QCOMPARE(b->Caption(), QStringLiteral("Min. To Tray"));
         QCOMPARE(b->Font().family(), QStringLiteral("Tahoma"));
         QCOMPARE(b->Font().pointSize(), 9);
@@ -246,34 +256,34 @@ private slots:
     {
         FrmLinkmeter *w = monitor(true);
         poll(w, false);
-        QCOMPARE(w->LblElapsedTime->text(), QStringLiteral("Status: No Connection"));
-        QCOMPARE(w->LblFancy->text(), QStringLiteral("Offline"));
-        QVERIFY(!w->TmrStupid->isActive());
+        QCOMPARE(labelOf(w, "LblElapsedTime")->text(), QStringLiteral("Status: No Connection"));
+        QCOMPARE(labelOf(w, "LblFancy")->text(), QStringLiteral("Offline"));
+        QVERIFY(!timerOf(w, "TmrStupid")->isActive());
 
         poll(w, true, 5); // 09:15:03 to 09:15:07
         QCOMPARE(w->StartTimeText, QStringLiteral("09:15:03"));
-        QCOMPARE(w->LblElapsedTime->text(), QStringLiteral("Elapsed time: 00:00:05"));
-        QCOMPARE(w->LblTime->text(), QStringLiteral("Time: 09:15:07"));
-        QVERIFY(w->TmrStupid->isActive());
+        QCOMPARE(labelOf(w, "LblElapsedTime")->text(), QStringLiteral("Elapsed time: 00:00:05"));
+        QCOMPARE(labelOf(w, "LblTime")->text(), QStringLiteral("Time: 09:15:07"));
+        QVERIFY(timerOf(w, "TmrStupid")->isActive());
         QVERIFY(w->SessionActive);
 
         // The connection's time comes from the clock: a poll that comes late loses nothing.
         m_now = m_now.addSecs(9);
         poll(w, true);
-        QCOMPARE(w->LblElapsedTime->text(), QStringLiteral("Elapsed time: 00:00:15"));
+        QCOMPARE(labelOf(w, "LblElapsedTime")->text(), QStringLiteral("Elapsed time: 00:00:15"));
 
         poll(w, false);
-        QCOMPARE(w->LblElapsedTime->text(), QStringLiteral("Elapsed time: 00:00:15"));
-        QCOMPARE(w->LblFancy->text(), QStringLiteral("Offline"));
-        QVERIFY(!w->TmrStupid->isActive());
+        QCOMPARE(labelOf(w, "LblElapsedTime")->text(), QStringLiteral("Elapsed time: 00:00:15"));
+        QCOMPARE(labelOf(w, "LblFancy")->text(), QStringLiteral("Offline"));
+        QVERIFY(!timerOf(w, "TmrStupid")->isActive());
         QVERIFY(!w->SessionActive);
         poll(w, false, 3); // one record per connection
         QCOMPARE(log().count(QStringLiteral("|  09:15:03  |")), 1);
-        QCOMPARE(w->LblElapsedTime->text(), QStringLiteral("Elapsed time: 00:00:15"));
+        QCOMPARE(labelOf(w, "LblElapsedTime")->text(), QStringLiteral("Elapsed time: 00:00:15"));
 
         poll(w, true);
         QCOMPARE(w->StartTimeText, QStringLiteral("09:15:22"));
-        QCOMPARE(w->LblElapsedTime->text(), QStringLiteral("Elapsed time: 00:00:01"));
+        QCOMPARE(labelOf(w, "LblElapsedTime")->text(), QStringLiteral("Elapsed time: 00:00:01"));
     }
 
     void connectedAnimation_data()
@@ -293,8 +303,8 @@ private slots:
         FrmLinkmeter *w = monitor(true);
         QCOMPARE(w->FancyStep, qint16(1));
         for (int i = 0; i < ticks; ++i)
-            w->TmrStupid_Timer();
-        QCOMPARE(w->LblFancy->text(), text);
+            fireTimer(timerOf(w, "TmrStupid"));
+        QCOMPARE(labelOf(w, "LblFancy")->text(), text);
     }
 
     // ---- The countdown and the notification area ----
@@ -303,15 +313,15 @@ private slots:
     {
         FrmLinkmeter *w = monitor(true);
         countdown(w, 539);
-        QCOMPARE(w->LblWMinCountdown->text(), QStringLiteral("Minimizing to tray in: 00:01:01"));
-        QVERIFY(!w->LblWMinCountdown->font().bold());
+        QCOMPARE(labelOf(w, "LblWMinCountdown")->text(), QStringLiteral("Minimizing to tray in: 00:01:01"));
+        QVERIFY(!labelOf(w, "LblWMinCountdown")->font().bold());
         countdown(w, 1);
-        QVERIFY(w->LblWMinCountdown->font().bold());
-        w->TmrTrayCountdown->start();
+        QVERIFY(labelOf(w, "LblWMinCountdown")->font().bold());
+        timerOf(w, "TmrTrayCountdown")->start();
         countdown(w, 60);
-        QCOMPARE(w->LblWMinCountdown->text(), QStringLiteral("Minimizing to tray in: 00:00:00"));
+        QCOMPARE(labelOf(w, "LblWMinCountdown")->text(), QStringLiteral("Minimizing to tray in: 00:00:00"));
         QVERIFY(!w->isVisible());
-        QVERIFY(!w->TmrTrayCountdown->isActive());
+        QVERIFY(!timerOf(w, "TmrTrayCountdown")->isActive());
         QVERIFY(!w->MinimizedByUser);
         QCOMPARE(m_tray.shownIcons().size(), 1);
         TrayIcon *icon = m_tray.shownIcons().first();
@@ -324,10 +334,10 @@ private slots:
         poll(w, false);
         QVERIFY(w->isVisible());
         QVERIFY(m_tray.shownIcons().isEmpty());
-        QVERIFY(w->TmrTrayCountdown->isActive());
+        QVERIFY(timerOf(w, "TmrTrayCountdown")->isActive());
         QCOMPARE(w->TrayCountdown, 600.0);
-        QCOMPARE(w->LblWMinCountdown->text(), QStringLiteral("Minimizing to tray in: 00:10:00"));
-        QVERIFY(!w->LblWMinCountdown->font().bold());
+        QCOMPARE(labelOf(w, "LblWMinCountdown")->text(), QStringLiteral("Minimizing to tray in: 00:10:00"));
+        QVERIFY(!labelOf(w, "LblWMinCountdown")->font().bold());
     }
 
     // Sent to the tray by the button, the window stays there when the connection ends; a click
@@ -336,11 +346,11 @@ private slots:
     {
         FrmLinkmeter *w = monitor(true);
         poll(w, true, 2);
-        click(w->CmdMinToTray);
+        click(child<CandyButton>(w, "CmdMinToTray"));
         QVERIFY(!w->isVisible());
         QVERIFY(w->MinimizedByUser);
-        QVERIFY(!w->TmrTrayCountdown->isActive());
-        QVERIFY(w->TmrStupid->isActive()); // still connected
+        QVERIFY(!timerOf(w, "TmrTrayCountdown")->isActive());
+        QVERIFY(timerOf(w, "TmrStupid")->isActive()); // still connected
         QCOMPARE(m_tray.shownIcons().size(), 1);
         TrayIcon *icon = m_tray.shownIcons().first();
         QCOMPARE(m_tray.tipOf(icon), QStringLiteral("Net Connection Check"));
@@ -357,18 +367,18 @@ private slots:
         QTRY_VERIFY(w->isVisible());
         QVERIFY(m_tray.shownIcons().isEmpty());
         QVERIFY(!w->MinimizedByUser);
-        QVERIFY(w->TmrTrayCountdown->isActive());
+        QVERIFY(timerOf(w, "TmrTrayCountdown")->isActive());
     }
 
     void doubleClickResetsTheCountdown()
     {
         FrmLinkmeter *w = monitor(true);
         countdown(w, 570);
-        QVERIFY(w->LblWMinCountdown->font().bold());
-        QTest::mouseDClick(w->LblWMinCountdown, Qt::LeftButton);
+        QVERIFY(labelOf(w, "LblWMinCountdown")->font().bold());
+        QTest::mouseDClick(labelOf(w, "LblWMinCountdown"), Qt::LeftButton);
         countdown(w, 1);
-        QCOMPARE(w->LblWMinCountdown->text(), QStringLiteral("Minimizing to tray in: 00:10:00"));
-        QVERIFY(w->LblWMinCountdown->font().bold()); // until the window is next restored
+        QCOMPARE(labelOf(w, "LblWMinCountdown")->text(), QStringLiteral("Minimizing to tray in: 00:10:00"));
+        QVERIFY(labelOf(w, "LblWMinCountdown")->font().bold()); // until the window is next restored
     }
 
     // The instance the update check loads without showing it lives as any hidden monitor: its
@@ -389,14 +399,14 @@ private slots:
         poll(w, false);
         QVERIFY(w->isVisible());
         QVERIFY(m_tray.shownIcons().isEmpty());
-        QVERIFY(w->TmrTrayCountdown->isActive());
+        QVERIFY(timerOf(w, "TmrTrayCountdown")->isActive());
         QVERIFY(log().contains(QStringLiteral("|   00:00:03   |")));
 
         // A window closed with its icon up takes the icon with it.
-        w->TmrTrayCountdown->stop();
+        timerOf(w, "TmrTrayCountdown")->stop();
         countdown(w, 600);
         QCOMPARE(m_tray.shownIcons().size(), 1);
-        w->Command1_Click();
+        child<QToolButton>(w, "Command1")->click();
         QVERIFY(m_tray.shownIcons().isEmpty());
     }
 
@@ -411,19 +421,19 @@ private slots:
         w->showModeless();
         QVERIFY(w->isVisible());
         QCOMPARE(w->TrayCountdown, 600.0);
-        QVERIFY(w->TmrTrayCountdown->isActive());
+        QVERIFY(timerOf(w, "TmrTrayCountdown")->isActive());
         QCOMPARE(WindowAnswerer::shown(), QStringList{QStringLiteral("FrmLinkmeter")});
     }
 
     void closingRemovesTheIcon()
     {
         FrmLinkmeter *w = monitor(true);
-        click(w->CmdMinToTray);
+        click(child<CandyButton>(w, "CmdMinToTray"));
         QCOMPARE(m_tray.shownIcons().size(), 1);
-        w->Command1_Click();
+        child<QToolButton>(w, "Command1")->click();
         QVERIFY(m_tray.shownIcons().isEmpty());
         QVERIFY(!FrmLinkmeter::existing());
-        QVERIFY(FrmLinkmeter::instance() != w);
+        QVERIFY(FrmLinkmeter::instance(m_logFolder) != w);
     }
 
     // Where the desktop has no notification area the window only minimises, within reach.
@@ -431,7 +441,7 @@ private slots:
     {
         m_tray.available = false;
         FrmLinkmeter *w = monitor(true);
-        click(w->CmdMinToTray);
+        click(child<CandyButton>(w, "CmdMinToTray"));
         QVERIFY(w->isVisible());
         QVERIFY(w->isMinimized());
         QCOMPARE(m_tray.addedCount(), 0);
@@ -469,7 +479,7 @@ private slots:
         FrmLinkmeter *w = monitor(false);
         const QDateTime start(QDate(2008, 3, 14), QTime(9, 0, 0));
         connection(w, start, start.addSecs(100 * 3600 - 1));
-        QCOMPARE(w->LblElapsedTime->text(), QStringLiteral("Elapsed time: 100:00:00"));
+        QCOMPARE(labelOf(w, "LblElapsedTime")->text(), QStringLiteral("Elapsed time: 100:00:00"));
         const QStringList lines = log().split(QStringLiteral("\r\n"));
         QCOMPARE(lines[7], QStringLiteral(" 18/03/2008 |  09:00:00  |  100:00:00   | 13:00:00 | Tuesday"));
         QCOMPARE(barPositions(lines[7]), barPositions(lines[5]));
@@ -515,16 +525,16 @@ private slots:
         QFile blocker(QDir(m_dir->path()).filePath(QStringLiteral("not-a-folder")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        SetConnectionLogFolderForTesting(QDir(blocker.fileName()).filePath(QStringLiteral("logs")));
-        QVERIFY(!AppendConnectionRecord(ConnectionLogFolder(), m_now, QStringLiteral("09:00:00"), QStringLiteral("00:00:01")));
+        m_logFolder = QDir(blocker.fileName()).filePath(QStringLiteral("logs"));
+        QVERIFY(!AppendConnectionRecord(m_logFolder, m_now, QStringLiteral("09:00:00"), QStringLiteral("00:00:01")));
 
         FrmLinkmeter *w = monitor(true);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Connection log not written")));
         poll(w, true, 2);
         poll(w, false);
-        QCOMPARE(w->LblElapsedTime->text(), QStringLiteral("Elapsed time: 00:00:02"));
+        QCOMPARE(labelOf(w, "LblElapsedTime")->text(), QStringLiteral("Elapsed time: 00:00:02"));
         poll(w, true);
-        QCOMPARE(w->LblElapsedTime->text(), QStringLiteral("Elapsed time: 00:00:01"));
+        QCOMPARE(labelOf(w, "LblElapsedTime")->text(), QStringLiteral("Elapsed time: 00:00:01"));
     }
 };
 

@@ -149,6 +149,36 @@ private slots:
 
     // The picture lists are the list's own: the thumbnails view shows the large one, the others the
     // small one; a position the list does not hold, or a detached list, shows nothing.
+    // The details view gives every row one height, taken from a single row: a first row with no
+    // small picture must not make the rows too low for the pictures of the others.
+    void rowsAreAsTallAsAPicture()
+    {
+        ImageList small(QSize(16, 16));
+        small.Add(QStringLiteral("BLUE"), solid(Qt::blue));
+        int heights[2] = {0, 0};
+        for (const bool firstPictured : {false, true}) {
+            ListView list;
+            list.SetColumnHeaders({"Name", "Size"});
+            list.SetSmallIcons(&small);
+            list.SetSmallIconSize(QSize(16, 16));
+            for (int r = 0; r < 3; ++r) {
+                ListItem i = item(QStringLiteral("K%1").arg(r), QStringLiteral("Item %1").arg(r), {"1 KB"});
+                i.smallIcon = r > 0 || firstPictured ? 1 : 0;
+                list.Add(i);
+            }
+            list.SetView(ListView::lvwReport);
+            list.resize(300, 200);
+            list.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&list));
+            QTreeView *view = list.reportView();
+            const int height = view->visualRect(list.model()->index(1, 0)).height();
+            QCOMPARE(view->visualRect(list.model()->index(0, 0)).height(), height);
+            QVERIFY2(height >= 16, qPrintable(QStringLiteral("rows %1 px high").arg(height)));
+            heights[firstPictured ? 1 : 0] = height;
+        }
+        QCOMPARE(heights[0], heights[1]);
+    }
+
     void picturesFollowTheView_data()
     {
         QTest::addColumn<int>("view");

@@ -1,5 +1,6 @@
 // The main window's life cycle: caption and connection panel, the shutdown on a temporary program
 // folder, folding into a (fake) notification area and back, the first-run welcome, Escape.
+#include "app/basMain.h"
 #include "core/Globals.h"
 #include "core/SwitchFiles.h"
 #include "core/basDatabase.h"
@@ -17,6 +18,7 @@
 #include "support/testmain.h"
 
 #include <QBuffer>
+#include <QDialog>
 #include <QDir>
 #include <QImage>
 #include <QFile>
@@ -229,7 +231,8 @@ private slots:
         delete w;
     }
 
-    // A compaction that fails says so in one box, the reporter's; the backup and the end follow anyway.
+    // A compaction that fails says so in one box, its own with the reason; the backup and the end
+    // follow anyway.
     void failedCompactionIsReportedAndTheShutdownGoesOn()
     {
         openCatalogue();
@@ -244,11 +247,17 @@ private slots:
         g.settings.CompactDatabaseOnExit = true;
         w->RequestUnload();
         QTRY_COMPARE(m_ends, 1);
-        QCOMPARE(countBoxes(QStringLiteral("Compact Database")), 0);
-        int reports = 0;
-        for (const RecordedBox &box : TestAnswerer::boxes())
-            reports += box.prompt.endsWith(QStringLiteral("Location: Halvern - basDatabase.CompactDatabase"));
-        QCOMPARE(reports, 1);
+        QCOMPARE(countBoxes(QStringLiteral("Compact Database")), 1);
+        RecordedBox box;
+        for (const RecordedBox &b : TestAnswerer::boxes()) {
+            QVERIFY2(!b.prompt.contains(QStringLiteral("CompactDatabase")), qPrintable(b.prompt));
+            if (b.title == QStringLiteral("Compact Database"))
+                box = b;
+        }
+        QCOMPARE(box.style, vb::vbOKOnly | vb::vbCritical);
+        QVERIFY2(box.prompt.startsWith(QStringLiteral("An error occurred attempting to compact the database.\r\n\r\n"))
+                     && box.prompt.contains(catalogue()),
+                 qPrintable(box.prompt));
         QVERIFY(QFile::exists(QDir(folder()).filePath(QStringLiteral("Backup"))));
         delete w;
     }
@@ -365,6 +374,93 @@ private slots:
             m_tray.send(m_tray.shownIcons().value(0), tray::LeftDoubleClick);
             QVERIFY(w->isMaximized());
         }
+        delete w;
+    }
+
+    // Folded into the icon, the window comes back only through the icon or a second start of the
+    // program: showing it, or what the window manager reports about it once it is hidden (it
+    // withdraws it: neither minimised nor maximised), leaves it folded with its icon. Brought
+    // back, it is maximised when it started folded, else as it was.
+    void foldedWindowComesBackOnlyThroughItsIcon_data()
+    {
+        QTest::addColumn<bool>("atStart");
+        QTest::addColumn<QString>("back");
+        QTest::newRow("started folded, icon's Open") << true << "open";
+        QTest::newRow("started folded, double click") << true << "double click";
+        QTest::newRow("started folded, second start") << true << "second start";
+        QTest::newRow("minimised, double click") << false << "double click";
+        QTest::newRow("minimised, second start") << false << "second start";
+    }
+    void foldedWindowComesBackOnlyThroughItsIcon()
+    {
+        QFETCH(bool, atStart);
+        QFETCH(QString, back);
+        g.settings.MinimizeOnStartUp = atStart;
+        auto *w = new frmMain;
+        if (!atStart) {
+            w->showNormal();
+            w->setWindowState(Qt::WindowMinimized);
+        }
+        w->show();
+        for (const Qt::WindowState reported : {Qt::WindowNoState, Qt::WindowMaximized}) {
+            w->setWindowState(reported);
+            QVERIFY(w->trayWindow());
+            QVERIFY(!w->isVisible());
+            QCOMPARE(m_tray.shownIcons().size(), 1);
+        }
+
+        if (back == QLatin1String("open")) {
+            m_tray.queueMenuChoice(0);
+            m_tray.send(m_tray.shownIcons().value(0), tray::RightButtonDown);
+        } else if (back == QLatin1String("double click")) {
+            m_tray.send(m_tray.shownIcons().value(0), tray::LeftDoubleClick);
+        } else {
+            QVERIFY(ActivateMainWindow());
+        }
+        QVERIFY(w->isVisible());
+        QVERIFY(!w->isMinimized());
+        QCOMPARE(w->isMaximized(), atStart);
+        QVERIFY(!w->trayWindow());
+        QVERIFY(m_tray.shownIcons().isEmpty());
+        delete w;
+    }
+
+    // The window manager minimises a modal dialog together with the window it belongs to, or the
+    // dialog alone (once that window has been shown again): either way the window folds into the
+    // icon, and the icon brings back both, the dialog in front, where the keys go.
+    void modalDialogComesBackWithTheWindow_data()
+    {
+        QTest::addColumn<bool>("ownerToo");
+        QTest::addColumn<bool>("byMenu");
+        QTest::newRow("with its window, double click") << true << false;
+        QTest::newRow("with its window, icon's Open") << true << true;
+        QTest::newRow("alone, double click") << false << false;
+    }
+    void modalDialogComesBackWithTheWindow()
+    {
+        QFETCH(bool, ownerToo);
+        QFETCH(bool, byMenu);
+        auto *w = new frmMain;
+        w->showNormal();
+        auto *dialog = new QDialog(w);
+        dialog->setWindowModality(Qt::ApplicationModal);
+        dialog->show();
+        QCOMPARE(QApplication::activeModalWidget(), dialog);
+        dialog->setWindowState(Qt::WindowMinimized);
+        if (ownerToo)
+            w->setWindowState(Qt::WindowMinimized);
+        QTRY_VERIFY(w->trayWindow());
+        QVERIFY(!w->isVisible());
+
+        if (byMenu)
+            m_tray.queueMenuChoice(0);
+        m_tray.send(m_tray.shownIcons().value(0), byMenu ? int(tray::RightButtonDown) : int(tray::LeftDoubleClick));
+        QVERIFY(w->isVisible());
+        QVERIFY(!w->trayWindow());
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!dialog->isMinimized());
+        QCOMPARE(QApplication::activeModalWidget(), dialog);
+        QTRY_COMPARE(QApplication::activeWindow(), dialog);
         delete w;
     }
 

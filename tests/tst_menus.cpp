@@ -4,6 +4,7 @@
 #include "core/basDatabase.h"
 #include "dialogs/frmAbout.h"
 #include "mainwindow/frmMain.h"
+#include "support/dialogparts.h"
 #include "support/mainparts.h"
 #include "platform/apppath.h"
 #include "platform/msgbox.h"
@@ -132,26 +133,31 @@ private slots:
         QCOMPARE(about->parentWidget(), m_w);
         QVERIFY(about->Theme() >= 1 && about->Theme() <= 27);
         const auto fore = [](QLabel *l) { return l->palette().color(QPalette::WindowText); };
-        QCOMPARE(about->lbTitle[0]->text(), QStringLiteral("Kalvet"));
-        QCOMPARE(fore(about->lbTitle[0]), QColor(0xFF, 0x80, 0x00));
-        QVERIFY(QRegularExpression(QStringLiteral("^Version \\d+\\.\\d+\\.\\d+$")).match(about->lbVersion[0]->text()).hasMatch());
-        QCOMPARE(fore(about->lbVersion[0]), QColor(0xC0, 0xC0, 0xFF));
-        QVERIFY(!about->lbCopyright[0]->text().isEmpty());
-        QCOMPARE(fore(about->lbCopyright[0]), QColor(0xFF, 0xFF, 0x00));
-        QCOMPARE(about->lbOtherstuff1[0]->text(), QStringLiteral("Model Railroading Documentation Database\nJan 20, 2008"));
-        QCOMPARE(fore(about->lbOtherstuff1[0]), QColor(0xF0, 0xFF, 0xF0));
+        QCOMPARE(child<QLabel>(about, "lbTitle")->text(), QStringLiteral("Kalvet"));
+        QCOMPARE(fore(child<QLabel>(about, "lbTitle")), QColor(0xFF, 0x80, 0x00));
+        QVERIFY(QRegularExpression(QStringLiteral("^Version \\d+\\.\\d+\\.\\d+$"))
+                    .match(child<QLabel>(about, "lbVersion")->text())
+                    .hasMatch());
+        QCOMPARE(fore(child<QLabel>(about, "lbVersion")), QColor(0xC0, 0xC0, 0xFF));
+        QVERIFY(!child<QLabel>(about, "lbCopyright")->text().isEmpty());
+        QCOMPARE(fore(child<QLabel>(about, "lbCopyright")), QColor(0xFF, 0xFF, 0x00));
+        QCOMPARE(child<QLabel>(about, "lbOtherstuff1")->text(),
+                 QStringLiteral("Model Railroading Documentation Database\nJan 20, 2008"));
+        QCOMPARE(fore(child<QLabel>(about, "lbOtherstuff1")), QColor(0xF0, 0xFF, 0xF0));
         QStringList roles;
-        for (const QString &line : about->lbOtherstuff2[0]->text().split(QLatin1Char('\n')))
+        for (const QString &line : child<QLabel>(about, "lbOtherstuff2")->text().split(QLatin1Char('\n')))
             roles << line.section(QStringLiteral(": "), 0, 0);
         QCOMPARE(roles, (QStringList{"Development", "Architecture", "Graphics Consultant", "Web Support",
                                      "Public Relations", "Marketing"}));
-        QCOMPARE(fore(about->lbOtherstuff2[0]), QColor(0xC0, 0xC0, 0xE0));
-        QCOMPARE(about->picIcon[0]->palette().color(QPalette::Window), QColor(0xC0, 0xE0, 0xFF));
-        QVERIFY(!about->picIcon[0]->pixmap().isNull());
+        QCOMPARE(fore(child<QLabel>(about, "lbOtherstuff2")), QColor(0xC0, 0xC0, 0xE0));
+        QCOMPARE(child<QLabel>(about, "picIcon")->palette().color(QPalette::Window), QColor(0xC0, 0xE0, 0xFF));
+        QVERIFY(!child<QLabel>(about, "picIcon")->pixmap().isNull());
         // Every line repeats in the slide's lower half.
-        for (QLabel **element : {about->picIcon, about->lbTitle, about->lbVersion, about->lbCopyright,
-                                 about->lbOtherstuff1, about->lbOtherstuff2})
-            QVERIFY(element[1] && element[1]->y() == element[0]->y() + about->picViewport->height());
+        const int viewport = child(about, "picViewport")->height();
+        for (const char *name : {"picIcon", "lbTitle", "lbVersion", "lbCopyright", "lbOtherstuff1", "lbOtherstuff2"}) {
+            const QList<QLabel *> element = childrenNamed<QLabel>(*about, name); // the element, then its copy
+            QVERIFY(element.size() == 2 && element[1]->y() == element[0]->y() + viewport);
+        }
     }
 
     void toolbarDispatchesByExactKey_data()

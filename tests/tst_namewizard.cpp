@@ -406,16 +406,33 @@ private slots:
         QTest::addColumn<QStringList>("renamed");   // new titles, in any order
         QTest::addColumn<QString>("message");       // empty: no box
         QTest::addColumn<bool>("cancelled");
-        QTest::newRow("all items, two links") << true << QStringList{"K2", "K4"} << QStringList{}
-                                              << QStringList{"Item-0001", "Item-0002"}
-                                              << "2 web links were left out: a web link's title is its address." << false;
-        QTest::newRow("selected, one link") << false << QStringList{"K3"} << QStringList{"K1", "K3"}
-                                            << QStringList{"Item-0001"}
-                                            << "1 web link was left out: a web link's title is its address." << false;
-        QTest::newRow("only links chosen") << false << QStringList{"K1"} << QStringList{"K1"} << QStringList{}
-                                           << "1 web link was left out: a web link's title is its address." << true;
+        QTest::addColumn<QString>("question"); // what renaming every item asks; empty: no question
+        QTest::newRow("all items, two links")
+            << true << QStringList{"K2", "K4"} << QStringList{} << QStringList{"Item-0001", "Item-0002"}
+            << "2 web links were left out: a web link's title is its address." << false
+            << "All 2 items of the catalogue, in every category, will be given new names, not only the items of the "
+               "selected category. The 2 web links keep their titles: a web link's title is its address.\r\n\r\n"
+               "Do you want to rename all 2 items?";
+        QTest::newRow("all items, one link")
+            << true << QStringList{"K1"} << QStringList{} << QStringList{"Item-0001", "Item-0002", "Item-0003"}
+            << "1 web link was left out: a web link's title is its address." << false
+            << "All 3 items of the catalogue, in every category, will be given new names, not only the items of the "
+               "selected category. The web link keeps its title: a web link's title is its address.\r\n\r\n"
+               "Do you want to rename all 3 items?";
+        QTest::newRow("all items, only links")
+            << true << kIds << QStringList{} << QStringList{}
+            << "4 web links were left out: a web link's title is its address." << true << "";
+        QTest::newRow("selected, one link")
+            << false << QStringList{"K3"} << QStringList{"K1", "K3"} << QStringList{"Item-0001"}
+            << "1 web link was left out: a web link's title is its address." << false << "";
+        QTest::newRow("only links chosen")
+            << false << QStringList{"K1"} << QStringList{"K1"} << QStringList{}
+            << "1 web link was left out: a web link's title is its address." << true << "";
         QTest::newRow("no links") << true << QStringList{} << QStringList{}
-                                  << QStringList{"Item-0001", "Item-0002", "Item-0003", "Item-0004"} << "" << false;
+                                  << QStringList{"Item-0001", "Item-0002", "Item-0003", "Item-0004"} << "" << false
+                                  << "All 4 items of the catalogue, in every category, will be given new names, not "
+                                     "only the items of the selected category.\r\n\r\nDo you want to rename all 4 "
+                                     "items?";
     }
     void webLinksKeepTheirAddresses()
     {
@@ -425,6 +442,7 @@ private slots:
         QFETCH(QStringList, renamed);
         QFETCH(QString, message);
         QFETCH(bool, cancelled);
+        QFETCH(QString, question);
         for (const QString &id : kIds) {
             ItemSpec s;
             s.id = id;
@@ -441,7 +459,7 @@ private slots:
         if (allItems)
             wiz.optAllImages->setChecked(true);
         wiz.show();
-        if (allItems)
+        if (!question.isEmpty())
             TestAnswerer::queueBoxAnswer(vb::vbYes);
         wiz.cmdOK->click();
 
@@ -453,6 +471,10 @@ private slots:
                 others << id;
         }
         QCOMPARE(sortedTitles(others), renamed);
+        QCOMPARE(!TestAnswerer::boxes().isEmpty() && isAllItemsQuestion(TestAnswerer::boxes().first()),
+                 !question.isEmpty());
+        if (!question.isEmpty())
+            QCOMPARE(TestAnswerer::boxes().first().prompt, question);
         const QList<RecordedBox> boxes = boxesAfterQuestion();
         if (message.isEmpty()) {
             QVERIFY(boxes.isEmpty());
@@ -462,6 +484,35 @@ private slots:
             QCOMPARE(boxes.first().title, QStringLiteral("Rename Items"));
         }
         QCOMPARE(g.bCancelled, cancelled);
+        QVERIFY(wiz.isHidden());
+    }
+
+    // Renames that fail and links left out: both are reported, the failure first.
+    void failureAndLinksBothReported()
+    {
+        for (const QString &id : kIds) {
+            ItemSpec s;
+            s.id = id;
+            s.title = id == QLatin1String("K2") ? QStringLiteral("www.trains.com") : QStringLiteral("Old title ") + id;
+            s.type = id == QLatin1String("K2") ? 4 : 0;
+            m_fx->addItem(s);
+        }
+        frmNameWizard wiz(m_w);
+        wiz.txtBaseName->setText(QString(250, QLatin1Char('b'))); // no title fits its column
+        wiz.show();
+        TestAnswerer::queueBoxAnswer(vb::vbYes);
+        wiz.cmdOK->click();
+
+        QCOMPARE(titles(kIds), (QStringList{"Old title K1", "www.trains.com", "Old title K3", "Old title K4"}));
+        const QList<RecordedBox> boxes = TestAnswerer::boxes();
+        QCOMPARE(boxes.size(), 1 + 3 + 2);
+        QVERIFY(boxes.first().prompt.startsWith(QStringLiteral("All 3 items of the catalogue")));
+        for (int i = 1; i <= 3; ++i)
+            QCOMPARE(boxes.at(i).title, QStringLiteral("Application Error"));
+        QCOMPARE(boxes.at(4).prompt, QStringLiteral("An error occurred renaming one or more items."));
+        QCOMPARE(boxes.at(4).style & 0x70, int(vb::vbCritical));
+        QCOMPARE(boxes.at(5).prompt, QStringLiteral("1 web link was left out: a web link's title is its address."));
+        QCOMPARE(boxes.at(5).style & 0x70, int(vb::vbInformation));
         QVERIFY(wiz.isHidden());
     }
 

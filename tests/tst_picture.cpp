@@ -1,5 +1,6 @@
 #include "core/Globals.h"
 #include "core/basImage.h"
+#include "support/filebytes.h"
 #include "support/testmain.h"
 
 #include <QBuffer>
@@ -35,13 +36,7 @@ class TestPicture : public QObject {
     QTemporaryDir m_dir;
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
-    QString writeBytes(const QString &name, const QByteArray &bytes)
-    {
-        QFile f(path(name));
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-            qFatal("cannot write %s", qPrintable(name));
-        return f.fileName();
-    }
+    QString writeBytes(const QString &name, const QByteArray &bytes) { return writtenFile(path(name), bytes); }
     QString writeImage(const QString &name, const QImage &img, const char *format)
     {
         QImageWriter w(path(name), format);

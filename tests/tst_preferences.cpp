@@ -13,6 +13,7 @@
 #include "platform/pointer.h"
 #include "platform/tray.h"
 #include "support/arrowclick.h"
+#include "support/dialogparts.h"
 #include "support/testmain.h"
 
 #include <QCheckBox>
@@ -28,6 +29,24 @@
 #include <tuple>
 
 namespace {
+
+// The dialog's controls by their kind.
+QCheckBox *checkBoxOf(const frmPreferences &f, const char *name)
+{
+    return child<QCheckBox>(f, name);
+}
+QLineEdit *textBoxOf(const frmPreferences &f, const char *name)
+{
+    return child<QLineEdit>(f, name);
+}
+QScrollBar *scrollBarOf(const frmPreferences &f, const char *name)
+{
+    return child<QScrollBar>(f, name);
+}
+QPushButton *buttonOf(const frmPreferences &f, const char *name)
+{
+    return child<QPushButton>(f, name);
+}
 
 // Every setting the dialog may touch, comparable at once.
 auto edited(const Settings &s)
@@ -48,15 +67,42 @@ struct Field {
 const QList<Field> &fields()
 {
     static const QList<Field> list = {
-        {"RunOnStartUp", [](frmPreferences &f) { return f.chkRunOnStartup; }, [](Settings &s) -> bool & { return s.RunOnStartUp; }, {}},
-        {"MinimizeOnStartUp", [](frmPreferences &f) { return f.chkMinimize; }, [](Settings &s) -> bool & { return s.MinimizeOnStartUp; }, {}},
-        {"CompactDatabaseOnExit", [](frmPreferences &f) { return f.chkCompact; }, [](Settings &s) -> bool & { return s.CompactDatabaseOnExit; }, {}},
-        {"DeleteSourceFileAfterImport", [](frmPreferences &f) { return f.chkDeleteImport; }, [](Settings &s) -> bool & { return s.DeleteSourceFileAfterImport; }, {}},
-        {"DeleteDatabaseFileAfterExport", [](frmPreferences &f) { return f.chkDeleteExport; }, [](Settings &s) -> bool & { return s.DeleteDatabaseFileAfterExport; }, {}},
-        {"MaintainSymmetry", [](frmPreferences &f) { return f.chkRatio; }, [](Settings &s) -> bool & { return s.MaintainSymmetry; }, {}},
-        {"ThumbnailWidth", [](frmPreferences &f) { return f.txtWidth; }, {}, [](Settings &s) -> int & { return s.ThumbnailWidth; }},
-        {"ThumbnailHeight", [](frmPreferences &f) { return f.txtHeight; }, {}, [](Settings &s) -> int & { return s.ThumbnailHeight; }},
-        {"SlideShowFrameRate", [](frmPreferences &f) { return f.txtFrameRate; }, {}, [](Settings &s) -> int & { return s.SlideShowFrameRate; }},
+        {"RunOnStartUp",
+         [](frmPreferences &f) { return checkBoxOf(f, "chkRunOnStartup"); },
+         [](Settings &s) -> bool & { return s.RunOnStartUp; },
+         {}},
+        {"MinimizeOnStartUp",
+         [](frmPreferences &f) { return checkBoxOf(f, "chkMinimize"); },
+         [](Settings &s) -> bool & { return s.MinimizeOnStartUp; },
+         {}},
+        {"CompactDatabaseOnExit",
+         [](frmPreferences &f) { return checkBoxOf(f, "chkCompact"); },
+         [](Settings &s) -> bool & { return s.CompactDatabaseOnExit; },
+         {}},
+        {"DeleteSourceFileAfterImport",
+         [](frmPreferences &f) { return checkBoxOf(f, "chkDeleteImport"); },
+         [](Settings &s) -> bool & { return s.DeleteSourceFileAfterImport; },
+         {}},
+        {"DeleteDatabaseFileAfterExport",
+         [](frmPreferences &f) { return checkBoxOf(f, "chkDeleteExport"); },
+         [](Settings &s) -> bool & { return s.DeleteDatabaseFileAfterExport; },
+         {}},
+        {"MaintainSymmetry",
+         [](frmPreferences &f) { return checkBoxOf(f, "chkRatio"); },
+         [](Settings &s) -> bool & { return s.MaintainSymmetry; },
+         {}},
+        {"ThumbnailWidth",
+         [](frmPreferences &f) { return textBoxOf(f, "txtWidth"); },
+         {},
+         [](Settings &s) -> int & { return s.ThumbnailWidth; }},
+        {"ThumbnailHeight",
+         [](frmPreferences &f) { return textBoxOf(f, "txtHeight"); },
+         {},
+         [](Settings &s) -> int & { return s.ThumbnailHeight; }},
+        {"SlideShowFrameRate",
+         [](frmPreferences &f) { return textBoxOf(f, "txtFrameRate"); },
+         {},
+         [](Settings &s) -> int & { return s.SlideShowFrameRate; }},
     };
     return list;
 }
@@ -167,15 +213,15 @@ private slots:
             auto *check = static_cast<QCheckBox *>(field.control(f));
             check->click();
             field.flag(expected) = !field.flag(expected);
-            if (check == f.chkRatio) // turning symmetry on copies the width into the height
+            if (check == checkBoxOf(f, "chkRatio")) // turning symmetry on copies the width into the height
                 expected.ThumbnailHeight = expected.ThumbnailWidth;
         } else {
             auto *box = static_cast<QLineEdit *>(field.control(f));
-            const int value = box == f.txtFrameRate ? 3210 : 321;
+            const int value = box == textBoxOf(f, "txtFrameRate") ? 3210 : 321;
             typeInto(box, QString::number(value));
             field.number(expected) = value;
         }
-        f.cmdOK->click();
+        buttonOf(f, "cmdOK")->click();
         QVERIFY(!g.bCancelled);
         QVERIFY(!f.isVisible());
         QCOMPARE(edited(f.settings()), edited(expected));
@@ -193,7 +239,7 @@ private slots:
             else
                 typeInto(static_cast<QLineEdit *>(field.control(f)), QStringLiteral("444"));
         }
-        f.cmdCancel->click();
+        buttonOf(f, "cmdCancel")->click();
         QVERIFY(g.bCancelled);
         QVERIFY(!f.isVisible());
         QCOMPARE(edited(f.settings()), edited(before));
@@ -224,10 +270,12 @@ private slots:
         const Settings before = unusualSettings();
         frmPreferences f(before, false);
         f.show();
-        f.chkMinimize->setChecked(false); // an edit that must not be half-stored
-        QLineEdit *edit = box == "txtWidth" ? f.txtWidth : box == "txtHeight" ? f.txtHeight : f.txtFrameRate;
+        checkBoxOf(f, "chkMinimize")->setChecked(false); // an edit that must not be half-stored
+        QLineEdit *edit = box == "txtWidth"    ? textBoxOf(f, "txtWidth")
+                          : box == "txtHeight" ? textBoxOf(f, "txtHeight")
+                                               : textBoxOf(f, "txtFrameRate");
         edit->setText(text);
-        f.cmdOK->click();
+        buttonOf(f, "cmdOK")->click();
         QCOMPARE(TestAnswerer::boxes().size(), 1);
         QCOMPARE(TestAnswerer::boxes().first().prompt, message);
         QCOMPARE(TestAnswerer::boxes().first().title, kProductName + QStringLiteral(" Preferences"));
@@ -251,10 +299,10 @@ private slots:
         s.ThumbnailHeight = 80;
         frmPreferences f(s, false);
         f.show();
-        typeInto(f.txtWidth, QStringLiteral("150"));
-        QCOMPARE(f.txtHeight->text(), symmetry ? QStringLiteral("150") : QStringLiteral("80"));
-        typeInto(f.txtHeight, QStringLiteral("90"));
-        QCOMPARE(f.txtWidth->text(), symmetry ? QStringLiteral("90") : QStringLiteral("150"));
+        typeInto(textBoxOf(f, "txtWidth"), QStringLiteral("150"));
+        QCOMPARE(textBoxOf(f, "txtHeight")->text(), symmetry ? QStringLiteral("150") : QStringLiteral("80"));
+        typeInto(textBoxOf(f, "txtHeight"), QStringLiteral("90"));
+        QCOMPARE(textBoxOf(f, "txtWidth")->text(), symmetry ? QStringLiteral("90") : QStringLiteral("150"));
     }
 
     // Checking symmetry copies the width at once; unchecking changes nothing.
@@ -265,13 +313,13 @@ private slots:
         s.ThumbnailWidth = 140;
         s.ThumbnailHeight = 60;
         frmPreferences f(s, false);
-        f.chkRatio->setChecked(true);
-        QCOMPARE(f.txtHeight->text(), QStringLiteral("140"));
-        f.txtHeight->setText(QStringLiteral("70")); // symmetry on: the width follows
-        QCOMPARE(f.txtWidth->text(), QStringLiteral("70"));
-        f.chkRatio->setChecked(false);
-        QCOMPARE(f.txtWidth->text(), QStringLiteral("70"));
-        QCOMPARE(f.txtHeight->text(), QStringLiteral("70"));
+        checkBoxOf(f, "chkRatio")->setChecked(true);
+        QCOMPARE(textBoxOf(f, "txtHeight")->text(), QStringLiteral("140"));
+        textBoxOf(f, "txtHeight")->setText(QStringLiteral("70")); // symmetry on: the width follows
+        QCOMPARE(textBoxOf(f, "txtWidth")->text(), QStringLiteral("70"));
+        checkBoxOf(f, "chkRatio")->setChecked(false);
+        QCOMPARE(textBoxOf(f, "txtWidth")->text(), QStringLiteral("70"));
+        QCOMPARE(textBoxOf(f, "txtHeight")->text(), QStringLiteral("70"));
     }
 
     void validationClamps_data()
@@ -298,13 +346,17 @@ private slots:
         s.MaintainSymmetry = false;
         frmPreferences f(s, false);
         f.show();
-        QLineEdit *edit = box == "txtWidth" ? f.txtWidth : box == "txtHeight" ? f.txtHeight : f.txtFrameRate;
-        QScrollBar *bar = box == "txtWidth" ? f.vsbWidth : box == "txtHeight" ? f.vsbHeight : f.vsbFrameRate;
+        QLineEdit *edit = box == "txtWidth"    ? textBoxOf(f, "txtWidth")
+                          : box == "txtHeight" ? textBoxOf(f, "txtHeight")
+                                               : textBoxOf(f, "txtFrameRate");
+        QScrollBar *bar = box == "txtWidth"    ? scrollBarOf(f, "vsbWidth")
+                          : box == "txtHeight" ? scrollBarOf(f, "vsbHeight")
+                                               : scrollBarOf(f, "vsbFrameRate");
         QApplication::setActiveWindow(&f);
         QVERIFY(QTest::qWaitForWindowActive(&f));
         typeInto(edit, typed);
         ResetBeepCount();
-        f.cmdCancel->setFocus(Qt::TabFocusReason); // focus leaves the box: its validation
+        buttonOf(f, "cmdCancel")->setFocus(Qt::TabFocusReason); // focus leaves the box: its validation
         QCOMPARE(edit->text(), result);
         QCOMPARE(BeepCount(), beeps);
         QCOMPARE(bar->value(), result.toInt());
@@ -337,11 +389,15 @@ private slots:
         s.SlideShowFrameRate = 1500;
         frmPreferences f(s, false);
         f.show();
-        QLineEdit *text = box == "txtWidth" ? f.txtWidth : box == "txtHeight" ? f.txtHeight : f.txtFrameRate;
-        QScrollBar *bar = box == "txtWidth" ? f.vsbWidth : box == "txtHeight" ? f.vsbHeight : f.vsbFrameRate;
+        QLineEdit *text = box == "txtWidth"    ? textBoxOf(f, "txtWidth")
+                          : box == "txtHeight" ? textBoxOf(f, "txtHeight")
+                                               : textBoxOf(f, "txtFrameRate");
+        QScrollBar *bar = box == "txtWidth"    ? scrollBarOf(f, "vsbWidth")
+                          : box == "txtHeight" ? scrollBarOf(f, "vsbHeight")
+                                               : scrollBarOf(f, "vsbFrameRate");
         clickArrow(bar, up);
         QCOMPARE(text->text(), shown);
-        QCOMPARE(f.txtHeight->text(), box == "txtWidth" ? shown : height);
+        QCOMPARE(textBoxOf(f, "txtHeight")->text(), box == "txtWidth" ? shown : height);
     }
 
     // The thumbnail boxes take digits only; the frame-rate box takes any text.
@@ -350,11 +406,11 @@ private slots:
         frmPreferences f(Settings(), false);
         f.show();
         ResetBeepCount();
-        typeInto(f.txtWidth, QStringLiteral("1a-2.5"));
-        QCOMPARE(f.txtWidth->text(), QStringLiteral("125"));
+        typeInto(textBoxOf(f, "txtWidth"), QStringLiteral("1a-2.5"));
+        QCOMPARE(textBoxOf(f, "txtWidth")->text(), QStringLiteral("125"));
         QCOMPARE(BeepCount(), 3);
-        typeInto(f.txtFrameRate, QStringLiteral("7x.5"));
-        QCOMPARE(f.txtFrameRate->text(), QStringLiteral("7x.5"));
+        typeInto(textBoxOf(f, "txtFrameRate"), QStringLiteral("7x.5"));
+        QCOMPARE(textBoxOf(f, "txtFrameRate")->text(), QStringLiteral("7x.5"));
     }
 
     // An arrow click first validates the box it serves, as focus moves to its scroll bar.
@@ -366,12 +422,12 @@ private slots:
         f.show();
         QApplication::setActiveWindow(&f);
         QVERIFY(QTest::qWaitForWindowActive(&f));
-        typeInto(f.txtWidth, QStringLiteral("600"));
+        typeInto(textBoxOf(f, "txtWidth"), QStringLiteral("600"));
         ResetBeepCount();
-        clickUpArrow(f.vsbWidth);
+        clickUpArrow(scrollBarOf(f, "vsbWidth"));
         QCOMPARE(BeepCount(), 1);
-        QCOMPARE(f.txtWidth->text(), QStringLiteral("500"));
-        QCOMPARE(f.vsbWidth->value(), 500);
+        QCOMPARE(textBoxOf(f, "txtWidth")->text(), QStringLiteral("500"));
+        QCOMPARE(scrollBarOf(f, "vsbWidth")->value(), 500);
     }
 
     // The compaction request is made once, after its message, and a dialog opened on a request
@@ -383,14 +439,16 @@ private slots:
             int boxesAtRequest = -1;
             connect(&f, &frmPreferences::compactionRequested, this,
                     [&] { boxesAtRequest = int(TestAnswerer::boxes().size()); });
-            QVERIFY(f.cmdCompact->isEnabled());
-            f.cmdCompact->click();
-            QVERIFY(!f.cmdCompact->isEnabled());
+            QVERIFY(buttonOf(f, "cmdCompact")->isEnabled());
+            buttonOf(f, "cmdCompact")->click();
+            QVERIFY(!buttonOf(f, "cmdCompact")->isEnabled());
             QCOMPARE(boxesAtRequest, 1);
             boxesAtRequest = -1;
-            f.cmdCompact_Click(); // a second request says nothing
+            // A second request, the button forced back on, says nothing.
+            buttonOf(f, "cmdCompact")->setEnabled(true);
+            buttonOf(f, "cmdCompact")->click();
             QCOMPARE(boxesAtRequest, -1);
-            f.cmdCancel->click();
+            buttonOf(f, "cmdCancel")->click();
         }
         QCOMPARE(TestAnswerer::boxes().size(), 1);
         QCOMPARE(TestAnswerer::boxes().first().prompt,
@@ -399,7 +457,7 @@ private slots:
         QCOMPARE(TestAnswerer::boxes().first().style, int(vb::vbInformation));
         QVERIFY(!g.bCompactAtNextExit); // the dialog asks; the opener keeps the request
         frmPreferences again(Settings(), true);
-        QVERIFY(!again.cmdCompact->isEnabled());
+        QVERIFY(!buttonOf(again, "cmdCompact")->isEnabled());
     }
 
     void listReloadsForNewThumbnailSize_data()
@@ -433,11 +491,11 @@ private slots:
             if (view == 0)
                 QCOMPARE(before, QSize(100, 100));
             WindowAnswerer::queue<frmPreferences>([width, ok](frmPreferences &f) {
-                f.txtWidth->setText(QString::number(width));
+                textBoxOf(f, "txtWidth")->setText(QString::number(width));
                 if (ok)
-                    f.cmdOK_Click();
+                    buttonOf(f, "cmdOK")->click();
                 else
-                    f.cmdCancel_Click();
+                    buttonOf(f, "cmdCancel")->click();
             });
             w.ViewPreferences();
             QCOMPARE(lstItemViewer(w)->iconView()->iconSize(), reloads ? QSize(width, 100) : before);
@@ -473,16 +531,16 @@ private slots:
             QFile::remove(g.sConfigFile);
             TestAnswerer::reset();
             WindowAnswerer::queue<frmPreferences>([ok, compact](frmPreferences &f) {
-                f.txtWidth->setText(QStringLiteral("140"));
+                textBoxOf(f, "txtWidth")->setText(QStringLiteral("140"));
                 if (compact) {
-                    f.cmdCompact->click();
+                    buttonOf(f, "cmdCompact")->click();
                     QVERIFY(g.bCompactAtNextExit); // kept as soon as it is asked for
                 }
                 g.settings.ResetSeed = true;
                 if (ok)
-                    f.cmdOK_Click();
+                    buttonOf(f, "cmdOK")->click();
                 else
-                    f.cmdCancel_Click();
+                    buttonOf(f, "cmdCancel")->click();
             });
             w.ViewPreferences();
             QCOMPARE(g.bCompactAtNextExit, compact);
@@ -497,7 +555,7 @@ private slots:
 
             bool offered = false;
             WindowAnswerer::queue<frmPreferences>(
-                [&offered](frmPreferences &f) { offered = f.cmdCompact->isEnabled(); });
+                [&offered](frmPreferences &f) { offered = buttonOf(f, "cmdCompact")->isEnabled(); });
             w.ViewPreferences();
             QCOMPARE(offered, !compact);
         }
@@ -536,8 +594,8 @@ private slots:
         auto *w = new frmMain;
         TestAnswerer::reset();
         WindowAnswerer::queue<frmPreferences>([checked](frmPreferences &f) {
-            f.chkRunOnStartup->setChecked(checked);
-            f.cmdOK_Click();
+            checkBoxOf(f, "chkRunOnStartup")->setChecked(checked);
+            buttonOf(f, "cmdOK")->click();
         });
         mnu(w, "mnuToolsPreferences")->trigger();
         QCOMPARE(WindowAnswerer::shown(), QStringList{QStringLiteral("frmPreferences")});

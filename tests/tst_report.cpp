@@ -12,6 +12,7 @@
 #include "platform/shell.h"
 #include "platform/vbconv.h"
 #include "support/browsefixture.h"
+#include "support/dialogparts.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -21,6 +22,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTreeWidget>
 
@@ -497,12 +499,13 @@ private slots:
         frmMain w;
         tvwMain(w)->setCurrentItem(CategoryTree::FindNode(tvwMain(w), QStringLiteral("O")));
         WindowAnswerer::queue<frmReports>([&](frmReports &dialog) {
-            for (int i = 0; i < dialog.lstCategories->count(); ++i) {
-                QListWidgetItem *row = dialog.lstCategories->item(i);
+            auto *list = child<QListWidget>(dialog, "lstCategories");
+            for (int i = 0; i < list->count(); ++i) {
+                QListWidgetItem *row = list->item(i);
                 row->setCheckState(rows.contains(row->text()) ? Qt::Checked : Qt::Unchecked);
             }
-            dialog.chkAll->setChecked(all);
-            dialog.cmdOK_Click();
+            child<QCheckBox>(dialog, "chkAll")->setChecked(all);
+            child<QPushButton>(dialog, "cmdOK")->click();
         });
         w.RunReports(true);
         QCOMPARE(WindowAnswerer::shown(), QStringList{"frmReports"});
@@ -539,12 +542,13 @@ private slots:
         QStringList rows, checkedRows;
         bool allChecked = !all;
         WindowAnswerer::queue<frmReports>([&](frmReports &dialog) {
-            for (int i = 0; i < dialog.lstCategories->count(); ++i) {
-                rows << dialog.lstCategories->item(i)->text();
-                if (dialog.lstCategories->item(i)->checkState() == Qt::Checked)
+            auto *list = child<QListWidget>(dialog, "lstCategories");
+            for (int i = 0; i < list->count(); ++i) {
+                rows << list->item(i)->text();
+                if (list->item(i)->checkState() == Qt::Checked)
                     checkedRows << rows.last();
             }
-            allChecked = dialog.chkAll->isChecked();
+            allChecked = child<QCheckBox>(dialog, "chkAll")->isChecked();
         });
         w.RunReports(true);
         QCOMPARE(WindowAnswerer::shown(), QStringList{"frmReports"});

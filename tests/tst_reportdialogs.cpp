@@ -4,6 +4,7 @@
 #include "dialogs/frmDelete.h"
 #include "dialogs/frmReports.h"
 #include "platform/msgbox.h"
+#include "support/dialogparts.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -11,6 +12,24 @@
 #include <QPushButton>
 
 namespace {
+
+// The report scope dialog's controls.
+QListWidget *lstCategories(const frmReports &dialog)
+{
+    return child<QListWidget>(dialog, "lstCategories");
+}
+QCheckBox *chkAll(const frmReports &dialog)
+{
+    return child<QCheckBox>(dialog, "chkAll");
+}
+QPushButton *cmdOK(const frmReports &dialog)
+{
+    return child<QPushButton>(dialog, "cmdOK");
+}
+QPushButton *cmdCancel(const frmReports &dialog)
+{
+    return child<QPushButton>(dialog, "cmdCancel");
+}
 
 // All Items > (Uncategorized, Trains > Steam, Other, a second "Trains"), in the tree's order, with
 // the node of key `selected` selected ("" for none).
@@ -27,9 +46,9 @@ QList<ReportCategory> categories(const QString &selected = QString())
 QStringList checkedRows(const frmReports &dialog)
 {
     QStringList rows;
-    for (int i = 0; i < dialog.lstCategories->count(); ++i)
-        if (dialog.lstCategories->item(i)->checkState() == Qt::Checked)
-            rows << dialog.lstCategories->item(i)->text();
+    for (int i = 0; i < lstCategories(dialog)->count(); ++i)
+        if (lstCategories(dialog)->item(i)->checkState() == Qt::Checked)
+            rows << lstCategories(dialog)->item(i)->text();
     return rows;
 }
 
@@ -70,26 +89,26 @@ private slots:
         QFETCH(bool, cancelled);
         QFETCH(bool, settingAfter);
         g.settings.DeleteCategoryImages = setting;
-        frmDelete dialog;
+        frmDelete dialog(QStringLiteral("Are you sure you want to delete this category?"), !checkBoxHidden, setting);
         QCOMPARE(g.bCancelled, true);
-        QCOMPARE(dialog.chkDeleteImages->isChecked(), setting);
-        if (checkBoxHidden)
-            dialog.chkDeleteImages->setVisible(false);
-        else
-            dialog.chkDeleteImages->setChecked(checkTo);
-        (pressYes ? dialog.cmdOK : dialog.cmdCancel)->click();
+        auto *box = child<QCheckBox>(dialog, "chkDeleteImages");
+        QCOMPARE(box->isChecked(), setting);
+        QCOMPARE(box->isVisibleTo(&dialog), !checkBoxHidden);
+        if (!checkBoxHidden)
+            box->setChecked(checkTo);
+        child<QPushButton>(dialog, pressYes ? "cmdOK" : "cmdCancel")->click();
         QCOMPARE(g.bCancelled, cancelled);
-        QCOMPARE(g.settings.DeleteCategoryImages, settingAfter);
+        QCOMPARE(dialog.cancelled(), cancelled);
+        QCOMPARE(dialog.deleteItems(), settingAfter);
         QVERIFY(dialog.isHidden());
     }
 
     void deleteUnderTheAnswererIsAYesNoQuestion()
     {
-        frmDelete dialog;
-        QCOMPARE(dialog.cmdOK->text(), QStringLiteral("&Yes"));
-        QCOMPARE(dialog.cmdCancel->text(), QStringLiteral("&No"));
-        QVERIFY(dialog.cmdOK->isDefault());
-        dialog.lblQuestion->setText(QStringLiteral("Are you sure you want to delete this category?"));
+        frmDelete dialog(QStringLiteral("Are you sure you want to delete this category?"), true, false);
+        QCOMPARE(child<QPushButton>(dialog, "cmdOK")->text(), QStringLiteral("&Yes"));
+        QCOMPARE(child<QPushButton>(dialog, "cmdCancel")->text(), QStringLiteral("&No"));
+        QVERIFY(child<QPushButton>(dialog, "cmdOK")->isDefault());
         TestAnswerer::queueBoxAnswer(vb::vbYes);
         dialog.ShowModal();
         QCOMPARE(g.bCancelled, false);
@@ -120,10 +139,10 @@ private slots:
         frmReports dialog(categories(selected));
         QCOMPARE(g.bCancelled, true);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Report Details"));
-        QCOMPARE(dialog.chkAll->isChecked(), all);
-        QCOMPARE(dialog.lstCategories->isEnabled(), !all);
+        QCOMPARE(chkAll(dialog)->isChecked(), all);
+        QCOMPARE(lstCategories(dialog)->isEnabled(), !all);
         QCOMPARE(checkedRows(dialog), checked);
-        QCOMPARE(dialog.cmdOK->isEnabled(), okEnabled);
+        QCOMPARE(cmdOK(dialog)->isEnabled(), okEnabled);
     }
 
     // Each row hands back its own category, also when two share a text; Uncategorized is "".
@@ -131,20 +150,20 @@ private slots:
     {
         frmReports dialog(categories());
         QStringList rows;
-        for (int i = 0; i < dialog.lstCategories->count(); ++i) {
-            rows << dialog.lstCategories->item(i)->text();
-            dialog.lstCategories->item(i)->setCheckState(Qt::Checked);
+        for (int i = 0; i < lstCategories(dialog)->count(); ++i) {
+            rows << lstCategories(dialog)->item(i)->text();
+            lstCategories(dialog)->item(i)->setCheckState(Qt::Checked);
         }
         QCOMPARE(rows, QStringList({"Uncategorized", "Trains", "Steam", "Other", "Trains"}));
         const ReportScope all = dialog.scope();
         QVERIFY(!all.allItems);
         QCOMPARE(all.storedCategories, QStringList({"", "K1", "K2", "K3", "K4"}));
 
-        dialog.lstCategories->item(1)->setCheckState(Qt::Unchecked);
-        dialog.lstCategories->item(3)->setCheckState(Qt::Unchecked);
+        lstCategories(dialog)->item(1)->setCheckState(Qt::Unchecked);
+        lstCategories(dialog)->item(3)->setCheckState(Qt::Unchecked);
         QCOMPARE(dialog.scope().storedCategories, QStringList({"", "K2", "K4"}));
 
-        dialog.chkAll->setChecked(true);
+        chkAll(dialog)->setChecked(true);
         QVERIFY(dialog.scope().allItems);
         QVERIFY(dialog.scope().storedCategories.isEmpty());
     }
@@ -152,17 +171,17 @@ private slots:
     void checkingDrivesOk()
     {
         frmReports dialog(categories(QStringLiteral("ROOT")));
-        QVERIFY(dialog.cmdOK->isEnabled());
-        dialog.chkAll->click();
-        QVERIFY(dialog.lstCategories->isEnabled());
-        QVERIFY(!dialog.cmdOK->isEnabled());
-        dialog.lstCategories->item(3)->setCheckState(Qt::Checked);
-        QVERIFY(dialog.cmdOK->isEnabled());
-        dialog.lstCategories->item(3)->setCheckState(Qt::Unchecked);
-        QVERIFY(!dialog.cmdOK->isEnabled());
+        QVERIFY(cmdOK(dialog)->isEnabled());
+        chkAll(dialog)->click();
+        QVERIFY(lstCategories(dialog)->isEnabled());
+        QVERIFY(!cmdOK(dialog)->isEnabled());
+        lstCategories(dialog)->item(3)->setCheckState(Qt::Checked);
+        QVERIFY(cmdOK(dialog)->isEnabled());
+        lstCategories(dialog)->item(3)->setCheckState(Qt::Unchecked);
+        QVERIFY(!cmdOK(dialog)->isEnabled());
 
-        dialog.lstCategories->item(0)->setCheckState(Qt::Checked);
-        dialog.cmdOK->click();
+        lstCategories(dialog)->item(0)->setCheckState(Qt::Checked);
+        cmdOK(dialog)->click();
         QCOMPARE(g.bCancelled, false);
         QVERIFY(dialog.isHidden());
         QCOMPARE(dialog.scope().storedCategories, QStringList{QString()});
@@ -172,7 +191,7 @@ private slots:
     {
         frmReports dialog(categories());
         g.bCancelled = false;
-        dialog.cmdCancel->click();
+        cmdCancel(dialog)->click();
         QCOMPARE(g.bCancelled, true);
     }
 };

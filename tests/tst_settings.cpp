@@ -11,17 +11,13 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLabel>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 // The settings in their saved text form, key -> value.
 QMap<QString, QString> savedForm(const QString &folder)
 {
@@ -116,9 +112,9 @@ private slots:
         QFETCH(QStringList, reports);
         // A database that exists, so the fallback leaves Database alone.
         const QString db = folder() + QStringLiteral("/my catalogue.mdb");
-        writeAll(db, "x");
-        writeAll(configFile(), "; my settings\n[Other]\nThumbnailWidth=5\n[Settings]\nDatabase=" + db.toUtf8() + "\n"
-                                   + section + "[Later]\nListViewType=0\n");
+        QVERIFY(writeAll(db, "x"));
+        QVERIFY(writeAll(configFile(), "; my settings\n[Other]\nThumbnailWidth=5\n[Settings]\nDatabase=" + db.toUtf8() + "\n"
+                                   + section + "[Later]\nListViewType=0\n"));
         LoadApplicationSettings(nullptr);
 
         QStringList prompts;
@@ -135,10 +131,10 @@ private slots:
 
     void firstRunCreatesDatabaseInProgramFolder()
     {
-        QLabel status;
-        LoadApplicationSettings(&status);
+        QString status;
+        LoadApplicationSettings([&status](const QString &text) { status = text; });
         QVERIFY(g.bFirstRun);
-        QCOMPARE(status.text(), QStringLiteral("Creating database, please wait..."));
+        QCOMPARE(status, QStringLiteral("Creating database, please wait..."));
         QCOMPARE(g.settings.ExportDirectory, folder());
         QCOMPARE(g.settings.ImportDirectory, folder());
         // The new catalogue is made in the program folder and becomes the database.
@@ -152,22 +148,114 @@ private slots:
 
     void fallbackStillAppliedAfterBadValue()
     {
-        writeAll(configFile(), "[Settings]\nDatabase=/nowhere/gone.mdb\nMaintainSymmetry=maybe\n");
-        QLabel status;
-        LoadApplicationSettings(&status);
+        QVERIFY(writeAll(configFile(), "[Settings]\nDatabase=\nMaintainSymmetry=maybe\n"));
+        QString status;
+        LoadApplicationSettings([&status](const QString &text) { status = text; });
         QCOMPARE(TestAnswerer::boxes().size(), 1);
-        QCOMPARE(status.text(), QStringLiteral("Creating database, please wait..."));
+        QCOMPARE(status, QStringLiteral("Creating database, please wait..."));
     }
 
     void existingDataMdbIsNotAdopted()
     {
-        writeAll(folder() + QStringLiteral("/data.mdb"), "someone's file");
-        writeAll(configFile(), "[Settings]\nDatabase=/nowhere/gone.mdb\n");
-        QLabel status;
-        LoadApplicationSettings(&status);
-        QCOMPARE(g.settings.Database, QStringLiteral("/nowhere/gone.mdb"));
-        QCOMPARE(status.text(), QString());
+        QVERIFY(writeAll(folder() + QStringLiteral("/data.mdb"), "someone's file"));
+        QVERIFY(writeAll(configFile(), "[Settings]\nDatabase=\n"));
+        QString status;
+        LoadApplicationSettings([&status](const QString &text) { status = text; });
+        QCOMPARE(g.settings.Database, QString());
+        QCOMPARE(status, QString());
         QCOMPARE(readAll(folder() + QStringLiteral("/data.mdb")), QByteArray("someone's file"));
+    }
+
+    // Settings that name a catalogue that is not there now (a disk not connected, a folder renamed
+    // for a moment, a link to nowhere), or that is a folder: the setting is kept and the file is not
+    // rewritten, no other catalogue takes its place (not even the program folder's), and the user
+    // is told once what is wrong and how to open another.
+    void namedCatalogueThatCannotBeOpenedIsKept_data()
+    {
+        QTest::addColumn<QString>("named"); // relative to the test's folder
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("missing") << "drive/trains.mdb"
+                                 << "Catalogue Not Found"
+                                 << "cannot be found";
+        QTest::newRow("its folder renamed away") << "away/trains.mdb"
+                                                 << "Catalogue Not Found"
+                                                 << "cannot be found";
+        QTest::newRow("a link to nowhere") << "link.mdb"
+                                           << "Catalogue Not Found"
+                                           << "cannot be found";
+        QTest::newRow("a folder") << "drive"
+                                  << "Not a Catalogue"
+                                  << "is a folder, not a catalogue file";
+    }
+    void namedCatalogueThatCannotBeOpenedIsKept()
+    {
+        QFETCH(QString, named);
+        QFETCH(QString, title);
+        QFETCH(QString, said);
+        QVERIFY(QDir(folder()).mkpath(QStringLiteral("drive")));
+        QVERIFY(QFile::link(folder() + QStringLiteral("/drive/gone.mdb"), folder() + QStringLiteral("/link.mdb")));
+        // The program folder's own catalogue is there, and must not be taken instead.
+        const QString own = QDir(folder()).filePath(QStringLiteral("data.mdb"));
+        QVERIFY(CreateDatabase(own, false));
+        const QString path = QDir(folder()).filePath(named);
+        const QByteArray settings = "[Settings]\nDatabase=" + QFile::encodeName(path) + "\nListViewType=1\n";
+        QVERIFY(writeAll(configFile(), settings));
+
+        QString status;
+        LoadApplicationSettings([&status](const QString &text) { status = text; });
+        QCOMPARE(g.settings.Database, path);
+        QCOMPARE(status, QString());
+        QCOMPARE(readAll(configFile()), settings);
+        QCOMPARE(TestAnswerer::boxes().size(), 1);
+        const RecordedBox box = TestAnswerer::boxes().first();
+        QCOMPARE(box.title, title);
+        QVERIFY2(box.prompt.contains(QLatin1Char('"') + path + QLatin1Char('"')) && box.prompt.contains(said)
+                     && box.prompt.contains(QStringLiteral("File > Connect to Database")),
+                 qPrintable(box.prompt));
+        // The exit's save keeps naming it.
+        SaveApplicationSettings();
+        QVERIFY(
+            ini::readSection(configFile(), QStringLiteral("Settings")).contains(QStringLiteral("Database=") + path));
+        QCOMPARE(TestAnswerer::boxes().size(), 1);
+    }
+
+    // Without a catalogue named, the program folder's data.mdb that is a folder is named as one.
+    void programFolderCatalogueThatIsAFolder()
+    {
+        QVERIFY(QDir(folder()).mkdir(QStringLiteral("data.mdb")));
+        LoadApplicationSettings(nullptr);
+        QCOMPARE(g.settings.Database, QString());
+        QCOMPARE(TestAnswerer::boxes().size(), 1);
+        QCOMPARE(TestAnswerer::boxes().first().title, QStringLiteral("Not a Catalogue"));
+        QVERIFY2(
+            TestAnswerer::boxes().first().prompt.startsWith(
+                QStringLiteral("\"%1\" is a folder, not a catalogue file").arg(folder() + QStringLiteral("/data.mdb"))),
+            qPrintable(TestAnswerer::boxes().first().prompt));
+        QVERIFY(QFileInfo(folder() + QStringLiteral("/data.mdb")).isDir());
+    }
+
+    // A relative setting names a file of the program folder, whatever the working folder, and is
+    // saved as it was written.
+    void relativeSettingNamesAFileOfTheProgramFolder()
+    {
+        const QString trains = QDir(folder()).filePath(QStringLiteral("trains.mdb"));
+        QVERIFY(CreateDatabase(trains, false));
+        QVERIFY(writeAll(configFile(), "[Settings]\nDatabase=trains.mdb\n"));
+        const QString working = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(QStringLiteral("/")));
+        LoadApplicationSettings(nullptr);
+        SaveApplicationSettings();
+        QDir::setCurrent(working);
+        QCOMPARE(g.settings.Database, trains);
+        QCOMPARE(TestAnswerer::boxes().size(), 0);
+        QVERIFY(
+            ini::readSection(configFile(), QStringLiteral("Settings")).contains(QStringLiteral("Database=trains.mdb")));
+        // Another catalogue chosen during the run is written as it was chosen.
+        g.settings.Database = QStringLiteral("/home/u/other.mdb");
+        SaveApplicationSettings();
+        QVERIFY(ini::readSection(configFile(), QStringLiteral("Settings"))
+                    .contains(QStringLiteral("Database=/home/u/other.mdb")));
     }
 
     // The first start writes its settings as soon as it has made its catalogue: a kill before the
@@ -184,8 +272,8 @@ private slots:
         QCOMPARE(TestAnswerer::boxes().size(), 0);
     }
 
-    // Settings that name no catalogue (missing, empty, damaged, pointing nowhere) beside the
-    // program folder's catalogue: that catalogue is used, and named in the settings at once.
+    // Settings that name no catalogue (missing, empty, damaged) beside the program folder's
+    // catalogue: that catalogue is used, and named in the settings at once.
     void programFolderCatalogueUsedWhenSettingsNameNone_data()
     {
         QTest::addColumn<QByteArray>("settings");
@@ -193,7 +281,6 @@ private slots:
         QTest::newRow("empty file") << QByteArray("");
         QTest::newRow("garbage") << QByteArray("\x00\xff\x13garbage\x7f\n==\n[", 16);
         QTest::newRow("empty Database") << QByteArray("[Settings]\nDatabase=\nListViewType=1\n");
-        QTest::newRow("gone") << QByteArray("[Settings]\nDatabase=/nowhere/gone.mdb\n");
     }
     void programFolderCatalogueUsedWhenSettingsNameNone()
     {
@@ -201,11 +288,11 @@ private slots:
         const QString p = QDir(folder()).filePath(QStringLiteral("data.mdb"));
         QVERIFY(CreateDatabase(p, false));
         if (!settings.isNull())
-            writeAll(configFile(), settings);
-        QLabel status;
-        LoadApplicationSettings(&status);
+            QVERIFY(writeAll(configFile(), settings));
+        QString status;
+        LoadApplicationSettings([&status](const QString &text) { status = text; });
         QCOMPARE(g.settings.Database, p);
-        QCOMPARE(status.text(), QString()); // nothing was created
+        QCOMPARE(status, QString()); // nothing was created
         QVERIFY(ini::readSection(configFile(), QStringLiteral("Settings")).contains(QStringLiteral("Database=") + p));
         QCOMPARE(TestAnswerer::boxes().size(), 0);
     }
@@ -232,7 +319,7 @@ private slots:
     void fullDiskKeepsTheSettings()
     {
         const QByteArray before = "[Settings]\nDatabase=/home/u/trains.mdb\nListViewType=1\n";
-        writeAll(configFile(), before);
+        QVERIFY(writeAll(configFile(), before));
         g.settings = Settings();
         g.settings.Database = QStringLiteral("/home/u/other.mdb");
         SetWholeFileWriteFault(0, ENOSPC);
@@ -253,7 +340,7 @@ private slots:
         SetAppPathForTesting(disk.folder());
         g.sConfigFile = disk.folder() + QStringLiteral("/config.ini");
         const QByteArray before = "[Settings]\nDatabase=/home/u/trains.mdb\n";
-        writeAll(g.sConfigFile, before);
+        QVERIFY(writeAll(g.sConfigFile, before));
         disk.fill();
         g.settings = Settings();
         g.settings.ExportDirectory = QString(4000, QLatin1Char('x'));
@@ -308,7 +395,7 @@ private slots:
                                   "\r\n"
                                   "[Window]\r\n"
                                   "Left=10\r\n";
-        writeAll(configFile(), before);
+        QVERIFY(writeAll(configFile(), before));
         LoadApplicationSettings(nullptr);
         QCOMPARE(g.settings.ListViewType, 0);
         g.settings.ListViewType = 2;
@@ -356,9 +443,147 @@ private slots:
         QVERIFY(TestAnswerer::boxes().first().prompt.endsWith(QStringLiteral("Location: Tovrin - basINI.INIWriteValue")));
     }
 
+    // A config.ini that is a link to a file kept elsewhere stays a link: the file it names is written,
+    // and nothing is left beside either.
+    void linkedSettingsFileIsWrittenWhereItLies_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("symbolic link") << "symbolic";
+        QTest::newRow("relative link to a link") << "chain";
+        QTest::newRow("hard link") << "hard";
+    }
+    void linkedSettingsFileIsWrittenWhereItLies()
+    {
+        QFETCH(QString, kind);
+        QVERIFY(QDir(folder()).mkpath(QStringLiteral("dotfiles/kalvet")));
+        const QString kept = folder() + QStringLiteral("/dotfiles/kalvet/config.ini");
+        QVERIFY(writeAll(kept, "; mine\n[Settings]\nListViewType=1\n"));
+        const QByteArray name = QFile::encodeName(configFile());
+        if (kind == QLatin1String("symbolic")) {
+            QVERIFY(QFile::link(kept, configFile()));
+        } else if (kind == QLatin1String("chain")) {
+            QVERIFY(::symlink("kalvet/config.ini",
+                              QFile::encodeName(folder() + QStringLiteral("/dotfiles/current.ini")).constData())
+                    == 0);
+            QVERIFY(::symlink("dotfiles/current.ini", name.constData()) == 0);
+        } else {
+            QVERIFY(::link(QFile::encodeName(kept).constData(), name.constData()) == 0);
+        }
+        LoadApplicationSettings(nullptr);
+        g.settings.ListViewType = 2;
+        g.settings.Database = QStringLiteral("/home/u/trains.mdb");
+        SaveApplicationSettings();
+
+        QCOMPARE(TestAnswerer::boxes().size(), 0);
+        QCOMPARE(QFileInfo(configFile()).isSymLink(), kind != QLatin1String("hard"));
+        const QByteArray written = readAll(kept);
+        QVERIFY2(written.startsWith("; mine\n[Settings]\nListViewType=2\nDatabase=/home/u/trains.mdb\n"),
+                 written.constData());
+        QCOMPARE(readAll(configFile()), written);
+        if (kind == QLatin1String("hard")) {
+            struct stat st {};
+            QVERIFY(::stat(name.constData(), &st) == 0);
+            QCOMPARE(int(st.st_nlink), 2);
+        }
+        QCOMPARE(QDir(folder() + QStringLiteral("/dotfiles/kalvet")).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("config.ini")});
+        QCOMPARE(QDir(folder()).entryList({QStringLiteral("*config.ini*")}, QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList{QStringLiteral("config.ini")});
+    }
+
+    // A config.ini the user made read-only (0444), directly or behind a link, is not written, and
+    // that is said once.
+    void readOnlySettingsFileToldOnce_data()
+    {
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("the file") << false;
+        QTest::newRow("behind a link") << true;
+    }
+    void readOnlySettingsFileToldOnce()
+    {
+        QFETCH(bool, linked);
+        const QString file = linked ? folder() + QStringLiteral("/elsewhere.ini") : configFile();
+        const QByteArray before = "[Settings]\nListViewType=1\n";
+        QVERIFY(writeAll(file, before));
+        if (linked)
+            QVERIFY(QFile::link(file, configFile()));
+        QVERIFY(::chmod(QFile::encodeName(file).constData(), 0444) == 0);
+        LoadApplicationSettings(nullptr);
+        g.settings.ListViewType = 2;
+        SaveApplicationSettings();
+        SaveApplicationSettings();
+        QCOMPARE(readAll(file), before);
+        struct stat st {};
+        QVERIFY(::stat(QFile::encodeName(file).constData(), &st) == 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0444));
+        QCOMPARE(TestAnswerer::boxes().size(), 1);
+        const RecordedBox box = TestAnswerer::boxes().first();
+        QCOMPARE(box.title, QStringLiteral("Settings File"));
+        QVERIFY2(box.prompt.contains(QStringLiteral("\"%1\" is read-only").arg(file)), qPrintable(box.prompt));
+        QVERIFY(::chmod(QFile::encodeName(file).constData(), 0644) == 0);
+    }
+
+    // A config.ini that cannot be renamed over (a file mounted onto its place from elsewhere) is
+    // written in place; when that fails too (its disk is full), it keeps its old contents and the
+    // reason is reported once.
+    void settingsFileThatCannotBeReplaced_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("rename refused across file systems") << "EXDEV" << true;
+        QTest::newRow("bind-mounted") << "bind" << true;
+        QTest::newRow("bind-mounted from a full disk") << "full" << false;
+    }
+    void settingsFileThatCannotBeReplaced()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, written);
+        // One page of the disk exactly, so that the first line added needs more room.
+        QByteArray before = "[Settings]\nListViewType=1\n; ";
+        before += QByteArray(4095 - before.size(), 'p') + '\n';
+        QVERIFY(writeAll(configFile(), before));
+        std::unique_ptr<SmallFileSystem> disk;
+        std::unique_ptr<BindMount> mount;
+        QString source = configFile();
+        if (how == QLatin1String("EXDEV")) {
+            SetWholeFileRenameFault(EXDEV);
+        } else {
+            disk = std::make_unique<SmallFileSystem>(folder() + QStringLiteral("/elsewhere"), 64 * 1024);
+            if (!disk->mounted())
+                QSKIP(qPrintable(disk->reason()));
+            source = disk->folder() + QStringLiteral("/config.ini");
+            QVERIFY(writeAll(source, before));
+            mount = std::make_unique<BindMount>(source, configFile());
+            if (!mount->mounted())
+                QSKIP(qPrintable(mount->reason()));
+            if (how == QLatin1String("full"))
+                disk->fill();
+        }
+        g.settings = Settings();
+        g.settings.ListViewType = 2;
+        SaveApplicationSettings();
+        SetWholeFileRenameFault(0);
+
+        const QByteArray after = readAll(configFile());
+        QCOMPARE(readAll(source), after);
+        QCOMPARE(QDir(folder()).entryList({QStringLiteral("*config.ini*")}, QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList{QStringLiteral("config.ini")});
+        if (written) {
+            QVERIFY2(after.startsWith("[Settings]\nListViewType=2\nDatabase="), after.constData());
+            QCOMPARE(TestAnswerer::boxes().size(), 0);
+        } else {
+            QCOMPARE(after, before);
+            QCOMPARE(TestAnswerer::boxes().size(), 1);
+            const QString prompt = TestAnswerer::boxes().first().prompt;
+            QVERIFY2(prompt.contains(QStringLiteral("cannot be replaced (Device or resource busy), and writing it in "
+                                                    "place failed too: the disk is full")),
+                     qPrintable(prompt));
+        }
+    }
+
     void iniGetSectionJoinsEntriesWithNul()
     {
-        writeAll(configFile(), "[A]\nx=1\n\n;c\ny = 2 \n[B]\nz=3\n");
+        QVERIFY(writeAll(configFile(), "[A]\nx=1\n\n;c\ny = 2 \n[B]\nz=3\n"));
         QCOMPARE(INIGetSection(configFile(), QStringLiteral("a")), QStringLiteral("x=1") + QChar(0) + QStringLiteral("y=2"));
         QCOMPARE(INIGetSection(configFile(), QStringLiteral("C")), QString());
         QCOMPARE(INIGetSection(folder() + QStringLiteral("/missing.ini"), QStringLiteral("A")), QString());
@@ -366,7 +591,7 @@ private slots:
 
     void iniWriteRefusesLineBreaks()
     {
-        writeAll(configFile(), "[Settings]\nDatabase=/a.mdb\n");
+        QVERIFY(writeAll(configFile(), "[Settings]\nDatabase=/a.mdb\n"));
         QVERIFY(!ini::writeKey(configFile(), QStringLiteral("Settings"), QStringLiteral("Database"),
                                QStringLiteral("/b.mdb\n[Evil]\nx=1")));
         QCOMPARE(readAll(configFile()), QByteArray("[Settings]\nDatabase=/a.mdb\n"));

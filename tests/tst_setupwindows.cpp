@@ -12,6 +12,8 @@
 #include "platform/pointer.h"
 #include "platform/shell.h"
 #include "platform/units.h"
+#include "platform/windowmove.h"
+#include "support/dialogparts.h"
 
 #include <QCheckBox>
 #include <unistd.h>
@@ -57,7 +59,7 @@ private slots:
         g.bUpdatesCheck = false;
         g.bStartInfo = false;
         m_drags.clear();
-        frmToGetYou::dragForTesting() = [this](QWidget *w) { m_drags << w; };
+        SetWindowMoveRunner([this](QWidget &w) { m_drags << &w; });
     }
     void cleanup()
     {
@@ -66,7 +68,7 @@ private slots:
         if (frmToGetYou *w = frmToGetYou::existing())
             delete w;
         flushDeletes();
-        frmToGetYou::dragForTesting() = nullptr;
+        SetWindowMoveRunner(nullptr);
         delete m_dir;
         m_dir = nullptr;
     }
@@ -92,11 +94,11 @@ private slots:
         writeFile(setupPath(), QByteArray(intro ? "False" : "True") + ';' + (updates ? "False" : "True") + "\r\n");
         frmSetup *w = frmSetup::instance();
         w->showModeless();
-        QCOMPARE(w->IntroCheck->isChecked(), !intro);
-        QCOMPARE(w->UpdatesCheck->isChecked(), !updates);
-        w->IntroCheck->setChecked(intro);
-        w->UpdatesCheck->setChecked(updates);
-        QTest::mouseClick(w->cmdDone, Qt::LeftButton);
+        QCOMPARE(child<QCheckBox>(w, "IntroCheck")->isChecked(), !intro);
+        QCOMPARE(child<QCheckBox>(w, "UpdatesCheck")->isChecked(), !updates);
+        child<QCheckBox>(w, "IntroCheck")->setChecked(intro);
+        child<QCheckBox>(w, "UpdatesCheck")->setChecked(updates);
+        QTest::mouseClick(child<QPushButton>(w, "cmdDone"), Qt::LeftButton);
         QCOMPARE(readFile(setupPath()), line);
         QCOMPARE(g.bIntroCheck, intro);
         QCOMPARE(g.bUpdatesCheck, updates);
@@ -109,8 +111,8 @@ private slots:
         frmSetup *again = frmSetup::instance();
         QCOMPARE(g.bIntroCheck, intro);
         QCOMPARE(g.bUpdatesCheck, updates);
-        QCOMPARE(again->IntroCheck->isChecked(), intro);
-        QCOMPARE(again->UpdatesCheck->isChecked(), updates);
+        QCOMPARE(child<QCheckBox>(again, "IntroCheck")->isChecked(), intro);
+        QCOMPARE(child<QCheckBox>(again, "UpdatesCheck")->isChecked(), updates);
         // And by the reader the main window uses.
         g.bIntroCheck = !intro;
         g.bUpdatesCheck = !updates;
@@ -154,8 +156,8 @@ private slots:
         frmSetup *w = frmSetup::instance();
         QCOMPARE(g.bIntroCheck, intro);
         QCOMPARE(g.bUpdatesCheck, updates);
-        QCOMPARE(w->IntroCheck->checkState(), intro ? Qt::Checked : Qt::Unchecked);
-        QCOMPARE(w->UpdatesCheck->checkState(), updates ? Qt::Checked : Qt::Unchecked);
+        QCOMPARE(child<QCheckBox>(w, "IntroCheck")->checkState(), intro ? Qt::Checked : Qt::Unchecked);
+        QCOMPARE(child<QCheckBox>(w, "UpdatesCheck")->checkState(), updates ? Qt::Checked : Qt::Unchecked);
         // Reading never changes the file.
         QCOMPARE(readFile(setupPath()), content);
     }
@@ -168,15 +170,15 @@ private slots:
         QCOMPARE(readFile(setupPath()), QByteArray());
         QVERIFY(g.bIntroCheck);
         QVERIFY(!g.bUpdatesCheck);
-        QVERIFY(w->IntroCheck->isChecked());
-        QVERIFY(!w->UpdatesCheck->isChecked());
+        QVERIFY(child<QCheckBox>(w, "IntroCheck")->isChecked());
+        QVERIFY(!child<QCheckBox>(w, "UpdatesCheck")->isChecked());
     }
 
     void doneRewritesASingleLine()
     {
         writeFile(setupPath(), "True;True\r\nFalse;False\r\n");
         frmSetup *w = frmSetup::instance();
-        w->cmdDone_Click();
+        child<QPushButton>(w, "cmdDone")->click();
         QCOMPARE(readFile(setupPath()), QByteArray("False;False\r\n"));
         // Written whole: nothing of a temporary file is left beside it.
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kalvetsetup.txt"});
@@ -195,8 +197,8 @@ private slots:
         writeFile(setupPath(), bytes);
         frmSetup *w = frmSetup::instance();
         w->showModeless();
-        w->IntroCheck->setChecked(true);
-        w->UpdatesCheck->setChecked(false);
+        child<QCheckBox>(w, "IntroCheck")->setChecked(true);
+        child<QCheckBox>(w, "UpdatesCheck")->setChecked(false);
         if (byEscape)
             QTest::keyClick(w, Qt::Key_Escape);
         else
@@ -206,16 +208,16 @@ private slots:
         QVERIFY(g.bUpdatesCheck);
         QCOMPARE(frmSetup::existing(), nullptr);
         flushDeletes();
-        QVERIFY(!frmSetup::instance()->IntroCheck->isChecked());
+        QVERIFY(!child<QCheckBox>(frmSetup::instance(), "IntroCheck")->isChecked());
     }
 
     void boxInNeitherStateLeavesItsSwitch()
     {
         writeFile(setupPath(), "True;True\r\n");
         frmSetup *w = frmSetup::instance();
-        w->IntroCheck->setCheckState(Qt::PartiallyChecked);
-        w->UpdatesCheck->setChecked(false);
-        w->cmdDone_Click();
+        child<QCheckBox>(w, "IntroCheck")->setCheckState(Qt::PartiallyChecked);
+        child<QCheckBox>(w, "UpdatesCheck")->setChecked(false);
+        child<QPushButton>(w, "cmdDone")->click();
         QCOMPARE(readFile(setupPath()), QByteArray("True;False\r\n"));
     }
 
@@ -254,20 +256,20 @@ private slots:
         if (setup) {
             frmSetup *w = frmSetup::instance();
             w->showModeless();
-            QVERIFY(!w->IntroCheck->isChecked());
-            w->IntroCheck->setChecked(true);
-            QTest::mouseClick(w->cmdDone, Qt::LeftButton);
+            QVERIFY(!child<QCheckBox>(w, "IntroCheck")->isChecked());
+            child<QCheckBox>(w, "IntroCheck")->setChecked(true);
+            QTest::mouseClick(child<QPushButton>(w, "cmdDone"), Qt::LeftButton);
             // Still open with the choice; the switch did not take a value that was not kept.
             QCOMPARE(frmSetup::existing(), w);
             QVERIFY(w->isVisible());
-            QVERIFY(w->IntroCheck->isChecked());
+            QVERIFY(child<QCheckBox>(w, "IntroCheck")->isChecked());
             QVERIFY(!g.bIntroCheck);
             location = QStringLiteral("Tovrin - frmSetup.SaveData");
         } else {
             frmToGetYou *w = frmToGetYou::instance();
             w->showModeless();
-            w->ShowCheck->setChecked(true);
-            w->cmdExit_Click();
+            child<QCheckBox>(w, "ShowCheck")->setChecked(true);
+            child<QPushButton>(w, "cmdExit")->click();
             location = QStringLiteral("Tovrin - frmToGetYou.SaveStartInfo");
         }
         QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -284,14 +286,14 @@ private slots:
     {
         frmSetup *w = frmSetup::instance();
         QCOMPARE(w->windowTitle(), QStringLiteral("Kalvet - General Setup"));
-        QCOMPARE(w->pnlHeader->caption(), QStringLiteral("General Setup"));
-        QCOMPARE(w->UpdatesCheck->text(), QStringLiteral("Check for UPDATES  when started"));
-        QCOMPARE(w->IntroCheck->text(), QStringLiteral("Skip Introduction"));
-        QCOMPARE(w->cmdDone->text(), QStringLiteral("Done"));
+        QCOMPARE(child<SSPanel>(w, "pnlHeader")->caption(), QStringLiteral("General Setup"));
+        QCOMPARE(child<QCheckBox>(w, "UpdatesCheck")->text(), QStringLiteral("Check for UPDATES  when started"));
+        QCOMPARE(child<QCheckBox>(w, "IntroCheck")->text(), QStringLiteral("Skip Introduction"));
+        QCOMPARE(child<QPushButton>(w, "cmdDone")->text(), QStringLiteral("Done"));
         QCOMPARE(w->size(), TwipsToPixelsSize(4830, 3015));
         QVERIFY(!w->isModal());
-        QVERIFY(!w->UpdatesCheck->icon().isNull());
-        QVERIFY(!w->IntroCheck->icon().isNull());
+        QVERIFY(!child<QCheckBox>(w, "UpdatesCheck")->icon().isNull());
+        QVERIFY(!child<QCheckBox>(w, "IntroCheck")->icon().isNull());
     }
 
     void oneSharedInstanceEach()
@@ -330,9 +332,9 @@ private slots:
         frmToGetYou *w = frmToGetYou::instance();
         w->showModeless();
         QVERIFY(g.bStartInfo);
-        w->ShowCheck->setCheckState(Qt::CheckState(state));
+        child<QCheckBox>(w, "ShowCheck")->setCheckState(Qt::CheckState(state));
         switch (how) {
-        case 0: QTest::mouseClick(w->cmdExit, Qt::LeftButton); break;
+        case 0: QTest::mouseClick(child<QPushButton>(w, "cmdExit"), Qt::LeftButton); break;
         case 1: w->close(); break;
         case 2: QTest::keyClick(w, Qt::Key_Escape); break;
         case 3: QMetaObject::invokeMethod(qApp, "aboutToQuit"); break;
@@ -377,7 +379,7 @@ private slots:
         frmToGetYou *w = frmToGetYou::instance();
         QCOMPARE(g.bStartInfo, after);
         // A box left alone keeps its unchecked start.
-        QCOMPARE(w->ShowCheck->isChecked(), boxSet && after);
+        QCOMPARE(child<QCheckBox>(w, "ShowCheck")->isChecked(), boxSet && after);
         QCOMPARE(readFile(startInfoPath()), missing ? QByteArray("<missing>") : content);
         // The main window's reader agrees.
         g.bStartInfo = before;
@@ -389,8 +391,8 @@ private slots:
     {
         writeFile(startInfoPath(), "rubbish\r\n");
         frmToGetYou *w = frmToGetYou::instance();
-        QVERIFY(!w->ShowCheck->isChecked());
-        w->cmdExit_Click();
+        QVERIFY(!child<QCheckBox>(w, "ShowCheck")->isChecked());
+        child<QPushButton>(w, "cmdExit")->click();
         QCOMPARE(readFile(startInfoPath()), QByteArray("False\r\n"));
     }
 
@@ -409,7 +411,7 @@ private slots:
         frmToGetYou *w = frmToGetYou::instance();
         w->showModeless();
         ShellRecorder::queueLaunchResult(opens);
-        QTest::mouseClick(w->cmdStart, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(w, "cmdStart"), Qt::LeftButton);
         QCOMPARE(ShellRecorder::opened().size(), 1);
         const RecordedShellOpen open = ShellRecorder::opened().first();
         QCOMPARE(open.target, page);
@@ -436,13 +438,13 @@ private slots:
     void quickStartWindowTexts()
     {
         frmToGetYou *w = frmToGetYou::instance();
-        QCOMPARE(w->MainPanel->caption(), QStringLiteral("Kalvet- Quick Start"));
-        QCOMPARE(w->Label1->text(), QStringLiteral("Quick Start Manual - IN 3 EASY STEPS!"));
-        QCOMPARE(w->Label2->text(), QStringLiteral("To Get You Started..."));
-        QCOMPARE(w->cmdStart->text(), QStringLiteral("To Get You Started - Click Here"));
-        QCOMPARE(w->ShowCheck->text(), QStringLiteral("Show this window at startup"));
-        QCOMPARE(w->cmdExit->text(), QStringLiteral("Exit"));
-        QVERIFY(!w->imgIcon->pixmap().isNull());
+        QCOMPARE(child<SSPanel>(w, "MainPanel")->caption(), QStringLiteral("Kalvet- Quick Start"));
+        QCOMPARE(child<QLabel>(w, "Label1")->text(), QStringLiteral("Quick Start Manual - IN 3 EASY STEPS!"));
+        QCOMPARE(child<QLabel>(w, "Label2")->text(), QStringLiteral("To Get You Started..."));
+        QCOMPARE(child<QPushButton>(w, "cmdStart")->text(), QStringLiteral("To Get You Started - Click Here"));
+        QCOMPARE(child<QCheckBox>(w, "ShowCheck")->text(), QStringLiteral("Show this window at startup"));
+        QCOMPARE(child<QPushButton>(w, "cmdExit")->text(), QStringLiteral("Exit"));
+        QVERIFY(!child<QLabel>(w, "imgIcon")->pixmap().isNull());
         QCOMPARE(w->size(), TwipsToPixelsSize(5745, 3255));
         const Qt::WindowFlags flags = w->windowFlags();
         QVERIFY(flags.testFlag(Qt::FramelessWindowHint));
@@ -453,12 +455,12 @@ private slots:
     void timerSettlesTheHeaderOnce()
     {
         frmToGetYou *w = frmToGetYou::instance();
-        QVERIFY(w->Timer1->isActive());
-        QCOMPARE(w->Timer1->interval(), 5000);
-        QVERIFY(w->MainPanel->font3D() != 0);
-        w->Timer1_Timer();
-        QCOMPARE(w->MainPanel->font3D(), 0);
-        QVERIFY(!w->Timer1->isActive());
+        QVERIFY(child<QTimer>(w, "Timer1")->isActive());
+        QCOMPARE(child<QTimer>(w, "Timer1")->interval(), 5000);
+        QVERIFY(child<SSPanel>(w, "MainPanel")->font3D() != 0);
+        fireTimer(child<QTimer>(w, "Timer1"));
+        QCOMPARE(child<SSPanel>(w, "MainPanel")->font3D(), 0);
+        QVERIFY(!child<QTimer>(w, "Timer1")->isActive());
     }
 
     void leftPressDragsTheWindow_data()
@@ -488,7 +490,9 @@ private slots:
         QWidget *where = target.isEmpty() ? static_cast<QWidget *>(w) : w->findChild<QWidget *>(target);
         QVERIFY(where);
         // A point of the bare background lies below the check box, left of Exit.
-        const QPoint point = target.isEmpty() ? QPoint(w->ShowCheck->geometry().left(), w->height() - 4) : QPoint(3, 3);
+        const QPoint point = target.isEmpty()
+                                 ? QPoint(child<QCheckBox>(w, "ShowCheck")->geometry().left(), w->height() - 4)
+                                 : QPoint(3, 3);
         if (target.isEmpty())
             QCOMPARE(w->childAt(point), nullptr);
         QTest::mousePress(where, Qt::MouseButton(button), {}, point);

@@ -11,13 +11,16 @@
 #include "platform/msgbox.h"
 #include "platform/testanswerer.h"
 #include "support/browsefixture.h"
+#include "support/programswitches.h"
 #include "support/testmain.h"
 #include "controls/CategoryTree.h"
 
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -187,6 +190,114 @@ private slots:
                 return;
             QDir(folder).removeRecursively();
         }
+    }
+
+    // Another program (the stock sqlite3 tool) commits into the catalogue every few milliseconds
+    // while the program exits with a large catalogue: the exit's compaction and backup still end,
+    // a second SIGTERM during them ends nothing early, and the backup is whole and sound.
+    void exitEndsWhileAnotherProgramCommits()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
+            QSKIP("the sqlite3 tool is not installed");
+        const QString folder = m_dir.filePath(QStringLiteral("busy"));
+        QVERIFY(MakeTestProgramFolder(folder));
+        const QString catalogue = QDir(folder).filePath(QStringLiteral("data.mdb"));
+        constexpr int kItems = 160;
+        {
+            QVERIFY(CreateDatabase(catalogue, false));
+            auto c = db::Connection::open(catalogue);
+            // About 480 MB: a copy of many steps, more than another program lets pass without a commit.
+            QByteArray file(3 << 20, Qt::Uninitialized);
+            db::Transaction t(*c);
+            for (int i = 0; i < kItems; ++i) {
+                file.fill(char(i));
+                c->execute(
+                    QStringLiteral("INSERT INTO [Documents] ([ID],[Title],[Category],[Publisher],[ISBNNumber],"
+                                   "[Source],[Genre],[Rating],[Condition],[Type],[Sold],[PublishDate],[PurchaseDate],"
+                                   "[Description],[FileLocation],[FileData]) "
+                                   "VALUES (?,?,'','','','','','','',2,0,'',?,'','',?);"),
+                    {QStringLiteral("<ID>%1").arg(i), QStringLiteral("Manual %1").arg(i), QDate(2012, 1, 2), file});
+            }
+            c->execute(QStringLiteral("CREATE TABLE [Counter] ([n] INTEGER);"));
+            c->execute(QStringLiteral("INSERT INTO [Counter] VALUES (0);"));
+            t.commit();
+        }
+        QFile ini(QDir(folder).filePath(QStringLiteral("config.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        // The compaction holds the write lock while it copies (the other program then waits); the
+        // backup is the copy that another program's commits used to send back to its start.
+        ini.write("[Settings]\r\nDatabase=" + QFile::encodeName(catalogue) + "\r\nCompactDatabaseOnExit=0\r\n");
+        ini.close();
+
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_xdg);
+        env.insert(QStringLiteral("KALVET_SPLASH_MS"), QStringLiteral("20"));
+        env.insert(QStringLiteral("KALVET_BOX_LOG"), QDir(folder).filePath(QStringLiteral("boxes.log")));
+        const QString startupLog = QDir(folder).filePath(QStringLiteral("startup.log"));
+        env.insert(QStringLiteral("KALVET_STARTUP_LOG"), startupLog);
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QDir(folder).filePath(QStringLiteral("Kalvet")), {});
+        QVERIFY(program.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(readLines(startupLog).join(QLatin1Char(' ')).contains(QStringLiteral("list-painted"))
+                                     || program.state() != QProcess::Running,
+                                 60000);
+        QCOMPARE(program.state(), QProcess::Running);
+
+        // One sqlite3 process that commits as fast as it can (it does not wait for the disk). It does
+        // not wait for a lock either: a refused commit is simply followed by the next one.
+        QProcess feed, writer;
+        feed.setStandardOutputProcess(&writer);
+        writer.setStandardOutputFile(QProcess::nullDevice());
+        writer.setStandardErrorFile(QProcess::nullDevice());
+        feed.start(QStringLiteral("yes"), {QStringLiteral("UPDATE [Counter] SET [n]=[n]+1;")});
+        writer.start(QStringLiteral("sqlite3"),
+                     {QStringLiteral("-cmd"), QStringLiteral("PRAGMA synchronous=OFF;"), catalogue});
+        QVERIFY(feed.waitForStarted() && writer.waitForStarted());
+        const auto commits = [&catalogue] {
+            try {
+                return db::Connection::open(catalogue)->scalar(QStringLiteral("SELECT [n] FROM [Counter];")).toInt();
+            } catch (const VbError &) {
+                return 0;
+            }
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(commits() >= 5, 30000);
+
+        ::kill(pid_t(program.processId()), SIGTERM);
+        // Once the backup is being written, a second SIGTERM: the exit goes on to its end.
+        const QDir backups(QDir(folder).filePath(QStringLiteral("Backup")));
+        QDeadlineTimer copying(120000);
+        while (program.state() == QProcess::Running && !copying.hasExpired()
+               && backups.entryList({QStringLiteral("data.mdb.bak.*.tmp")}, QDir::Files | QDir::Hidden).isEmpty())
+            program.waitForFinished(5);
+        if (program.state() == QProcess::Running)
+            ::kill(pid_t(program.processId()), SIGTERM);
+        // Generous for two busy cores; the fault it catches is an exit that never ends.
+        QDeadlineTimer deadline(240000);
+        while (program.state() != QProcess::NotRunning && !deadline.hasExpired())
+            program.waitForFinished(100);
+        const bool ended = program.state() == QProcess::NotRunning;
+        const int committedDuringTheRun = commits();
+        for (QProcess *p : {&writer, &feed}) {
+            p->kill();
+            p->waitForFinished();
+        }
+        if (!ended) {
+            program.kill();
+            program.waitForFinished();
+        }
+        QVERIFY2(ended, "the exit did not end while another program committed");
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(committedDuringTheRun >= 5);
+        QCOMPARE(readLines(QDir(folder).filePath(QStringLiteral("boxes.log"))), QStringList());
+        auto backup = db::Connection::open(backups.filePath(QStringLiteral("data.mdb.bak")));
+        QCOMPARE(backup->scalar(QStringLiteral("PRAGMA integrity_check;")).toString(), QStringLiteral("ok"));
+        QCOMPARE(backup->scalar(QStringLiteral("SELECT count(*) FROM [Documents];")).toInt(), kItems);
+        QCOMPARE(backups.entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("data.mdb.bak")});
+        QDir(folder).removeRecursively();
     }
 
     // File > Exit while a category is being renamed, then the close button while the rename is

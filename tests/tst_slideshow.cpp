@@ -11,11 +11,14 @@
 #include "platform/msgbox.h"
 #include "platform/tray.h"
 #include "support/browsefixture.h"
+#include "support/dialogparts.h"
 #include "support/testmain.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QTimer>
@@ -56,6 +59,24 @@ QColor centre(const frmSlideShow &w)
     return p.isNull() ? QColor() : p.pixelColor(p.width() / 2, p.height() / 2);
 }
 
+// The show's controls; its buttons by their index (First, Last, Previous, Next, Pause, Play).
+QToolButton *cmdControls(const frmSlideShow &w, int index)
+{
+    return child<QToolButton>(w, qPrintable(QStringLiteral("cmdControls_%1").arg(index)));
+}
+QTimer *tmrShow(const frmSlideShow &w)
+{
+    return child<QTimer>(w, "tmrShow");
+}
+QLabel *picShow(const frmSlideShow &w)
+{
+    return child<QLabel>(w, "picShow");
+}
+QFrame *fraControls(const frmSlideShow &w)
+{
+    return child<QFrame>(w, "fraControls");
+}
+
 } // namespace
 
 class TestSlideShow : public QObject {
@@ -85,8 +106,7 @@ class TestSlideShow : public QObject {
     {
         auto w = std::make_unique<frmSlideShow>(m_list);
         w->resize(size);
-        w->Form_Load();
-        w->Form_Resize();
+        w->load();
         return w;
     }
 
@@ -133,8 +153,8 @@ private slots:
 
         const QStringList tempBefore = QDir(PrivateTempFolder()).entryList(QDir::Files);
         auto w = window();
-        QVERIFY(w->tmrShow->isActive());
-        QCOMPARE(w->tmrShow->interval(), 600000);
+        QVERIFY(tmrShow(*w)->isActive());
+        QCOMPARE(tmrShow(*w)->interval(), 600000);
         QCOMPARE(w->mlCount, 6);
         QCOMPARE(w->mlIndex, 0); // the first slide comes with the first tick
         QVERIFY(w->shownPicture().isNull());
@@ -150,14 +170,14 @@ private slots:
             {"Slide Show - Red.jpg", Qt::red},
         };
         for (int i = 0; i < expected.size(); ++i) {
-            w->tmrShow_Timer();
+            fireTimer(tmrShow(*w));
             QCOMPARE(w->mlIndex, i % 6 + 1);
             QCOMPARE(w->windowTitle(), expected[i].caption);
             const QColor c = centre(*w);
             QCOMPARE(c.isValid(), expected[i].colour.isValid());
             if (c.isValid())
                 QVERIFY2(near(c, expected[i].colour), qPrintable(c.name()));
-            QCOMPARE(w->picShow->pixmap().isNull(), !c.isValid());
+            QCOMPARE(picShow(*w)->pixmap().isNull(), !c.isValid());
             QVERIFY(!w->mbBusy);
         }
         QVERIFY(TestAnswerer::boxes().isEmpty());
@@ -175,10 +195,10 @@ private slots:
         m_list.append({QStringLiteral("<ID>missing"), QStringLiteral("Orphan"), QString()});
 
         auto w = window();
-        w->tmrShow_Timer();
+        fireTimer(tmrShow(*w));
         QCOMPARE(w->shownPicture().size(), NoImagePicture().size());
         QCOMPARE(w->windowTitle(), QStringLiteral("Slide Show - Nothing.jpg"));
-        w->tmrShow_Timer();
+        fireTimer(tmrShow(*w));
         QVERIFY(w->shownPicture().isNull());
         QCOMPARE(w->windowTitle(), QStringLiteral("Slide Show"));
         QVERIFY(TestAnswerer::boxes().isEmpty());
@@ -217,22 +237,22 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         for (const QChar step : steps) {
             switch (step.unicode()) {
-            case 't': w->tmrShow_Timer(); break;
-            case 'f': w->cmdControls[0]->click(); break;
-            case 'l': w->cmdControls[1]->click(); break;
-            case 'p': w->cmdControls[2]->click(); break;
-            case 'n': w->cmdControls[3]->click(); break;
-            case 'P': w->cmdControls[4]->click(); break;
-            case 'y': w->cmdControls[5]->click(); break;
-            case ' ': QTest::keyClick(w->cmdControls[3], Qt::Key_Space); break;
-            case '\r': QTest::keyClick(w->cmdControls[3], Qt::Key_Return); break;
+            case 't': fireTimer(tmrShow(*w)); break;
+            case 'f': cmdControls(*w, 0)->click(); break;
+            case 'l': cmdControls(*w, 1)->click(); break;
+            case 'p': cmdControls(*w, 2)->click(); break;
+            case 'n': cmdControls(*w, 3)->click(); break;
+            case 'P': cmdControls(*w, 4)->click(); break;
+            case 'y': cmdControls(*w, 5)->click(); break;
+            case ' ': QTest::keyClick(cmdControls(*w, 3), Qt::Key_Space); break;
+            case '\r': QTest::keyClick(cmdControls(*w, 3), Qt::Key_Return); break;
             }
         }
         QCOMPARE(w->mlIndex, index);
         QVERIFY(near(centre(*w), colours[index - 1]));
         QCOMPARE(w->windowTitle(), QStringLiteral("Slide Show - P%1.jpg").arg(index - 1));
-        QCOMPARE(w->tmrShow->isActive(), running);
-        QCOMPARE(w->tmrShow->interval(), 600000);
+        QCOMPARE(tmrShow(*w)->isActive(), running);
+        QCOMPARE(tmrShow(*w)->interval(), 600000);
         QVERIFY(w->isVisible());
     }
 
@@ -241,15 +261,15 @@ private slots:
         auto w = window();
         const QStringList tips{"Go to First Image", "Go to Last Image", "View Previous Image",
                                "View Next Image",   "Pause Slide Show", "Play Slide Show"};
-        QCOMPARE(w->cmdControls.size(), 6);
+        QCOMPARE(fraControls(*w)->findChildren<QToolButton *>().size(), 6);
         // Left to right: First, Previous, Next, Last, Pause, Play.
         const QList<int> order{0, 2, 3, 1, 4, 5};
         for (int i = 0; i < 6; ++i) {
-            QCOMPARE(w->cmdControls[i]->toolTip(), tips[i]);
-            QVERIFY(!w->cmdControls[i]->icon().isNull());
+            QCOMPARE(cmdControls(*w, i)->toolTip(), tips[i]);
+            QVERIFY(!cmdControls(*w, i)->icon().isNull());
         }
         for (int i = 1; i < 6; ++i)
-            QVERIFY(w->cmdControls[order[i]]->x() > w->cmdControls[order[i - 1]]->x());
+            QVERIFY(cmdControls(*w, order[i])->x() > cmdControls(*w, order[i - 1])->x());
     }
 
     // Escape, the close box and the opener's delete all end the timer with the window.
@@ -268,18 +288,18 @@ private slots:
         auto w = window();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        w->tmrShow_Timer();
+        fireTimer(tmrShow(*w));
         if (how == QLatin1String("paused")) {
-            w->cmdControls[4]->click();
-            w->cmdControls[5]->click();
+            cmdControls(*w, 4)->click();
+            cmdControls(*w, 5)->click();
         }
-        QVERIFY(w->tmrShow->isActive());
+        QVERIFY(tmrShow(*w)->isActive());
         if (how == QLatin1String("close"))
             w->close();
         else
-            QTest::keyClick(w->picShow, Qt::Key_Escape);
+            QTest::keyClick(picShow(*w), Qt::Key_Escape);
         QVERIFY(!w->isVisible());
-        QVERIFY(!w->tmrShow->isActive());
+        QVERIFY(!tmrShow(*w)->isActive());
         QCOMPARE(w->mlIndex, 1);
     }
 
@@ -290,17 +310,20 @@ private slots:
         QTimer *timer = nullptr;
         int index = -1;
         WindowAnswerer::queue<frmSlideShow>([&](frmSlideShow &w) {
-            timer = w.tmrShow;
+            timer = tmrShow(w);
             QVERIFY(timer->isActive());
-            w.tmrShow_Timer();
+            fireTimer(tmrShow(w));
             index = w.mlIndex;
-            QVERIFY(w.Form_KeyPress(27));
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(&w, &escape);
+            QVERIFY(escape.isAccepted()); // the show took the key and ended itself
+            QVERIFY(!tmrShow(w)->isActive());
         });
         frmSlideShow w(m_list);
         w.run();
         QCOMPARE(WindowAnswerer::shown(), QStringList{QStringLiteral("frmSlideShow")});
         QCOMPARE(index, 1);
-        QVERIFY(!w.tmrShow->isActive());
+        QVERIFY(!tmrShow(w)->isActive());
     }
 
     void emptyListShowsTheNoticeOnly()
@@ -314,7 +337,7 @@ private slots:
         QCOMPARE(TestAnswerer::boxes().first().title, QStringLiteral("Slide Show"));
         QCOMPARE(TestAnswerer::boxes().first().style, int(vb::vbExclamation));
         QVERIFY(WindowAnswerer::shown().isEmpty());
-        QVERIFY(!w.tmrShow->isActive());
+        QVERIFY(!tmrShow(w)->isActive());
         QVERIFY(!w.isVisible());
         QVERIFY(w.shownPicture().isNull());
     }
@@ -354,7 +377,7 @@ private slots:
         auto w = window(QSize(900, 700));
         QCOMPARE(w->msngMaxWidth, float(900 * 15 - 1000) / 15.f);
         QCOMPARE(w->msngMaxHeight, float(700 * 15 - 1000) / 15.f);
-        w->tmrShow_Timer();
+        fireTimer(tmrShow(*w));
         const QImage shown = w->shownPicture();
         QVERIFY(!shown.isNull());
         if (fitted) {
@@ -371,12 +394,12 @@ private slots:
         } else {
             QCOMPARE(shown.size(), picture);
         }
-        const QRect at = w->picShow->geometry();
+        const QRect at = picShow(*w)->geometry();
         QCOMPARE(at.size(), shown.size());
         QVERIFY(std::abs(at.center().x() - 450) <= 1);
         QVERIFY(at.top() >= 0);
-        QVERIFY(at.bottom() < w->fraControls->y());
-        QVERIFY(std::abs(w->fraControls->geometry().center().x() - 450) <= 1);
+        QVERIFY(at.bottom() < fraControls(*w)->y());
+        QVERIFY(std::abs(fraControls(*w)->geometry().center().x() - 450) <= 1);
         QVERIFY(TestAnswerer::boxes().isEmpty());
     }
 
@@ -402,7 +425,7 @@ private slots:
         QString caption;
         WindowAnswerer::queue<frmSlideShow>([&](frmSlideShow &w) {
             count = w.mlCount;
-            w.tmrShow_Timer();
+            fireTimer(tmrShow(w));
             caption = w.windowTitle(); // names the item only when its key found it
         });
         main.ViewSlideShow();

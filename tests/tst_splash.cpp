@@ -1,5 +1,6 @@
 #include "core/Globals.h"
 #include "dialogs/frmSplash.h"
+#include "support/dialogparts.h"
 #include "support/testmain.h"
 
 #include <QLabel>
@@ -15,31 +16,36 @@ private slots:
         frmSplash::SetSplashInterval(40);
         frmSplash splash;
         splash.show();
-        QCOMPARE(splash.lblStatus->text(), QStringLiteral("Please wait..."));
-        QVERIFY(splash.tmrSplash->isActive());
-        QSignalSpy ticks(splash.tmrSplash, &QTimer::timeout);
+        QCOMPARE(child<QLabel>(splash, "lblStatus")->text(), QStringLiteral("Please wait..."));
+        QVERIFY(child<QTimer>(splash, "tmrSplash")->isActive());
+        QSignalSpy ticks(child<QTimer>(splash, "tmrSplash"), &QTimer::timeout);
+        QSignalSpy stopped(&splash, &frmSplash::timerStopped);
         QVERIFY(ticks.wait(2000));
-        QVERIFY(splash.tmrSplash->isActive());
+        QVERIFY(child<QTimer>(splash, "tmrSplash")->isActive());
+        QVERIFY(splash.timerActive());
+        QVERIFY(stopped.isEmpty());
         QVERIFY(ticks.wait(2000));
-        QVERIFY(!splash.tmrSplash->isActive());
+        QVERIFY(!child<QTimer>(splash, "tmrSplash")->isActive());
+        QVERIFY(!splash.timerActive());
+        QCOMPARE(stopped.count(), 1);
         // It never turns on again.
         QTest::qWait(150);
         QCOMPARE(ticks.count(), 2);
-        QVERIFY(!splash.tmrSplash->isActive());
-        QVERIFY(!splash.cmdOK->isVisible());
-        QVERIFY(splash.lblStatus->isVisible());
+        QVERIFY(!child<QTimer>(splash, "tmrSplash")->isActive());
+        QVERIFY(!child<QPushButton>(splash, "cmdOK")->isVisible());
+        QVERIFY(child<QLabel>(splash, "lblStatus")->isVisible());
     }
 
     void loadShowsTitleAndVersion()
     {
         frmSplash splash;
         QCOMPARE(splash.size(), QSize(609, 333));
-        QCOMPARE(splash.lblTitle->text(), kProductName);
-        QCOMPARE(splash.lblVersion->text(), QStringLiteral("Build: %1.%2.%3")
-                                                .arg(KALVET_VERSION_MAJOR)
-                                                .arg(KALVET_VERSION_MINOR)
-                                                .arg(KALVET_VERSION_PATCH));
-        QVERIFY(!splash.FXImage2->pixmap().isNull());
+        QCOMPARE(child<QLabel>(splash, "lblTitle")->text(), kProductName);
+        QCOMPARE(child<QLabel>(splash, "lblVersion")->text(), QStringLiteral("Build: %1.%2.%3")
+                                                                  .arg(KALVET_VERSION_MAJOR)
+                                                                  .arg(KALVET_VERSION_MINOR)
+                                                                  .arg(KALVET_VERSION_PATCH));
+        QVERIFY(!child<QLabel>(splash, "FXImage2")->pixmap().isNull());
     }
 
     void buildText_data()
@@ -69,11 +75,11 @@ private slots:
         about.ConfigureAsAboutBox();
         about.show();
         QVERIFY(about.isModal());
-        QVERIFY(about.cmdOK->isVisible());
-        QCOMPARE(about.cmdOK->text(), QStringLiteral("Done"));
-        QVERIFY(!about.lblStatus->isVisible());
+        QVERIFY(child<QPushButton>(about, "cmdOK")->isVisible());
+        QCOMPARE(child<QPushButton>(about, "cmdOK")->text(), QStringLiteral("Done"));
+        QVERIFY(!child<QLabel>(about, "lblStatus")->isVisible());
         QCOMPARE(about.parentWidget(), &owner);
-        QTest::mouseClick(about.cmdOK, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(about, "cmdOK"), Qt::LeftButton);
         QVERIFY(!about.isVisible());
     }
 };

@@ -31,20 +31,6 @@ using CategoryTree::NodeKey;
 
 namespace {
 
-// Every node as "key<parent", in tree order.
-QStringList treeShape(QTreeWidget *tree)
-{
-    QStringList out;
-    std::function<void(QTreeWidgetItem *)> walk = [&](QTreeWidgetItem *n) {
-        out << NodeKey(n) + QLatin1Char('<') + NodeKey(n->parent());
-        for (int i = 0; i < n->childCount(); ++i)
-            walk(n->child(i));
-    };
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        walk(tree->topLevelItem(i));
-    return out;
-}
-
 // The listed IDs in sorted order.
 QStringList sortedIds(frmMain &w)
 {
@@ -217,6 +203,47 @@ private slots:
 
         // The first click on the tree afterwards is a click.
         tvwMain(c.w)->expandAll();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, centre("Diesel"));
+        QCOMPARE(tvwMain(c.w)->currentItem(), c.node("Diesel"));
+        QCOMPARE(sortedIds(*c.w), QStringList{"D1"});
+    }
+
+    // A press on one node that slides onto another before the release is no click, and a press
+    // on a fixed node starts no drag: the tree stays on the category the list shows, so what
+    // Delete and the commands act on is what the list shows.
+    void treeAndListAgreeAfterAPressAndSlide_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::newRow("All Items onto Steam") << "ROOT" << Qt::LeftButton;
+        QTest::newRow("Uncategorized onto Steam") << "NOCATEGORY" << Qt::LeftButton;
+        QTest::newRow("right button, Diesel onto Steam") << "Diesel" << Qt::RightButton;
+    }
+    void treeAndListAgreeAfterAPressAndSlide()
+    {
+        QFETCH(QString, from);
+        QFETCH(Qt::MouseButton, button);
+        Catalogue c;
+        QApplication::setActiveWindow(c.w.get());
+        QVERIFY(QTest::qWaitForWindowActive(c.w.get()));
+        QWidget *viewport = tvwMain(c.w)->viewport();
+        const auto centre = [&](const QString &name) { return tvwMain(c.w)->visualItemRect(c.node(name)).center(); };
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, centre("Tank"));
+        QCOMPARE(sortedIds(*c.w), QStringList{"T1"});
+
+        QTest::mousePress(viewport, button, {}, centre(from));
+        const QPoint start = centre(from), end = centre("Steam");
+        for (int step = 1; step <= 4; ++step)
+            QTest::mouseMove(viewport, start + (end - start) * step / 4);
+        QTest::mouseRelease(viewport, button, {}, end);
+        QCoreApplication::processEvents();
+
+        QVERIFY(!c.w->runFlags().bDraggingNode);
+        QCOMPARE(NodeKey(tvwMain(c.w)->currentItem()), c.keys["Tank"]);
+        QCOMPARE(tvwMain(c.w)->selectedItems(), QList<QTreeWidgetItem *>{c.node("Tank")});
+        QCOMPARE(sortedIds(*c.w), QStringList{"T1"});
+
+        // A click afterwards is a click.
         QTest::mouseClick(viewport, Qt::LeftButton, {}, centre("Diesel"));
         QCOMPARE(tvwMain(c.w)->currentItem(), c.node("Diesel"));
         QCOMPARE(sortedIds(*c.w), QStringList{"D1"});

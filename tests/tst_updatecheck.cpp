@@ -16,6 +16,7 @@
 #include "platform/msgbox.h"
 #include "platform/netstate.h"
 #include "platform/tray.h"
+#include "support/dialogparts.h"
 #include "support/httptestserver.h"
 #include "support/testmain.h"
 #include "support/updatepublisher.h"
@@ -79,7 +80,7 @@ class TestUpdateCheck : public QObject {
     {
         QStringList texts;
         for (frmAlertWindow *a : frmAlertWindow::OpenAlerts())
-            texts << a->lblMessage->text();
+            texts << child<QLabel>(a, "lblMessage")->text();
         return texts;
     }
     void serveVersion(const QByteArray &body)

@@ -7,7 +7,9 @@
 #include "support/testcertificate.h"
 #include "support/updatepublisher.h"
 #include "updater/Form1.h"
+#include "updater/SwapList.h"
 #include "updater/UpdateInstaller.h"
+#include "updater/UpdateLock.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -75,6 +77,14 @@ mode_t modeOf(const QString &path)
 }
 
 // Every name, mode and byte of a folder, its subfolders included.
+// The line of a swap list for the file now at `path`, as the swap that put it there writes it.
+SwapEntry swapEntry(bool isNew, const QString &path)
+{
+    struct stat st {};
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return {isNew, quint64(st.st_dev), quint64(st.st_ino), QFileInfo(path).fileName()};
+}
+
 QStringList snapshot(const QString &folder)
 {
     QStringList entries;
@@ -448,9 +458,10 @@ private slots:
         writeFile(staging.filePath(QStringLiteral("2")), "new platform", 0644);
         const auto digest = [](const QByteArray &b) { return Sha256Line(b, "x").left(64); };
         const QList<StagedFile> files{
-            {staging.filePath(QStringLiteral("0")), QStringLiteral("Kalvet"), digest("new program")},
-            {staging.filePath(QStringLiteral("1")), QStringLiteral("libnew.so"), digest("new library")},
-            {staging.filePath(QStringLiteral("2")), QStringLiteral("libkalvetplatform.so"), digest("new platform")}};
+            {QStringLiteral("0"), QStringLiteral("Kalvet"), digest("new program")},
+            {QStringLiteral("1"), QStringLiteral("libnew.so"), digest("new library")},
+            {QStringLiteral("2"), QStringLiteral("libkalvetplatform.so"), digest("new platform")}};
+        const HeldFolder held = HeldFolder::open(staging.path());
         SetSwapCheckpointForTesting([&] {
             writeFile(staging.filePath(QStringLiteral("other")), "hostile platform", 0644);
             QCOMPARE(::rename(QFile::encodeName(staging.filePath(QStringLiteral("other"))).constData(),
@@ -460,7 +471,7 @@ private slots:
         const auto noHook = qScopeGuard([] { SetSwapCheckpointForTesting(nullptr); });
         QString message;
         try {
-            InstallStagedFiles(dir->path(), files);
+            InstallStagedFiles(dir->path(), held, files);
         } catch (const InstallRefused &e) {
             message = e.description();
         }
@@ -480,13 +491,18 @@ private slots:
         const QString backup = inFolder(QStringLiteral(".patchwell-backup"));
         QVERIFY(QDir().mkpath(backup));
         writeFile(backup + QStringLiteral("/Kalvet"), kOldProgram, 0755);
-        writeFile(backup + QStringLiteral("/swap.lst"), "replaced\tKalvet\nnew\tlibHoverly.so\n", 0600);
         writeFile(program(), "new program", 0755);
         writeFile(inFolder(QStringLiteral("libHoverly.so")), "new library", 0755);
+        writeFile(
+            backup + QStringLiteral("/swap.lst"),
+            SwapListText({swapEntry(false, program()), swapEntry(true, inFolder(QStringLiteral("libHoverly.so")))}),
+            0600);
         QVERIFY(QDir().mkpath(inFolder(QStringLiteral(".patchwell-staging-abc123"))));
         writeFile(inFolder(QStringLiteral(".patchwell-staging-abc123/Kalvet.part")), "half", 0644);
 
-        RecoverInterruptedInstall(dir->path());
+        const RecoveryReport report = RecoverInterruptedInstall(dir->path());
+        QCOMPARE(report.failure, QString());
+        QCOMPARE(report.leftFiles, QStringList());
         QCOMPARE(readAll(program()), kOldProgram);
         QCOMPARE(leftovers(), QStringList());
     }
@@ -676,7 +692,10 @@ private slots:
         QTest::newRow("catalogue") << QByteArray("data.mdb") << catalogue;
         QTest::newRow("catalogue, other case") << QByteArray("Data.MDB") << catalogue;
         QTest::newRow("catalogue's journal") << QByteArray("data.mdb-journal") << catalogue;
+        QTest::newRow("catalogue's write-ahead log") << QByteArray("data.mdb-wal") << catalogue;
+        QTest::newRow("copy a compaction makes") << QByteArray("data.mdb.Ab12Cd.compact") << catalogue;
         QTest::newRow("configured catalogue") << QByteArray("trains.sqlite") << catalogue;
+        QTest::newRow("configured catalogue's shared memory") << QByteArray("Trains.sqlite-shm") << catalogue;
         QTest::newRow("settings") << QByteArray("config.ini") << QStringLiteral("it holds the settings");
         QTest::newRow("set-up switches") << QByteArray("kalvetsetup.txt") << QStringLiteral("it holds the user's set-up switches");
         QTest::newRow("quick-start switch") << QByteArray("StartInfoReq.txt") << QStringLiteral("it holds the user's set-up switches");
@@ -691,9 +710,9 @@ private slots:
         QFETCH(QString, why);
         QFile ini(inFolder(QStringLiteral("config.ini")));
         QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ini.write("[Settings]\r\nDatabase=" + QFile::encodeName(m_keys.filePath(QStringLiteral("elsewhere/trains.sqlite")))
-                  + "\r\nUpdateHost=" + server->hostAndPort().toLatin1() + "\r\nUpdatePublicKey="
-                  + m_publisher.publicKey.toLatin1() + "\r\n");
+        ini.write("[Settings]\r\nDatabase=" + QFile::encodeName(inFolder(QStringLiteral("trains.sqlite")))
+                  + "\r\nUpdateHost=" + server->hostAndPort().toLatin1()
+                  + "\r\nUpdatePublicKey=" + m_publisher.publicKey.toLatin1() + "\r\n");
         ini.close();
         writeFile(inFolder(QStringLiteral("data.mdb")), "the catalogue", 0644);
         writeFile(inFolder(QStringLiteral("kalvetsetup.txt")), "True;True\r\n", 0644);
@@ -746,6 +765,150 @@ private slots:
                  kNotInstalled + "the downloaded file Kalvet changed after its SHA-256 digest was checked.");
         QCOMPARE(snapshot(dir->path()), before);
         verifyIdleLook(w);
+    }
+
+    // Someone who can write the program folder moves the staging folder away while the program
+    // is downloaded and puts a link to another folder at its name. Refused or honest, the update
+    // never works through that link: the other folder stays whole, the folder that was moved is
+    // emptied through the descriptor held since it was made, and the installed files stay as
+    // they were (the name no longer holds the folder the update made).
+    void linkAtTheStagingName_data()
+    {
+        QTest::addColumn<bool>("honest");
+        QTest::newRow("refused update") << false;
+        QTest::newRow("honest update") << true;
+    }
+    void linkAtTheStagingName()
+    {
+        QFETCH(bool, honest);
+        QTemporaryDir outside;
+        writeFile(outside.filePath(QStringLiteral("precious.txt")), "the user's file", 0644);
+        writeFile(outside.filePath(QStringLiteral("0")), "named like a download", 0644);
+        writeFile(outside.filePath(QStringLiteral("newVersionFiles.txt")), "named like the list", 0644);
+        QVERIFY(QDir(outside.path()).mkdir(QStringLiteral("sub")));
+        writeFile(outside.filePath(QStringLiteral("sub/deep.txt")), "deep", 0644);
+        const QStringList outsideBefore = snapshot(outside.path());
+        const QByteArray body = newProgram();
+        serve(body, sha256Line(honest ? body : QByteArray("other bytes"), "Kalvet.exe"));
+        const QString moved = inFolder(QStringLiteral("moved-away"));
+        QString staging;
+        Form1 w;
+        // The program's request arrives after the list was staged and before a byte of the
+        // program is: the server answers it only once the link is in place.
+        connect(server, &HttpTestServer::requestReceived, &w, [&](const QByteArray &target) {
+            if (target != kProgramPath || !staging.isEmpty())
+                return;
+            const QStringList found =
+                QDir(dir->path()).entryList({QStringLiteral(".patchwell-staging-*")}, QDir::Dirs | QDir::Hidden);
+            QCOMPARE(found.size(), 1);
+            staging = inFolder(found.first());
+            QVERIFY(QDir().rename(staging, moved));
+            QVERIFY(QFile::link(outside.path(), staging));
+        });
+        w.cmdUpdate->click();
+
+        QVERIFY(!staging.isEmpty());
+        QCOMPARE(snapshot(outside.path()), outsideBefore);
+        QCOMPARE(TestAnswerer::boxes().size(), 1);
+        QCOMPARE(TestAnswerer::boxes()[0].prompt,
+                 honest ? kNotInstalled + "the staging folder " + staging + " was replaced while the update ran."
+                        : kNotInstalled
+                              + "the SHA-256 digest of the downloaded file Kalvet.exe does not match the "
+                                "one the update server lists.");
+        QCOMPARE(readAll(program()), kOldProgram);
+        QCOMPARE(QDir(moved).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QVERIFY(QFileInfo(staging).isSymLink());
+        QCOMPARE(leftovers({QStringLiteral("moved-away"), QFileInfo(staging).fileName()}), QStringList());
+        verifyIdleLook(w);
+    }
+
+    // A name the program folder's file system cannot hold (in bytes) is refused before anything
+    // is fetched, so no swap can fail half-way on it; Kalvet then starts as usual.
+    void nameLongerThanTheFileSystemAllows_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("256 bytes") << QString(256, QLatin1Char('n'));
+        QTest::newRow("100 characters of three bytes") << QString(100, QChar(0x20AC));
+    }
+    void nameLongerThanTheFileSystemAllows()
+    {
+        QFETCH(QString, name);
+        const QByteArray body = newProgram();
+        publish(sha256Line(body, "Kalvet.exe") + sha256Line("long", name.toUtf8()), {{"Kalvet.exe", body}});
+        const QStringList before = snapshot(dir->path());
+
+        Form1 w;
+        w.cmdUpdate->click();
+        QCOMPARE(TestAnswerer::boxes().size(), 1);
+        QCOMPARE(TestAnswerer::boxes()[0].prompt, kNotInstalled + "the update's list of files names " + name.left(60)
+                                                      + "..., a name longer than the file system of " + dir->path()
+                                                      + " allows.");
+        QCOMPARE(snapshot(dir->path()), before);
+        for (const HttpTestRequest &r : server->requests())
+            QVERIFY(r.target == kListPath || r.target == kSignaturePath);
+
+        QString message;
+        QVERIFY(FinishInterruptedUpdate(dir->path(), &message));
+        QCOMPARE(message, QString());
+        QCOMPARE(snapshot(dir->path()), before);
+    }
+
+    // A catalogue kept in another folder shares no name with the program's files: whatever it
+    // is called, an honest release goes in, and the catalogue is not touched.
+    void catalogueElsewhereDoesNotBlockAnUpdate_data()
+    {
+        QTest::addColumn<QString>("catalogue");
+        QTest::newRow("named like the program") << QStringLiteral("Kalvet");
+        QTest::newRow("named like the libraries' prefix") << QStringLiteral("lib");
+    }
+    void catalogueElsewhereDoesNotBlockAnUpdate()
+    {
+        QFETCH(QString, catalogue);
+        QTemporaryDir elsewhere;
+        const QString path = elsewhere.filePath(catalogue);
+        writeFile(path, "the catalogue", 0644);
+        QFile ini(inFolder(QStringLiteral("config.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write("[Settings]\r\nDatabase=" + QFile::encodeName(path)
+                  + "\r\nUpdateHost=" + server->hostAndPort().toLatin1()
+                  + "\r\nUpdatePublicKey=" + m_publisher.publicKey.toLatin1() + "\r\n");
+        ini.close();
+        writeFile(inFolder(QStringLiteral("libHoverly.so")), "old hoverly", 0644);
+        const QByteArray body = newProgram(), hoverly(40000, 'h'), patchwell("#!/bin/sh\necho patchwell\n");
+        publish(sha256Line(body, "Kalvet.exe") + sha256Line(patchwell, "KalvetPatchwell")
+                    + sha256Line(hoverly, "libHoverly.so"),
+                {{"Kalvet.exe", body}, {"KalvetPatchwell", patchwell}, {"libHoverly.so", hoverly}});
+
+        Form1 w;
+        w.cmdUpdate->click();
+        QCOMPARE(TestAnswerer::boxes().size(), 1);
+        QCOMPARE(TestAnswerer::boxes()[0].prompt, QStringLiteral("Patchwell Completed Successfully!"));
+        QCOMPARE(readAll(program()), body);
+        QCOMPARE(readAll(inFolder(QStringLiteral("libHoverly.so"))), hoverly);
+        QCOMPARE(readAll(inFolder(QStringLiteral("KalvetPatchwell"))), patchwell);
+        QCOMPARE(readAll(path), QByteArray("the catalogue"));
+        QCOMPARE(leftovers({QStringLiteral("libHoverly.so"), QStringLiteral("KalvetPatchwell")}), QStringList());
+    }
+
+    // A library installed as a link to its file is a file of the installed version like any
+    // other: a list that leaves it out would leave the old library beside the new program.
+    void linkedLibraryCountsAsInstalled()
+    {
+        writeFile(inFolder(QStringLiteral("libHoverly.so.1")), "old hoverly", 0644);
+        QVERIFY(QFile::link(QStringLiteral("libHoverly.so.1"), inFolder(QStringLiteral("libHoverly.so"))));
+        const QByteArray body = newProgram();
+        serve(body, sha256Line(body, "Kalvet.exe"));
+        const QStringList before = snapshot(dir->path());
+
+        Form1 w;
+        w.cmdUpdate->click();
+        QCOMPARE(TestAnswerer::boxes().size(), 1);
+        QCOMPARE(TestAnswerer::boxes()[0].prompt,
+                 kNotInstalled
+                     + "the update's list of files does not name libHoverly.so, a file of the installed "
+                       "version: an update must bring every program file, or the old and the new would be mixed.");
+        QCOMPARE(snapshot(dir->path()), before);
+        QVERIFY(QFileInfo(inFolder(QStringLiteral("libHoverly.so"))).isSymLink());
     }
 
     // An empty file is a file of the release like any other (its digest says it is empty, so

@@ -7,6 +7,7 @@
 #include "dialogs/frmSplashShutDown.h"
 #include "mainwindow/frmMain.h"
 #include "platform/apppath.h"
+#include "support/dialogparts.h"
 #include "support/testmain.h"
 
 #include <QDir>
@@ -92,10 +93,10 @@ private slots:
         auto *label = w->findChild<QLabel *>(control);
         QVERIFY(label);
         QCOMPARE(label->text(), text);
-        QVERIFY(w->Label6->text().startsWith(QStringLiteral("5. ")));
-        QCOMPARE(w->cmdDone->text(), QStringLiteral("Done"));
-        QCOMPARE(w->copyPanel->caption(), frmNew::FooterText());
-        QVERIFY(!w->copyPanel->caption().isEmpty());
+        QVERIFY(child<QLabel>(w, "Label6")->text().startsWith(QStringLiteral("5. ")));
+        QCOMPARE(child<QPushButton>(w, "cmdDone")->text(), QStringLiteral("Done"));
+        QCOMPARE(child<SSPanel>(w, "copyPanel")->caption(), frmNew::FooterText());
+        QVERIFY(!child<SSPanel>(w, "copyPanel")->caption().isEmpty());
     }
 
     // The same window while it is open; "Done" closes it and the next opening makes a new one.
@@ -107,13 +108,13 @@ private slots:
         frmNew::instance()->showModeless();
         QCOMPARE(WindowAnswerer::shown(), QStringList({"frmNew", "frmNew"}));
         QPointer<frmNew> gone = first;
-        first->cmdDone->click();
+        child<QPushButton>(first, "cmdDone")->click();
         QVERIFY(!frmNew::existing());
         QTRY_VERIFY(!gone);
         frmNew *second = frmNew::instance();
         QVERIFY(second);
         QVERIFY(second->isHidden());
-        QCOMPARE(second->copyPanel->caption(), frmNew::FooterText());
+        QCOMPARE(child<SSPanel>(second, "copyPanel")->caption(), frmNew::FooterText());
     }
 
     void shutDownLoads()
@@ -122,14 +123,15 @@ private slots:
         QCOMPARE(frmSplashShutDown::instance(), s);
         QVERIFY(s->windowFlags().testFlag(Qt::FramelessWindowHint));
         QVERIFY(s->windowFlags().testFlag(Qt::Tool));
-        QCOMPARE(s->InfoPanel->caption(), QStringLiteral("  Kalvet is shutting down, Please wait..."));
-        QCOMPARE(s->cntPanel->caption(), QStringLiteral("10"));
-        QVERIFY(s->Timer1->isActive());
-        QCOMPARE(s->Timer1->interval(), 5000);
-        QVERIFY(s->Timer2->isActive());
-        QCOMPARE(s->Timer2->interval(), 500);
-        QCOMPARE(s->FXImage2->pixmap().size(), QSize(600, 290));
-        s->Timer1->stop();
+        QCOMPARE(child<SSPanel>(s, "InfoPanel")->caption(),
+                 QStringLiteral("  Kalvet is shutting down, Please wait..."));
+        QCOMPARE(child<SSPanel>(s, "cntPanel")->caption(), QStringLiteral("10"));
+        QVERIFY(child<QTimer>(s, "Timer1")->isActive());
+        QCOMPARE(child<QTimer>(s, "Timer1")->interval(), 5000);
+        QVERIFY(child<QTimer>(s, "Timer2")->isActive());
+        QCOMPARE(child<QTimer>(s, "Timer2")->interval(), 500);
+        QCOMPARE(child<QLabel>(s, "FXImage2")->pixmap().size(), QSize(600, 290));
+        child<QTimer>(s, "Timer1")->stop();
     }
 
     // Ticks every 500 ms: "10" twice, "9" after one second, "1" at the tenth tick and "0" with it.
@@ -149,13 +151,14 @@ private slots:
         QFETCH(QString, count);
         QFETCH(bool, final);
         frmSplashShutDown *s = frmSplashShutDown::instance();
-        s->Timer1->stop(); // the hand-over is tested on its own
+        child<QTimer>(s, "Timer1")->stop(); // the hand-over is tested on its own
         for (int i = 0; i < ticks; ++i)
-            s->Timer2_Timer();
-        QCOMPARE(s->cntPanel->caption(), count);
-        QCOMPARE(s->InfoPanel->caption(), final ? QStringLiteral("     Kalvet is shutting down!")
-                                                : QStringLiteral("  Kalvet is shutting down, Please wait..."));
-        QCOMPARE(s->Timer2->isActive(), !final);
+            fireTimer(child<QTimer>(s, "Timer2"));
+        QCOMPARE(child<SSPanel>(s, "cntPanel")->caption(), count);
+        QCOMPARE(child<SSPanel>(s, "InfoPanel")->caption(),
+                 final ? QStringLiteral("     Kalvet is shutting down!")
+                       : QStringLiteral("  Kalvet is shutting down, Please wait..."));
+        QCOMPARE(child<QTimer>(s, "Timer2")->isActive(), !final);
     }
 
     // The utility starts once, from the program folder, without arguments, before the main
@@ -172,9 +175,9 @@ private slots:
         w->hide();
         QPointer<frmSplashShutDown> window = s;
 
-        s->Timer1_Timer();
+        fireTimer(child<QTimer>(s, "Timer1"));
         QVERIFY(!w->IsUnloaded()); // the utility was started first
-        s->Timer1_Timer();
+        fireTimer(child<QTimer>(s, "Timer1"));
         QVERIFY(!frmSplashShutDown::existing());
         QTRY_COMPARE(m_ends, 1);
         QVERIFY(w->IsUnloaded());
@@ -210,7 +213,7 @@ private slots:
         s->showModeless();
         w.hide();
 
-        s->Timer1_Timer();
+        fireTimer(child<QTimer>(s, "Timer1"));
         QCOMPARE(TestAnswerer::boxes().size(), 1);
         const RecordedBox box = TestAnswerer::boxes().first();
         QVERIFY(box.prompt.startsWith(reason));

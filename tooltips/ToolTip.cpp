@@ -62,7 +62,6 @@ void ToolTip::Attach(HWND formhWnd, IDispatch *control, const QString &text)
         raiseError(vberr::ObjectDoesNotSupport);
     DestroyTipWindow(this);
     m_ControlName = controlName;
-    m_OwnerFormHwnd = formhWnd;
     m_ControlHwnd = controlHwnd;
     m_Text = text;
     m_attached = true;

@@ -19,7 +19,6 @@ public:
     void Attach(HWND formhWnd, IDispatch *control, const QString &text);
     bool attached() const { return m_attached; }
     const QString &ControlName() const { return m_ControlName; }
-    HWND OwnerFormHwnd() const { return m_OwnerFormHwnd; }
     HWND ControlHwnd() const { return m_ControlHwnd; }
     HWND TipHwnd() const { return m_TipHwnd; }
     void setTipHwnd(HWND h) { m_TipHwnd = h; }
@@ -39,7 +38,6 @@ private:
     ComPtr<_ToolTipStyle> m_Style;
     bool m_attached = false;
     QString m_ControlName;
-    HWND m_OwnerFormHwnd = 0;
     HWND m_ControlHwnd = 0;
     HWND m_TipHwnd = 0;
 };

@@ -62,7 +62,6 @@ ComPtr<ToolTip> TipOfWindow(HWND hWnd)
     return ComPtr<ToolTip>(s_hooks->Item(key));
 }
 
-int HookedWindowCount() { return s_hooks ? s_hooks->Count() : 0; }
 
 namespace {
 

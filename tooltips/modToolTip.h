@@ -48,7 +48,6 @@ QString HookKey(HWND hWnd);
 // The tooltip registered for a window, with a reference for the caller; null when none.
 ComPtr<ToolTip> TipOfWindow(HWND hWnd);
 // Number of registered windows (0 when the registry does not exist).
-int HookedWindowCount();
 
 // The layout of a balloon for the pointer at screen position `pointer`: a tooltip without a
 // style uses the defaults of a fresh style.

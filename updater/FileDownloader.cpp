@@ -10,6 +10,7 @@
 #include <QScopeGuard>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 constexpr qint64 kChunkBytes = 1024;
@@ -109,6 +110,17 @@ void FileDownloader::DiscardTransferFile()
 bool FileDownloader::DownloadFile(const QString &strURL, const QString &strDestination, const QString &UserName,
                                   const QString &Password)
 {
+    return download(strURL, strDestination, nullptr, QString(), UserName, Password);
+}
+
+bool FileDownloader::DownloadFile(const QString &strURL, const HeldFolder &folder, const QString &name)
+{
+    return download(strURL, folder.filePath(name), &folder, name, QString(), QString());
+}
+
+bool FileDownloader::download(const QString &strURL, const QString &strDestination, const HeldFolder *heldFolder,
+                              const QString &heldName, const QString &UserName, const QString &Password)
+{
     if (m_running)
         return false;
     m_running = true;
@@ -201,15 +213,21 @@ bool FileDownloader::DownloadFile(const QString &strURL, const QString &strDesti
     // The body, into the transfer file.
     const auto transfer = [&] {
         try {
-            const QString folder = PathPart(strDestination, false, false);
-            if (folder != strDestination && !folder.isEmpty() && !QFileInfo(folder).isDir()) {
-                if (!QDir().mkdir(folder))
-                    raiseError(vberr::PathNotFound);
+            if (heldFolder) {
+                struct stat st {};
+                if (heldFolder->statEntry(heldName, &st) == 0 && S_ISDIR(st.st_mode))
+                    raiseError(vberr::PathFileAccessError);
+                m_transfer.create(*heldFolder, heldName);
+            } else {
+                const QString folder = PathPart(strDestination, false, false);
+                if (folder != strDestination && !folder.isEmpty() && !QFileInfo(folder).isDir()) {
+                    if (!QDir().mkdir(folder))
+                        raiseError(vberr::PathNotFound);
+                }
+                if (PathPart(strDestination, true, false).isEmpty() || QFileInfo(strDestination).isDir())
+                    raiseError(vberr::PathFileAccessError);
+                m_transfer.create(strDestination);
             }
-            if (PathPart(strDestination, true, false).isEmpty() || QFileInfo(strDestination).isDir())
-                raiseError(vberr::PathFileAccessError);
-
-            m_transfer.create(strDestination);
             char chunk[kChunkBytes];
             qint64 shownPercent = -1; // the text is made again only when the number changes
             QString percentText;
@@ -256,7 +274,7 @@ bool FileDownloader::DownloadFile(const QString &strURL, const QString &strDesti
     if (haveTransfer && !failed && !m_cancelRequested && !m_inet->BodyFailed()
         && (announced < 0 || received == announced)) {
         try {
-            m_transfer.commit(strDestination);
+            m_transfer.commit();
             complete = true;
             if (m_computeSha256)
                 m_sha256 = hash.result().toHex();

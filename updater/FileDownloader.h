@@ -27,6 +27,10 @@ public:
     bool DownloadFile(const QString &strURL, const QString &strDestination, const QString &UserName = QString(),
                       const QString &Password = QString());
 
+    // The same into the file `name` of a folder held open: the body is written, and renamed into
+    // place, inside that very folder, whatever its name holds meanwhile.
+    bool DownloadFile(const QString &strURL, const HeldFolder &folder, const QString &name);
+
     bool CancelRequested() const { return m_cancelRequested; }
 
     // Removes the transfer file of a running download; for a caller that ends the process
@@ -72,6 +76,8 @@ signals:
     void DownloadReceived(qint64 bytes);
 
 private:
+    bool download(const QString &strURL, const QString &strDestination, const HeldFolder *heldFolder,
+                  const QString &heldName, const QString &UserName, const QString &Password);
     void pumpMessages();
 
     InetTransfer *m_inet;

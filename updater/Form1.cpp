@@ -150,7 +150,6 @@ void Form1::setStatus(const QString &caption, OleColor color, int style)
 {
     infoPanel1->setText(caption);
     m_statusColor = color;
-    m_statusStyle = style;
     setForeColor(infoPanel1, QPalette::WindowText, color);
     infoPanel1->setFrameStyle(QFrame::Panel | (style == 3 ? QFrame::Sunken : QFrame::Raised));
 }
@@ -221,26 +220,29 @@ constexpr qint64 kSignatureBytes = 4 * 1024;
 
 const QString kNotInstalled = QStringLiteral("The update was not installed: ");
 
-QByteArray readSmallFile(const QString &path)
+// At most `maxBytes` of a file of the staging folder (the list's checks refuse a longer one).
+QByteArray readStaged(const HeldFolder &staging, const QString &name, qint64 maxBytes)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.read(kListBytes + 1) : QByteArray();
+    QByteArray bytes;
+    staging.readFile(name, maxBytes, &bytes);
+    return bytes.left(maxBytes + 1);
+}
+
+// A long name shortened for a message.
+QString shortName(const QString &name)
+{
+    return name.size() > 60 ? name.left(60) + QStringLiteral("...") : name;
 }
 
 } // namespace
 
-QString Form1::StagingFolder() const
-{
-    return m_staging ? m_staging->path() : QString();
-}
-
-bool Form1::Download(const QString &url, const QString &destination, qint64 maximumSize, bool quiet)
+bool Form1::Download(const QString &url, const QString &staged, qint64 maximumSize, bool quiet)
 {
     m_listPhase = quiet;
     const qint64 usual = FileDownloader->maximumSize();
     if (maximumSize > 0)
         FileDownloader->setMaximumSize(maximumSize);
-    const bool ok = FileDownloader->DownloadFile(url, destination);
+    const bool ok = FileDownloader->DownloadFile(url, m_staging, staged);
     FileDownloader->setMaximumSize(usual);
     m_listPhase = false;
     // Errors and cancels have already set the window when the call returned False.
@@ -267,27 +269,29 @@ void Form1::RunUpdate(const QString &url)
         return;
     }
 
-    // Everything goes to a staging folder of its own inside the program folder first.
-    m_staging = std::make_unique<QTemporaryDir>(QDir(folder).filePath(QString::fromLatin1(kStagingPrefix) + QStringLiteral("XXXXXX")));
-    if (!m_staging->isValid()) {
-        const QString why = m_staging->errorString();
-        m_staging.reset();
-        ShowUpdateRefused(QStringLiteral("Cannot write file to disk.\r\rError 70: the staging folder cannot be made in %1 (%2)")
-                              .arg(QDir::toNativeSeparators(folder), why));
+    // Everything goes to a staging folder of its own inside the program folder first, worked
+    // only through its descriptor: whatever is put at its name meanwhile is never followed.
+    int madeError = 0;
+    const HeldFolder programFolder = HeldFolder::open(folder, &madeError);
+    if (programFolder.isValid())
+        m_staging = HeldFolder::makeUniqueIn(programFolder, QString::fromLatin1(kStagingPrefix), &madeError);
+    if (!m_staging.isValid()) {
+        ShowUpdateRefused(
+            QStringLiteral("Cannot write file to disk.\r\rError 70: the staging folder cannot be made in %1 (%2)")
+                .arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(std::strerror(madeError))));
         return;
     }
-    const auto staged = [this](const QString &name) { return QDir(StagingFolder()).filePath(name); };
-    const auto done = qScopeGuard([this] { m_staging.reset(); });
+    const auto done = qScopeGuard([this] { m_staging.remove(); });
 
-    const QString listFile = staged(QStringLiteral("newVersionFiles.txt"));
+    const QString listFile = QStringLiteral("newVersionFiles.txt");
     if (!Download(programUrl.resolved(QUrl(kUpdateVersionFilesPath)).toString(), listFile, kListBytes, true))
         return;
-    const QByteArray list = readSmallFile(listFile);
+    const QByteArray list = readStaged(m_staging, listFile, kListBytes);
     if (!key.isEmpty()) {
-        const QString signatureFile = staged(QStringLiteral("newVersionFiles.txt.sig"));
+        const QString signatureFile = QStringLiteral("newVersionFiles.txt.sig");
         if (!Download(programUrl.resolved(QUrl(kUpdateSignaturePath)).toString(), signatureFile, kSignatureBytes, true))
             return;
-        if (VerifyListSignature(list, readSmallFile(signatureFile), key) != SignatureCheck::Valid) {
+        if (VerifyListSignature(list, readStaged(m_staging, signatureFile, kListBytes), key) != SignatureCheck::Valid) {
             ShowUpdateRefused(kNotInstalled + QStringLiteral("the signature of the update's list of files does not "
                                                              "match the key UpdatePublicKey in config.ini."));
             return;
@@ -326,6 +330,14 @@ void Form1::RunUpdate(const QString &url)
                                                   .arg(files[i].name, reason));
             return;
         }
+        // A name the file system cannot hold would only fail in the middle of the swap.
+        if (NameTooLong(files[i].name, folder)) {
+            ShowUpdateRefused(kNotInstalled
+                              + QStringLiteral("the update's list of files names %1, a name longer than "
+                                               "the file system of %2 allows.")
+                                    .arg(shortName(files[i].name), QDir::toNativeSeparators(folder)));
+            return;
+        }
         if (i != program && (files[i].name == kUpdatedProgramName || files[i].name == programName)) {
             ShowUpdateRefused(kNotInstalled + QStringLiteral("the update's list of files names the program twice."));
             return;
@@ -361,7 +373,7 @@ void Form1::RunUpdate(const QString &url)
         const QString name = isProgram ? kUpdatedProgramName : file.name;
         // Downloads are staged under their place in the list, never under a release name, so no
         // file of the release shares a name with another one's transfer file.
-        const QString destination = staged(QString::number(install.size()));
+        const QString destination = QString::number(install.size());
         if (file.sha256 == kEmptyFileSha256) {
             // An empty file is fully described by its digest: nothing to fetch.
             if (!MakeEmptyFile(destination, file.name))
@@ -387,7 +399,7 @@ void Form1::RunUpdate(const QString &url)
     }
 
     try {
-        InstallStagedFiles(folder, install);
+        InstallStagedFiles(folder, m_staging, install);
     } catch (const InstallRefused &e) {
         ShowUpdateRefused(kNotInstalled + e.description() + QStringLiteral("."));
         return;
@@ -397,13 +409,13 @@ void Form1::RunUpdate(const QString &url)
         return;
     }
     // The staging folder goes before the message waits on the user.
-    m_staging.reset();
+    m_staging.remove();
     ShowUpdateComplete();
 }
 
-bool Form1::MakeEmptyFile(const QString &path, const QString &name)
+bool Form1::MakeEmptyFile(const QString &staged, const QString &name)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = m_staging.openFile(staged, O_WRONLY | O_CREAT | O_EXCL, 0600);
     if (fd < 0) {
         ShowUpdateRefused(kNotInstalled + QStringLiteral("the empty file %1 cannot be made in the staging folder (%2).")
                                               .arg(name, QString::fromLocal8Bit(std::strerror(errno))));
@@ -470,7 +482,7 @@ void Form1::Form_Unload()
     FileDownloader->Cancel();
     // Only files this window made: the download's transfer file and the staging folder.
     FileDownloader->DiscardTransferFile();
-    m_staging.reset();
+    m_staging.remove();
     processEnder()(0);
 }
 

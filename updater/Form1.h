@@ -6,10 +6,10 @@
 // all of them are swapped in together.
 #pragma once
 #include "platform/color.h"
+#include "platform/heldfolder.h"
 #include "updater/FileDownloader.h"
 #include "updater/ProgressBar.h"
 
-#include <QTemporaryDir>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -44,7 +44,6 @@ public:
     // Appearance by the numbers the window sets: a 3-D style (3 inset, 0 flat) and, for the
     // button, an emphasis flag. Text colours are 0x00BBGGRR values.
     OleColor StatusForeColor() const { return m_statusColor; }
-    int StatusStyle() const { return m_statusStyle; }
     OleColor ButtonForeColor() const { return m_buttonColor; }
     bool ButtonEmphasis() const { return m_buttonEmphasis; }
     int ButtonStyle() const { return m_buttonStyle; }
@@ -66,12 +65,12 @@ private:
 
     // The downloads, the checks and the installation, after the button went to Cancel.
     void RunUpdate(const QString &url);
-    // One download into the staging folder; False when it failed or the user cancelled or
-    // closed. maximumSize 0 keeps the downloader's own; quiet downloads leave the bar alone.
-    bool Download(const QString &url, const QString &destination, qint64 maximumSize, bool quiet);
-    QString StagingFolder() const;
+    // One download into the file `staged` of the staging folder; False when it failed or the
+    // user cancelled or closed. maximumSize 0 keeps the downloader's own; quiet downloads leave
+    // the bar alone.
+    bool Download(const QString &url, const QString &staged, qint64 maximumSize, bool quiet);
     // An empty file of the release, made in the staging folder; False (and refused) when it cannot be.
-    bool MakeEmptyFile(const QString &path, const QString &name);
+    bool MakeEmptyFile(const QString &staged, const QString &name);
     void ShowUpdateComplete();
     void ShowUpdateRefused(const QString &reason);
     void ShowIdle();
@@ -82,13 +81,13 @@ private:
     void setButtonStyle(int style);
 
     OleColor m_statusColor = 0;
-    int m_statusStyle = 0;
     OleColor m_buttonColor = 0;
     bool m_buttonEmphasis = false;
     int m_buttonStyle = 0;
     bool m_listPhase = false;
     QString m_downloadName; // the file being downloaded, as the status line names it
-    std::unique_ptr<QTemporaryDir> m_staging;
+    // The update's own folder inside the program folder, worked only through its descriptor.
+    HeldFolder m_staging;
     bool m_unloaded = false;
     bool m_centred = false;
 };

@@ -159,15 +159,6 @@ void ProgressBar::InitProperties()
 
 namespace {
 const OleColor kDefaultEffectColor = 0x00C8C8C8;
-
-template <typename Let>
-void readNumber(const PropertyBag &bag, const char *key, qint64 defaultValue, Let let)
-{
-    bool ok = false;
-    const qint64 v = bag.ReadProperty(QString::fromLatin1(key), defaultValue).toLongLong(&ok);
-    if (ok)
-        let(v);
-}
 } // namespace
 
 void ProgressBar::ReadProperties(const PropertyBag &bag)

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,20 +37,39 @@ QString TransferFile::pathFor(const QString &destination)
 
 void TransferFile::create(const QString &destination)
 {
+    const qsizetype slash = destination.lastIndexOf(QLatin1Char('/'));
+    const QString folderPath = slash < 0    ? QStringLiteral(".")
+                               : slash == 0 ? QStringLiteral("/")
+                                            : destination.left(slash);
+    const QString name = destination.mid(slash + 1);
+    int error = 0;
+    const HeldFolder folder = HeldFolder::open(folderPath, &error);
+    if (!folder.isValid())
+        raiseFileSystemError(error, false);
+    create(folder, name);
+}
+
+void TransferFile::create(const HeldFolder &folder, const QString &name)
+{
     discard();
     m_committed = false;
     m_written = m_writtenBack = 0;
     m_buffer.clear();
-    const QString path = pathFor(destination);
-    const QByteArray name = encoded(path);
-    // A leftover of an earlier attempt goes; a link is removed itself, never followed.
-    if (::unlink(name.constData()) != 0 && errno != ENOENT)
+    if (name.isEmpty() || name.contains(QLatin1Char('/')))
+        raiseError(vberr::PathFileAccessError);
+    m_folder = folder.duplicate();
+    if (!m_folder.isValid())
         raiseFileSystemError(errno, false);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    m_name = name;
+    m_partName = pathFor(name);
+    // A leftover of an earlier attempt goes; a link is removed itself, never followed.
+    if (const int removed = m_folder.removeFile(m_partName); removed != 0 && removed != ENOENT)
+        raiseFileSystemError(removed, false);
+    const int fd = m_folder.openFile(m_partName, O_WRONLY | O_CREAT | O_EXCL, 0644);
     if (fd < 0)
         raiseFileSystemError(errno, false);
     m_fd = fd;
-    m_path = path;
+    m_path = m_folder.filePath(m_partName);
     m_buffer.reserve(kBufferBytes);
 }
 
@@ -93,7 +113,7 @@ void TransferFile::finish()
     writeOut();
 }
 
-void TransferFile::commit(const QString &destination)
+void TransferFile::commit()
 {
     if (m_fd < 0)
         raiseError(vberr::PathFileAccessError);
@@ -102,12 +122,13 @@ void TransferFile::commit(const QString &destination)
         raiseError(vberr::PathFileAccessError);
     // A replaced program keeps its mode, execute bits included.
     struct stat old {};
-    if (::lstat(encoded(destination).constData(), &old) == 0 && S_ISREG(old.st_mode))
+    if (m_folder.statEntry(m_name, &old) == 0 && S_ISREG(old.st_mode))
         ::fchmod(m_fd, old.st_mode & 0777);
-    if (::rename(encoded(m_path).constData(), encoded(destination).constData()) != 0)
+    if (::renameat(m_folder.fd(), encoded(m_partName).constData(), m_folder.fd(), encoded(m_name).constData()) != 0)
         raiseFileSystemError(errno);
     m_committed = true;
     close();
+    m_folder.close();
 }
 
 void TransferFile::close()
@@ -121,21 +142,22 @@ void TransferFile::close()
 bool TransferFile::nameHoldsMine() const
 {
     struct stat mine {}, named {};
-    return m_fd >= 0 && !m_path.isEmpty() && ::fstat(m_fd, &mine) == 0
-           && ::lstat(encoded(m_path).constData(), &named) == 0 && S_ISREG(named.st_mode)
-           && mine.st_dev == named.st_dev && mine.st_ino == named.st_ino;
+    return m_fd >= 0 && !m_partName.isEmpty() && ::fstat(m_fd, &mine) == 0
+           && m_folder.statEntry(m_partName, &named) == 0 && S_ISREG(named.st_mode) && SameFile(mine, named);
 }
 
 void TransferFile::discard()
 {
     unlinkName();
     close();
+    m_folder.close();
     m_path.clear();
+    m_partName.clear();
     m_buffer.clear();
 }
 
 void TransferFile::unlinkName()
 {
     if (!m_committed && nameHoldsMine())
-        ::unlink(encoded(m_path).constData());
+        m_folder.removeFile(m_partName);
 }

@@ -2,14 +2,17 @@
 
 #include "platform/vberror.h"
 #include "updater/ReleaseFiles.h"
+#include "updater/SwapList.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QScopeGuard>
+#include <QSet>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,12 +21,21 @@
 
 namespace {
 const QString kBackupFolder = QStringLiteral(".patchwell-backup");
-// The list of what a swap does, one line per file: "replaced<TAB>name" or "new<TAB>name".
+// The list of a swap under way: a later start undoes what it names.
 const QString kSwapList = QStringLiteral("swap.lst");
+// The same list once the swap is complete: what it kept may go.
+const QString kSwappedList = QStringLiteral("swapped.lst");
+// Far more than any list of a release's files takes.
+constexpr qint64 kSwapListBytes = 1 << 20;
 
 QByteArray native(const QString &path) { return QFile::encodeName(path); }
 
 QString errnoText(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
+QString failureText(const QString &name, int code)
+{
+    return QStringLiteral("%1 (%2)").arg(name, errnoText(code));
+}
 
 // Raises a file failure whose description names the file and the reason.
 [[noreturn]] void raiseFor(const QString &name, int code, const QString &what)
@@ -37,24 +49,10 @@ QString errnoText(int code) { return QString::fromLocal8Bit(std::strerror(code))
     raiseError(number, what.arg(name) + QStringLiteral(" (") + errnoText(code) + QStringLiteral(")"));
 }
 
-void syncPath(const QString &path)
-{
-    const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 bool isPlainName(const QString &name)
 {
     return !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QLatin1String(".")
            && name != QLatin1String("..");
-}
-
-bool sameFile(const struct stat &a, const struct stat &b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // The SHA-256 digest (lower-case hex) of everything an open file holds, read from its start.
@@ -79,33 +77,10 @@ QByteArray digestOf(int fd, int *error)
     return hash.result().toHex();
 }
 
-// Removes a folder this module made and what lies directly in it; a link of that name is
-// removed itself, never followed.
-void removeOwnFolder(const QString &path)
+void writeSwapList(const HeldFolder &backup, const QByteArray &text)
 {
-    struct stat st {};
-    if (::lstat(native(path).constData(), &st) != 0)
-        return;
-    if (!S_ISDIR(st.st_mode)) {
-        ::unlink(native(path).constData());
-        return;
-    }
-    const QStringList entries =
-        QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries) {
-        const QString child = QDir(path).filePath(entry);
-        struct stat cs {};
-        if (::lstat(native(child).constData(), &cs) == 0 && S_ISDIR(cs.st_mode))
-            removeOwnFolder(child);
-        else
-            ::unlink(native(child).constData());
-    }
-    ::rmdir(native(path).constData());
-}
-
-void writeSwapList(const QString &path, const QByteArray &text)
-{
-    const int fd = ::open(native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const QString path = backup.filePath(kSwapList);
+    const int fd = backup.openFile(kSwapList, O_WRONLY | O_CREAT | O_EXCL, 0600);
     if (fd < 0)
         raiseFor(path, errno, QStringLiteral("The list of the swap %1 cannot be made"));
     qsizetype done = 0;
@@ -127,48 +102,185 @@ void writeSwapList(const QString &path, const QByteArray &text)
         raiseFor(path, error, QStringLiteral("The list of the swap %1 cannot be written"));
 }
 
-// Undoes a swap described by the backup folder's list, then removes the backup folder. When a
-// file cannot be put back, the backup stays for the next try and the result says which and why.
-QString restoreBackup(const QString &folder)
+enum class ListState { Missing, Whole, NotWhole };
+
+// Reads a list of the backup folder, without following a link. Whole only when every byte is as
+// a swap writes it and every name is one an update may replace.
+ListState readList(const HeldFolder &backup, const QString &name, const QString &folder, QList<SwapEntry> *entries)
 {
-    const QString backup = QDir(folder).filePath(kBackupFolder);
+    entries->clear();
     struct stat st {};
-    if (::lstat(native(backup).constData(), &st) != 0)
-        return QString();
-    if (S_ISDIR(st.st_mode)) {
-        const QString listPath = QDir(backup).filePath(kSwapList);
-        QFile list(listPath);
-        // Without its list no file had moved yet: the backup only goes.
-        if (list.open(QIODevice::ReadOnly)) {
-            QString failure;
-            for (const QByteArray &line : list.readAll().split('\n')) {
-                const qsizetype tab = line.indexOf('\t');
-                const QString name = QString::fromUtf8(line.mid(tab + 1));
-                if (tab < 0 || !isPlainName(name))
-                    continue;
-                const QString target = QDir(folder).filePath(name);
-                if (line.left(tab) == "replaced") {
-                    const QString kept = QDir(backup).filePath(name);
-                    struct stat ks {};
-                    // Put back already (a former try): nothing is left to move.
-                    if (::lstat(native(kept).constData(), &ks) != 0 && errno == ENOENT)
-                        continue;
-                    if (::rename(native(kept).constData(), native(target).constData()) != 0 && failure.isEmpty())
-                        failure = QStringLiteral("%1 (%2)").arg(name, errnoText(errno));
-                } else if (line.left(tab) == "new") {
-                    if (::unlink(native(target).constData()) != 0 && errno != ENOENT && failure.isEmpty())
-                        failure = QStringLiteral("%1 (%2)").arg(name, errnoText(errno));
-                }
-            }
-            syncPath(folder);
-            if (!failure.isEmpty())
-                return failure;
-        } else if (QFileInfo::exists(listPath)) {
-            return QStringLiteral("%1 (%2)").arg(listPath, list.errorString());
+    const int state = backup.statEntry(name, &st);
+    if (state == ENOENT)
+        return ListState::Missing;
+    QByteArray text;
+    if (state != 0 || !backup.readFile(name, kSwapListBytes, &text) || !ParseSwapList(text, entries))
+        return ListState::NotWhole;
+    for (const SwapEntry &e : *entries) {
+        if (!RefusedReleaseName(e.name, folder).isEmpty()) {
+            entries->clear();
+            return ListState::NotWhole;
         }
     }
-    removeOwnFolder(backup);
+    return ListState::Whole;
+}
+
+// Puts back one file of a swap: "" when done (or nothing was left to do), else which and why.
+// A name too long to exist counts as absent.
+QString undoEntry(const HeldFolder &program, const HeldFolder &backup, const SwapEntry &e)
+{
+    struct stat now {};
+    const int there = program.statEntry(e.name, &now);
+    if (there != 0 && there != ENOENT && there != ENAMETOOLONG)
+        return failureText(e.name, there);
+    const bool holdsNew = there == 0 && quint64(now.st_dev) == e.device && quint64(now.st_ino) == e.inode;
+    if (e.isNew) {
+        // Only the very file the swap put there goes.
+        if (!holdsNew)
+            return QString();
+        const int removed = program.removeFile(e.name);
+        return removed == 0 || removed == ENOENT ? QString() : failureText(e.name, removed);
+    }
+    struct stat kept {};
+    const int keptState = backup.statEntry(e.name, &kept);
+    // Put back already (a former try).
+    if (keptState == ENOENT || keptState == ENAMETOOLONG)
+        return QString();
+    if (keptState != 0)
+        return failureText(e.name, keptState);
+    // A folder is nothing a swap keeps; the name still holding the kept file means the swap never
+    // reached it.
+    if (S_ISDIR(kept.st_mode) || (there == 0 && SameFile(now, kept)))
+        return QString();
+    if (::renameat(backup.fd(), native(e.name).constData(), program.fd(), native(e.name).constData()) != 0)
+        return failureText(e.name, errno);
     return QString();
+}
+
+// Moves the backup folder to a new visible name of the program folder; that name, or "" when it
+// cannot be moved.
+QString setAside(const HeldFolder &program, const HeldFolder &backup)
+{
+    if (!backup.nameHoldsIt())
+        return QString();
+    const QString base = QStringLiteral("Update leftovers ")
+                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
+    for (int n = 1; n < 100; ++n) {
+        const QString name = n == 1 ? base : QStringLiteral("%1 (%2)").arg(base).arg(n);
+        struct stat st {};
+        if (program.statEntry(name, &st) != ENOENT)
+            continue;
+        // Never over anything that is there.
+        if (::renameat2(program.fd(), native(kBackupFolder).constData(), program.fd(), native(name).constData(),
+                        RENAME_NOREPLACE)
+            == 0)
+            return name;
+        if (errno == EINVAL
+            && ::renameat(program.fd(), native(kBackupFolder).constData(), program.fd(), native(name).constData()) == 0)
+            return name;
+        if (errno != EEXIST)
+            return QString();
+    }
+    return QString();
+}
+
+// Finishes or undoes the swap the backup folder describes, then clears the folder: a whole list
+// of a swap under way is undone; a whole list of a complete swap lets the files it kept go. Any
+// other entry goes only when it is a second name of the installed file of that name (nothing is
+// lost); whatever is left stays, with the folder set aside under a visible name.
+RecoveryReport settle(const HeldFolder &program, HeldFolder &backup, const QString &folder)
+{
+    RecoveryReport report;
+    QList<SwapEntry> entries;
+    const ListState swap = readList(backup, kSwapList, folder, &entries);
+    QSet<QString> accounted;
+    if (swap == ListState::Whole) {
+        for (const SwapEntry &e : entries) {
+            const QString failure = undoEntry(program, backup, e);
+            if (report.failure.isEmpty())
+                report.failure = failure;
+        }
+        program.sync();
+        if (!report.failure.isEmpty())
+            return report;
+    } else if (swap == ListState::Missing) {
+        QList<SwapEntry> swapped;
+        if (readList(backup, kSwappedList, folder, &swapped) == ListState::Whole) {
+            for (const SwapEntry &e : swapped)
+                if (!e.isNew)
+                    accounted.insert(e.name);
+        } else {
+            report.listDamaged = true;
+        }
+    } else {
+        report.listDamaged = true;
+    }
+
+    // The lists go last, so a start cut off in the middle of this finds them again.
+    QStringList left;
+    for (const QString &name : backup.entryNames()) {
+        if (name == kSwapList || name == kSwappedList)
+            continue;
+        struct stat kept {
+        }, installed{};
+        if (backup.statEntry(name, &kept) != 0)
+            continue;
+        const bool secondName =
+            !S_ISDIR(kept.st_mode) && program.statEntry(name, &installed) == 0 && SameFile(kept, installed);
+        if (!S_ISDIR(kept.st_mode) && (accounted.contains(name) || secondName) && backup.removeFile(name) == 0)
+            continue;
+        left << name;
+    }
+    backup.sync();
+    if (left.isEmpty()) {
+        backup.removeFile(kSwapList);
+        backup.removeFile(kSwappedList);
+        backup.sync();
+        if (backup.nameHoldsIt() && ::unlinkat(program.fd(), native(kBackupFolder).constData(), AT_REMOVEDIR) == 0) {
+            program.sync();
+            backup.close();
+            return report;
+        }
+        // An empty folder that cannot go now is tried again at the next start.
+        left = backup.entryNames();
+        if (left.isEmpty()) {
+            backup.close();
+            return report;
+        }
+    }
+    left.sort();
+    const QString aside = setAside(program, backup);
+    program.sync();
+    report.leftFolder = aside.isEmpty() ? backup.path() : program.filePath(aside);
+    report.leftFiles = left;
+    backup.close();
+    return report;
+}
+
+// Settles whatever is at the backup folder's name.
+RecoveryReport settleBackup(const HeldFolder &program, const QString &folder)
+{
+    RecoveryReport report;
+    struct stat st {};
+    const int state = program.statEntry(kBackupFolder, &st);
+    if (state == ENOENT)
+        return report;
+    if (state != 0) {
+        report.failure = failureText(program.filePath(kBackupFolder), state);
+        return report;
+    }
+    int error = 0;
+    HeldFolder backup = S_ISDIR(st.st_mode) ? HeldFolder::openIn(program, kBackupFolder, &error) : HeldFolder();
+    if (backup.isValid())
+        return settle(program, backup, folder);
+    // A link or a file at the backup folder's name holds nothing of an update: the name goes,
+    // never what it points to.
+    if (!S_ISDIR(st.st_mode) || error == ELOOP || error == ENOTDIR) {
+        program.removeFile(kBackupFolder);
+        return report;
+    }
+    report.failure = failureText(program.filePath(kBackupFolder), error);
+    return report;
 }
 
 std::function<void()> &swapCheckpoint()
@@ -184,12 +296,18 @@ struct HeldFile {
 };
 } // namespace
 
-void InstallStagedFiles(const QString &folder, const QList<StagedFile> &files)
+void InstallStagedFiles(const QString &folder, const HeldFolder &staging, const QList<StagedFile> &files)
 {
-    if (const QString failure = restoreBackup(folder); !failure.isEmpty())
-        raiseError(vberr::PathFileAccessError, QStringLiteral("An earlier update cannot be undone: ") + failure);
-    const QDir dir(folder);
-    const QString backup = dir.filePath(kBackupFolder);
+    int error = 0;
+    const HeldFolder program = HeldFolder::open(folder, &error);
+    if (!program.isValid())
+        raiseFor(folder, error, QStringLiteral("The program folder %1 cannot be opened"));
+    if (const RecoveryReport earlier = settleBackup(program, folder); !earlier.failure.isEmpty())
+        raiseError(vberr::PathFileAccessError,
+                   QStringLiteral("An earlier update cannot be undone: ") + earlier.failure);
+    if (!staging.nameHoldsIt())
+        throw InstallRefused(QStringLiteral("the staging folder %1 was replaced while the update ran")
+                                 .arg(QDir::toNativeSeparators(staging.path())));
 
     std::vector<HeldFile> held(size_t(files.size()));
     const auto closeAll = qScopeGuard([&held] {
@@ -206,19 +324,19 @@ void InstallStagedFiles(const QString &folder, const QList<StagedFile> &files)
         if (!isPlainName(f.name))
             raiseError(vberr::PathFileAccessError, QStringLiteral("%1 is not a plain file name").arg(f.name));
         HeldFile &h = held[size_t(i)];
-        h.fd = ::open(native(f.staged).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        h.fd = staging.openFile(f.staged, O_RDONLY);
         if (h.fd < 0)
             raiseFor(f.name, errno, QStringLiteral("The downloaded file %1 cannot be opened"));
         if (::fstat(h.fd, &h.st) != 0 || !S_ISREG(h.st.st_mode))
             raiseError(vberr::PathFileAccessError, QStringLiteral("The downloaded file %1 is not a file").arg(f.name));
-        int error = 0;
-        const QByteArray digest = digestOf(h.fd, &error);
-        if (error)
-            raiseFor(f.name, error, QStringLiteral("The downloaded file %1 cannot be read"));
+        int readError = 0;
+        const QByteArray digest = digestOf(h.fd, &readError);
+        if (readError)
+            raiseFor(f.name, readError, QStringLiteral("The downloaded file %1 cannot be read"));
         if (digest != f.sha256)
             throw InstallRefused(QStringLiteral("the downloaded file %1 changed after its SHA-256 digest was checked").arg(f.name));
         struct stat old {};
-        const bool replaces = ::lstat(native(dir.filePath(f.name)).constData(), &old) == 0 && S_ISREG(old.st_mode);
+        const bool replaces = program.statEntry(f.name, &old) == 0 && S_ISREG(old.st_mode);
         const mode_t mode = replaces ? (old.st_mode & 0777) : mode_t(NewFileMode(f.name));
         if (::fchmod(h.fd, mode) != 0 || ::fsync(h.fd) != 0)
             raiseFor(f.name, errno, QStringLiteral("The downloaded file %1 cannot be made ready"));
@@ -228,49 +346,52 @@ void InstallStagedFiles(const QString &folder, const QList<StagedFile> &files)
         swapCheckpoint()();
 
     // What is replaced is kept, and the list of the swap written, before the first rename.
-    if (::mkdir(native(backup).constData(), 0700) != 0)
-        raiseFor(backup, errno, QStringLiteral("The backup folder %1 cannot be made"));
-    QByteArray list;
+    HeldFolder backup = HeldFolder::makeIn(program, kBackupFolder, &error);
+    if (!backup.isValid())
+        raiseFor(program.filePath(kBackupFolder), error, QStringLiteral("The backup folder %1 cannot be made"));
     try {
-        for (const StagedFile &f : files) {
+        QList<SwapEntry> list;
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            const StagedFile &f = files[i];
+            const HeldFile &h = held[size_t(i)];
             struct stat st {};
-            const QString target = dir.filePath(f.name);
-            if (::lstat(native(target).constData(), &st) == 0) {
-                if (::link(native(target).constData(), native(QDir(backup).filePath(f.name)).constData()) != 0)
+            const int state = program.statEntry(f.name, &st);
+            if (state == 0) {
+                if (::linkat(program.fd(), native(f.name).constData(), backup.fd(), native(f.name).constData(), 0) != 0)
                     raiseFor(f.name, errno, QStringLiteral("The installed file %1 cannot be kept for a return"));
-                list += "replaced\t" + f.name.toUtf8() + '\n';
-            } else {
-                list += "new\t" + f.name.toUtf8() + '\n';
+            } else if (state != ENOENT) {
+                raiseFor(f.name, state, QStringLiteral("The installed file %1 cannot be examined"));
             }
+            list.append({state != 0, quint64(h.st.st_dev), quint64(h.st.st_ino), f.name});
         }
-        writeSwapList(QDir(backup).filePath(kSwapList), list);
-        syncPath(backup);
-        syncPath(folder);
+        writeSwapList(backup, SwapListText(list));
+        backup.sync();
+        program.sync();
     } catch (const VbError &) {
-        removeOwnFolder(backup);
+        // Nothing has moved yet: every file kept is a second name of an installed one.
+        settle(program, backup, folder);
         throw;
     }
 
     // Puts back what moved; the error thrown goes on unless that fails too.
-    const auto undo = [&folder](const VbError &e) {
-        const QString failure = restoreBackup(folder);
-        if (!failure.isEmpty())
+    const auto undo = [&](const VbError &e) {
+        const RecoveryReport back = settle(program, backup, folder);
+        if (!back.failure.isEmpty())
             raiseError(e.number(), e.description() + QStringLiteral("; the files already moved cannot be put back: ")
-                                       + failure);
+                                       + back.failure);
     };
     for (qsizetype i = 0; i < files.size(); ++i) {
         const StagedFile &f = files[i];
         const HeldFile &h = held[size_t(i)];
-        const QString target = dir.filePath(f.name);
         try {
             struct stat now {};
-            if (::lstat(native(f.staged).constData(), &now) != 0 || !sameFile(now, h.st))
+            if (staging.statEntry(f.staged, &now) != 0 || !SameFile(now, h.st))
                 throw InstallRefused(
                     QStringLiteral("the downloaded file %1 was replaced after its SHA-256 digest was checked").arg(f.name));
-            if (::rename(native(f.staged).constData(), native(target).constData()) != 0)
+            if (::renameat(staging.fd(), native(f.staged).constData(), program.fd(), native(f.name).constData()) != 0)
                 raiseFor(f.name, errno, QStringLiteral("The new %1 cannot take its place"));
             // The name now holds the very file that was checked, or the swap goes back.
-            if (::lstat(native(target).constData(), &now) != 0 || !sameFile(now, h.st))
+            if (program.statEntry(f.name, &now) != 0 || !SameFile(now, h.st))
                 throw InstallRefused(
                     QStringLiteral("the downloaded file %1 was replaced after its SHA-256 digest was checked").arg(f.name));
         } catch (const VbError &e) {
@@ -278,26 +399,59 @@ void InstallStagedFiles(const QString &folder, const QList<StagedFile> &files)
             throw;
         }
     }
-    syncPath(folder);
-    // The swap is complete once its list is gone.
-    ::unlink(native(QDir(backup).filePath(kSwapList)).constData());
-    syncPath(backup);
-    removeOwnFolder(backup);
+    program.sync();
+    // The swap is complete once its list says so.
+    if (::renameat(backup.fd(), native(kSwapList).constData(), backup.fd(), native(kSwappedList).constData()) != 0) {
+        const int code = errno;
+        try {
+            raiseFor(backup.filePath(kSwapList), code, QStringLiteral("The list of the swap %1 cannot be closed"));
+        } catch (const VbError &e) {
+            undo(e);
+            throw;
+        }
+    }
+    backup.sync();
+    settle(program, backup, folder);
 }
 
-bool RecoverInterruptedInstall(const QString &folder, QString *error)
+RecoveryReport RecoverInterruptedInstall(const QString &folder)
 {
-    const QString failure = restoreBackup(folder);
-    if (error)
-        *error = failure;
-    if (!failure.isEmpty())
-        return false;
-    const QDir dir(folder);
-    const QStringList stale = dir.entryList({QString::fromLatin1(kStagingPrefix) + QLatin1Char('*')},
-                                            QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
-    for (const QString &name : stale)
-        removeOwnFolder(dir.filePath(name));
-    return true;
+    int error = 0;
+    const HeldFolder program = HeldFolder::open(folder, &error);
+    if (!program.isValid()) {
+        RecoveryReport report;
+        report.failure = failureText(folder, error);
+        return report;
+    }
+    RecoveryReport report = settleBackup(program, folder);
+    if (!report.failure.isEmpty())
+        return report;
+    // Staging folders of ended processes; a link at such a name is not followed.
+    for (const QString &name : program.entryNames()) {
+        if (!name.startsWith(QLatin1String(kStagingPrefix)))
+            continue;
+        HeldFolder staging = HeldFolder::openIn(program, name);
+        if (staging.isValid())
+            staging.remove();
+    }
+    return report;
+}
+
+QString LeftoversNotice(const RecoveryReport &report)
+{
+    if (report.leftFiles.isEmpty())
+        return QString();
+    const QString where = QDir::toNativeSeparators(report.leftFolder);
+    const QString names = report.leftFiles.join(QStringLiteral(", "));
+    if (report.listDamaged)
+        return QStringLiteral("An update of Kalvet was cut off, and the list of the files it swapped is missing or "
+                              "damaged, so they were not put back. The files it kept from the version before it are "
+                              "now in \"%1\": %2.\r\n\r\nIf Kalvet does not work as before, copy them into the program "
+                              "folder, replacing the files there, or install Kalvet again.")
+            .arg(where, names);
+    return QStringLiteral("An update of Kalvet left files in its backup folder that it did not keep there itself. "
+                          "They were not deleted and are now in \"%1\": %2.")
+        .arg(where, names);
 }
 
 void SetSwapCheckpointForTesting(std::function<void()> checkpoint)

@@ -43,6 +43,8 @@ bool UpdateLock::tryLock(QString *error)
 
 bool FinishInterruptedUpdate(const QString &folder, QString *message)
 {
+    if (message)
+        message->clear();
     if (!InterruptedInstallPending(folder))
         return true;
     UpdateLock lock(folder);
@@ -55,14 +57,17 @@ bool FinishInterruptedUpdate(const QString &folder, QString *message)
                            .arg(QDir::toNativeSeparators(folder), why);
         return false;
     }
-    if (!RecoverInterruptedInstall(folder, &why)) {
+    const RecoveryReport report = RecoverInterruptedInstall(folder);
+    if (!report.failure.isEmpty()) {
         if (message)
             *message = QStringLiteral("An update of Kalvet was cut off, and the files of the version installed "
                                       "before it cannot be put back: %1.\r\n\r\n"
                                       "Make the program folder %2 and the files in it writable for you, then start "
                                       "Kalvet again; it will finish putting them back.")
-                           .arg(why, QDir::toNativeSeparators(folder));
+                           .arg(report.failure, QDir::toNativeSeparators(folder));
         return false;
     }
+    if (message)
+        *message = LeftoversNotice(report);
     return true;
 }

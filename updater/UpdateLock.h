@@ -24,7 +24,8 @@ private:
 
 // What the main program does at start, before it touches the catalogue: an update that was cut
 // off in the middle of its swap is undone, so the program never runs with the files of two
-// versions. True when the program may go on; False with *message telling the user what to do
-// when KalvetPatchwell is installing an update right now or the old files cannot be put back.
-// Does nothing, and makes no file, when no update was cut off.
+// versions. True when the program may go on (*message then tells the user where files were set
+// aside that no list of the swap accounted for, or is empty); False with *message telling the
+// user what to do when KalvetPatchwell is installing an update right now or the old files cannot
+// be put back. Does nothing, and makes no file, when no update was cut off.
 bool FinishInterruptedUpdate(const QString &folder, QString *message);

@@ -12,7 +12,7 @@ using namespace registry;
 
 namespace {
 
-// Libraries loaded for creation, by path; kept loaded until they agree to go.
+// Libraries loaded for creation, by path; kept loaded for the life of the process.
 QHash<QString, void *> &loadedLibraries()
 {
     static QHash<QString, void *> libs;
@@ -92,20 +92,6 @@ HRESULT CreateObjectByProgID(const QString &progId, REFIID riid, void **object)
     CLSID clsid;
     const HRESULT h = CLSIDFromProgID(progId, &clsid);
     return FAILED(h) ? h : CoCreateInstance(clsid, nullptr, riid, object);
-}
-
-void CoFreeUnusedLibraries()
-{
-    auto &libs = loadedLibraries();
-    for (auto it = libs.begin(); it != libs.end();) {
-        auto canUnload = reinterpret_cast<DllCanUnloadNowFn>(dlsym(it.value(), "DllCanUnloadNow"));
-        if (canUnload && canUnload() == S_OK) {
-            dlclose(it.value());
-            it = libs.erase(it);
-        } else {
-            ++it;
-        }
-    }
 }
 
 // ---- registration

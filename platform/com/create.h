@@ -28,10 +28,6 @@ HRESULT CoCreateInstance(REFCLSID clsid, ComPtr<T> *out)
     return CoCreateInstance(clsid, nullptr, T::iid, out->putVoid());
 }
 
-// Asks every library loaded for creation whether it may go (DllCanUnloadNow) and unloads
-// those that agree.
-void CoFreeUnusedLibraries();
-
 // ---- registration, for a server's DllRegisterServer and DllUnregisterServer.
 
 struct ServerClassRegistration {

@@ -276,14 +276,6 @@ VARIANT MakeVariantLong(int32_t value)
     return v;
 }
 
-VARIANT MakeVariantBool(bool value)
-{
-    VARIANT v;
-    v.vt = VT_BOOL;
-    v.boolVal = ToVariantBool(value);
-    return v;
-}
-
 VARIANT MakeVariantString(const QString &value)
 {
     VARIANT v;

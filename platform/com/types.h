@@ -114,7 +114,6 @@ IDispatch *VariantToDispatch(const VARIANT &v);
 bool VariantIsMissing(const VARIANT &v);
 
 VARIANT MakeVariantLong(int32_t value);
-VARIANT MakeVariantBool(bool value);
 VARIANT MakeVariantString(const QString &value);
 VARIANT MakeVariantDispatch(IDispatch *value);   // adds a reference
 VARIANT MakeVariantMissing();

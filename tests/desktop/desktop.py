@@ -255,8 +255,11 @@ class Desktop:
         return os.path.join(self.folder, *parts)
 
     def write_config(self, settings):
-        """Writes config.ini's [Settings] as a user's earlier run would have left it."""
-        lines = ["[Settings]", "Database=%s" % self.path("data.mdb")]
+        """Writes config.ini's [Settings] as a user's earlier run would have left it. Before the
+        program folder has its catalogue, the settings name none, and the program makes data.mdb
+        (a catalogue they named that is missing is reported, never made anew)."""
+        catalogue = self.path("data.mdb")
+        lines = ["[Settings]", "Database=%s" % (catalogue if os.path.exists(catalogue) else "")]
         lines += ["%s=%s" % kv for kv in settings.items()]
         with open(self.path("config.ini"), "w") as f:
             f.write("\n".join(lines) + "\n")

@@ -68,6 +68,15 @@ def minimise_to_tray(d, main):
     return tray_icon(d)
 
 
+def point_at_icon(d, icon):
+    """Moves the pointer onto the icon from above it, as a hand brings it there: an icon that
+    appears under a pointer that stays where it is gets no word of the pointer, and takes no click
+    until the pointer moves."""
+    x, y = icon["x"] + icon["width"] // 2, icon["y"] + icon["height"] // 2
+    d.run(["xdotool", "mousemove", "--sync", str(x), str(icon["y"] - 40)])
+    d.run(["xdotool", "mousemove", "--sync", str(x), str(y)])
+
+
 def tray_menu(d, icon, key):
     """Opens the icon's menu with the right button and picks an entry by its accelerator. The icon
     is looked up again before each click: the notification area may still be placing it, and a
@@ -79,8 +88,7 @@ def tray_menu(d, icon, key):
 
     deadline = time.monotonic() + 45
     while True:
-        icon = tray_icon(d)
-        d.run(["xdotool", "mousemove", "--sync", str(icon["x"] + icon["width"] // 2), str(icon["y"] + icon["height"] // 2)])
+        point_at_icon(d, tray_icon(d))
         d.run(["xdotool", "click", "3"])
         try:
             wait_until("the icon's menu", menu_shown, timeout=10)
@@ -89,6 +97,30 @@ def tray_menu(d, icon, key):
             if time.monotonic() > deadline:
                 raise
     d.run(["xdotool", "key", key])
+
+
+def tray_double_click(d, shown):
+    """Double-clicks the icon until `shown()` holds: the icon is looked up again before each try,
+    as tray_menu does, and a try that came too late to count as a double click is made again
+    while the icon is still there."""
+    deadline = time.monotonic() + 45
+    while True:
+        point_at_icon(d, tray_icon(d))
+        d.run(["xdotool", "click", "--repeat", "2", "--delay", "80", "1"])
+        try:
+            return wait_until("the window back from the icon", shown, timeout=10)
+        except JourneyFailure:
+            if time.monotonic() > deadline:
+                raise
+
+
+def maximised(d, window):
+    state = d.output(["xprop", "-id", window, "_NET_WM_STATE"])
+    return "_NET_WM_STATE_MAXIMIZED_VERT" in state and "_NET_WM_STATE_MAXIMIZED_HORZ" in state
+
+
+def active_window(d):
+    return d.output(["xdotool", "getactivewindow"]).strip()
 
 
 # --- journeys --------------------------------------------------------------------------------
@@ -152,6 +184,90 @@ def tray_open(d):
     d.check_running()
     tray_icon(d, gone=True)
     exit_by_menu(d, main)
+
+
+@journey(config=dict(USED_BEFORE, MinimizeOnStartUp="1"))
+def tray_minimised_start(d):
+    """Started minimised, the program shows only its icon; the icon's Open, and a double click on
+    the icon, bring the window back maximised and take the icon away, at every start."""
+    for start in range(6):
+        d.start_kalvet()
+        icon = tray_icon(d)
+        check(not d.windows(MAIN), "start %d: the window shows although it starts minimised" % start)
+        if start % 2 == 0:
+            tray_menu(d, icon, "o")
+            main = d.wait_window(MAIN)
+        else:
+            main = tray_double_click(d, lambda: d.windows(MAIN))[-1]
+        tray_icon(d, gone=True)
+        wait_until("start %d: the window maximised" % start, lambda: maximised(d, main))
+        d.check_running()
+        exit_by_menu(d, main)
+
+
+@journey(config=USED_BEFORE)
+def tray_modal_minimised(d):
+    """A modal dialog minimised by the window manager takes the main window with it into the
+    notification area (the window manager takes the main window along only the first time: the
+    program folds it all the same); the icon then brings both back, the dialog in front and taking
+    the keys: Find twice, by a double click and by the icon's Open, then the item editor."""
+    main = d.start_main()
+    for opener, title, restores in (("F3", "^Find$", ("double click", "open")), ("ctrl+n", EDITOR, ("double click",))):
+        d.key(main, opener)
+        dialog = d.wait_window(title)
+        for restore in restores:
+            d.run(["xdotool", "windowminimize", "--sync", dialog], check_status=False)
+            wait_until("the main window to leave the screen", lambda: main not in d.windows(MAIN))
+            icon = tray_icon(d)
+            if restore == "open":
+                tray_menu(d, icon, "o")
+            else:
+                tray_double_click(d, lambda: d.windows(MAIN))
+            check(d.wait_window(MAIN) == main, "another main window came back")
+            check(d.wait_window(title) == dialog, "another dialog came back")
+            tray_icon(d, gone=True)
+            wait_until("the dialog in front", lambda: active_window(d) == dialog)
+        d.key(dialog, "alt+c")
+        d.wait_no_window(title)
+    d.check_running()
+    exit_by_menu(d, main)
+
+
+# Where the tree's nodes are, from the main window's client area's top left as the window first
+# opens, with one category below the two fixed nodes (a name after "Uncategorized" keeps its place
+# whether or not the tree has been sorted since it was named).
+ALL_ITEMS, UNCATEGORIZED, CATEGORY = (60, 46), (80, 64), (80, 82)
+
+
+def slide(d, window, start, end):
+    """Presses the left button at `start` of the window, slides onto `end` in small steps with the
+    button held, and releases it there."""
+    d.activate(window)
+    wx, wy, _, _ = d.geometry(window)
+    d.run(["xdotool", "mousemove", "--sync", str(wx + start[0]), str(wy + start[1])])
+    d.run(["xdotool", "mousedown", "1"])
+    for step in range(1, 5):
+        x = start[0] + (end[0] - start[0]) * step // 4
+        y = start[1] + (end[1] - start[1]) * step // 4
+        d.run(["xdotool", "mousemove", "--sync", str(wx + x), str(wy + y)])
+    d.run(["xdotool", "mouseup", "1"])
+
+
+@journey(config=USED_BEFORE)
+def tree_press_slide(d):
+    """A press on All Items that slides onto a category before the release is no click: the tree
+    stays on the node the list shows (Uncategorized), and Delete acts on that node, so its items
+    go and the category stays."""
+    seed_items(d, [("<ID>1", "Alpha Book", "Kalmbach", 0), ("<ID>2", "Beta Book", "Walthers", 0)])
+    main = d.start_main()
+    new_category(d, main, "Zephyr")
+    d.click(main, *UNCATEGORIZED)
+    slide(d, main, ALL_ITEMS, CATEGORY)
+    d.key(main, "Delete")
+    d.answer("^Delete Confirmation$", "alt+y")
+    d.wait_rows("SELECT count(*) FROM Documents;", lambda r: r == [["0"]], what="the items of Uncategorized deleted")
+    exit_by_menu(d, main)
+    check("Zephyr" in str(d.sql("SELECT XML FROM Tree;")), "the category was deleted")
 
 
 # Where the editor's link labels are, from its client area's top left: they have no accelerator.
@@ -245,15 +361,22 @@ def items_restart(d):
     check(d.sql("PRAGMA integrity_check;") == [["ok"]], "the catalogue is not sound")
 
 
+# The editor's date pickers: on the month of "Published:", in the middle of its text, and on
+# the month of "Purchased on:" (whatever date they show, the click lands on one of their fields).
+PUBLISHED_MONTH = (104, 147)
+PUBLISHED_MIDDLE = (131, 147)
+PURCHASED_MONTH = (496, 121)
+
+
 @journey(config=USED_BEFORE)
 def editor_dates_prices(d):
     """Dates typed into the pickers (the locale's short date with a four-digit year, M/d/yyyy here)
-    and prices typed in the editor are stored as typed. Dates are typed from the picker's month as
-    they are shown, separators and all: a one-digit month moves on by itself, and the separator
-    after it must not skip the day."""
+    and prices typed in the editor are stored as typed. Dates are typed as they are shown,
+    separators and all, after a Tab into the picker, after a click on any of its fields and after
+    Ctrl+A; a two-digit year is read in the window 1930-2029."""
     main = d.start_main()
 
-    def fill(editor):
+    def tabbed_in(editor):
         d.key(editor, "alt+l", "Tab")           # Published, its month
         d.type(editor, "3/14/1985")
         d.key(editor, "Tab")                # Publisher
@@ -264,12 +387,49 @@ def editor_dates_prices(d):
         d.key(editor, "Tab")                # its price
         d.type(editor, "1234.5")
         d.key(editor, "Tab")
-    new_item(d, main, 0, "Model Railroader 1985", fill)
-    rows = d.wait_rows("SELECT Title, Publisher, PublishDate, PurchaseDate, PurchasePrice FROM Documents;",
-                       lambda r: len(r) == 1, what="the item in the catalogue")
-    check(rows[0][:4] == ["Model Railroader 1985", "Kalmbach", "1985-03-14T00:00:00", "1998-02-02T00:00:00"],
-          "stored as %s" % rows)
-    check(rows[0][4] == "12345000", "price stored as %s (in ten-thousandths)" % rows[0][4])
+
+    def clicked_on_the_month(editor):
+        d.click(editor, *PUBLISHED_MONTH)
+        d.type(editor, "4/1/1970")
+
+    def clicked_in_the_middle_and_all_selected(editor):
+        d.click(editor, *PURCHASED_MONTH)
+        d.key(editor, "ctrl+a")
+        d.type(editor, "11/5/1990")
+        d.click(editor, *PUBLISHED_MIDDLE)
+        d.type(editor, "12/4/99")               # saved by its shortcut straight after the year
+    new_item(d, main, 0, "Model Railroader 1985", tabbed_in)
+    new_item(d, main, 0, "Model Railroader 1970", clicked_on_the_month)
+    new_item(d, main, 0, "Model Railroader 1999", clicked_in_the_middle_and_all_selected)
+    rows = d.wait_rows("SELECT Title, Publisher, PublishDate, PurchaseDate, PurchasePrice FROM Documents ORDER BY Title;",
+                       lambda r: len(r) == 3, what="the items in the catalogue")
+    check(rows[1][:4] == ["Model Railroader 1985", "Kalmbach", "1985-03-14T00:00:00", "1998-02-02T00:00:00"],
+          "stored as %s" % rows[1])
+    check(rows[1][4] == "12345000", "price stored as %s (in ten-thousandths)" % rows[1][4])
+    check(rows[0][2] == "1970-04-01T00:00:00", "typed after a click on the month, stored as %s" % rows[0])
+    check(rows[2][2:4] == ["1999-12-04T00:00:00", "1990-11-05T00:00:00"],
+          "typed after a click in the middle and after Ctrl+A, stored as %s" % rows[2])
+    exit_by_menu(d, main)
+
+
+@journey(config=USED_BEFORE)
+def editor_dates_c_locale(d):
+    """A fresh Debian machine knows only the C locale, whose short date names the month: the
+    pickers show and take yyyy-MM-dd, and dates typed in numbers are stored as typed."""
+    d.env["LC_ALL"] = "C"
+    main = d.start_main()
+
+    def fill(editor):
+        d.click(editor, *PUBLISHED_MONTH)       # the year comes first here
+        d.type(editor, "1985-3-14")
+        d.click(editor, *PURCHASED_MONTH)
+        d.key(editor, "ctrl+a")
+        d.type(editor, "85-12-4")
+        d.key(editor, "Tab")
+    new_item(d, main, 0, "Model Railroader", fill)
+    rows = d.wait_rows("SELECT Title, PublishDate, PurchaseDate FROM Documents;", lambda r: len(r) == 1,
+                       what="the item in the catalogue")
+    check(rows[0] == ["Model Railroader", "1985-03-14T00:00:00", "1985-12-04T00:00:00"], "stored as %s" % rows)
     exit_by_menu(d, main)
 
 

@@ -20,8 +20,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc > 1)
-        SetConnectionLogFolderForTesting(QString::fromLocal8Bit(argv[1]));
+    const QString logFolder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : ConnectionLogFolder();
     QTextStream in(stdin);
     const auto answer = [](const QString &text) {
         std::printf("%s\n", text.toLocal8Bit().constData());
@@ -43,12 +42,15 @@ int main(int argc, char **argv)
             answer(netstate::SourceName() + (netstate::InternetConnected() ? QStringLiteral(" 1") : QStringLiteral(" 0")));
         } else if (words.first() == QLatin1String("tick")) {
             if (!monitor) {
-                monitor = FrmLinkmeter::instance();
-                monitor->TmrConnectedTimer->stop();
+                monitor = FrmLinkmeter::instance(logFolder);
+                monitor->findChild<QTimer *>(QStringLiteral("TmrConnectedTimer"))->stop();
             }
-            monitor->TmrConnectedTimer_Timer();
+            // One tick of the poll, as when its second has run out.
+            QMetaObject::invokeMethod(monitor->findChild<QTimer *>(QStringLiteral("TmrConnectedTimer")), "timeout");
             // While connected the status line runs its "Connected" animation.
-            answer(monitor->TmrStupid->isActive() ? QStringLiteral("Connected") : monitor->LblFancy->text());
+            answer(monitor->findChild<QTimer *>(QStringLiteral("TmrStupid"))->isActive()
+                       ? QStringLiteral("Connected")
+                       : monitor->findChild<QLabel *>(QStringLiteral("LblFancy"))->text());
         } else {
             answer(QStringLiteral("unknown"));
         }

@@ -7,6 +7,7 @@
 #include "support/windowanswerer.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QStringList>
 
@@ -31,4 +32,19 @@ bool InstallTestProgram(const QString &folder)
     const QString program = QDir(folder).filePath(QStringLiteral("Kalvet"));
     QFile::remove(program);
     return QFile::copy(QStringLiteral(KALVET_TEST_PROGRAM), program);
+}
+
+bool MakeTestProgramFolder(const QString &folder)
+{
+    const QString from = qEnvironmentVariable("KALVET_BIN_DIR");
+    if (from.isEmpty() || !QDir().mkpath(folder))
+        return false;
+    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString copy = QDir(folder).filePath(QDir(from).relativeFilePath(source));
+        if (it.fileInfo().isDir() ? !QDir().mkpath(copy) : !QFile::copy(source, copy))
+            return false;
+    }
+    return InstallTestProgram(folder);
 }

@@ -13,3 +13,7 @@ void ApplyProgramSwitches();
 
 // Puts the test build of the program into `folder` as its program `Kalvet`.
 bool InstallTestProgram(const QString &folder);
+
+// Makes `folder` a program folder of its own: a copy of the built one (KALVET_BIN_DIR) with the
+// test build of the program in it.
+bool MakeTestProgramFolder(const QString &folder);

@@ -40,3 +40,19 @@ void SmallFileSystem::fill(const QString &name)
 }
 
 void SmallFileSystem::unfill(const QString &name) { QFile::remove(QDir(m_folder).filePath(name)); }
+
+BindMount::BindMount(const QString &source, const QString &target) : m_target(target)
+{
+    if (::mount(QFile::encodeName(source).constData(), QFile::encodeName(target).constData(), nullptr, MS_BIND, nullptr)
+        == 0)
+        m_mounted = true;
+    else
+        m_reason =
+            QStringLiteral("a file cannot be mounted here (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+BindMount::~BindMount()
+{
+    if (m_mounted)
+        ::umount2(QFile::encodeName(m_target).constData(), MNT_DETACH);
+}

@@ -24,3 +24,23 @@ private:
     bool m_mounted = false;
     QString m_reason;
 };
+
+// A file mounted onto the place of another (a bind mount), as a container or an administrator
+// mounts a settings file from elsewhere: the system then refuses to rename anything over it.
+// Unmounted when the object goes. Needs the right to mount; where it is refused, mounted() is
+// false and reason() says why, for a QSKIP.
+class BindMount {
+public:
+    BindMount(const QString &source, const QString &target);
+    ~BindMount();
+    BindMount(const BindMount &) = delete;
+    BindMount &operator=(const BindMount &) = delete;
+
+    bool mounted() const { return m_mounted; }
+    QString reason() const { return m_reason; }
+
+private:
+    QString m_target;
+    bool m_mounted = false;
+    QString m_reason;
+};

@@ -10,6 +10,20 @@
 #include <QTest>
 #include <QTreeWidget>
 
+QStringList treeShape(QTreeWidget *tree)
+{
+    QStringList out;
+    std::function<void(QTreeWidgetItem *)> walk = [&](QTreeWidgetItem *n) {
+        out << CategoryTree::NodeKey(n) + QLatin1Char('<') + CategoryTree::NodeKey(n->parent()) + QLatin1Char(':')
+                   + n->text(0);
+        for (int i = 0; i < n->childCount(); ++i)
+            walk(n->child(i));
+    };
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        walk(tree->topLevelItem(i));
+    return out;
+}
+
 QStringList listedIds(frmMain &w)
 {
     QStringList ids;

@@ -5,6 +5,10 @@
 #include <QStringList>
 
 class frmMain;
+class QTreeWidget;
+
+// Every node of the tree as "key<parent key:caption", in tree order.
+QStringList treeShape(QTreeWidget *tree);
 
 // The IDs the item list shows, in its order.
 QStringList listedIds(frmMain &w);

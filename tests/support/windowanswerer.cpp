@@ -25,12 +25,27 @@ State &state()
     return s;
 }
 
+// The next queued answer meant for `dialog`, taken from the queue; null when none is.
+std::function<void(QDialog &)> takeAnswerFor(QDialog &dialog)
+{
+    for (qsizetype i = 0; i < state().answers.size(); ++i) {
+        if (state().answers[i].fits(dialog))
+            return state().answers.takeAt(i).act;
+    }
+    return nullptr;
+}
+
 int answer(QDialog &dialog)
 {
-    // The delete confirmation is a Yes/No question with a check box: it is answered as the box it
-    // stands for, and recorded among the boxes. It is known by its class name and its parts by
-    // their object names, so that tests below the dialogs need not link them.
+    // The delete confirmation is a Yes/No question with a check box: unless a test queued what to
+    // do in it, it is answered as the box it stands for, and recorded among the boxes. It is known
+    // by its class name and its parts by their object names, so that tests below the dialogs need
+    // not link them.
     if (dialog.inherits("frmDelete")) {
+        if (const std::function<void(QDialog &)> act = takeAnswerFor(dialog)) {
+            act(dialog);
+            return dialog.result();
+        }
         auto *question = dialog.findChild<QLabel *>(QStringLiteral("lblQuestion"));
         auto *yes = dialog.findChild<QPushButton *>(QStringLiteral("cmdOK"));
         auto *no = dialog.findChild<QPushButton *>(QStringLiteral("cmdCancel"));
@@ -43,11 +58,8 @@ int answer(QDialog &dialog)
     }
     state().shown.append(dialog.objectName());
     dialog.setResult(QDialog::Rejected);
-    for (qsizetype i = 0; i < state().answers.size(); ++i) {
-        if (!state().answers[i].fits(dialog))
-            continue;
-        const Answer a = state().answers.takeAt(i);
-        a.act(dialog);
+    if (const std::function<void(QDialog &)> act = takeAnswerFor(dialog)) {
+        act(dialog);
         return dialog.result();
     }
     dialog.reject();

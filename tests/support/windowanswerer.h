@@ -1,8 +1,8 @@
 // Stands in for the user at the program's windows, as TestAnswerer does at its boxes: every modal
 // window is recorded by its object name and answered by the next queued answer meant for its
 // class, or, without one, closed as Escape would (rejected). The delete confirmation is answered
-// as a Yes/No box by TestAnswerer. Modeless windows that commands show are recorded too, once per
-// showing.
+// as a Yes/No box by TestAnswerer unless an answer is queued for it. Modeless windows that commands
+// show are recorded too, once per showing.
 #pragma once
 #include <QDialog>
 #include <QStringList>
