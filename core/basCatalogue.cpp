@@ -11,11 +11,38 @@
 
 namespace {
 
-// Rows changed per statement by the bulk operations: large enough that the statements cost little
-// next to the rows, small enough that progress shows and Escape is heard between them.
+// The most rows changed per statement by the bulk operations: large enough that the statements
+// cost little next to the rows, small enough that progress shows and Escape is heard between them.
 constexpr int kBatch = 100;
 // How often a long operation lets the window paint and show progress.
 constexpr qint64 kProgressMs = 40;
+
+// Rows per statement of a bulk change, set by the clock. The window gets its turn between the
+// statements, and a row with a large stored file takes far longer to change than one without (as
+// does any row on a busy machine), so a fixed number would hold the window up for long. Starts
+// small and grows while the statements are quick, up to kBatch.
+class BatchSizer {
+public:
+    // The rows of the next statement, of left still to go; its clock starts.
+    int next(qsizetype left)
+    {
+        m_clock.start();
+        return int(std::min<qsizetype>(m_size, left));
+    }
+    // The statement is done: the next one is sized by how long this one took.
+    void done()
+    {
+        const qint64 ms = m_clock.elapsed();
+        if (ms < kProgressMs / 2)
+            m_size = std::min(m_size * 2, kBatch);
+        else if (ms > kProgressMs)
+            m_size = std::max<int>(1, int(m_size * kProgressMs / ms));
+    }
+
+private:
+    int m_size = 10;
+    QElapsedTimer m_clock;
+};
 
 const QString kTransactionLocation = QStringLiteral("Tovrin - basDatabase.PerformTransaction");
 
@@ -365,10 +392,11 @@ void MoveItems(const QStringList &ids, const QString &storedCategory, const std:
     db::Connection &c = connection(session);
     // One transaction for the whole move: each batch is a nested one of its own.
     db::Transaction all(c);
-    for (int from = 0; from < ids.size(); from += kBatch) {
+    BatchSizer batches;
+    for (int from = 0, n = 0; from < ids.size(); from += n) {
         if (progress && !progress(from))
             break;
-        const int n = std::min<int>(kBatch, int(ids.size()) - from);
+        n = batches.next(ids.size() - from);
         db::Params params{db::Value(storedCategory)};
         params << paramsOf(ids, from, n);
         try {
@@ -377,6 +405,7 @@ void MoveItems(const QStringList &ids, const QString &storedCategory, const std:
                           + QStringLiteral(");"),
                       params);
             t.commit();
+            batches.done();
             continue;
         } catch (const VbError &) {
             // Taken back whole; item by item below finds the ones that fail.
@@ -389,6 +418,7 @@ void MoveItems(const QStringList &ids, const QString &storedCategory, const std:
                 onFailure(i);
         }
         t.commit();
+        batches.done();
     }
     trapped(kTransactionLocation, [&] { all.commit(); });
 }
@@ -399,14 +429,16 @@ int DeleteItems(const QStringList &ids, const std::function<bool(int)> &progress
     int deleted = 0;
     // One transaction for the whole deletion: each batch is a nested one of its own.
     db::Transaction all(c);
-    for (int from = 0; from < ids.size(); from += kBatch) {
-        if (progress && !progress(from))
+    BatchSizer batches;
+    while (deleted < ids.size()) {
+        if (progress && !progress(deleted))
             break;
-        const int n = std::min<int>(kBatch, int(ids.size()) - from);
+        const int n = batches.next(ids.size() - deleted);
         if (!PerformTransaction(QStringLiteral("DELETE FROM [Documents] WHERE [ID] IN (") + placeholders(n)
                                     + QStringLiteral(");"),
-                                session.oConnection, paramsOf(ids, from, n)))
+                                session.oConnection, paramsOf(ids, deleted, n)))
             break; // reported once; the rest stays
+        batches.done();
         deleted += n;
     }
     try {
@@ -448,12 +480,14 @@ void DeleteCategoryItems(const QString &nodeKey, const QStringList &categoryKeys
         }
         const QString change = deleteItems ? QStringLiteral("DELETE FROM [Documents] WHERE rowid IN (")
                                            : QStringLiteral("UPDATE [Documents] SET [Category]='' WHERE rowid IN (");
-        for (qsizetype from = 0; from < rows.size(); from += kBatch) {
-            const int n = int(std::min<qsizetype>(kBatch, rows.size() - from));
+        BatchSizer batches;
+        for (qsizetype from = 0, n = 0; from < rows.size(); from += n) {
+            n = batches.next(rows.size() - from);
             db::Params params;
             for (qsizetype i = from; i < from + n; ++i)
                 params << db::Value(rows.at(i));
-            c.execute(change + placeholders(n) + QStringLiteral(");"), params);
+            c.execute(change + placeholders(int(n)) + QStringLiteral(");"), params);
+            batches.done();
             if (progress)
                 progress();
         }
