@@ -636,40 +636,17 @@ bool Connection::tableExists(const QString &table)
                   {table}).toInt() > 0;
 }
 
-namespace {
-
-// The pages a transaction may keep in memory, in KB: a changed page that no longer fits is written
-// out, and before that the journal must reach the disk, so with the engine's default of about 2 MB
-// a bulk change waits on the disk every few pages.
-constexpr int kTransactionCacheKB = 16 * 1024;
-
-} // namespace
-
 void Connection::transactionStarted()
 {
     if (m_readOnly)
         return;
     m_writeback.reset(); // (its end clears the engine's callback: never after the new one's start)
     m_writeback = std::make_unique<detail::EarlyWriteback>(m_db, m_file);
-    if (m_cacheSize)
-        return; // still raised
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(m_db, "PRAGMA cache_size;", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        m_cacheSize = sqlite3_column_int(st, 0);
-    sqlite3_finalize(st);
-    if (m_cacheSize)
-        sqlite3_exec(m_db, QByteArray("PRAGMA cache_size=-" + QByteArray::number(kTransactionCacheKB)).constData(),
-                     nullptr, nullptr, nullptr);
 }
 
 void Connection::transactionEnded()
 {
     m_writeback.reset();
-    // Back to the engine's own size, which lets the pages beyond it go.
-    if (m_cacheSize)
-        sqlite3_exec(m_db, QByteArray("PRAGMA cache_size=" + QByteArray::number(m_cacheSize)).constData(), nullptr,
-                     nullptr, nullptr);
-    m_cacheSize = 0;
 }
 
 void Connection::begin()

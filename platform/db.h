@@ -326,9 +326,6 @@ private:
     // While a transaction is open: its changed pages start for the disk as it goes, so that its
     // commit waits for little.
     std::unique_ptr<detail::EarlyWriteback> m_writeback;
-    // The engine's page cache size (PRAGMA cache_size) to return to after a transaction; 0 when
-    // it was left as it was.
-    int m_cacheSize = 0;
     // Held while the connection is open; its cursors watch it.
     std::shared_ptr<void> m_openToken;
 };

@@ -633,7 +633,7 @@ private slots:
 
     // A long bulk change: the disk work done on the side as it goes never costs the catalogue its
     // lock (another program cannot write meanwhile), and when it ends, by commit or rollback, the
-    // journal's space comes back and the connection's memory returns to its usual size.
+    // journal's space comes back.
     void longTransactionKeepsItsLock_data()
     {
         QTest::addColumn<bool>("commit");
@@ -650,7 +650,6 @@ private slots:
         for (int i = 0; i < 40; ++i)
             insertItem(QStringLiteral("L%1").arg(i), QStringLiteral("Before"), patternBytes(100000, i));
         db::Connection &c = *g.oConnection;
-        const int cacheSize = c.scalar(QStringLiteral("PRAGMA cache_size;")).toInt();
         QString last;
         {
             db::Transaction t(c);
@@ -681,7 +680,6 @@ private slots:
                  40);
         QVERIFY(!QFileInfo::exists(file + QStringLiteral("-journal")));
         QTRY_COMPARE_WITH_TIMEOUT(heldRemovedFiles(m_dir.path()), QStringList(), 20000);
-        QCOMPARE(c.scalar(QStringLiteral("PRAGMA cache_size;")).toInt(), cacheSize);
     }
 
     void compactionOfMissingOrBadFile()
