@@ -44,6 +44,24 @@ private:
     QElapsedTimer m_clock;
 };
 
+// The most bytes of stored files (pictures, documents) one statement of a bulk change rewrites or
+// frees. Changing a row rewrites its stored file with it, so a row with a file of some MB costs as
+// much as hundreds without: such a row goes in a statement of its own.
+constexpr qint64 kBatchBytes = 1024 * 1024;
+
+// How many of the n rows from `from` one statement takes, given each row's stored bytes: at most
+// kBatchBytes of them, and at least one row.
+qsizetype rowsWithinBytes(const QList<qint64> &storedBytes, qsizetype from, qsizetype n)
+{
+    qint64 total = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        total += storedBytes.at(from + i);
+        if (total > kBatchBytes)
+            return std::max<qsizetype>(i, 1);
+    }
+    return n;
+}
+
 const QString kTransactionLocation = QStringLiteral("Tovrin - basDatabase.PerformTransaction");
 
 db::Connection &connection(CatalogueSession &session)
@@ -471,23 +489,31 @@ void DeleteCategoryItems(const QString &nodeKey, const QStringList &categoryKeys
         for (const QString &k : categoryKeys)
             c.execute(QStringLiteral("INSERT INTO temp.[DeleteKeys] ([Key]) VALUES (?);"), {k});
         // The rows go in batches, so that the window can show its progress between them.
-        QList<qint64> rows;
+        QList<qint64> rows, storedBytes;
         {
-            auto cursor = c.cursor(QStringLiteral("SELECT rowid FROM [Documents] WHERE [Category] IN "
-                                                  "(SELECT [Key] FROM temp.[DeleteKeys]);"));
-            while (cursor->next())
+            // (The length of a stored file is read from its row's head, not from the file.)
+            auto cursor =
+                c.cursor(QStringLiteral("SELECT rowid,coalesce(length([FileData]),0)+coalesce(length([IconData]),0) "
+                                        "FROM [Documents] WHERE [Category] IN (SELECT [Key] FROM temp.[DeleteKeys]);"));
+            while (cursor->next()) {
                 rows << cursor->integer(0);
+                storedBytes << cursor->integer(1);
+            }
         }
         const QString change = deleteItems ? QStringLiteral("DELETE FROM [Documents] WHERE rowid IN (")
                                            : QStringLiteral("UPDATE [Documents] SET [Category]='' WHERE rowid IN (");
         BatchSizer batches;
         for (qsizetype from = 0, n = 0; from < rows.size(); from += n) {
-            n = batches.next(rows.size() - from);
+            const qsizetype sized = batches.next(rows.size() - from);
+            n = rowsWithinBytes(storedBytes, from, sized);
             db::Params params;
             for (qsizetype i = from; i < from + n; ++i)
                 params << db::Value(rows.at(i));
             c.execute(change + placeholders(int(n)) + QStringLiteral(");"), params);
-            batches.done();
+            // A statement cut short for its stored files says nothing of how many rows without
+            // them fit in the time: the size stays.
+            if (n == sized)
+                batches.done();
             if (progress)
                 progress();
         }

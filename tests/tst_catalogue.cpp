@@ -300,6 +300,47 @@ private slots:
         QVERIFY(!g.oConnection->inTransaction());
     }
 
+    // Items with stored files of some MB among many without (the statements are cut by the files'
+    // bytes): every item changes, each stored file stays whole, and the window gets its turns.
+    void deleteCategoryItemsWithStoredFiles_data()
+    {
+        QTest::addColumn<bool>("deleteItems");
+        QTest::newRow("to uncategorized") << false;
+        QTest::newRow("deleted") << true;
+    }
+
+    void deleteCategoryItemsWithStoredFiles()
+    {
+        QFETCH(bool, deleteItems);
+        const auto fileOf = [](int i) { return QByteArray(700 * 1024 + i, char('a' + i % 26)); };
+        constexpr int kItems = 300;
+        for (int i = 0; i < kItems; ++i) {
+            ItemSpec s = item(QStringLiteral("S%1").arg(i), QStringLiteral("s"), QStringLiteral("K1"));
+            if (i % 37 == 0 || i % 37 == 1) // two large files in a row, then many without
+                s.fileData = fileOf(i);
+            m_fx->addItem(s);
+        }
+        m_fx->addItem(item(QStringLiteral("Other"), QStringLiteral("o"), QStringLiteral("K2")));
+        int turns = 0;
+        DeleteCategoryItems(QStringLiteral("K1"), {QStringLiteral("K1")}, deleteItems, QStringLiteral("<NODES/>"),
+                            [&] { ++turns; });
+        QVERIFY(turns >= 18); // at least one statement of its own for each of the 18 large files
+        QCOMPARE(m_fx->itemCount(), deleteItems ? 1 : kItems + 1);
+        QCOMPARE(m_fx->categoryOf(QStringLiteral("Other")), QStringLiteral("K2"));
+        if (deleteItems)
+            return;
+        QCOMPARE(g.oConnection->scalar(QStringLiteral("SELECT count(*) FROM [Documents] WHERE [Category]='';")).toInt(),
+                 kItems);
+        for (int i = 0; i < kItems; i += 37) {
+            for (const int k : {i, i + 1})
+                QCOMPARE(g.oConnection
+                             ->scalar(QStringLiteral("SELECT [FileData] FROM [Documents] WHERE [ID]=?;"),
+                                      {QStringLiteral("S%1").arg(k)})
+                             .toBytes(),
+                         fileOf(k));
+        }
+    }
+
     void storedTree()
     {
         QString xml;
