@@ -4,7 +4,7 @@
 
 #include "core/Globals.h"
 #include "core/basDatabase.h"
-#include "core/basError.h"
+#include "core/ErrorTrap.h"
 #include "core/basImage.h"
 #include "core/basSettings.h"
 #include "core/StartupTiming.h"
@@ -125,7 +125,7 @@ void Main()
 {
     int line = 0;
     frmSplash *splash = nullptr;
-    try {
+    const bool ran = trappedRanAtLine(QStringLiteral("Tovrin - basMain.Main"), line, [&] {
         line = 1;
         SetHourglassPointer();
 
@@ -229,11 +229,9 @@ void Main()
 
         line = 17;
         SetDefaultPointer();
-    } catch (const VbError &e) {
-        ReportError(line, QVariant::fromValue(qlonglong(e.number())), e.description(),
-                    QStringLiteral("Tovrin - basMain.Main"));
+    });
+    if (!ran)
         UnloadForm(splash);
-    }
 }
 
 int KalvetMain(int argc, char **argv)

@@ -9,7 +9,7 @@
 #include "mainwindow/frmMain.h"
 #include "platform/apppath.h"
 #include "platform/listview.h"
-#include "platform/testanswerer.h"
+#include "support/testanswerer.h"
 #include "support/windowanswerer.h"
 
 #include <QApplication>
@@ -48,7 +48,7 @@ struct Catalogue {
     bool ok = false;
     Catalogue()
     {
-        SetAppPathForTesting(dir.path());
+        SetAppPath(dir.path());
         path = dir.filePath(QStringLiteral("data.mdb"));
         ok = CreateDatabase(path, false) && OpenDatabase(path);
         if (g.oImageExtensions.Count() == 0) {

@@ -17,7 +17,7 @@
 #include "platform/listview.h"
 #include "platform/msgbox.h"
 #include "platform/shell.h"
-#include "platform/testanswerer.h"
+#include "support/testanswerer.h"
 #include "support/dialogparts.h"
 #include "support/windowanswerer.h"
 
@@ -116,7 +116,7 @@ struct BigCatalogue {
 
     BigCatalogue()
     {
-        SetAppPathForTesting(dir.path());
+        SetAppPath(dir.path());
         path = dir.filePath(QStringLiteral("data.mdb"));
         if (!CreateDatabase(path, false) || !OpenDatabase(path))
             return;

@@ -7,7 +7,7 @@
 #include "core/Globals.h"
 #include "core/basDatabase.h"
 #include "platform/db.h"
-#include "platform/testanswerer.h"
+#include "support/testanswerer.h"
 
 #include <QDir>
 #include <QFile>

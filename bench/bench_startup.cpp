@@ -11,7 +11,7 @@
 #include "core/basDatabase.h"
 #include "platform/apppath.h"
 #include "platform/db.h"
-#include "platform/testanswerer.h"
+#include "support/testanswerer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -156,7 +156,7 @@ int startupBenchmark(const char *benchName, int kItems, double kTargetSeconds)
         return 1;
     }
     folder.env.insert(QStringLiteral("KALVET_SPLASH_MS"), QStringLiteral("100"));
-    SetAppPathForTesting(folderPath);
+    SetAppPath(folderPath);
     if (!CreateDatabase(catalogue, false)) {
         std::fprintf(stderr, "%s: could not make the catalogue\n", benchName);
         return 1;

@@ -56,3 +56,67 @@ void layoutStep(F &&body)
     } catch (const std::exception &) {
     }
 }
+
+// ---- Traps that tell how the body ended, or undo before they report ----
+
+// Runs body under the trap; true when it ran to its end, false once its failure has been reported.
+template <typename F>
+bool trappedRan(const QString &location, F &&body)
+{
+    try {
+        body();
+        return true;
+    } catch (const VbError &e) {
+        ReportError(e, location);
+    } catch (const std::exception &e) {
+        ReportError(0, 0, QString::fromLocal8Bit(e.what()), location);
+    }
+    return false;
+}
+
+// The same for a procedure that numbers its steps in `line`: the report names the step it reached.
+template <typename F>
+bool trappedRanAtLine(const QString &location, const int &line, F &&body)
+{
+    try {
+        body();
+        return true;
+    } catch (const VbError &e) {
+        ReportError(e, location, line);
+    } catch (const std::exception &e) {
+        ReportError(line, 0, QString::fromLocal8Bit(e.what()), location);
+    }
+    return false;
+}
+
+// Runs body under the trap; when it fails, `undo` first puts right what the failure must not leave
+// behind (the pointer, a half-made list), then the failure is reported.
+template <typename U, typename F>
+void trappedUndo(const QString &location, U &&undo, F &&body)
+{
+    try {
+        body();
+    } catch (const VbError &e) {
+        undo();
+        ReportError(e, location);
+    } catch (const std::exception &e) {
+        undo();
+        ReportError(0, 0, QString::fromLocal8Bit(e.what()), location);
+    }
+}
+
+// The same for a procedure with a result: body's value, or `fallback` once undone and reported.
+template <typename T, typename U, typename F>
+T trappedUndoOr(const QString &location, T fallback, U &&undo, F &&body)
+{
+    try {
+        return body();
+    } catch (const VbError &e) {
+        undo();
+        ReportError(e, location);
+    } catch (const std::exception &e) {
+        undo();
+        ReportError(0, 0, QString::fromLocal8Bit(e.what()), location);
+    }
+    return fallback;
+}

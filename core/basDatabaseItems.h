@@ -41,5 +41,7 @@ QString GenerateTimeStampID(int length, bool noPrefix = false);
 // A category key: the first length hexadecimal digits (upper case) of a new UUID.
 QString GenerateID(int length);
 
-// Tests set the clock the IDs read; an empty function restores the system clock.
-void SetItemIDClockForTesting(std::function<QDateTime()> clock);
+// Puts `clock` in place of the system clock GenerateTimeStampID reads (an empty function puts the
+// system clock back). The IDs handed out under the clock before are forgotten with it: the next
+// ones step over the stored rows only.
+void SetItemIDClock(std::function<QDateTime()> clock);

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::function<QDateTime()> &clockOverride()
+std::function<QDateTime()> &idClock()
 {
     static std::function<QDateTime()> clock;
     return clock;
@@ -39,9 +39,9 @@ QString composeID(bool noPrefix, const QDate &day, qint64 hundredths)
 
 } // namespace
 
-void SetItemIDClockForTesting(std::function<QDateTime()> clock)
+void SetItemIDClock(std::function<QDateTime()> clock)
 {
-    clockOverride() = std::move(clock);
+    idClock() = std::move(clock);
     issuedIDs().clear();
 }
 
@@ -49,7 +49,7 @@ QString GenerateTimeStampID(int length, bool noPrefix)
 {
     static QMutex mutex;
     QMutexLocker lock(&mutex);
-    const QDateTime now = clockOverride() ? clockOverride()() : QDateTime::currentDateTime();
+    const QDateTime now = idClock() ? idClock()() : QDateTime::currentDateTime();
     // A fixed-width code of hundredths: every moment gives its own code (a shortest-form number
     // with its point removed makes 3600.5 s and 36005 s look alike), and a taken code steps on.
     qint64 code = now.time().msecsSinceStartOfDay() / 10;

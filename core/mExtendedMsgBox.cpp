@@ -2,7 +2,6 @@
 
 #include "platform/anicursor.h"
 #include "platform/msgbox.h"
-#include "platform/testanswerer.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -92,7 +91,7 @@ int ExtendedMsgBox(const QString &prompt, int style, const QString &title, const
         style = (style & ~0x30) | vb::vbInformation;
     auto box = BuildMessageBox(prompt, style, title);
     ActivationHook hook;
-    if (TestAnswerer::active())
+    if (MessageBoxesAnswered())
         MsgBoxHookProc(*box); // never shown: act as its activation would
     else
         box->installEventFilter(&hook);

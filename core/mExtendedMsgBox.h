@@ -26,5 +26,5 @@ void MsgBoxHookProc(QMessageBox &box);
 void ShowAnimatedCursor(AnimatedCursorState &state, const QString &cursorFile, QWidget *parent, int x, int y);
 void DestroyAnimatedCursor(AnimatedCursorState &state);
 
-// For tests: called with the prepared box just before it is shown (or answered).
+// Watches every extended box: called with the prepared box just before it is shown (or answered).
 void SetExtendedMsgBoxInspector(std::function<void(QMessageBox &)> inspector);

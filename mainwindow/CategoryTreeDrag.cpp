@@ -120,16 +120,16 @@ bool CategoryTreePane::TreeDragEvent(QEvent *event)
             return true;
         }
         const QPointF t = toTwips(e->position());
-        int effect = frmMain::vbDropEffectCopy;
+        int effect = vbDropEffectCopy;
         tvwMain_OLEDragOver(e->mimeData(), effect, MouseButtonArg(e->buttons()), ShiftArg(e->modifiers()), float(t.x()),
-                            float(t.y()), event->type() == QEvent::DragEnter ? frmMain::vbEnter : frmMain::vbOver);
+                            float(t.y()), event->type() == QEvent::DragEnter ? vbEnter : vbOver);
         e->setDropAction(Qt::CopyAction);
         e->accept();
         return true;
     }
     case QEvent::DragLeave: {
-        int effect = frmMain::vbDropEffectNone;
-        tvwMain_OLEDragOver(nullptr, effect, 0, 0, run().sngDragX, run().sngDragY, frmMain::vbLeave);
+        int effect = vbDropEffectNone;
+        tvwMain_OLEDragOver(nullptr, effect, 0, 0, m_drag.sngDragX, m_drag.sngDragY, vbLeave);
         event->accept();
         return true;
     }
@@ -140,12 +140,12 @@ bool CategoryTreePane::TreeDragEvent(QEvent *event)
             return true;
         }
         const QPointF t = toTwips(e->position());
-        int effect = frmMain::vbDropEffectCopy;
+        int effect = vbDropEffectCopy;
         tvwMain_OLEDragDrop(e->mimeData(), effect, MouseButtonArg(e->buttons()), ShiftArg(e->modifiers()), float(t.x()),
                             float(t.y()));
         // A copy, never a move, towards the source: the list keeps its rows (the drop reloaded it
         // already), and nothing is taken away from a source elsewhere.
-        if (effect == frmMain::vbDropEffectNone) {
+        if (effect == vbDropEffectNone) {
             e->ignore();
         } else {
             e->setDropAction(Qt::CopyAction);
@@ -160,9 +160,9 @@ bool CategoryTreePane::TreeDragEvent(QEvent *event)
 void CategoryTreePane::StartCategoryDrag()
 {
     auto *data = new QMimeData;
-    int allowed = frmMain::vbDropEffectCopy | frmMain::vbDropEffectMove;
+    int allowed = vbDropEffectCopy | vbDropEffectMove;
     tvwMain_OLEStartDrag(data, allowed);
-    if (!run().bDraggingNode || !data->hasText()) {
+    if (!m_drag.bDraggingNode || !data->hasText()) {
         // The fixed nodes are never dragged.
         delete data;
         return;
@@ -174,7 +174,7 @@ void CategoryTreePane::StartCategoryDrag()
     EndCategoryDragPress();
     // The category drag is over wherever it ended (dropped elsewhere, or Escape): a later drop of
     // list items must not be taken for a category.
-    m_window->SetDraggingNode(false);
+    m_drag.bDraggingNode = false;
     tmrScroll->stop();
     SetDropHighlight(nullptr);
 }
@@ -233,7 +233,7 @@ void CategoryTreePane::tvwMain_OLEStartDrag(QMimeData *data, int &allowedEffects
         QTreeWidgetItem *node = tvwMain->currentItem();
         if (node && !isFixedKey(NodeKey(node))) {
             data->setText(NodeKey(node));
-            m_window->SetDraggingNode(true);
+            m_drag.bDraggingNode = true;
         }
     });
 }
@@ -246,21 +246,22 @@ void CategoryTreePane::tvwMain_OLEDragOver(const QMimeData *data, int &effect, i
     Q_UNUSED(button);
     Q_UNUSED(shift);
     trapped(QStringLiteral("Tovrin - frmMain.tvwMain_OLEDragOver"), [&] {
-        if (state == frmMain::vbLeave) {
+        if (state == vbLeave) {
             SetDropHighlight(nullptr);
             tmrScroll->stop();
         } else {
             SetDropHighlight(TreeHitTest(x, y));
         }
-        m_window->SetDragPosition(x, y);
-        if (state == frmMain::vbLeave)
+        m_drag.sngDragX = x;
+        m_drag.sngDragY = y;
+        if (state == vbLeave)
             return;
         const float height = float(tvwMain->height() * TwipsPerPixelY());
         if (y > 0 && y < 100) {
-            m_window->SetScrollDirection(-1);
+            m_drag.iScrollDirection = -1;
             tmrScroll->start();
         } else if (y > height - 200 && y < height) {
-            m_window->SetScrollDirection(1);
+            m_drag.iScrollDirection = 1;
             tmrScroll->start();
         } else {
             tmrScroll->stop();
@@ -271,9 +272,10 @@ void CategoryTreePane::tvwMain_OLEDragOver(const QMimeData *data, int &effect, i
 void CategoryTreePane::tmrScroll_Timer()
 {
     trapped(QStringLiteral("Tovrin - frmMain.tmrScroll_Timer"), [this] {
-        SetDropHighlight(TreeHitTest(run().sngDragX, run().sngDragY));
-        tvwMain->verticalScrollBar()->triggerAction(
-            run().iScrollDirection == -1 ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderSingleStepAdd);
+        SetDropHighlight(TreeHitTest(m_drag.sngDragX, m_drag.sngDragY));
+        tvwMain->verticalScrollBar()->triggerAction(m_drag.iScrollDirection == -1
+                                                        ? QAbstractSlider::SliderSingleStepSub
+                                                        : QAbstractSlider::SliderSingleStepAdd);
     });
 }
 
@@ -288,7 +290,7 @@ void CategoryTreePane::tvwMain_OLEDragDrop(const QMimeData *data, int &effect, i
         if (!target || !data || carriesFiles(data))
             return;
         const QString targetKey = NodeKey(target);
-        if (run().bDraggingNode) {
+        if (m_drag.bDraggingNode) {
             // A category: it goes with its whole subtree under the target.
             QTreeWidgetItem *dragged = data->hasText() ? FindNode(tvwMain, data->text()) : nullptr;
             if (isFixedKey(targetKey)) {
@@ -319,9 +321,9 @@ void CategoryTreePane::tvwMain_OLEDragDrop(const QMimeData *data, int &effect, i
         }
     });
     if (!taken)
-        effect = frmMain::vbDropEffectNone;
+        effect = vbDropEffectNone;
     SetDropHighlight(nullptr);
-    m_window->SetDraggingNode(false);
+    m_drag.bDraggingNode = false;
 }
 
 // Makes `target` the parent of `node` (as its last child) and stores the tree at once; when the

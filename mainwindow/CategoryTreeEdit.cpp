@@ -112,10 +112,11 @@ void CategoryTreePane::SortTree()
 void CategoryTreePane::DeleteCategory()
 {
     QLabel *status = m_near.status->Panels(1);
-    try {
+    // False when there was no category or the user said no: nothing was started that needs ending.
+    const bool started = trappedOr(QStringLiteral("Tovrin - frmMain.DeleteCategory"), true, [&] {
         QTreeWidgetItem *node = tvwMain->currentItem();
         if (!node)
-            return;
+            return false;
         const QString key = NodeKey(node);
         const bool isRoot = isRootKey(key);
         const bool isNone = doc::SameKey(key, doc::kNoCategoryKey);
@@ -143,7 +144,7 @@ void CategoryTreePane::DeleteCategory()
         g.settings.DeleteCategoryImages = dialog->deleteItems();
         dialog.reset();
         if (cancelled)
-            return;
+            return false;
 
         SetHourglassPointer();
         // The rows and the stored tree change together or not at all.
@@ -176,9 +177,10 @@ void CategoryTreePane::DeleteCategory()
                 g.g_TreeXml = xmlAfter;
             LoadCategories(false, doc::kRootKey, true);
         }
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - frmMain.DeleteCategory"));
-    }
+        return true;
+    });
+    if (!started)
+        return;
     SetDefaultPointer();
     if (status)
         status->clear();

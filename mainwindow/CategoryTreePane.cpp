@@ -63,11 +63,6 @@ CategoryTreePane::CategoryTreePane(frmMain *window, QWidget *parent, const Image
     tmrScroll->setInterval(200);
 }
 
-const MainRunFlags &CategoryTreePane::run() const
-{
-    return m_window->runFlags();
-}
-
 void CategoryTreePane::Wire(CategoryTreeNeighbours neighbours)
 {
     m_near = std::move(neighbours);
@@ -104,12 +99,12 @@ void CategoryTreePane::WireNodeEvents()
 
 void CategoryTreePane::tvwMain_MouseDown(int button)
 {
-    m_window->SetTreeRightButton(button == 2);
+    m_drag.bTreeRightButton = button == 2;
 }
 
 void CategoryTreePane::tvwMain_MouseUp()
 {
-    m_window->SetTreeRightButton(false);
+    m_drag.bTreeRightButton = false;
 }
 
 void CategoryTreePane::tvwMain_Collapse(QTreeWidgetItem *node)
@@ -134,7 +129,7 @@ void CategoryTreePane::tvwMain_NodeClick(QTreeWidgetItem *node)
         if (!node)
             return;
         m_window->LoadCategoryItems(NodeKey(node), QString());
-        if (run().bTreeRightButton)
+        if (m_drag.bTreeRightButton)
             PopupTreeMenu();
         m_window->UpdateMenusAndTools();
     });

@@ -21,7 +21,6 @@ class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
-struct MainRunFlags;
 namespace CategoryTreeDocument {
 struct ReadResult;
 }
@@ -38,8 +37,25 @@ struct CategoryTreeNeighbours {
     QList<QAction *> popupHides;        // Edit entries the context menu leaves out
 };
 
+// What the tree knows of a drag over it, and of the button that pressed its nodes.
+struct TreeDragState {
+    short iScrollDirection = 0; // the tree's scrolling during a drag: -1 up, 1 down, 0 none
+    float sngDragX = 0;         // the drag's last position, twips in the tree's own coordinates
+    float sngDragY = 0;
+    bool bDraggingNode = false;    // the drag carries a category of the tree
+    bool bTreeRightButton = false; // the right button is down on the tree
+};
+
 class CategoryTreePane : public QObject {
 public:
+    // Drop effects and drag-over states of the tree's drag events.
+    static constexpr int vbDropEffectNone = 0;
+    static constexpr int vbDropEffectCopy = 1;
+    static constexpr int vbDropEffectMove = 2;
+    static constexpr int vbEnter = 0;
+    static constexpr int vbLeave = 1;
+    static constexpr int vbOver = 2;
+
     // Makes the tree control in parent; its folder pictures come from imlTree.
     CategoryTreePane(frmMain *window, QWidget *parent, const ImageList *imlTree);
 
@@ -75,13 +91,12 @@ public:
     void tvwMain_OLEDragDrop(const QMimeData *data, int &effect, int button, int shift, float x, float y);
     void tmrScroll_Timer();
     QTreeWidgetItem *DropHighlight() const;
+    const TreeDragState &dragState() const { return m_drag; }
 
     // ---- Context menu (CategoryTreeMenu.cpp) ----
     void PopupTreeMenu();
 
 private:
-    // The run state the window's parts share (label edits, a category drag, the right button).
-    const MainRunFlags &run() const;
     void WireNodeEvents();
     void SetNodePicture(QTreeWidgetItem *node, const QString &pictureKey);
     QTreeWidgetItem *AddDefaultTree();
@@ -115,6 +130,7 @@ private:
     QString m_sTreeXmlToldAbout; // the unreadable stored text the user was told about
     QString m_sTreeXmlKept;      // the last stored text kept in the backup folder
 
+    TreeDragState m_drag;
     QString m_sDropHighlightKey;
     QPoint m_treeDragStart{-1, -1};
     QString m_sTreeRightPressKey;  // the node under a right press, for the right click

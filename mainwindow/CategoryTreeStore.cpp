@@ -3,6 +3,7 @@
 // the other.
 #include "mainwindow/CategoryTreePane.h"
 
+#include "core/ErrorTrap.h"
 #include "core/Globals.h"
 #include "core/basCatalogue.h"
 #include "core/basDatabase.h"
@@ -72,7 +73,8 @@ QTreeWidgetItem *CategoryTreePane::AddDefaultTree()
 void CategoryTreePane::LoadCategories(bool bReload, const QString &sSelectKey, bool bLoadItems)
 {
     PointerKeeper pointer;
-    try {
+    const auto restorePointer = [&] { pointer.restore(); };
+    trappedUndo(QStringLiteral("Tovrin - frmMain.LoadCategories"), restorePointer, [&] {
         if (QLabel *count = m_near.status->Panels(QStringLiteral("IMAGECOUNT")))
             count->setText(QStringLiteral("Items: 0"));
         tvwMain->clear();
@@ -147,10 +149,7 @@ void CategoryTreePane::LoadCategories(bool bReload, const QString &sSelectKey, b
         }
         SortTree();
         m_sTreeXmlAtLoad = doc::Write(CategoryTree::ToDocument(tvwMain));
-    } catch (const VbError &e) {
-        pointer.restore();
-        ReportError(e, QStringLiteral("Tovrin - frmMain.LoadCategories"));
-    }
+    });
 }
 
 // ---- A stored tree that cannot be read whole ----
@@ -225,26 +224,19 @@ bool CategoryTreePane::StoreCategories()
     if (tvwMain->topLevelItemCount() == 0 || CatalogueIsReadOnly())
         return true;
     PointerKeeper pointer;
-    try {
+    const auto restorePointer = [&] { pointer.restore(); };
+    return trappedUndoOr(QStringLiteral("Tovrin - frmMain.SaveCategories"), false, restorePointer, [&] {
         const QString xml = TreeTextToStore();
         if (xml.isEmpty())
             return true;
         KeepStoredTreeText();
-        try {
-            WriteStoredTree(xml);
-        } catch (const VbError &e) {
-            ReportError(e, QStringLiteral("Tovrin - basDatabase.PerformTransaction"));
+        if (!trappedRan(QStringLiteral("Tovrin - basDatabase.PerformTransaction"), [&] { WriteStoredTree(xml); }))
             return false;
-        }
         g.g_TreeXml = xml;
         m_sTreeXmlAtLoad = xml;
-    } catch (const VbError &e) {
-        pointer.restore();
-        ReportError(e, QStringLiteral("Tovrin - frmMain.SaveCategories"));
-        return false;
-    }
-    SetDefaultPointer();
-    return true;
+        SetDefaultPointer();
+        return true;
+    });
 }
 
 // ---- Switching catalogues ----
@@ -255,7 +247,8 @@ void CategoryTreePane::EstablishNewConnection(const QString &sPath)
     QLabel *status = m_near.status->Panels(1);
     if (status)
         status->setText(QStringLiteral("Establishing new connection, please wait..."));
-    try {
+    const auto restorePointer = [&] { pointer.restore(); };
+    trappedUndo(QStringLiteral("Tovrin - frmMain.EstablishNewConnection"), restorePointer, [&] {
         bool opened = false;
         if (!CatalogueIsOpen()) {
             opened = OpenDatabase(sPath);
@@ -277,10 +270,7 @@ void CategoryTreePane::EstablishNewConnection(const QString &sPath)
             LoadCategories(true, doc::kRootKey, true);
             m_window->UpdateMenusAndTools();
         }
-    } catch (const VbError &e) {
-        pointer.restore();
-        ReportError(e, QStringLiteral("Tovrin - frmMain.EstablishNewConnection"));
-    }
+    });
     SetDefaultPointer();
     if (status)
         status->clear();

@@ -87,7 +87,7 @@ public:
     bool hasToolTips() const { return bool(oToolTips); }
 
 private:
-    void RunItemLoad(QString K, const QString &S);
+    class Load; // one run of LoadCategoryItems
     void ApplyThumbnail(const QPersistentModelIndex &row, const QImage &image);
     void SetListToolTipText(const QString &text);
     QLabel *StatusPanel1() const;
@@ -110,7 +110,6 @@ private:
     QString m_sPendingLoadKey;
     QString m_sPendingLoadID;
     std::shared_ptr<std::atomic<int>> m_thumbnailGeneration = std::make_shared<std::atomic<int>>(0);
-    std::shared_ptr<bool> m_listLoadAlive = std::make_shared<bool>(true);
     bool m_bListSorted = false;
     int m_iListSortKey = 0;
     Qt::SortOrder m_listSortOrder = Qt::AscendingOrder;

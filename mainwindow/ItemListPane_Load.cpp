@@ -4,7 +4,7 @@
 
 #include "core/Globals.h"
 #include "core/basCatalogue.h"
-#include "core/basError.h"
+#include "core/ErrorTrap.h"
 #include "core/basImage.h"
 #include "core/basMain.h"
 #include "controls/CategoryTree.h"
@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QThreadPool>
 #include <QTreeWidget>
+#include <optional>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
@@ -44,7 +45,103 @@ QImage decodeThumbnail(const QByteArray &bytes, int width, int height,
     return LoadPictureFromBytes(bytes, width, height, 0x00FFFFFF, true);
 }
 
+// The stored picture's bytes; false when its row went meanwhile: there is nothing to show for it.
+bool readStoredPicture(qint64 rowid, QByteArray &bytes)
+{
+    try {
+        auto blob = OpenStoredFile(rowid);
+        bytes.resize(blob->size());
+        if (!bytes.isEmpty())
+            blob->read(bytes.data(), int(bytes.size()), 0);
+    } catch (const db::Error &) {
+        return false;
+    }
+    return true;
+}
+
 } // namespace
+
+// ---- One run of the load ----
+
+// The rows of one category read into the list as the catalogue produces them, with the thumbnails
+// made on workers. The run lives as long as the load; a worker that answers after it has ended
+// reaches the list only.
+class ItemListPane::Load {
+public:
+    // categoryKey: the category to show, empty for the tree's current one. selectID: the item that
+    // is selected once its row is read, empty for none.
+    Load(ItemListPane &pane, const QString &categoryKey, const QString &selectID);
+    Load(const Load &) = delete;
+    Load &operator=(const Load &) = delete;
+
+    void run();
+
+private:
+    // The steps of a run, in their order.
+    void start();
+    QTreeWidgetItem *findCategory();
+    void prepare(const QString &nodeKey);
+    void readCategory(const QString &nodeKey);
+    void finish();
+    // What a failed run must not leave behind, before the failure is reported.
+    void undoFailed();
+    // What ends every run, failed or not.
+    void end();
+
+    // Reading the rows.
+    void letEventsIn(int turn);
+    void takeRow(const ItemListFill::ReadRow &read);
+    void flush();
+    void showProgress();
+    void showProgressText();
+    void showWindow();
+    void addTypePictures(const QString &type);
+    // The events let in may have closed the catalogue: the load then stops, as for Escape.
+    void stopIfCatalogueChanged();
+    bool cancelled() const { return m_pane.m_window->runFlags().bCancelLoad; }
+
+    // The thumbnails.
+    void feedThumbnails();
+    void startThumbnail(int row, const QByteArray &bytes);
+    void waitForThumbnails();
+
+    ItemListPane &m_pane;
+    ListView *const m_list;
+    QString m_categoryKey;
+    const QString m_selectID;
+    const bool m_wasHourglass;
+    QAbstractItemView *const m_view; // the view shown when the load began
+    // False once the load has ended: workers that answer later find no load to feed.
+    const std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+
+    // Known once the category is.
+    const void *m_catalogue = nullptr;
+    bool m_byTitle = false;    // the rows come in the order of their titles
+    bool m_thumbnails = false; // the list is in the thumbnails view
+    int m_thumbW = 0;
+    int m_thumbH = 0;
+    int m_expected = 0; // the rows the category holds, by a count taken before they are read
+    int m_read = 0;
+
+    // Whether the titles came in the user's order; if not, the list sorts them at the end.
+    bool m_inUserOrder = true;
+    QString m_previousTitle;
+    QPersistentModelIndex m_selected;
+
+    // The rows read wait, staged, until the view takes them in one step: between those steps the
+    // view has nothing new to lay out or paint.
+    std::optional<ItemListFill::RowComposer> m_compose;
+    QElapsedTimer m_sinceShown;  // since the progress was last shown and every event let in
+    qint64 m_pumpedAt = 0;       // when the window system's input was last let in, from m_sinceShown
+    QElapsedTimer m_sinceListed; // since the view last took the rows read
+
+    ItemListFill::ThumbnailQueue m_queue;
+    int m_generation = 0;
+    int m_maxInFlight = 0;
+    int m_inFlight = 0;
+};
+
+// ---- The list ----
 
 void ItemListPane::lstItemViewer_Clear()
 {
@@ -69,7 +166,7 @@ void ItemListPane::LoadCategoryItems(const QString &sCategoryKey, const QString 
     const frmMain::EventPumpScope pumping(m_window);
     QString key = sCategoryKey, id = sSelectID;
     for (;;) {
-        RunItemLoad(key, id);
+        Load(*this, key, id).run();
         if (!m_bPendingLoad || !CatalogueIsOpen() || m_window->IsUnloaded() || m_window->IsUnloadWaiting())
             break;
         m_bPendingLoad = false;
@@ -80,257 +177,310 @@ void ItemListPane::LoadCategoryItems(const QString &sCategoryKey, const QString 
     m_bListBusy = false;
 }
 
-void ItemListPane::RunItemLoad(QString K, const QString &S)
+// ---- The steps of a run ----
+
+ItemListPane::Load::Load(ItemListPane &pane, const QString &categoryKey, const QString &selectID)
+    : m_pane(pane), m_list(pane.lstItemViewer), m_categoryKey(categoryKey), m_selectID(selectID),
+      m_wasHourglass(IsHourglassPointer()), m_view(pane.lstItemViewer->currentView())
 {
-    const bool wasHourglass = IsHourglassPointer();
-    QAbstractItemView *view = lstItemViewer->currentView();
-    QPersistentModelIndex remembered;
-    int inFlight = 0;
-    try {
-        m_window->SetCancelLoad(false);
-        lstItemViewer_Clear();
-        m_window->LoadItemDetails();
-        SetItemCountText(QStringLiteral("Items: please wait"));
+}
 
-        if (K.isEmpty() && tvwMain->currentItem())
-            K = CategoryTree::NodeKey(tvwMain->currentItem());
-        QTreeWidgetItem *node = CategoryTree::FindNode(tvwMain, K);
-        if (!node) {
-            SetItemCountText(QStringLiteral("Items: 0"));
-            if (!K.isEmpty())
-                Beep();
+void ItemListPane::Load::run()
+{
+    const auto undo = [this] { undoFailed(); };
+    trappedUndo(QStringLiteral("Tovrin - frmMain.LoadCategoryItems"), undo, [this] {
+        start();
+        QTreeWidgetItem *node = findCategory();
+        if (!node)
             return;
-        }
-        if (CategoryTree::NodeTag(node).isEmpty()) {
-            SetItemCountText(QStringLiteral("Items: 0"));
-            Beep();
-            return;
-        }
-        SetHourglassPointer();
-        if (QLabel *status = StatusPanel1())
-            status->setText(QStringLiteral("Loading items from database, please wait...(press ESC to cancel)"));
-
         const QString nodeKey = CategoryTree::NodeKey(node);
-        const void *const catalogue = CatalogueIdentity();
-        const bool byTitle = CategoryRowsByTitle(nodeKey);
-        const bool thumbnails = lstItemViewer->View() == ListView::lvwIcon;
-        const int thumbW = clampThumbnailSide(g.settings.ThumbnailWidth);
-        const int thumbH = clampThumbnailSide(g.settings.ThumbnailHeight);
+        prepare(nodeKey);
+        if (m_expected > 0)
+            readCategory(nodeKey);
+        finish();
+    });
+    end();
+}
 
-        // The thumbnails and type pictures of the previous load go; the design pictures stay.
-        while (imlThumbnails->Count() > 5)
-            imlThumbnails->Remove(imlThumbnails->Count());
-        // The shell pictures of a file type are added once per load, when the first row of that
-        // type is read: the rows are read once, not again for their types.
-        const auto addTypePictures = [this](const QString &type) {
-            // The first picture added for a type stays; a type without one shows its type picture.
-            const QIcon icon = FileTypeIcon(type);
-            if (icon.isNull())
-                return;
-            if (imlSmallIcons->IndexOf(type) == 0)
-                imlSmallIcons->Add(type, icon);
-            if (imlThumbnails->IndexOf(type) == 0)
-                imlThumbnails->Add(type, icon);
-        };
-        if (thumbnails)
-            lstItemViewer->SetLargeIconSize(QSize(thumbW, thumbH));
+void ItemListPane::Load::start()
+{
+    m_pane.m_window->SetCancelLoad(false);
+    m_pane.lstItemViewer_Clear();
+    m_pane.m_window->LoadItemDetails();
+    m_pane.SetItemCountText(QStringLiteral("Items: please wait"));
+}
 
-        // Item pass. The rows are read as the engine produces them: a large category is never held
-        // twice, once as a result and again as the list's items.
-        int N = CategoryItemCount(nodeKey);
-        int n = 0;
-        // Whether the titles came in the user's order; if not, the list sorts them at the end.
-        bool inUserOrder = true;
-        QString previousTitle;
-        lstItemViewer->Reserve(N);
-        if (N > 0) {
-            const std::unique_ptr<ItemListFill::RowReader> reader = ReadCategoryRows(nodeKey, N);
-            ItemListFill::RowReader &rows = *reader;
-            ItemListFill::ReadRow read;
-            m_window->SetLoading(true);
-            const int generation = m_thumbnailGeneration->load();
-            QThreadPool *pool = QThreadPool::globalInstance();
-            const int maxInFlight = std::max(2, pool->maxThreadCount() * 2);
-            // The rows read wait, staged, until the view takes them in one step: between those
-            // steps the view has nothing new to lay out or paint.
-            ItemListFill::RowComposer compose(imlSmallIcons, imlThumbnails, thumbnails, addTypePictures);
-            ItemListFill::ThumbnailQueue queue;
-            QElapsedTimer sinceShown;
-            sinceShown.start();
-            qint64 pumpedAt = 0; // when the window system's input was last let in, from sinceShown
-            const auto alive = m_listLoadAlive;
-
-            // Starts thumbnails while workers are free: the rows the view shows first.
-            std::function<void()> feed = [&] {
-                // The events let in may have closed the catalogue: the load then stops, as for Escape.
-                if (CatalogueIdentity() != catalogue)
-                    m_window->SetCancelLoad(true);
-                int row = -1;
-                qint64 rowid = 0;
-                while (inFlight < maxInFlight && !m_window->runFlags().bCancelLoad
-                       && queue.takeNext(lstItemViewer, row, rowid)) {
-                    // The stored picture is decoded in memory on a worker, at the thumbnail's size.
-                    QByteArray bytes;
-                    try {
-                        auto blob = OpenStoredFile(rowid);
-                        bytes.resize(blob->size());
-                        if (!bytes.isEmpty())
-                            blob->read(bytes.data(), int(bytes.size()), 0);
-                    } catch (const db::Error &) {
-                        continue; // the row went meanwhile: nothing to show for it
-                    }
-                    const QPersistentModelIndex rowIndex(lstItemViewer->model()->index(row, 0));
-                    auto *watcher = new QFutureWatcher<QImage>(this);
-                    ++inFlight;
-                    connect(watcher, &QFutureWatcherBase::finished, this,
-                            [this, watcher, rowIndex, generation, &inFlight, &feed, alive] {
-                                watcher->deleteLater();
-                                if (*alive)
-                                    --inFlight;
-                                if (m_thumbnailGeneration->load() != generation)
-                                    return;
-                                const QImage image = watcher->result();
-                                // Not a decodable picture: the type picture stays.
-                                if (!image.isNull())
-                                    ApplyThumbnail(rowIndex, image);
-                                if (*alive)
-                                    feed();
-                            });
-                    watcher->setFuture(QtConcurrent::run(pool, decodeThumbnail, bytes, thumbW, thumbH,
-                                                         m_thumbnailGeneration, generation));
-                }
-            };
-            const auto flush = [&] {
-                if (lstItemViewer->StagedCount() == 0)
-                    return;
-                lstItemViewer->ShowStaged();
-                feed();
-            };
-            // The start-up's window appears with the first rows and the load's progress: a
-            // large category, or the thumbnails of a small one, would otherwise keep it hidden
-            // until the load ends.
-            const auto showWindow = [&] {
-                if (m_bShowWithFirstRows && lstItemViewer->Count() > 0) {
-                    m_bShowWithFirstRows = false;
-                    if (!m_window->isVisible())
-                        m_window->show();
-                }
-            };
-            QElapsedTimer sinceListed; // since the view last took the rows read
-            const auto show = [&] {
-                // The first rows fill the view at once; the rows after them only lengthen its scroll
-                // bar, and a view laid out again for every few rows would cost more than reading them.
-                if (lstItemViewer->Count() == 0 || !sinceListed.isValid() || sinceListed.elapsed() >= 250) {
-                    flush();
-                    sinceListed.restart();
-                }
-                if (QLabel *status = StatusPanel1())
-                    status->setText(
-                        QStringLiteral("Loading item %1 of %2, please wait...(press ESC to cancel)").arg(n).arg(N));
-                // Never with a few rows only: with a screenful, or once every row is read.
-                if (lstItemViewer->Count() >= kFirstScreenRows)
-                    showWindow();
-                QCoreApplication::processEvents();
-                sinceShown.restart();
-            };
-
-            for (int turn = 0;; ++turn) {
-                // Escape (and any other window event) gets its turn before every row: posted events
-                // at once, the window system's input at least every few milliseconds, since a full
-                // pass polls for it and costs more than the row itself. A row takes a microsecond
-                // or two, so the clock is read every few rows.
-                const qint64 elapsed = turn % 8 == 0 ? sinceShown.elapsed() : 0;
-                if (elapsed >= 40) {
-                    show();
-                    pumpedAt = 0;
-                } else if (elapsed - pumpedAt >= 4) {
-                    QCoreApplication::processEvents();
-                    pumpedAt = elapsed;
-                } else {
-                    QCoreApplication::sendPostedEvents();
-                }
-                if (CatalogueIdentity() != catalogue)
-                    m_window->SetCancelLoad(true);
-                if (m_window->runFlags().bCancelLoad || !rows.next(read))
-                    break;
-                ++n;
-
-                const ItemRowFormat::Row &row = read.row;
-                if (byTitle && inUserOrder) {
-                    inUserOrder = n == 1 || db::compareUserOrder(previousTitle, row.Title) <= 0;
-                    previousTitle = row.Title;
-                }
-                bool thumbnail = false;
-                compose(row, lstItemViewer->Stage(), thumbnail);
-                if (thumbnail)
-                    queue.add(lstItemViewer->Count() + lstItemViewer->StagedCount() - 1, row.ID, read.rowid);
-                // The start-up's window shows as soon as it has a screenful of rows, not after a
-                // fixed time: a short category is then read whole first, a long one shows early.
-                if (m_bShowWithFirstRows && lstItemViewer->Count() + lstItemViewer->StagedCount() >= kFirstScreenRows) {
-                    flush();
-                    sinceListed.restart();
-                    show();
-                }
-
-                if (!S.isEmpty() && row.ID.compare(S, Qt::CaseInsensitive) == 0) {
-                    flush();
-                    const int last = lstItemViewer->Count() - 1;
-                    lstItemViewer->selectionModel()->clearSelection();
-                    lstItemViewer->SetSelectedItem(last);
-                    remembered = lstItemViewer->model()->index(last, 0);
-                }
-            }
-            flush();
-            if (m_bShowWithFirstRows && lstItemViewer->Count() > 0) {
-                if (QLabel *status = StatusPanel1())
-                    status->setText(
-                        QStringLiteral("Loading item %1 of %2, please wait...(press ESC to cancel)").arg(n).arg(N));
-                showWindow();
-            }
-            // The whole category was read: a count taken before it that differs is out of date.
-            if (!m_window->runFlags().bCancelLoad)
-                N = n;
-            // The thumbnails still being made finish before the load ends, unless Escape stops them.
-            while ((inFlight > 0 || !queue.empty()) && !m_window->runFlags().bCancelLoad) {
-                feed();
-                if (inFlight == 0)
-                    break; // none could be started: the rows are gone
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            }
-            if (m_window->runFlags().bCancelLoad)
-                m_thumbnailGeneration->fetch_add(1);
-        }
-
-        SetItemCountText(n != N && N >= 1 ? QStringLiteral("Items: %1 (%2)").arg(n).arg(N)
-                                          : QStringLiteral("Items: %1").arg(n));
-        // The icon view is laid out now only when it is the one shown; hidden, it lays itself out
-        // when it is next shown, so the details view never pays for placing every icon.
-        lstItemViewer->Arrange();
-        view->viewport()->update();
-        m_window->SetLoading(false);
-        m_window->LoadItemDetails();
-        if (m_bListSorted)
-            lstItemViewer->Sort(m_iListSortKey, m_listSortOrder);
-        else if (!inUserOrder)
-            lstItemViewer->Sort(0, Qt::AscendingOrder);
-        if (remembered.isValid())
-            lstItemViewer->EnsureVisible(remembered.row());
-    } catch (const VbError &e) {
-        m_window->SetLoading(false);
-        m_thumbnailGeneration->fetch_add(1);
-        // The count says what the list holds: the rows read before the failure, or none.
-        SetItemCountText(QStringLiteral("Items: %1").arg(lstItemViewer->Count()));
-        ReportError(e, QStringLiteral("Tovrin - frmMain.LoadCategoryItems"));
+// The category's node; none (after the count and a beep) when there is nothing to load.
+QTreeWidgetItem *ItemListPane::Load::findCategory()
+{
+    QTreeWidget *tree = m_pane.tvwMain;
+    if (m_categoryKey.isEmpty() && tree->currentItem())
+        m_categoryKey = CategoryTree::NodeKey(tree->currentItem());
+    QTreeWidgetItem *node = CategoryTree::FindNode(tree, m_categoryKey);
+    if (!node) {
+        m_pane.SetItemCountText(QStringLiteral("Items: 0"));
+        if (!m_categoryKey.isEmpty())
+            Beep();
+        return nullptr;
     }
-    // Watchers of an ended load must not touch its counter.
-    *m_listLoadAlive = false;
-    m_listLoadAlive = std::make_shared<bool>(true);
-    if (QLabel *status = StatusPanel1())
+    if (CategoryTree::NodeTag(node).isEmpty()) {
+        m_pane.SetItemCountText(QStringLiteral("Items: 0"));
+        Beep();
+        return nullptr;
+    }
+    return node;
+}
+
+void ItemListPane::Load::prepare(const QString &nodeKey)
+{
+    SetHourglassPointer();
+    if (QLabel *status = m_pane.StatusPanel1())
+        status->setText(QStringLiteral("Loading items from database, please wait...(press ESC to cancel)"));
+
+    m_catalogue = CatalogueIdentity();
+    m_byTitle = CategoryRowsByTitle(nodeKey);
+    m_thumbnails = m_list->View() == ListView::lvwIcon;
+    m_thumbW = clampThumbnailSide(g.settings.ThumbnailWidth);
+    m_thumbH = clampThumbnailSide(g.settings.ThumbnailHeight);
+
+    // The thumbnails and type pictures of the previous load go; the design pictures stay.
+    ImageList *thumbnails = m_pane.imlThumbnails;
+    while (thumbnails->Count() > 5)
+        thumbnails->Remove(thumbnails->Count());
+    if (m_thumbnails)
+        m_list->SetLargeIconSize(QSize(m_thumbW, m_thumbH));
+
+    m_expected = CategoryItemCount(nodeKey);
+    m_list->Reserve(m_expected);
+}
+
+// The item pass. The rows are read as the engine produces them: a large category is never held
+// twice, once as a result and again as the list's items.
+void ItemListPane::Load::readCategory(const QString &nodeKey)
+{
+    const std::unique_ptr<ItemListFill::RowReader> rows = ReadCategoryRows(nodeKey, m_expected);
+    ItemListFill::ReadRow read;
+    m_pane.m_window->SetLoading(true);
+    m_generation = m_pane.m_thumbnailGeneration->load();
+    m_maxInFlight = std::max(2, QThreadPool::globalInstance()->maxThreadCount() * 2);
+    m_compose.emplace(m_pane.imlSmallIcons, m_pane.imlThumbnails, m_thumbnails,
+                      [this](const QString &type) { addTypePictures(type); });
+    m_sinceShown.start();
+
+    for (int turn = 0;; ++turn) {
+        letEventsIn(turn);
+        stopIfCatalogueChanged();
+        if (cancelled() || !rows->next(read))
+            break;
+        takeRow(read);
+    }
+    flush();
+    if (m_pane.m_bShowWithFirstRows && m_list->Count() > 0) {
+        showProgressText();
+        showWindow();
+    }
+    // The whole category was read: a count taken before it that differs is out of date.
+    if (!cancelled())
+        m_expected = m_read;
+    waitForThumbnails();
+    if (cancelled())
+        m_pane.m_thumbnailGeneration->fetch_add(1);
+}
+
+void ItemListPane::Load::finish()
+{
+    m_pane.SetItemCountText(m_read != m_expected && m_expected >= 1
+                                ? QStringLiteral("Items: %1 (%2)").arg(m_read).arg(m_expected)
+                                : QStringLiteral("Items: %1").arg(m_read));
+    // The icon view is laid out now only when it is the one shown; hidden, it lays itself out
+    // when it is next shown, so the details view never pays for placing every icon.
+    m_list->Arrange();
+    m_view->viewport()->update();
+    m_pane.m_window->SetLoading(false);
+    m_pane.m_window->LoadItemDetails();
+    if (m_pane.m_bListSorted)
+        m_list->Sort(m_pane.m_iListSortKey, m_pane.m_listSortOrder);
+    else if (!m_inUserOrder)
+        m_list->Sort(0, Qt::AscendingOrder);
+    if (m_selected.isValid())
+        m_list->EnsureVisible(m_selected.row());
+}
+
+void ItemListPane::Load::undoFailed()
+{
+    m_pane.m_window->SetLoading(false);
+    m_pane.m_thumbnailGeneration->fetch_add(1);
+    // The count says what the list holds: the rows read before the failure, or none.
+    m_pane.SetItemCountText(QStringLiteral("Items: %1").arg(m_list->Count()));
+}
+
+void ItemListPane::Load::end()
+{
+    // Workers that answer from now on must not touch this load.
+    *m_alive = false;
+    if (QLabel *status = m_pane.StatusPanel1())
         status->clear();
-    if (wasHourglass)
+    if (m_wasHourglass)
         SetHourglassPointer();
     else
         SetDefaultPointer();
+}
+
+// Escape (and any other window event) gets its turn before every row: posted events at once, the
+// window system's input at least every few milliseconds, since a full pass polls for it and costs
+// more than the row itself. A row takes a microsecond or two, so the clock is read every few rows.
+void ItemListPane::Load::letEventsIn(int turn)
+{
+    const qint64 elapsed = turn % 8 == 0 ? m_sinceShown.elapsed() : 0;
+    if (elapsed >= 40) {
+        showProgress();
+        m_pumpedAt = 0;
+    } else if (elapsed - m_pumpedAt >= 4) {
+        QCoreApplication::processEvents();
+        m_pumpedAt = elapsed;
+    } else {
+        QCoreApplication::sendPostedEvents();
+    }
+}
+
+void ItemListPane::Load::takeRow(const ItemListFill::ReadRow &read)
+{
+    ++m_read;
+    const ItemRowFormat::Row &row = read.row;
+    if (m_byTitle && m_inUserOrder) {
+        m_inUserOrder = m_read == 1 || db::compareUserOrder(m_previousTitle, row.Title) <= 0;
+        m_previousTitle = row.Title;
+    }
+    bool thumbnail = false;
+    (*m_compose)(row, m_list->Stage(), thumbnail);
+    if (thumbnail)
+        m_queue.add(m_list->Count() + m_list->StagedCount() - 1, row.ID, read.rowid);
+    // The start-up's window shows as soon as it has a screenful of rows, not after a fixed time:
+    // a short category is then read whole first, a long one shows early.
+    if (m_pane.m_bShowWithFirstRows && m_list->Count() + m_list->StagedCount() >= kFirstScreenRows) {
+        flush();
+        m_sinceListed.restart();
+        showProgress();
+    }
+
+    if (!m_selectID.isEmpty() && row.ID.compare(m_selectID, Qt::CaseInsensitive) == 0) {
+        flush();
+        const int last = m_list->Count() - 1;
+        m_list->selectionModel()->clearSelection();
+        m_list->SetSelectedItem(last);
+        m_selected = m_list->model()->index(last, 0);
+    }
+}
+
+void ItemListPane::Load::flush()
+{
+    if (m_list->StagedCount() == 0)
+        return;
+    m_list->ShowStaged();
+    feedThumbnails();
+}
+
+void ItemListPane::Load::showProgress()
+{
+    // The first rows fill the view at once; the rows after them only lengthen its scroll bar, and
+    // a view laid out again for every few rows would cost more than reading them.
+    if (m_list->Count() == 0 || !m_sinceListed.isValid() || m_sinceListed.elapsed() >= 250) {
+        flush();
+        m_sinceListed.restart();
+    }
+    showProgressText();
+    // Never with a few rows only: with a screenful, or once every row is read.
+    if (m_list->Count() >= kFirstScreenRows)
+        showWindow();
+    QCoreApplication::processEvents();
+    m_sinceShown.restart();
+}
+
+void ItemListPane::Load::showProgressText()
+{
+    if (QLabel *status = m_pane.StatusPanel1())
+        status->setText(
+            QStringLiteral("Loading item %1 of %2, please wait...(press ESC to cancel)").arg(m_read).arg(m_expected));
+}
+
+// The start-up's window appears with the first rows and the load's progress: a large category, or
+// the thumbnails of a small one, would otherwise keep it hidden until the load ends.
+void ItemListPane::Load::showWindow()
+{
+    if (m_pane.m_bShowWithFirstRows && m_list->Count() > 0) {
+        m_pane.m_bShowWithFirstRows = false;
+        if (!m_pane.m_window->isVisible())
+            m_pane.m_window->show();
+    }
+}
+
+// The shell pictures of a file type are added once per load, when the first row of that type is
+// read: the rows are read once, not again for their types.
+void ItemListPane::Load::addTypePictures(const QString &type)
+{
+    // The first picture added for a type stays; a type without one shows its type picture.
+    const QIcon icon = FileTypeIcon(type);
+    if (icon.isNull())
+        return;
+    if (m_pane.imlSmallIcons->IndexOf(type) == 0)
+        m_pane.imlSmallIcons->Add(type, icon);
+    if (m_pane.imlThumbnails->IndexOf(type) == 0)
+        m_pane.imlThumbnails->Add(type, icon);
+}
+
+void ItemListPane::Load::stopIfCatalogueChanged()
+{
+    if (CatalogueIdentity() != m_catalogue)
+        m_pane.m_window->SetCancelLoad(true);
+}
+
+// Starts thumbnails while workers are free: the rows the view shows first.
+void ItemListPane::Load::feedThumbnails()
+{
+    stopIfCatalogueChanged();
+    int row = -1;
+    qint64 rowid = 0;
+    while (m_inFlight < m_maxInFlight && !cancelled() && m_queue.takeNext(m_list, row, rowid)) {
+        QByteArray bytes;
+        if (readStoredPicture(rowid, bytes))
+            startThumbnail(row, bytes);
+    }
+}
+
+// The stored picture is decoded in memory on a worker, at the thumbnail's size.
+void ItemListPane::Load::startThumbnail(int row, const QByteArray &bytes)
+{
+    ItemListPane *pane = &m_pane;
+    const QPersistentModelIndex rowIndex(m_list->model()->index(row, 0));
+    auto *watcher = new QFutureWatcher<QImage>(pane);
+    ++m_inFlight;
+    QObject::connect(watcher, &QFutureWatcherBase::finished, pane,
+                     [load = this, pane, watcher, rowIndex, generation = m_generation, alive = m_alive] {
+                         watcher->deleteLater();
+                         if (*alive)
+                             --load->m_inFlight;
+                         if (pane->m_thumbnailGeneration->load() != generation)
+                             return;
+                         const QImage image = watcher->result();
+                         // Not a decodable picture: the type picture stays.
+                         if (!image.isNull())
+                             pane->ApplyThumbnail(rowIndex, image);
+                         if (*alive)
+                             load->feedThumbnails();
+                     });
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), decodeThumbnail, bytes, m_thumbW, m_thumbH,
+                                         pane->m_thumbnailGeneration, m_generation));
+}
+
+// The thumbnails still being made finish before the load ends, unless Escape stops them.
+void ItemListPane::Load::waitForThumbnails()
+{
+    while ((m_inFlight > 0 || !m_queue.empty()) && !cancelled()) {
+        feedThumbnails();
+        if (m_inFlight == 0)
+            break; // none could be started: the rows are gone
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
 }
 
 void ItemListPane::ApplyThumbnail(const QPersistentModelIndex &row, const QImage &image)

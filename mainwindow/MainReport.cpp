@@ -10,8 +10,8 @@
 #include "core/basCatalogue.h"
 #include "core/basDatabase.h"
 #include "core/basDatabaseItems.h"
-#include "core/basError.h"
 #include "core/DocumentItem.h"
+#include "core/ErrorTrap.h"
 #include "core/basImage.h"
 #include "core/basMain.h"
 #include "core/basPublic.h"
@@ -36,7 +36,6 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <cmath>
-#include <exception>
 #include <limits>
 
 namespace {
@@ -148,7 +147,7 @@ void MainReport::RunReports(bool bAskScope)
         if (!page.isEmpty())
             QFile::remove(page);
     };
-    try {
+    const bool ran = trappedRan(QStringLiteral("Tovrin - frmMain.RunReports"), [&] {
         ReportScope scope;
         if (!ChooseScope(bAskScope, scope))
             return;
@@ -314,36 +313,27 @@ void MainReport::RunReports(bool bAskScope)
         }
         if (fs.FileExists(page))
             OpenHyperlinkInBrowser(page, m_window, kShowNormal);
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - frmMain.RunReports"));
+        if (status)
+            status->clear();
+        SetDefaultPointer();
+    });
+    if (!ran)
         dropPage();
-        return;
-    } catch (const std::exception &e) {
-        ReportError(0, 0, QString::fromLocal8Bit(e.what()), QStringLiteral("Tovrin - frmMain.RunReports"));
-        dropPage();
-        return;
-    }
-    if (status)
-        status->clear();
-    SetDefaultPointer();
 }
 
 QString MainReport::CalculateNetGain(Currency purchasePrice, Currency sellPrice)
 {
-    try {
+    return trappedOr(QStringLiteral("Tovrin - frmMain.CalculateNetGain"), QString(), [&] {
         qint64 difference = 0;
         if (__builtin_sub_overflow(sellPrice.raw, purchasePrice.raw, &difference))
             raiseError(vberr::Overflow, QStringLiteral("Overflow"));
         return Money(Currency::fromRaw(difference));
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - frmMain.CalculateNetGain"));
-    }
-    return QString();
+    });
 }
 
 void MainReport::DeleteReportImages()
 {
-    try {
+    trapped(QStringLiteral("Tovrin - frmMain.DeleteReportImages"), [this] {
         if (oReportImages) {
             FileSystemObject fs;
             const QStringList pictures = oReportImages->Keys();
@@ -354,7 +344,5 @@ void MainReport::DeleteReportImages()
             }
         }
         oReportImages.reset();
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - frmMain.DeleteReportImages"));
-    }
+    });
 }

@@ -32,6 +32,7 @@ namespace db {
 class Connection;
 }
 class CategoryTreePane;
+struct TreeDragState;
 class CommonDialog;
 class FileDownloader;
 class clsSplitter;
@@ -47,17 +48,12 @@ class QIcon;
 struct Currency;
 
 // The run state the main window's parts share: a label edit, a list load and its cancelling,
-// a category drag, the window state to come back to from the notification area.
+// the window state to come back to from the notification area.
 struct MainRunFlags {
     bool bLabelEditing = false;
     bool bCancelLoad = false;
     bool bLoading = false;
     short iLastWindowState = 0;
-    short iScrollDirection = 0; // the tree's scrolling during a drag: -1 up, 1 down, 0 none
-    float sngDragX = 0;
-    float sngDragY = 0;
-    bool bDraggingNode = false;
-    bool bTreeRightButton = false;
 };
 
 class frmMain : public QMainWindow, public IMainWindow, public ICatalogueUser {
@@ -84,14 +80,6 @@ public:
     void SetLabelEditing(bool editing) { m_run.bLabelEditing = editing; }
     void SetLoading(bool loading) { m_run.bLoading = loading; }
     void SetCancelLoad(bool cancel) { m_run.bCancelLoad = cancel; }
-    void SetDraggingNode(bool dragging) { m_run.bDraggingNode = dragging; }
-    void SetDragPosition(float x, float y)
-    {
-        m_run.sngDragX = x;
-        m_run.sngDragY = y;
-    }
-    void SetScrollDirection(short direction) { m_run.iScrollDirection = direction; }
-    void SetTreeRightButton(bool right) { m_run.bTreeRightButton = right; }
     const MainSplitters &splitters() const { return *m_splitters; }
     // The notification-area icon's window while the window is folded away, else null.
     frmSystemTray *trayWindow() const;
@@ -189,52 +177,12 @@ public:
     void NameWizard();
     void ViewSlideShow();
 
-    void mnuFileNewItem_Click();
-    void mnuFileNew_Click();
-    void mnuFileConnect_Click();
-    void mnuFileExport_Click();
+    // File > Exit, Edit > Copy and Help > Contents are also run directly, not only by their entries.
     void mnuFileExit_Click();
-    void mnuEditImportDocumentation_Click();
-    void mnuEditAddCategory_Click();
-    void mnuEditAddSubCategory_Click();
     void mnuEditCopy_Click();
-    void mnuEditPaste_Click();
-    void mnuEditDeleteCategory_Click();
-    void mnuEditRename_Click();
-    void mnuEditSelectAll_Click();
-    void mnuEditDeselectAll_Click();
-    void mnuEditInvertSelection_Click();
-    void mnuEditFind_Click();
-    void mnuEditSaveAs_Click();
-    void mnuEditPreview_Click();
-    void mnuEditFileEdit_Click();
-    void mnuEditProperties_Click();
-    void mnuEditReports_Click();
-    void mnuViewThumb_Click();
-    void mnuViewIcons_Click();
-    void mnuViewList_Click();
-    void mnuViewDetails_Click();
-    void mnuViewSlideShow_Click();
-    void mnuSetup_Click();
-    void mnuPatchwell_Click();
-    void mnuBUG_Click();
-    void mnuKALVETWEB_Click();
-    void mnuBRISEL_Click();
-    void mnuCREDITS_Click();
+    void mnuHelpContents_Click();
     // The credits' texts and pictures, as Kalvet > Credits shows them.
     static void FillCredits(frmAbout *about, const QIcon &icon);
-    void mnuTOGETU_Click();
-    void mnuMRN_Click();
-    void mnuNMRA_Click();
-    void mnuTrains_Click();
-    void mnuToolsRenameWizard_Click();
-    void mnuToolsReport_Click();
-    void mnuToolsBackup_Click();
-    void mnuToolsPreferences_Click();
-    void mnuHelpContents_Click();
-    void mnuHelpAbout_Click();
-    void mnuNew_Click();
-    void mnuIC_Click();
 
     // ---- Operations of the tree, list, details, commands, update check and splitters ----
     void lblTitle_Click();
@@ -290,6 +238,49 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // ---- Menu handlers (frmMain_Menus.cpp; Kalvet > Patchwell in frmMain_Forwards.cpp), run by their entries ----
+    void mnuFileNewItem_Click();
+    void mnuFileNew_Click();
+    void mnuFileConnect_Click();
+    void mnuFileExport_Click();
+    void mnuEditImportDocumentation_Click();
+    void mnuEditAddCategory_Click();
+    void mnuEditAddSubCategory_Click();
+    void mnuEditPaste_Click();
+    void mnuEditDeleteCategory_Click();
+    void mnuEditRename_Click();
+    void mnuEditSelectAll_Click();
+    void mnuEditDeselectAll_Click();
+    void mnuEditInvertSelection_Click();
+    void mnuEditFind_Click();
+    void mnuEditSaveAs_Click();
+    void mnuEditPreview_Click();
+    void mnuEditFileEdit_Click();
+    void mnuEditProperties_Click();
+    void mnuEditReports_Click();
+    void mnuViewThumb_Click();
+    void mnuViewIcons_Click();
+    void mnuViewList_Click();
+    void mnuViewDetails_Click();
+    void mnuViewSlideShow_Click();
+    void mnuSetup_Click();
+    void mnuPatchwell_Click();
+    void mnuBUG_Click();
+    void mnuKALVETWEB_Click();
+    void mnuBRISEL_Click();
+    void mnuCREDITS_Click();
+    void mnuTOGETU_Click();
+    void mnuMRN_Click();
+    void mnuNMRA_Click();
+    void mnuTrains_Click();
+    void mnuToolsRenameWizard_Click();
+    void mnuToolsReport_Click();
+    void mnuToolsBackup_Click();
+    void mnuToolsPreferences_Click();
+    void mnuHelpAbout_Click();
+    void mnuNew_Click();
+    void mnuIC_Click();
+
     // ---- Controls ----
     QTreeWidget *tvwMain = nullptr;    // the category tree pane's control
     ListView *lstItemViewer = nullptr; // the list pane's
@@ -439,14 +430,9 @@ public:
     void tvwMain_MouseUp();
     void tvwMain_NodeClick(QTreeWidgetItem *node);
     bool AddCategory(QString &sParentKey, bool bAsChild, QString &sNewKey);
-    // Drop effects and drag-over states of the tree's drag events.
-    static constexpr int vbDropEffectNone = 0;
-    static constexpr int vbDropEffectCopy = 1;
-    static constexpr int vbDropEffectMove = 2;
-    static constexpr int vbEnter = 0;
-    static constexpr int vbLeave = 1;
-    static constexpr int vbOver = 2;
-    // Positions are twips in the tree's own coordinates.
+    // The tree's drag state: a category dragged, where the drag is, the scrolling, the right button.
+    const TreeDragState &treeDrag() const;
+    // Positions are twips in the tree's own coordinates; effects and states as CategoryTreePane names them.
     void tvwMain_OLEStartDrag(QMimeData *data, int &allowedEffects);
     void tvwMain_OLEDragOver(const QMimeData *data, int &effect, int button, int shift, float x, float y, int state);
     void tvwMain_OLEDragDrop(const QMimeData *data, int &effect, int button, int shift, float x, float y);

@@ -134,7 +134,7 @@ void frmMain::DeleteItem()
 
 void frmMain::DeleteImages()
 {
-    try {
+    const bool ran = trappedRan(QStringLiteral("Tovrin - frmMain.DeleteImages"), [this] {
         if (lstItemViewer->SelectedItem() < 0)
             return;
         if (MsgBox(QStringLiteral("Are you sure you want to delete the selected images from ") + kProductName
@@ -168,10 +168,9 @@ void frmMain::DeleteImages()
         setPanel1(stbMain, QString());
         UpdateMenusAndTools();
         SetDefaultPointer();
-    } catch (const VbError &e) {
-        ReportError(e, QStringLiteral("Tovrin - frmMain.DeleteImages"));
+    });
+    if (!ran)
         lstItemViewer->currentView()->viewport()->update();
-    }
 }
 
 void frmMain::CopyFilesIntoCategory(const QString &sCategoryKey)

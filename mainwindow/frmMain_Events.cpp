@@ -77,12 +77,9 @@ void frmMain::Form_Load()
 
         // Without the tooltip library the window still works: the failure is reported and the
         // load goes on, the list just shows no balloons.
-        try {
-            m_list->AttachToolTips(this);
-        } catch (const VbError &e) {
-            m_list->ReleaseToolTips();
-            ReportError(e, QStringLiteral("Tovrin - frmMain.Form_Load"));
-        }
+        const auto releaseToolTips = [this] { m_list->ReleaseToolTips(); };
+        trappedUndo(QStringLiteral("Tovrin - frmMain.Form_Load"), releaseToolTips,
+                    [this] { m_list->AttachToolTips(this); });
 
         m_report->StartReportImages();
         tvwMain->setIconSize(imlTree->ImageSize());

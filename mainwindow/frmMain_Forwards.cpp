@@ -57,6 +57,7 @@ void frmMain::tvwMain_OLEDragOver(const QMimeData *data, int &effect, int button
 void frmMain::tvwMain_OLEDragDrop(const QMimeData *data, int &effect, int button, int shift, float x, float y) { m_tree->tvwMain_OLEDragDrop(data, effect, button, shift, x, y); }
 void frmMain::tmrScroll_Timer() { m_tree->tmrScroll_Timer(); }
 QTreeWidgetItem *frmMain::DropHighlight() const { return m_tree->DropHighlight(); }
+const TreeDragState &frmMain::treeDrag() const { return m_tree->dragState(); }
 // clang-format on
 
 // ---- Update check and start notices ----

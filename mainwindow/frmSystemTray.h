@@ -17,8 +17,8 @@
 //
 // frmSystemTray::NotificationAreaAvailable() is False where the desktop has no notification
 // area (and in every headless run): a window must then stay minimised normally, since an icon
-// would never appear and the window would be out of reach. Tests install a FakeTrayArea
-// (platform/tray.h) to stand in for the desktop.
+// would never appear and the window would be out of reach. The notification area in use is
+// tray::area() (platform/tray.h).
 #pragma once
 #include "mainwindow/SysTrayModel.h"
 

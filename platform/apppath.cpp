@@ -26,7 +26,7 @@ QString AppExecutablePath()
     return QCoreApplication::applicationFilePath();
 }
 
-void SetAppPathForTesting(const QString &folder)
+void SetAppPath(const QString &folder)
 {
     overridePath() = folder;
 }

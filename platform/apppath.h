@@ -1,9 +1,11 @@
 // The program folder: the folder of the running executable, where config.ini, data.mdb,
-// Backup/, Help/ and AnimatedCursors/ live. Tests point it at a temporary folder.
+// Backup/, Help/ and AnimatedCursors/ live, unless another folder is put in its place (a test
+// runs the program on a temporary folder of its own).
 #pragma once
 #include <QString>
 
 QString AppPath();
 // The running executable's full path (in the program folder).
 QString AppExecutablePath();
-void SetAppPathForTesting(const QString &folder);
+// Makes `folder` the program folder (its executable "Kalvet" in it); empty: the executable's own.
+void SetAppPath(const QString &folder);

@@ -1,11 +1,19 @@
 #include "platform/commondialog.h"
 
-#include "platform/testanswerer.h"
 #include "platform/vberror.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <utility>
+
+namespace {
+FileDialogAnswerer &fileAnswerer()
+{
+    static FileDialogAnswerer answerer;
+    return answerer;
+}
+} // namespace
 
 QStringList CommonDialog::ToQtFilters(const QString &filter)
 {
@@ -26,15 +34,8 @@ void CommonDialog::ShowSave() { show(true); }
 void CommonDialog::show(bool save)
 {
     QString chosen;
-    if (TestAnswerer::active()) {
-        RecordedFileDialog rec;
-        rec.save = save;
-        rec.title = DialogTitle;
-        rec.filter = Filter;
-        rec.initialDir = InitDir;
-        rec.fileName = FileName;
-        rec.flags = Flags;
-        chosen = TestAnswerer::answerFileDialog(rec);
+    if (const FileDialogAnswerer &answerer = fileAnswerer()) {
+        chosen = answerer(FileDialogRequest{save, DialogTitle, Filter, InitDir, FileName, Flags});
     } else {
         QFileDialog dlg(Owner ? Owner : QApplication::activeWindow(), DialogTitle);
         dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -76,4 +77,9 @@ void CommonDialog::show(bool save)
     }
     FileName = chosen;
     FileTitle = QFileInfo(chosen).fileName();
+}
+
+FileDialogAnswerer SetFileDialogAnswerer(FileDialogAnswerer answerer)
+{
+    return std::exchange(fileAnswerer(), std::move(answerer));
 }

@@ -1,8 +1,9 @@
 // The common file dialog: open and save with the original flag bits and "Text|*.x;*.y"
-// filters. A cancel raises error 32755 while CancelError is on. Under the test answerer the
-// dialog is recorded and answered instead of shown.
+// filters. A cancel raises error 32755 while CancelError is on. An answerer put in place of the
+// dialog answers it instead of the user.
 #pragma once
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -47,3 +48,19 @@ public:
 private:
     void show(bool save);
 };
+
+// A file dialog as its caller set it up.
+struct FileDialogRequest {
+    bool save = false;
+    QString title;
+    QString filter; // the "Text|*.x;*.y" form the caller passed
+    QString initialDir;
+    QString fileName; // the proposed name
+    long flags = 0;
+};
+
+// Answers a file dialog in place of the user, the dialog never shown: returns the chosen path,
+// empty when the user cancels.
+using FileDialogAnswerer = std::function<QString(const FileDialogRequest &request)>;
+// Puts `answerer` in place of the dialog; an empty one puts the dialog back. Returns the one replaced.
+FileDialogAnswerer SetFileDialogAnswerer(FileDialogAnswerer answerer);

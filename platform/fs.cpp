@@ -14,7 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <atomic>
+#include <utility>
 #include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -288,9 +288,23 @@ int RemoveAbandonedTempFolders()
 }
 
 namespace {
-std::atomic<qint64> s_faultAfter{-1};
-std::atomic<int> s_faultErrno{0};
-std::atomic<int> s_renameFault{0};
+WholeFileCalls &wholeFileCalls()
+{
+    static WholeFileCalls calls;
+    return calls;
+}
+
+ssize_t writeAt(int fd, const char *data, size_t size, qint64 offset)
+{
+    const WholeFileCalls &calls = wholeFileCalls();
+    return calls.write ? calls.write(fd, data, size, offset) : ::write(fd, data, size);
+}
+
+int renameFile(const char *from, const char *to)
+{
+    const WholeFileCalls &calls = wholeFileCalls();
+    return calls.rename ? calls.rename(from, to) : ::rename(from, to);
+}
 
 QString describe(int err)
 {
@@ -300,15 +314,9 @@ QString describe(int err)
 }
 } // namespace
 
-void SetWholeFileWriteFault(qint64 bytesBeforeFailure, int err)
+WholeFileCalls SetWholeFileCalls(WholeFileCalls calls)
 {
-    s_faultErrno = err;
-    s_faultAfter = bytesBeforeFailure;
-}
-
-void SetWholeFileRenameFault(int err)
-{
-    s_renameFault = err;
+    return std::exchange(wholeFileCalls(), std::move(calls));
 }
 
 QString WriteThroughTarget(const QString &path)
@@ -416,13 +424,7 @@ qint64 WholeFileWriter::writeData(const char *data, qint64 size)
     if (m_fd < 0)
         return m_error.isEmpty() ? (fail(EBADF, QStringLiteral("write")), -1) : -1;
     while (size > 0) {
-        qint64 chunk = size;
-        if (const qint64 after = s_faultAfter; after >= 0) {
-            if (m_written >= after)
-                return (fail(s_faultErrno, QStringLiteral("write")), -1);
-            chunk = std::min(chunk, after - m_written);
-        }
-        const ssize_t n = ::write(m_fd, data, size_t(chunk));
+        const ssize_t n = writeAt(m_fd, data, size_t(size), m_written);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -459,9 +461,8 @@ bool WholeFileWriter::commit()
         if (::lstat(native(m_target).constData(), &target) == 0 && S_ISREG(target.st_mode) && target.st_nlink > 1)
             return writeInPlace(0);
     }
-    const int refused = s_renameFault.load();
-    if (refused != 0 || ::rename(native(m_temp).constData(), native(m_target).constData()) != 0) {
-        const int err = refused != 0 ? refused : errno;
+    if (renameFile(native(m_temp).constData(), native(m_target).constData()) != 0) {
+        const int err = errno;
         if (m_links == Links::WriteThrough && (err == EBUSY || err == EXDEV))
             return writeInPlace(err);
         return fail(err, QStringLiteral("write"));

@@ -8,6 +8,8 @@
 #pragma once
 #include <QIODevice>
 #include <QString>
+#include <functional>
+#include <sys/types.h>
 
 class FileSystemObject {
 public:
@@ -117,9 +119,16 @@ bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString *error
 // file that does not exist yet); empty when a folder on the way is missing or the links loop.
 QString WriteThroughTarget(const QString &path);
 
-// For tests: every WholeFileWriter of this process fails with `err` (ENOSPC, EIO...) once it has
-// written `bytesBeforeFailure` bytes, as a full or failing disk would; a negative value ends it.
-void SetWholeFileWriteFault(qint64 bytesBeforeFailure, int err);
-// For tests: the rename of every WholeFileWriter of this process is refused with `err` (EXDEV,
-// EBUSY), as for a file mounted onto its place; 0 ends it.
-void SetWholeFileRenameFault(int err);
+// The two system calls through which a WholeFileWriter reaches the disk, replaceable as a whole:
+// `write` puts bytes at `offset` of the new file, just past what it wrote before (as write(2));
+// `rename` moves the finished file onto its name (as rename(2)). Each returns what its system
+// call returns and sets errno as it does, so that a disk that fails, fills up or refuses a rename
+// can stand in for the real one.
+struct WholeFileCalls {
+    std::function<ssize_t(int fd, const char *data, size_t size, qint64 offset)> write;
+    std::function<int(const char *from, const char *to)> rename;
+};
+// Puts `calls` in place of the system calls for every WholeFileWriter of this process (an empty
+// member leaves that call to the system) and returns those replaced. Replace them only while no
+// writer is at work.
+WholeFileCalls SetWholeFileCalls(WholeFileCalls calls);

@@ -1,14 +1,19 @@
 #include "platform/msgbox.h"
 
-#include "platform/testanswerer.h"
-
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <utility>
 
 namespace {
+MessageBoxAnswerer &boxAnswerer()
+{
+    static MessageBoxAnswerer answerer;
+    return answerer;
+}
+
 struct ButtonSpec {
     QMessageBox::StandardButton button;
     int result;
@@ -87,8 +92,8 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const QString &prompt, int style, c
 
 int RunMessageBox(QMessageBox &box, const QString &prompt, int style, const QString &title)
 {
-    if (TestAnswerer::active())
-        return TestAnswerer::answerBox(prompt, style, title, box.textFormat() == Qt::PlainText);
+    if (const MessageBoxAnswerer &answerer = boxAnswerer())
+        return answerer(box, prompt, style, title);
     box.exec();
     const QAbstractButton *clicked = box.clickedButton();
     for (const ButtonSpec &s : buttonsFor(style)) {
@@ -103,4 +108,14 @@ int MsgBox(const QString &prompt, int style, const QString &title)
 {
     auto box = BuildMessageBox(prompt, style, title);
     return RunMessageBox(*box, prompt, style, title);
+}
+
+MessageBoxAnswerer SetMessageBoxAnswerer(MessageBoxAnswerer answerer)
+{
+    return std::exchange(boxAnswerer(), std::move(answerer));
+}
+
+bool MessageBoxesAnswered()
+{
+    return bool(boxAnswerer());
 }

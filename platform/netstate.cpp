@@ -5,14 +5,15 @@
 #include <QNetworkInformation>
 #include <QNetworkInterface>
 #include <QSet>
+#include <utility>
 
 namespace netstate {
 namespace {
 
-std::optional<bool> &forced()
+ConnectionSource &connectionSource()
 {
-    static std::optional<bool> value;
-    return value;
+    static ConnectionSource source;
+    return source;
 }
 
 // NetworkManager's backend follows the desktop by its own signals, so asking it is reading a
@@ -84,8 +85,8 @@ bool interfaceConnected()
 
 bool InternetConnected()
 {
-    if (forced())
-        return *forced();
+    if (const ConnectionSource &source = connectionSource())
+        return source();
     if (QNetworkInformation *info = networkManager()) {
         switch (info->reachability()) {
         case QNetworkInformation::Reachability::Online:
@@ -106,9 +107,9 @@ QString SourceName()
     return networkManager() ? QStringLiteral("networkmanager") : QStringLiteral("interfaces");
 }
 
-void setConnectedForTesting(std::optional<bool> connected)
+ConnectionSource setConnectionSource(ConnectionSource source)
 {
-    forced() = connected;
+    return std::exchange(connectionSource(), std::move(source));
 }
 
 } // namespace netstate

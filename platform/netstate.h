@@ -7,7 +7,7 @@
 // user-interface thread.
 #pragma once
 #include <QString>
-#include <optional>
+#include <functional>
 
 namespace netstate {
 
@@ -17,7 +17,9 @@ bool InternetConnected();
 // What answers: "networkmanager" or "interfaces".
 QString SourceName();
 
-// Tests fix the answer; std::nullopt returns to the computer's.
-void setConnectedForTesting(std::optional<bool> connected);
+// Answers InternetConnected in place of the computer's view.
+using ConnectionSource = std::function<bool()>;
+// Puts `source` in place of the computer's view; an empty one puts it back. Returns the one replaced.
+ConnectionSource setConnectionSource(ConnectionSource source);
 
 } // namespace netstate

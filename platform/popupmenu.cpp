@@ -2,12 +2,13 @@
 
 #include <QAction>
 #include <QMenu>
+#include <utility>
 
 namespace {
-std::function<QAction *(QMenu *, const QPoint &)> &testAnswer()
+PopupMenuRunner &popupRunner()
 {
-    static std::function<QAction *(QMenu *, const QPoint &)> answer;
-    return answer;
+    static PopupMenuRunner runner;
+    return runner;
 }
 } // namespace
 
@@ -15,8 +16,8 @@ QAction *PopupMenu(QMenu *menu, const QPoint &globalPos)
 {
     if (!menu)
         return nullptr;
-    if (testAnswer()) {
-        QAction *chosen = testAnswer()(menu, globalPos);
+    if (const PopupMenuRunner &runner = popupRunner()) {
+        QAction *chosen = runner(menu, globalPos);
         if (chosen && chosen->isEnabled() && chosen->isVisible())
             chosen->trigger();
         return chosen;
@@ -24,6 +25,7 @@ QAction *PopupMenu(QMenu *menu, const QPoint &globalPos)
     return menu->exec(globalPos);
 }
 
-namespace popupmenu {
-void setAnswerForTesting(std::function<QAction *(QMenu *, const QPoint &)> answer) { testAnswer() = std::move(answer); }
-} // namespace popupmenu
+PopupMenuRunner SetPopupMenuRunner(PopupMenuRunner runner)
+{
+    return std::exchange(popupRunner(), std::move(runner));
+}

@@ -1,13 +1,10 @@
 #include "platform/shell.h"
 
-#include "platform/testanswerer.h"
-
 #include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
-#include <QQueue>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -15,17 +12,19 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
-struct RecorderState {
-    QQueue<bool> results;
-    QList<RecordedShellOpen> opened;
-    bool launchForReal = false;
-};
-RecorderState &recorder()
+ShellLauncher &launcherInPlace()
 {
-    static RecorderState s;
-    return s;
+    static ShellLauncher launcher;
+    return launcher;
+}
+
+ShellOpenWatcher &openWatcher()
+{
+    static ShellOpenWatcher watcher;
+    return watcher;
 }
 
 bool isAllowedScheme(const QString &scheme)
@@ -169,30 +168,27 @@ QUrl ShellTargetUrl(const QString &target)
 
 int ShellExecuteOpen(const QString &target, int showMode, const ShellLaunchFailed &launchFailed)
 {
-    RecordedShellOpen rec{target, ShellTargetUrl(target), showMode, 0};
+    ShellOpenRequest rec{target, ShellTargetUrl(target), showMode, 0};
     if (!rec.url.isValid())
         rec.result = shell::ERROR_FILE_NOT_FOUND;   // neither an allowed link nor a path
     else if (rec.url.isLocalFile())
         rec.result = pathProblem(rec.url.toLocalFile());
     if (rec.result == 0) {
-        const bool recorded = TestAnswerer::active() && !ShellRecorder::launchForReal();
-        const bool launched = recorded ? ShellRecorder::nextLaunchResult() : launchWithDesktop(rec.url, launchFailed);
+        const ShellLauncher &launcher = launcherInPlace();
+        const bool launched = launcher ? launcher(rec.url, launchFailed) : launchWithDesktop(rec.url, launchFailed);
         rec.result = launched ? shell::kSuccess : shell::SE_ERR_NOASSOC;
     }
-    if (TestAnswerer::active())
-        ShellRecorder::record(rec);
+    if (const ShellOpenWatcher &watcher = openWatcher())
+        watcher(rec);
     return rec.result;
 }
 
-void ShellRecorder::queueLaunchResult(bool launched) { recorder().results.enqueue(launched); }
-const QList<RecordedShellOpen> &ShellRecorder::opened() { return recorder().opened; }
-void ShellRecorder::reset()
+ShellLauncher SetShellLauncher(ShellLauncher launcher)
 {
-    recorder().results.clear();
-    recorder().opened.clear();
-    recorder().launchForReal = false;
+    return std::exchange(launcherInPlace(), std::move(launcher));
 }
-void ShellRecorder::record(const RecordedShellOpen &open) { recorder().opened.append(open); }
-bool ShellRecorder::nextLaunchResult() { return recorder().results.isEmpty() ? true : recorder().results.dequeue(); }
-void ShellRecorder::setLaunchForReal(bool real) { recorder().launchForReal = real; }
-bool ShellRecorder::launchForReal() { return recorder().launchForReal; }
+
+ShellOpenWatcher SetShellOpenWatcher(ShellOpenWatcher watcher)
+{
+    return std::exchange(openWatcher(), std::move(watcher));
+}

@@ -1,9 +1,9 @@
 // Opening a file, a folder or a link with the desktop's default application. Only http, https,
 // ftp and mailto links and real file paths are opened; nothing is ever run as a command line.
 // Results follow the original shell call: above 32 means success, 0 to 32 name the failure.
-// Under the test answerer nothing is launched: every request is recorded instead.
+// A launcher put in place of the desktop's opener opens what is asked instead of it, and a watcher
+// hears of every request with its result.
 #pragma once
-#include <QList>
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -48,24 +48,21 @@ QUrl WebLinkUrl(const QString &link);
 // a web address by the rule above; an invalid URL for anything else.
 QUrl ShellTargetUrl(const QString &target);
 
-struct RecordedShellOpen {
+// One request ShellExecuteOpen answered.
+struct ShellOpenRequest {
     QString target;
     QUrl url;
     int showMode = 0;
     int result = 0;
 };
 
-// Stands in for the desktop in tests (active while the test answerer is).
-class ShellRecorder {
-public:
-    // The next launch results (true: the desktop opened it; false: no application for it).
-    static void queueLaunchResult(bool launched);
-    static const QList<RecordedShellOpen> &opened();
-    static void reset();
-    static void record(const RecordedShellOpen &open);
-    static bool nextLaunchResult();
-    // Hands requests to the desktop's real opener even while the answerer is active, so that a
-    // test can put its own opener on the PATH.
-    static void setLaunchForReal(bool real);
-    static bool launchForReal();
-};
+// Opens `url` in place of the desktop's opener: true when it was opened, false when no program
+// handles it (launchFailed may also hear of that later, as from the desktop).
+using ShellLauncher = std::function<bool(const QUrl &url, const ShellLaunchFailed &launchFailed)>;
+// Puts `launcher` in place of the desktop's opener; an empty one puts the opener back. Returns the
+// one replaced.
+ShellLauncher SetShellLauncher(ShellLauncher launcher);
+
+// Hears of every request ShellExecuteOpen answered, with its result.
+using ShellOpenWatcher = std::function<void(const ShellOpenRequest &request)>;
+ShellOpenWatcher SetShellOpenWatcher(ShellOpenWatcher watcher);

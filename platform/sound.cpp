@@ -2,14 +2,18 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <utility>
 
 #ifdef KALVET_HAVE_CANBERRA
 #include <canberra.h>
 #endif
 
 namespace {
-bool s_recording = false;
-QStringList s_recorded;
+SoundPlayer &soundPlayer()
+{
+    static SoundPlayer player;
+    return player;
+}
 
 #ifdef KALVET_HAVE_CANBERRA
 // One context for the process; made on first use, kept for the run.
@@ -29,10 +33,8 @@ ca_context *context()
 
 bool PlaySoundFile(const QString &path)
 {
-    if (s_recording) {
-        s_recorded.append(QStringLiteral("file:") + path);
-        return true;
-    }
+    if (const SoundPlayer &player = soundPlayer())
+        return player(SoundRequest{SoundRequest::File, path});
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return false;
 #ifdef KALVET_HAVE_CANBERRA
@@ -64,10 +66,8 @@ QString FreedesktopSoundName(const QString &eventId)
 bool PlayEventSound(const QString &name)
 {
     const QString eventId = FreedesktopSoundName(name);
-    if (s_recording) {
-        s_recorded.append(QStringLiteral("event:") + eventId);
-        return true;
-    }
+    if (const SoundPlayer &player = soundPlayer())
+        return player(SoundRequest{SoundRequest::Event, eventId});
     if (eventId.isEmpty())
         return false;
 #ifdef KALVET_HAVE_CANBERRA
@@ -81,6 +81,7 @@ bool PlayEventSound(const QString &name)
 #endif
 }
 
-void SetSoundRecordingForTesting(bool on) { s_recording = on; }
-QStringList RecordedSounds() { return s_recorded; }
-void ClearRecordedSounds() { s_recorded.clear(); }
+SoundPlayer SetSoundPlayer(SoundPlayer player)
+{
+    return std::exchange(soundPlayer(), std::move(player));
+}

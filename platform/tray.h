@@ -4,13 +4,10 @@
 //
 // Where no notification area exists, area().isAvailable() says so: a window must then stay
 // minimised in the normal way instead of folding into an icon nobody can reach.
-// Tests install a FakeTrayArea (setAreaForTesting) to stand in for the desktop.
 #pragma once
 #include <QIcon>
-#include <QList>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 #include <memory>
 
 class QAction;
@@ -65,52 +62,8 @@ public:
 };
 
 namespace tray {
-// The notification area in use: the desktop's, or the one a test installed.
+// The notification area in use: the desktop's, or the one put in its place.
 TrayArea &area();
-// Installs a stand-in (not owned); null restores the desktop's.
-void setAreaForTesting(TrayArea *area);
+// Puts `area` (not owned) in place of the desktop's notification area; null puts the desktop's back.
+void setArea(TrayArea *area);
 } // namespace tray
-
-// A notification area that records what is shown and lets a test click.
-class FakeTrayArea : public TrayArea {
-public:
-    struct Balloon {
-        QString title;
-        QString text;
-        int iconFlags = 0;
-        int timeoutMs = 0;
-    };
-    struct ShownMenu {
-        QStringList captions;   // "-" for a separator
-        QList<bool> enabled;
-        int defaultIndex = -1;  // index into captions of the bold entry, -1 when none
-    };
-
-    bool available = true;
-    bool balloons = true;
-
-    bool isAvailable() const override { return available; }
-    bool supportsBalloons() const override { return balloons; }
-    std::unique_ptr<TrayIcon> createIcon() override;
-    QAction *popupMenu(QMenu *menu) override;
-
-    // Icons added and not yet removed, oldest first.
-    QList<TrayIcon *> shownIcons() const;
-    int addedCount() const { return m_added; }
-    QString tipOf(TrayIcon *icon) const;
-    QList<Balloon> balloonsOf(TrayIcon *icon) const;
-    // Reports a mouse or balloon event from the icon.
-    void send(TrayIcon *icon, int message);
-
-    // The entry (index into the menu's entries, separators counted) chosen in the next popup;
-    // without a queued choice the menu closes without a choice.
-    void queueMenuChoice(int index);
-    // Every popup shown, in order.
-    QList<ShownMenu> menus;
-
-private:
-    friend class FakeTrayIcon;
-    QList<TrayIcon *> m_shown;
-    QList<int> m_choices;
-    int m_added = 0;
-};

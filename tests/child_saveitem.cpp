@@ -8,7 +8,7 @@
 #include "core/basDatabaseItems.h"
 #include "core/basImage.h"
 #include "platform/db.h"
-#include "platform/testanswerer.h"
+#include "support/testanswerer.h"
 
 #include <QApplication>
 #include <cstdio>

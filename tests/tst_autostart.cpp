@@ -18,7 +18,7 @@ class TestAutostart : public QObject {
     QString entryFile() const { return m_config->path() + QStringLiteral("/autostart/Kalvet-Model-Railroading-Documentation-Database-System.desktop"); }
     void makeExecutable(const QString &folder)
     {
-        SetAppPathForTesting(folder);
+        SetAppPath(folder);
         QFile exe(AppExecutablePath());
         QVERIFY(exe.open(QIODevice::WriteOnly));
         exe.close();
@@ -67,7 +67,7 @@ private slots:
 
     void addWithoutExecutableDoesNothing()
     {
-        SetAppPathForTesting(m_program->path());
+        SetAppPath(m_program->path());
         AddToStartUp();
         QVERIFY(!QFile::exists(entryFile()));
     }

@@ -135,7 +135,7 @@ private slots:
     {
         m_dir = new QTemporaryDir;
         TestAnswerer::reset();
-        SetAppPathForTesting(folder());
+        SetAppPath(folder());
         g.settings = Settings();
         g.settings.Database = catalogue();
         g.sConfigFile = QDir(folder()).filePath(QStringLiteral("config.ini"));

@@ -5,6 +5,7 @@
 #include "dialogs/frmDelete.h"
 #include "mainwindow/frmMain.h"
 #include "platform/fs.h"
+#include "support/diskfaults.h"
 #include "support/mainparts.h"
 #include "platform/listview.h"
 #include "platform/msgbox.h"

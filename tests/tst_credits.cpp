@@ -6,6 +6,7 @@
 #include "dialogs/frmAbout.h"
 #include "platform/color.h"
 #include "platform/sound.h"
+#include "support/soundrecorder.h"
 #include "platform/windowmove.h"
 #include "support/dialogparts.h"
 
@@ -99,7 +100,7 @@ class TestCredits : public QObject {
 private slots:
     void init()
     {
-        SetSoundRecordingForTesting(true);
+        SetSoundRecording(true);
         ClearRecordedSounds();
         m_drags.clear();
         SetWindowMoveRunner([this](QWidget &w) { m_drags << &w; });

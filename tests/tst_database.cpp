@@ -79,7 +79,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        SetAppPathForTesting(m_dir.path());
+        SetAppPath(m_dir.path());
         qputenv("TMPDIR", QFile::encodeName(m_dir.filePath(QStringLiteral("tmp"))));
         QDir().mkpath(m_dir.filePath(QStringLiteral("tmp")));
     }

@@ -166,7 +166,7 @@ class TestDbCrash : public QObject {
 
         // The next start removes those unfinished files, and nothing else; the catalogue and its
         // backup stay sound.
-        SetAppPathForTesting(folder);
+        SetAppPath(folder);
         QCOMPARE(RemoveUnfinishedCopies(path), QStringList());
         for (const QString &name : QDir(folder).entryList(QDir::Files))
             QVERIFY2(name == QLatin1String("data.mdb") || name == QLatin1String("data.mdb-journal"), qPrintable(name));
@@ -181,7 +181,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        SetAppPathForTesting(m_dir.path());
+        SetAppPath(m_dir.path());
     }
     void init() { TestAnswerer::reset(); }
 

@@ -1,5 +1,6 @@
 #include "platform/fs.h"
 #include "platform/vberror.h"
+#include "support/diskfaults.h"
 #include "support/filebytes.h"
 #include "support/smallfs.h"
 #include "support/testmain.h"

@@ -8,7 +8,7 @@
 #include "platform/apppath.h"
 #include "platform/listview.h"
 #include "platform/shell.h"
-#include "platform/testanswerer.h"
+#include "support/testanswerer.h"
 #include "support/browsefixture.h"
 #include "support/dialogparts.h"
 #include "support/testmain.h"
@@ -89,7 +89,7 @@ private slots:
             QDir().mkpath(QFileInfo(to).path());
             QVERIFY(QFile::copy(from, to));
         }
-        SetAppPathForTesting(programFolder);
+        SetAppPath(programFolder);
         g.sHelpFile = QDir(programFolder).filePath(QStringLiteral("Help/Main.htm"));
         frmMain w;
         w.show();

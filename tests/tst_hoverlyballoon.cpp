@@ -1,7 +1,7 @@
 // The tooltip window: when it shows and hides, its size and place, the balloon's pixels where
 // the colours are fixed, and the sound of a showing.
 #include "platform/listview.h"
-#include "platform/sound.h"
+#include "support/soundrecorder.h"
 #include "support/hoverlytest.h"
 #include "support/testmain.h"
 
@@ -116,7 +116,7 @@ private slots:
         m_list->setGeometry(0, 0, 400, 300);
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form));
-        SetSoundRecordingForTesting(true);
+        SetSoundRecording(true);
     }
     void cleanup()
     {
@@ -126,7 +126,7 @@ private slots:
     void cleanupTestCase()
     {
         delete m_form;
-        SetSoundRecordingForTesting(false);
+        SetSoundRecording(false);
     }
 
     void placedAtPointerAndSizedToText()

@@ -707,9 +707,9 @@ private slots:
             f.write("<html>help</html>");
         }
         const QString programFolder = AppPath();
-        SetAppPathForTesting(fx.folder());
+        SetAppPath(fx.folder());
         const std::unique_ptr<const QString, void (*)(const QString *)> restore(
-            &programFolder, [](const QString *folder) { SetAppPathForTesting(*folder); });
+            &programFolder, [](const QString *folder) { SetAppPath(*folder); });
         fx.addItem(storedPdf(QStringLiteral("S1"), QString()));
         fx.addItem(referenced(QStringLiteral("R1"), video));
         fx.addItem(webLink(QStringLiteral("W1"), QStringLiteral("www.trains.com")));

@@ -666,7 +666,7 @@ private slots:
         QAbstractItemView *view = viewOf(w);
         QVERIFY(lstItemViewer(w)->SelectedItem() < 0);
         std::optional<Seen> atMenu;
-        popupmenu::setAnswerForTesting([&](QMenu *, const QPoint &) -> QAction * {
+        SetPopupMenuRunner([&](QMenu *, const QPoint &) -> QAction * {
             atMenu = seen(w);
             return nullptr;
         });
@@ -677,7 +677,7 @@ private slots:
         QCoreApplication::postEvent(view->viewport(), new QMouseEvent(QEvent::MouseButtonRelease, at, global,
                                                                       Qt::RightButton, Qt::NoButton, {}));
         QTRY_VERIFY(atMenu.has_value());
-        popupmenu::setAnswerForTesting({});
+        SetPopupMenuRunner({});
         QCOMPARE(lstItemViewer(w)->Key(lstItemViewer(w)->SelectedItem()), QStringLiteral("P"));
         QCOMPARE(atMenu->title, byLeftClick.title);
         QCOMPARE(atMenu->properties, byLeftClick.properties);

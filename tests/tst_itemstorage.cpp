@@ -103,7 +103,7 @@ private slots:
         QVERIFY(CreateDatabase(db, false));
         QVERIFY(OpenDatabase(db));
     }
-    void cleanup() { SetItemIDClockForTesting({}); }
+    void cleanup() { SetItemIDClock({}); }
 
     // Each row: a first save, an optional second save of the same item, and what the row then holds.
     void save_data()
@@ -369,7 +369,7 @@ private slots:
         QFETCH(bool, noPrefix);
         QFETCH(QStringList, ids);
         double now = 0;
-        SetItemIDClockForTesting([&now] {
+        SetItemIDClock([&now] {
             return QDateTime(QDate(2010, 3, 14), QTime::fromMSecsSinceStartOfDay(int(qRound64(now * 1000))));
         });
         QStringList made;
@@ -382,13 +382,13 @@ private slots:
 
     void timeStampIDStepsOverStoredRows()
     {
-        SetItemIDClockForTesting([] { return QDateTime(QDate(2010, 3, 14), QTime(12, 34, 56, 120)); });
+        SetItemIDClock([] { return QDateTime(QDate(2010, 3, 14), QTime(12, 34, 56, 120)); });
         DocumentItem item = baseItem();
         for (const char *id : {"<ID>201003144529612", "<ID>201003144529613"}) {
             item.ID = QLatin1String(id);
             QVERIFY(SaveDatabaseItem(item, QStringLiteral("ROOT"), false));
         }
-        SetItemIDClockForTesting([] { return QDateTime(QDate(2010, 3, 14), QTime(12, 34, 56, 120)); });
+        SetItemIDClock([] { return QDateTime(QDate(2010, 3, 14), QTime(12, 34, 56, 120)); });
         QCOMPARE(GenerateTimeStampID(20), QStringLiteral("<ID>201003144529614"));
     }
 

@@ -11,6 +11,7 @@
 #include "platform/netstate.h"
 #include "platform/tray.h"
 #include "platform/units.h"
+#include "support/faketrayarea.h"
 #include "support/dialogparts.h"
 #include "support/testmain.h"
 
@@ -97,7 +98,7 @@ class TestLinkmeter : public QObject {
     // One poll at the clock's time, then the clock moves on a second.
     void poll(FrmLinkmeter *w, bool online, int times = 1)
     {
-        netstate::setConnectedForTesting(online);
+        netstate::setConnectionSource([online] { return online; });
         for (int i = 0; i < times; ++i) {
             fireTimer(timerOf(w, "TmrConnectedTimer"));
             m_now = m_now.addSecs(1);
@@ -126,15 +127,15 @@ private slots:
         WindowAnswerer::shown().clear();
         m_logFolder = logFolder();
         m_now = QDateTime(QDate(2008, 3, 14), QTime(9, 15, 2));
-        netstate::setConnectedForTesting(false);
+        netstate::setConnectionSource([] { return false; });
         m_tray = FakeTrayArea();
-        tray::setAreaForTesting(&m_tray);
+        tray::setArea(&m_tray);
     }
     void cleanup()
     {
         delete FrmLinkmeter::existing();
-        netstate::setConnectedForTesting(std::nullopt);
-        tray::setAreaForTesting(nullptr);
+        netstate::setConnectionSource({});
+        tray::setArea(nullptr);
         delete m_dir;
     }
 

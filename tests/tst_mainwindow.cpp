@@ -6,6 +6,7 @@
 #include "core/basDatabase.h"
 #include "mainwindow/EventHook.h"
 #include "mainwindow/frmMain.h"
+#include "support/faketrayarea.h"
 #include "support/mainparts.h"
 #include "mainwindow/frmSystemTray.h"
 #include "platform/apppath.h"
@@ -104,7 +105,7 @@ private slots:
         m_dir = new QTemporaryDir;
         TestAnswerer::reset();
         WindowAnswerer::shown().clear();
-        SetAppPathForTesting(folder());
+        SetAppPath(folder());
         qputenv("XDG_CONFIG_HOME", QDir(folder()).filePath(QStringLiteral("xdg")).toLocal8Bit());
         g.settings = Settings();
         g.settings.Database = catalogue();
@@ -115,12 +116,12 @@ private slots:
         m_ends = 0;
         frmMain::SetEndProcess([this] { ++m_ends; });
         m_tray = FakeTrayArea();
-        tray::setAreaForTesting(&m_tray);
+        tray::setArea(&m_tray);
     }
     void cleanup()
     {
         g.oConnection.reset();
-        tray::setAreaForTesting(nullptr);
+        tray::setArea(nullptr);
         frmMain::SetEndProcess(nullptr);
         delete m_dir;
     }

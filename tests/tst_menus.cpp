@@ -4,6 +4,7 @@
 #include "core/basDatabase.h"
 #include "dialogs/frmAbout.h"
 #include "mainwindow/frmMain.h"
+#include "support/faketrayarea.h"
 #include "support/dialogparts.h"
 #include "support/mainparts.h"
 #include "platform/apppath.h"
@@ -45,7 +46,7 @@ private slots:
     void init()
     {
         m_dir = new QTemporaryDir;
-        SetAppPathForTesting(m_dir->path());
+        SetAppPath(m_dir->path());
         g.settings = Settings();
         g.settings.Database = path(QStringLiteral("data.mdb"));
         g.sConfigFile = path(QStringLiteral("config.ini"));
@@ -53,7 +54,7 @@ private slots:
         g.oConnection.reset();
         QVERIFY(CreateDatabase(g.settings.Database, false));
         QVERIFY(OpenDatabase(g.settings.Database));
-        tray::setAreaForTesting(&m_tray);
+        tray::setArea(&m_tray);
         newWindow();
     }
     void cleanup()
@@ -61,7 +62,7 @@ private slots:
         delete m_w;
         m_w = nullptr;
         g.oConnection.reset();
-        tray::setAreaForTesting(nullptr);
+        tray::setArea(nullptr);
         delete m_dir;
     }
 

@@ -5,6 +5,7 @@
 #include "core/basDatabase.h"
 #include "dialogs/frmPreferences.h"
 #include "mainwindow/frmMain.h"
+#include "support/faketrayarea.h"
 #include "support/mainparts.h"
 #include "platform/apppath.h"
 #include "platform/autostart.h"
@@ -160,7 +161,7 @@ private slots:
         TestAnswerer::reset();
         ResetBeepCount();
         WindowAnswerer::reset();
-        SetAppPathForTesting(m_dir->path());
+        SetAppPath(m_dir->path());
         g.settings = Settings();
         g.sConfigFile = QDir(m_dir->path()).filePath(QStringLiteral("config.ini"));
         g.bCompactAtNextExit = false;
@@ -484,7 +485,7 @@ private slots:
         g.settings.MaintainSymmetry = false;
         QVERIFY(CreateDatabase(catalogue, false));
         QVERIFY(OpenDatabase(catalogue));
-        tray::setAreaForTesting(&m_tray);
+        tray::setArea(&m_tray);
         {
             frmMain w;
             const QSize before = lstItemViewer(w)->iconView()->iconSize();
@@ -500,7 +501,7 @@ private slots:
             w.ViewPreferences();
             QCOMPARE(lstItemViewer(w)->iconView()->iconSize(), reloads ? QSize(width, 100) : before);
         }
-        tray::setAreaForTesting(nullptr);
+        tray::setArea(nullptr);
     }
 
     void openerKeepsWhatTheDialogHandsBack_data()
@@ -525,7 +526,7 @@ private slots:
         g.settings.MaintainSymmetry = false;
         QVERIFY(CreateDatabase(catalogue, false));
         QVERIFY(OpenDatabase(catalogue));
-        tray::setAreaForTesting(&m_tray);
+        tray::setArea(&m_tray);
         {
             frmMain w;
             QFile::remove(g.sConfigFile);
@@ -559,7 +560,7 @@ private slots:
             w.ViewPreferences();
             QCOMPARE(offered, !compact);
         }
-        tray::setAreaForTesting(nullptr);
+        tray::setArea(nullptr);
     }
 
     void startAtLogonThroughExit_data()
@@ -587,7 +588,7 @@ private slots:
         exe.close();
         if (before)
             QVERIFY(autostart::add(kProductName, AppExecutablePath()));
-        tray::setAreaForTesting(&m_tray);
+        tray::setArea(&m_tray);
         m_ends = 0;
         frmMain::SetEndProcess([this] { ++m_ends; });
 
@@ -606,7 +607,7 @@ private slots:
         QCOMPARE(autostart::executable(kProductName), checked ? AppExecutablePath() : QString());
         delete w;
         frmMain::SetEndProcess(nullptr);
-        tray::setAreaForTesting(nullptr);
+        tray::setArea(nullptr);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "platform/apppath.h"
 #include "platform/ini.h"
 #include "platform/fs.h"
+#include "support/diskfaults.h"
 #include "support/filebytes.h"
 #include "support/smallfs.h"
 #include "support/testmain.h"
@@ -48,7 +49,7 @@ private slots:
         TestAnswerer::reset();
         m_dir = new QTemporaryDir;
         QVERIFY(m_dir->isValid());
-        SetAppPathForTesting(folder());
+        SetAppPath(folder());
         g.sConfigFile = configFile();
     }
     void cleanup()
@@ -337,7 +338,7 @@ private slots:
         SmallFileSystem disk(folder() + QStringLiteral("/small"), 64 * 1024);
         if (!disk.mounted())
             QSKIP(qPrintable(disk.reason()));
-        SetAppPathForTesting(disk.folder());
+        SetAppPath(disk.folder());
         g.sConfigFile = disk.folder() + QStringLiteral("/config.ini");
         const QByteArray before = "[Settings]\nDatabase=/home/u/trains.mdb\n";
         QVERIFY(writeAll(g.sConfigFile, before));
@@ -349,7 +350,7 @@ private slots:
         QCOMPARE(TestAnswerer::boxes().size(), 1);
         QVERIFY(TestAnswerer::boxes().first().prompt.contains(QStringLiteral("the disk is full")));
         g.sConfigFile = configFile();
-        SetAppPathForTesting(folder());
+        SetAppPath(folder());
     }
 
     void saveIntoNewFileWritesTheKeysInOrder()

@@ -51,7 +51,7 @@ private slots:
     {
         m_dir = new QTemporaryDir;
         QVERIFY(m_dir->isValid());
-        SetAppPathForTesting(m_dir->path());
+        SetAppPath(m_dir->path());
         TestAnswerer::reset();
         ShellRecorder::reset();
         WindowAnswerer::shown().clear();
@@ -249,7 +249,7 @@ private slots:
             // A folder the system lets nobody create files in.
             if (!QFileInfo(QStringLiteral("/proc/self")).isDir())
                 QSKIP("no /proc");
-            SetAppPathForTesting(QStringLiteral("/proc/self"));
+            SetAppPath(QStringLiteral("/proc/self"));
         }
         const QByteArray before = readFile(setup ? SetupSwitchesPath() : StartInfoPath());
         QString location;

@@ -9,7 +9,7 @@
 #include "platform/apppath.h"
 #include "platform/db.h"
 #include "platform/msgbox.h"
-#include "platform/testanswerer.h"
+#include "support/testanswerer.h"
 #include "support/browsefixture.h"
 #include "support/programswitches.h"
 #include "support/testmain.h"

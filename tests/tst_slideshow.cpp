@@ -5,6 +5,7 @@
 #include "core/basImage.h"
 #include "dialogs/frmSlideShow.h"
 #include "mainwindow/frmMain.h"
+#include "support/faketrayarea.h"
 #include "support/mainparts.h"
 #include "platform/fs.h"
 #include "platform/listview.h"
@@ -410,7 +411,7 @@ private slots:
         g.sConfigFile = QDir(m_fx->folder()).filePath(QStringLiteral("config.ini"));
         g.bFirstRun = false;
         FakeTrayArea tray;
-        tray::setAreaForTesting(&tray);
+        tray::setArea(&tray);
         frmMain main;
         TestAnswerer::reset();
         // The slide takes its picture by the row's key and its caption from the row's texts.
@@ -432,7 +433,7 @@ private slots:
         QCOMPARE(count, 1);
         QCOMPARE(caption, QStringLiteral("Slide Show - Listed.JPG"));
         QVERIFY(WindowAnswerer::shown().contains(QStringLiteral("frmSlideShow")));
-        tray::setAreaForTesting(nullptr);
+        tray::setArea(nullptr);
     }
 };
 

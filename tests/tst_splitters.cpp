@@ -4,6 +4,7 @@
 #include "mainwindow/clsSplitter.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/MainSplitters.h"
+#include "support/faketrayarea.h"
 #include "support/mainparts.h"
 #include "platform/apppath.h"
 #include "platform/listview.h"
@@ -411,7 +412,7 @@ private slots:
     void cleanup()
     {
         g.oConnection.reset();
-        tray::setAreaForTesting(nullptr);
+        tray::setArea(nullptr);
         delete m_dir;
         m_dir = nullptr;
     }
@@ -420,12 +421,12 @@ private:
     std::unique_ptr<frmMain> newMainWindow()
     {
         m_dir = new QTemporaryDir;
-        SetAppPathForTesting(m_dir->path());
+        SetAppPath(m_dir->path());
         g.settings = Settings();
         g.sConfigFile = m_dir->filePath(QStringLiteral("config.ini"));
         g.bFirstRun = false;
         g.oConnection.reset();
-        tray::setAreaForTesting(&m_tray);
+        tray::setArea(&m_tray);
         auto w = std::make_unique<frmMain>();
         w->show();
         QCoreApplication::processEvents();

@@ -320,7 +320,7 @@ private slots:
     // Runs Main with `folder` as program folder; returns the splash's status texts in order.
     QStringList runMain(const QString &folder, qint64 *elapsed = nullptr, bool *tickedInside = nullptr)
     {
-        SetAppPathForTesting(folder);
+        SetAppPath(folder);
         frmSplash::SetSplashInterval(150);
         bool ticked = false;
         bool mainReturned = false;

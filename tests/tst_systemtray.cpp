@@ -3,6 +3,7 @@
 #include "mainwindow/frmSystemTray.h"
 #include "platform/tray.h"
 #include "platform/vberror.h"
+#include "support/faketrayarea.h"
 #include "support/testmain.h"
 
 #include <QPointer>
@@ -35,11 +36,11 @@ private slots:
     void init()
     {
         m_area = new FakeTrayArea;
-        tray::setAreaForTesting(m_area);
+        tray::setArea(m_area);
     }
     void cleanup()
     {
-        tray::setAreaForTesting(nullptr);
+        tray::setArea(nullptr);
         delete m_area;
     }
 
@@ -313,7 +314,7 @@ private slots:
     void desktopAreaHeadless()
     {
         // The real layer, as in every headless run: nothing to show, nothing breaks.
-        tray::setAreaForTesting(nullptr);
+        tray::setArea(nullptr);
         auto *t = new frmSystemTray;
         addMainEntries(*t);
         t->setToolTip(kProductName);

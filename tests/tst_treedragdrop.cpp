@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "controls/CategoryTree.h"
+#include "mainwindow/CategoryTreePane.h"
 #include "mainwindow/frmMain.h"
 #include "support/mainparts.h"
 #include "platform/listview.h"
@@ -67,7 +68,7 @@ QPointF twipsAt(frmMain &w, QTreeWidgetItem *node)
 int drop(frmMain &w, const QMimeData *data, QTreeWidgetItem *target)
 {
     const QPointF t = twipsAt(w, target);
-    int effect = frmMain::vbDropEffectCopy;
+    int effect = CategoryTreePane::vbDropEffectCopy;
     w.tvwMain_OLEDragDrop(data, effect, 1, 0, float(t.x()), float(t.y()));
     return effect;
 }
@@ -129,10 +130,10 @@ private slots:
         TestAnswerer::reset();
         ResetBeepCount();
         g.settings = Settings();
-        popupmenu::setAnswerForTesting({});
+        SetPopupMenuRunner({});
     }
 
-    void cleanup() { popupmenu::setAnswerForTesting({}); }
+    void cleanup() { SetPopupMenuRunner({}); }
 
     // ---- Starting a drag ----
 
@@ -154,9 +155,9 @@ private slots:
         tvwMain(c.w)->setCurrentItem(c.node(node));
         QMimeData data;
         data.setText(QStringLiteral("left over"));
-        int allowed = frmMain::vbDropEffectCopy | frmMain::vbDropEffectMove;
+        int allowed = CategoryTreePane::vbDropEffectCopy | CategoryTreePane::vbDropEffectMove;
         c.w->tvwMain_OLEStartDrag(&data, allowed);
-        QCOMPARE(c.w->runFlags().bDraggingNode, drags);
+        QCOMPARE(c.w->treeDrag().bDraggingNode, drags);
         QCOMPARE(data.text(), drags ? c.keys[node] : QString());
         QCOMPARE(data.formats().isEmpty(), !drags);
     }
@@ -193,7 +194,7 @@ private slots:
         QTest::mousePress(viewport, Qt::LeftButton, {}, centre("Steam"));
         QTest::mouseMove(viewport, centre("Steam") + QPoint(0, 4 * QApplication::startDragDistance()));
         QTRY_VERIFY(ended);
-        QTRY_VERIFY(!c.w->runFlags().bDraggingNode);
+        QTRY_VERIFY(!c.w->treeDrag().bDraggingNode);
         QCOMPARE(c.node("Steam")->parent(), c.node("ROOT"));
 
         // The tree is on the category the list shows.
@@ -238,7 +239,7 @@ private slots:
         QTest::mouseRelease(viewport, button, {}, end);
         QCoreApplication::processEvents();
 
-        QVERIFY(!c.w->runFlags().bDraggingNode);
+        QVERIFY(!c.w->treeDrag().bDraggingNode);
         QCOMPARE(NodeKey(tvwMain(c.w)->currentItem()), c.keys["Tank"]);
         QCOMPARE(tvwMain(c.w)->selectedItems(), QList<QTreeWidgetItem *>{c.node("Tank")});
         QCOMPARE(sortedIds(*c.w), QStringList{"T1"});
@@ -284,7 +285,7 @@ private slots:
         QCOMPARE(c.fx.categoryOf("S2"), c.keys["Steam"]);
         QCOMPARE(c.fx.itemCount(), 5);
         QCOMPARE(NodeKey(tvwMain(c.w)->currentItem()), c.keys[target]);
-        QCOMPARE(effect == frmMain::vbDropEffectNone, !moved);
+        QCOMPARE(effect == CategoryTreePane::vbDropEffectNone, !moved);
         if (moved) {
             // The list now shows the target category.
             QStringList expected;
@@ -341,11 +342,15 @@ private slots:
             if (kind == "text")
                 data->setText(c.keys["Diesel"]);
             if (kind == "files+category") {
+                // A drag of Steam, the current node, under way.
+                QMimeData started;
+                int allowed = CategoryTreePane::vbDropEffectMove;
+                c.w->tvwMain_OLEStartDrag(&started, allowed);
+                QVERIFY(c.w->treeDrag().bDraggingNode);
                 data->setText(c.keys["Steam"]);
-                c.w->SetDraggingNode(true);
             }
         }
-        int effect = frmMain::vbDropEffectCopy;
+        int effect = CategoryTreePane::vbDropEffectCopy;
         if (kind == "empty") {
             const float below = float(tvwMain(c.w)->height() * 15 - 30);
             c.w->tvwMain_OLEDragDrop(data.get(), effect, 1, 0, 300, below);
@@ -353,13 +358,13 @@ private slots:
             const QPointF t = twipsAt(*c.w, c.node("Diesel"));
             c.w->tvwMain_OLEDragDrop(data.get(), effect, 1, 0, float(t.x()), float(t.y()));
         }
-        QCOMPARE(effect, frmMain::vbDropEffectNone);
+        QCOMPARE(effect, CategoryTreePane::vbDropEffectNone);
         QCOMPARE(c.fx.categoryOf("S1"), c.keys["Steam"]);
         QCOMPARE(c.fx.categoryOf("S2"), c.keys["Steam"]);
         QCOMPARE(treeShape(tvwMain(c.w)), shapeBefore);
         QCOMPARE(c.fx.storedTree(), storedBefore);
         QCOMPARE(sortedIds(*c.w), QStringList({"S1", "S2", "S3"}));
-        QVERIFY(!c.w->runFlags().bDraggingNode);
+        QVERIFY(!c.w->treeDrag().bDraggingNode);
         QVERIFY(TestAnswerer::boxes().isEmpty());
         QCOMPARE(BeepCount(), 0);
     }
@@ -390,13 +395,13 @@ private slots:
         const QStringList shapeBefore = treeShape(tvwMain(c.w));
         const QString storedBefore = c.fx.storedTree();
         QMimeData data;
-        int allowed = frmMain::vbDropEffectMove;
+        int allowed = CategoryTreePane::vbDropEffectMove;
         c.w->tvwMain_OLEStartDrag(&data, allowed);
-        QVERIFY(c.w->runFlags().bDraggingNode);
+        QVERIFY(c.w->treeDrag().bDraggingNode);
 
         const int effect = drop(*c.w, &data, c.node(target));
 
-        QVERIFY(!c.w->runFlags().bDraggingNode);
+        QVERIFY(!c.w->treeDrag().bDraggingNode);
         QVERIFY(!c.w->DropHighlight());
         // Items keep their categories whatever happens to the tree.
         QCOMPARE(c.fx.categoryOf("S1"), c.keys["Steam"]);
@@ -408,7 +413,7 @@ private slots:
             QCOMPARE(moved->text(0), dragged == "Tank" ? QString("Tank Engines") : dragged);
             if (dragged == "Steam")
                 QCOMPARE(c.node("Tank")->parent(), moved); // the subtree goes along
-            QVERIFY(effect != frmMain::vbDropEffectNone);
+            QVERIFY(effect != CategoryTreePane::vbDropEffectNone);
             QVERIFY(TestAnswerer::boxes().isEmpty());
             QCOMPARE(BeepCount(), 0);
             // Stored at once, and the stored tree reads back as the tree now stands.
@@ -422,7 +427,7 @@ private slots:
             QCOMPARE(NodeKey(reloaded->parent()), c.keys[target]);
             QCOMPARE(treeShape(tvwMain(c.w)).size(), shapeAfter.size());
         } else {
-            QCOMPARE(effect, frmMain::vbDropEffectNone);
+            QCOMPARE(effect, CategoryTreePane::vbDropEffectNone);
             QCOMPARE(treeShape(tvwMain(c.w)), shapeBefore);
             QCOMPARE(c.fx.storedTree(), storedBefore);
             if (result == "circular") {
@@ -452,11 +457,11 @@ private slots:
         g.oConnection->execute(QStringLiteral("CREATE TEMP TRIGGER [NoTreeWrites] BEFORE UPDATE ON [Tree] "
                                               "BEGIN SELECT RAISE(ABORT, 'locked'); END;"));
         QMimeData data;
-        int allowed = frmMain::vbDropEffectMove;
+        int allowed = CategoryTreePane::vbDropEffectMove;
         c.w->tvwMain_OLEStartDrag(&data, allowed);
         const int effect = drop(*c.w, &data, c.node("Diesel"));
         g.oConnection->execute(QStringLiteral("DROP TRIGGER temp.[NoTreeWrites];"));
-        QCOMPARE(effect, frmMain::vbDropEffectNone);
+        QCOMPARE(effect, CategoryTreePane::vbDropEffectNone);
         QCOMPARE(treeShape(tvwMain(c.w)), shapeBefore);
         QCOMPARE(c.fx.storedTree(), storedBefore);
         QCOMPARE(c.node("Steam")->isExpanded(), steamOpen);
@@ -498,16 +503,16 @@ private slots:
         const float y = float(fromTop >= 0 ? fromTop : height + fromTop);
         const float x = 20 * 15;
         QMimeData data;
-        int effect = frmMain::vbDropEffectCopy;
-        c.w->tvwMain_OLEDragOver(&data, effect, 1, 0, x, y, frmMain::vbEnter);
-        QCOMPARE(effect, frmMain::vbDropEffectCopy);
-        QCOMPARE(c.w->runFlags().sngDragY, y);
+        int effect = CategoryTreePane::vbDropEffectCopy;
+        c.w->tvwMain_OLEDragOver(&data, effect, 1, 0, x, y, CategoryTreePane::vbEnter);
+        QCOMPARE(effect, CategoryTreePane::vbDropEffectCopy);
+        QCOMPARE(c.w->treeDrag().sngDragY, y);
         QCOMPARE(part<QTimer>(c.w, "tmrScroll")->isActive(), direction != 0);
         QCOMPARE(part<QTimer>(c.w, "tmrScroll")->interval(), 200);
         const QPoint inViewport = tvwMain(c.w)->viewport()->mapFrom(tvwMain(c.w), QPoint(20, int(y / 15)));
         QCOMPARE(c.w->DropHighlight(), tvwMain(c.w)->itemAt(inViewport));
         if (direction != 0) {
-            QCOMPARE(c.w->runFlags().iScrollDirection, direction);
+            QCOMPARE(c.w->treeDrag().iScrollDirection, direction);
             c.w->tmrScroll_Timer();
             QCOMPARE(bar->value(), start + direction);
             // Each tick highlights the node under the mouse, then scrolls.
@@ -518,11 +523,11 @@ private slots:
             QCOMPARE(c.w->DropHighlight(), under);
         }
         // Leaving the tree ends both.
-        c.w->tvwMain_OLEDragOver(nullptr, effect, 0, 0, x, y, frmMain::vbLeave);
+        c.w->tvwMain_OLEDragOver(nullptr, effect, 0, 0, x, y, CategoryTreePane::vbLeave);
         QVERIFY(!part<QTimer>(c.w, "tmrScroll")->isActive());
         QVERIFY(!c.w->DropHighlight());
         // So does a drop.
-        c.w->tvwMain_OLEDragOver(&data, effect, 1, 0, x, 50, frmMain::vbOver);
+        c.w->tvwMain_OLEDragOver(&data, effect, 1, 0, x, 50, CategoryTreePane::vbOver);
         QVERIFY(part<QTimer>(c.w, "tmrScroll")->isActive());
         c.w->tvwMain_OLEDragDrop(&data, effect, 1, 0, x, 50);
         QVERIFY(!part<QTimer>(c.w, "tmrScroll")->isActive());
@@ -563,7 +568,7 @@ private slots:
         if (copied)
             c.w->SetCopiedItems(QStringLiteral("S1"));
         QList<ShownPopup> shown;
-        popupmenu::setAnswerForTesting([&](QMenu *menu, const QPoint &) -> QAction * {
+        SetPopupMenuRunner([&](QMenu *menu, const QPoint &) -> QAction * {
             ShownPopup p;
             for (QAction *a : menu->actions()) {
                 if (!a->isVisible())
@@ -614,7 +619,7 @@ private slots:
     void contextMenuRunsTheChosenCommand()
     {
         Catalogue c;
-        popupmenu::setAnswerForTesting([&](QMenu *, const QPoint &) { return mnu(c.w, "mnuEditAddSubCategory"); });
+        SetPopupMenuRunner([&](QMenu *, const QPoint &) { return mnu(c.w, "mnuEditAddSubCategory"); });
         c.w->tvwMain_MouseDown(2);
         tvwMain(c.w)->setCurrentItem(c.node("Diesel"));
         c.w->tvwMain_NodeClick(c.node("Diesel"));
@@ -632,7 +637,7 @@ private slots:
     {
         Catalogue c;
         QStringList shownFor;
-        popupmenu::setAnswerForTesting([&](QMenu *menu, const QPoint &) -> QAction * {
+        SetPopupMenuRunner([&](QMenu *menu, const QPoint &) -> QAction * {
             shownFor << NodeKey(tvwMain(c.w)->currentItem());
             if (!mnu(c.w, "mnuEditReports")->isVisible() || menu != mnuMenu(c.w, "mnuEdit"))
                 shownFor << "not the tree's menu";
@@ -644,7 +649,7 @@ private slots:
         QTest::mouseClick(viewport, Qt::RightButton, {}, tvwMain(c.w)->visualItemRect(c.node("Steam")).center());
         QCOMPARE(shownFor, QStringList({c.keys["Steam"]}));
         QCoreApplication::processEvents();
-        QVERIFY(!c.w->runFlags().bTreeRightButton);
+        QVERIFY(!c.w->treeDrag().bTreeRightButton);
         // Beside the nodes: no menu.
         QTest::mouseClick(viewport, Qt::RightButton, {}, QPoint(5, viewport->height() - 3));
         QCOMPARE(shownFor.size(), 1);
@@ -654,7 +659,7 @@ private slots:
     {
         Catalogue c;
         int popups = 0;
-        popupmenu::setAnswerForTesting([&](QMenu *, const QPoint &) -> QAction * {
+        SetPopupMenuRunner([&](QMenu *, const QPoint &) -> QAction * {
             ++popups;
             return nullptr;
         });

@@ -10,6 +10,7 @@
 #include "dialogs/frmSplashShutDown.h"
 #include "dialogs/frmToGetYou.h"
 #include "mainwindow/frmMain.h"
+#include "support/faketrayarea.h"
 #include "support/mainparts.h"
 #include "platform/anicursor.h"
 #include "platform/apppath.h"
@@ -96,7 +97,7 @@ private slots:
         m_dir = new QTemporaryDir;
         TestAnswerer::reset();
         WindowAnswerer::shown().clear();
-        SetAppPathForTesting(folder());
+        SetAppPath(folder());
         qputenv("XDG_CONFIG_HOME", QDir(folder()).filePath(QStringLiteral("xdg")).toLocal8Bit());
         g.settings = Settings();
         g.bFirstRun = false;
@@ -113,8 +114,8 @@ private slots:
         frmMain::SetEndProcess([this] { ++m_ends; });
         frmMain::SetUpdateCheckLimits(8 * 1024, 3000);
         m_tray = FakeTrayArea();
-        tray::setAreaForTesting(&m_tray);
-        netstate::setConnectedForTesting(true);
+        tray::setArea(&m_tray);
+        netstate::setConnectionSource([] { return true; });
     }
     void cleanup()
     {
@@ -124,8 +125,8 @@ private slots:
         delete frmSplashShutDown::existing();
         delete frmToGetYou::existing();
         SetExtendedMsgBoxInspector(nullptr);
-        netstate::setConnectedForTesting(std::nullopt);
-        tray::setAreaForTesting(nullptr);
+        netstate::setConnectionSource({});
+        tray::setArea(nullptr);
         frmMain::SetUpdateCheckLimits(0, 0);
         frmMain::SetUpdateCheckSchedule(0, 0);
         frmMain::SetEndProcess(nullptr);
@@ -326,7 +327,7 @@ private slots:
     void offlineCheck()
     {
         serveVersion(laterVersion());
-        netstate::setConnectedForTesting(false);
+        netstate::setConnectionSource([] { return false; });
         frmMain w;
         w.CheckForUpdateTimer_Timer();
         QVERIFY(m_server->requests().isEmpty());

@@ -188,7 +188,7 @@ private slots:
         server = new HttpTestServer;
         QVERIFY(server->listen());
         dir = new QTemporaryDir;
-        SetAppPathForTesting(dir->path());
+        SetAppPath(dir->path());
         writeConfig(server->hostAndPort(), m_publisher.publicKey);
         writeFile(program(), kOldProgram, 0755);
     }
@@ -196,7 +196,7 @@ private slots:
     {
         delete server;
         delete dir;
-        SetAppPathForTesting(QString());
+        SetAppPath(QString());
     }
 
     void idleWindow()
@@ -462,16 +462,15 @@ private slots:
             {QStringLiteral("1"), QStringLiteral("libnew.so"), digest("new library")},
             {QStringLiteral("2"), QStringLiteral("libkalvetplatform.so"), digest("new platform")}};
         const HeldFolder held = HeldFolder::open(staging.path());
-        SetSwapCheckpointForTesting([&] {
+        const auto swapStaged = [&] {
             writeFile(staging.filePath(QStringLiteral("other")), "hostile platform", 0644);
             QCOMPARE(::rename(QFile::encodeName(staging.filePath(QStringLiteral("other"))).constData(),
                               QFile::encodeName(staging.filePath(QStringLiteral("2"))).constData()),
                      0);
-        });
-        const auto noHook = qScopeGuard([] { SetSwapCheckpointForTesting(nullptr); });
+        };
         QString message;
         try {
-            InstallStagedFiles(dir->path(), held, files);
+            InstallStagedFiles(dir->path(), held, files, swapStaged);
         } catch (const InstallRefused &e) {
             message = e.description();
         }

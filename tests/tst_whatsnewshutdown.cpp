@@ -52,7 +52,7 @@ private slots:
         m_dir = new QTemporaryDir;
         TestAnswerer::reset();
         WindowAnswerer::shown().clear();
-        SetAppPathForTesting(folder());
+        SetAppPath(folder());
         qputenv("XDG_CONFIG_HOME", QDir(folder()).filePath(QStringLiteral("xdg")).toLocal8Bit());
         g.settings = Settings();
         g.settings.Database = QDir(folder()).filePath(QStringLiteral("data.mdb"));

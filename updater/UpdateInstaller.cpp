@@ -283,12 +283,6 @@ RecoveryReport settleBackup(const HeldFolder &program, const QString &folder)
     return report;
 }
 
-std::function<void()> &swapCheckpoint()
-{
-    static std::function<void()> checkpoint;
-    return checkpoint;
-}
-
 // One staged file, held open from its check to its rename.
 struct HeldFile {
     int fd = -1;
@@ -296,7 +290,8 @@ struct HeldFile {
 };
 } // namespace
 
-void InstallStagedFiles(const QString &folder, const HeldFolder &staging, const QList<StagedFile> &files)
+void InstallStagedFiles(const QString &folder, const HeldFolder &staging, const QList<StagedFile> &files,
+                        const std::function<void()> &beforeSwap)
 {
     int error = 0;
     const HeldFolder program = HeldFolder::open(folder, &error);
@@ -342,8 +337,8 @@ void InstallStagedFiles(const QString &folder, const HeldFolder &staging, const 
             raiseFor(f.name, errno, QStringLiteral("The downloaded file %1 cannot be made ready"));
     }
 
-    if (swapCheckpoint())
-        swapCheckpoint()();
+    if (beforeSwap)
+        beforeSwap();
 
     // What is replaced is kept, and the list of the swap written, before the first rename.
     HeldFolder backup = HeldFolder::makeIn(program, kBackupFolder, &error);
@@ -452,11 +447,6 @@ QString LeftoversNotice(const RecoveryReport &report)
     return QStringLiteral("An update of Kalvet left files in its backup folder that it did not keep there itself. "
                           "They were not deleted and are now in \"%1\": %2.")
         .arg(where, names);
-}
-
-void SetSwapCheckpointForTesting(std::function<void()> checkpoint)
-{
-    swapCheckpoint() = std::move(checkpoint);
 }
 
 bool InterruptedInstallPending(const QString &folder)

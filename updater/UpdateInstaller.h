@@ -35,8 +35,10 @@ struct StagedFile {
 // Raises VbError when any file cannot be put in place, and InstallRefused when a file is not the
 // one whose digest was listed or the staging folder's name no longer holds that folder; its
 // description names the file and the reason, and every file of the program folder is then as
-// it was.
-void InstallStagedFiles(const QString &folder, const HeldFolder &staging, const QList<StagedFile> &files);
+// it was. `beforeSwap`, when given, runs once every staged file is checked and held open, just
+// before the first file is replaced.
+void InstallStagedFiles(const QString &folder, const HeldFolder &staging, const QList<StagedFile> &files,
+                        const std::function<void()> &beforeSwap = {});
 
 // What the undoing of a cut-off update did besides putting the old files back.
 struct RecoveryReport {
@@ -64,10 +66,6 @@ QString LeftoversNotice(const RecoveryReport &report);
 
 // True when an install was cut off in `folder` (something is at its backup folder's name).
 bool InterruptedInstallPending(const QString &folder);
-
-// Called by InstallStagedFiles once every staged file is checked and held open, just before the
-// swap; tests put a hostile step there. Nothing by default.
-void SetSwapCheckpointForTesting(std::function<void()> checkpoint);
 
 // The prefix of the staging folders made inside the program folder.
 inline constexpr char kStagingPrefix[] = ".patchwell-staging-";

@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     fuzz::startApplication();
-    SetAppPathForTesting(fuzz::scratchFolder());
+    SetAppPath(fuzz::scratchFolder());
     return 0;
 }
 

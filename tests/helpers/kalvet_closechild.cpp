@@ -48,7 +48,7 @@ void act(const QByteArray &action)
 void watchTheLoad()
 {
     ApplyProgramSwitches();
-    SetAppPathForTesting(qEnvironmentVariable("KALVET_CHILD_FOLDER"));
+    SetAppPath(qEnvironmentVariable("KALVET_CHILD_FOLDER"));
     const QByteArray action = qgetenv("KALVET_CHILD_ACTION");
     const int delay = qEnvironmentVariableIntValue("KALVET_CHILD_DELAY");
     const bool click = qgetenv("KALVET_CHILD_WHEN") == "click";

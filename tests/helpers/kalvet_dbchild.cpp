@@ -6,7 +6,7 @@
 #include "platform/apppath.h"
 #include "platform/db.h"
 #include "platform/fs.h"
-#include "platform/testanswerer.h"
+#include "support/testanswerer.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -40,7 +40,7 @@ int main(int argc, char **argv)
     TestAnswerer::install();
     const bool backup = args[1] == QLatin1String("backup");
     const QString path = args[2];
-    SetAppPathForTesting(args[3]);
+    SetAppPath(args[3]);
     g.settings.Database = path;
     int next = args[4].toInt();
     QByteArray file(12000, Qt::Uninitialized);

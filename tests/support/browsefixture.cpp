@@ -11,7 +11,7 @@
 
 BrowseFixture::BrowseFixture()
 {
-    SetAppPathForTesting(m_dir.path());
+    SetAppPath(m_dir.path());
     m_path = m_dir.filePath(QStringLiteral("data.mdb"));
     g.oConnection.reset();
     g.g_TreeXml.clear();

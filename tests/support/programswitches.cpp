@@ -3,7 +3,7 @@
 #include "core/StartupTiming.h"
 #include "dialogs/frmSplash.h"
 #include "mainwindow/frmMain.h"
-#include "platform/testanswerer.h"
+#include "support/testanswerer.h"
 #include "support/windowanswerer.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // Common start of every test executable: headless, en_US figures, the answerers in place of the user.
 #pragma once
-#include "platform/testanswerer.h"
+#include "support/testanswerer.h"
 #include "support/windowanswerer.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "platform/modal.h"
 #include "platform/msgbox.h"
-#include "platform/testanswerer.h"
+#include "support/testanswerer.h"
 
 #include <QLabel>
 #include <QList>

@@ -1,6 +1,9 @@
 // Stands in for the user in tests: every message box and file dialog is recorded and answered
-// from a queue, so no test ever waits on a real modal loop.
+// from a queue, so no test ever waits on a real modal loop; links and files the program opens are
+// recorded instead of handed to the desktop (ShellRecorder).
 #pragma once
+#include "platform/shell.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -17,11 +20,11 @@ struct RecordedBox {
 struct RecordedFileDialog {
     bool save = false;
     QString title;
-    QString filter;     // the "Text|*.x;*.y" form the caller passed
+    QString filter; // the "Text|*.x;*.y" form the caller passed
     QString initialDir;
-    QString fileName;   // the proposed name
+    QString fileName; // the proposed name
     long flags = 0;
-    QString answer;     // the chosen path, empty when cancelled
+    QString answer; // the chosen path, empty when cancelled
 };
 
 class TestAnswerer {
@@ -32,7 +35,6 @@ public:
     // For a program started by a test: installs the answerer and appends every box to `file` (one
     // line each: title, tab, style, tab, prompt with line breaks written as \n).
     static void installWithLog(const QString &file);
-    static bool active();
     static void reset();
 
     // Answers for the next boxes, first in first out; without a queued answer a box is answered
@@ -49,7 +51,21 @@ public:
     static const QList<RecordedBox> &boxes();
     static const QList<RecordedFileDialog> &fileDialogs();
 
-    // Used by the platform layer.
+    // Records and answers a box as the answerer in place does (for stand-ins of other windows
+    // that ask a question).
     static int answerBox(const QString &prompt, int style, const QString &title, bool plainText = true);
-    static QString answerFileDialog(const RecordedFileDialog &dialog);
+};
+
+using RecordedShellOpen = ShellOpenRequest;
+
+// Stands in for the desktop's opener while the answerer is installed.
+class ShellRecorder {
+public:
+    // The next launch results (true: the desktop opened it; false: no application for it).
+    static void queueLaunchResult(bool launched);
+    static const QList<RecordedShellOpen> &opened();
+    static void reset();
+    // Hands requests to the desktop's real opener even while the answerer is installed, so that a
+    // test can put its own opener on the PATH (until reset).
+    static void setLaunchForReal(bool real);
 };
