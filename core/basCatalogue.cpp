@@ -11,11 +11,56 @@
 
 namespace {
 
-// Rows changed per statement by the bulk operations: large enough that the statements cost little
-// next to the rows, small enough that progress shows and Escape is heard between them.
+// The most rows changed per statement by the bulk operations: large enough that the statements
+// cost little next to the rows, small enough that progress shows and Escape is heard between them.
 constexpr int kBatch = 100;
 // How often a long operation lets the window paint and show progress.
 constexpr qint64 kProgressMs = 40;
+
+// Rows per statement of a bulk change, set by the clock. The window gets its turn between the
+// statements, and a row with a large stored file takes far longer to change than one without (as
+// does any row on a busy machine), so a fixed number would hold the window up for long. Starts
+// small and grows while the statements are quick, up to kBatch.
+class BatchSizer {
+public:
+    // The rows of the next statement, of left still to go; its clock starts.
+    int next(qsizetype left)
+    {
+        m_clock.start();
+        return int(std::min<qsizetype>(m_size, left));
+    }
+    // The statement is done: the next one is sized by how long this one took.
+    void done()
+    {
+        const qint64 ms = m_clock.elapsed();
+        if (ms < kProgressMs / 2)
+            m_size = std::min(m_size * 2, kBatch);
+        else if (ms > kProgressMs)
+            m_size = std::max<int>(1, int(m_size * kProgressMs / ms));
+    }
+
+private:
+    int m_size = 10;
+    QElapsedTimer m_clock;
+};
+
+// The most bytes of stored files (pictures, documents) one statement of a bulk change rewrites or
+// frees. Changing a row rewrites its stored file with it, so a row with a file of some MB costs as
+// much as hundreds without: such a row goes in a statement of its own.
+constexpr qint64 kBatchBytes = 1024 * 1024;
+
+// How many of the n rows from `from` one statement takes, given each row's stored bytes: at most
+// kBatchBytes of them, and at least one row.
+qsizetype rowsWithinBytes(const QList<qint64> &storedBytes, qsizetype from, qsizetype n)
+{
+    qint64 total = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        total += storedBytes.at(from + i);
+        if (total > kBatchBytes)
+            return std::max<qsizetype>(i, 1);
+    }
+    return n;
+}
 
 const QString kTransactionLocation = QStringLiteral("Tovrin - basDatabase.PerformTransaction");
 
@@ -438,10 +483,11 @@ void MoveItems(const QStringList &ids, const QString &storedCategory, const std:
     db::Connection &c = connection(session);
     // One transaction for the whole move: each batch is a nested one of its own.
     db::Transaction all(c);
-    for (int from = 0; from < ids.size(); from += kBatch) {
+    BatchSizer batches;
+    for (int from = 0, n = 0; from < ids.size(); from += n) {
         if (progress && !progress(from))
             break;
-        const int n = std::min<int>(kBatch, int(ids.size()) - from);
+        n = batches.next(ids.size() - from);
         db::Params params{db::Value(storedCategory)};
         params << paramsOf(ids, from, n);
         try {
@@ -450,6 +496,7 @@ void MoveItems(const QStringList &ids, const QString &storedCategory, const std:
                           + QStringLiteral(");"),
                       params);
             t.commit();
+            batches.done();
             continue;
         } catch (const VbError &) {
             // Taken back whole; item by item below finds the ones that fail.
@@ -462,6 +509,7 @@ void MoveItems(const QStringList &ids, const QString &storedCategory, const std:
                 onFailure(i);
         }
         t.commit();
+        batches.done();
     }
     trapped(kTransactionLocation, [&] { all.commit(); });
 }
@@ -472,14 +520,16 @@ int DeleteItems(const QStringList &ids, const std::function<bool(int)> &progress
     int deleted = 0;
     // One transaction for the whole deletion: each batch is a nested one of its own.
     db::Transaction all(c);
-    for (int from = 0; from < ids.size(); from += kBatch) {
-        if (progress && !progress(from))
+    BatchSizer batches;
+    while (deleted < ids.size()) {
+        if (progress && !progress(deleted))
             break;
-        const int n = std::min<int>(kBatch, int(ids.size()) - from);
+        const int n = batches.next(ids.size() - deleted);
         if (!PerformTransaction(QStringLiteral("DELETE FROM [Documents] WHERE [ID] IN (") + placeholders(n)
                                     + QStringLiteral(");"),
-                                session.oConnection, paramsOf(ids, from, n)))
+                                session.oConnection, paramsOf(ids, deleted, n)))
             break; // reported once; the rest stays
+        batches.done();
         deleted += n;
     }
     try {
@@ -512,21 +562,31 @@ void DeleteCategoryItems(const QString &nodeKey, const QStringList &categoryKeys
         for (const QString &k : categoryKeys)
             c.execute(QStringLiteral("INSERT INTO temp.[DeleteKeys] ([Key]) VALUES (?);"), {k});
         // The rows go in batches, so that the window can show its progress between them.
-        QList<qint64> rows;
+        QList<qint64> rows, storedBytes;
         {
-            auto cursor = c.cursor(QStringLiteral("SELECT rowid FROM [Documents] WHERE [Category] IN "
-                                                  "(SELECT [Key] FROM temp.[DeleteKeys]);"));
-            while (cursor->next())
+            // (The length of a stored file is read from its row's head, not from the file.)
+            auto cursor =
+                c.cursor(QStringLiteral("SELECT rowid,coalesce(length([FileData]),0)+coalesce(length([IconData]),0) "
+                                        "FROM [Documents] WHERE [Category] IN (SELECT [Key] FROM temp.[DeleteKeys]);"));
+            while (cursor->next()) {
                 rows << cursor->integer(0);
+                storedBytes << cursor->integer(1);
+            }
         }
         const QString change = deleteItems ? QStringLiteral("DELETE FROM [Documents] WHERE rowid IN (")
                                            : QStringLiteral("UPDATE [Documents] SET [Category]='' WHERE rowid IN (");
-        for (qsizetype from = 0; from < rows.size(); from += kBatch) {
-            const int n = int(std::min<qsizetype>(kBatch, rows.size() - from));
+        BatchSizer batches;
+        for (qsizetype from = 0, n = 0; from < rows.size(); from += n) {
+            const qsizetype sized = batches.next(rows.size() - from);
+            n = rowsWithinBytes(storedBytes, from, sized);
             db::Params params;
             for (qsizetype i = from; i < from + n; ++i)
                 params << db::Value(rows.at(i));
-            c.execute(change + placeholders(n) + QStringLiteral(");"), params);
+            c.execute(change + placeholders(int(n)) + QStringLiteral(");"), params);
+            // A statement cut short for its stored files says nothing of how many rows without
+            // them fit in the time: the size stays.
+            if (n == sized)
+                batches.done();
             if (progress)
                 progress();
         }

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -395,6 +396,7 @@ void Connection::close()
 {
     // Cursors still open end here: their statements go before the handle does.
     m_openToken.reset();
+    m_writeback.reset();
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -634,10 +636,24 @@ bool Connection::tableExists(const QString &table)
                   {table}).toInt() > 0;
 }
 
+void Connection::transactionStarted()
+{
+    if (m_readOnly)
+        return;
+    m_writeback.reset(); // (its end clears the engine's callback: never after the new one's start)
+    m_writeback = std::make_unique<detail::EarlyWriteback>(m_db, m_file);
+}
+
+void Connection::transactionEnded()
+{
+    m_writeback.reset();
+}
+
 void Connection::begin()
 {
     execute(QStringLiteral("SAVEPOINT kalvet_%1;").arg(m_depth + 1));
-    ++m_depth;
+    if (++m_depth == 1)
+        transactionStarted();
 }
 
 void Connection::commit()
@@ -645,12 +661,21 @@ void Connection::commit()
     if (m_depth <= 0)
         throw Error(QStringLiteral("No transaction is active."));
     if (!inTransaction()) {
-        --m_depth;
+        if (--m_depth == 0)
+            transactionEnded();
         throw Error(QStringLiteral("The transaction was cancelled by the database engine."));
     }
-    // A failed release leaves the transaction open at this level, for rollback() to undo.
-    execute(QStringLiteral("RELEASE kalvet_%1;").arg(m_depth));
-    --m_depth;
+    {
+        // The engine removes the journal of a large transaction at its commit: held here, its
+        // blocks are freed on another thread instead of in the commit.
+        std::optional<detail::HeldFile> journal;
+        if (m_depth == 1)
+            journal.emplace(m_file + QStringLiteral("-journal"));
+        // A failed release leaves the transaction open at this level, for rollback() to undo.
+        execute(QStringLiteral("RELEASE kalvet_%1;").arg(m_depth));
+    }
+    if (--m_depth == 0)
+        transactionEnded();
 }
 
 void Connection::rollback()
@@ -658,10 +683,21 @@ void Connection::rollback()
     if (m_depth <= 0)
         throw Error(QStringLiteral("No transaction is active."));
     const int level = m_depth--;
+    struct Ending {
+        Connection *c;
+        ~Ending()
+        {
+            if (c)
+                c->transactionEnded();
+        }
+    } ending{level == 1 ? this : nullptr};
     // The engine may already have rolled the whole transaction back after a failure (disk full,
     // I/O error); then there is nothing left to undo.
     if (!inTransaction())
         return;
+    std::optional<detail::HeldFile> journal;
+    if (level == 1)
+        journal.emplace(m_file + QStringLiteral("-journal"));
     execute(QStringLiteral("ROLLBACK TO kalvet_%1;").arg(level));
     execute(QStringLiteral("RELEASE kalvet_%1;").arg(level));
 }

@@ -54,6 +54,10 @@ class QObject;
 
 namespace db {
 
+namespace detail {
+class EarlyWriteback;
+}
+
 // The error number the original's database engine gave for its failures (0x80004005).
 constexpr long kEngineError = -2147467259;
 
@@ -311,12 +315,17 @@ public:
 private:
     Connection(sqlite3 *db, const QString &path, const QString &file, bool readOnly);
     void raiseLast(const QString &context = QString()) const;
+    void transactionStarted();
+    void transactionEnded();
     sqlite3 *m_db = nullptr;
     QString m_path;
     QString m_file;
     bool m_readOnly = false;
     bool m_unicodeNoCase = false;
     int m_depth = 0;
+    // While a transaction is open: its changed pages start for the disk as it goes, so that its
+    // commit waits for little.
+    std::unique_ptr<detail::EarlyWriteback> m_writeback;
     // Held while the connection is open; its cursors watch it.
     std::shared_ptr<void> m_openToken;
 };

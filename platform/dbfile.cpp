@@ -95,20 +95,20 @@ void copyMode(const QString &from, const QString &to)
         ::chmod(QFile::encodeName(to).constData(), st.st_mode & 07777);
 }
 
-void renameOver(const QString &from, const QString &to)
+// Renames from over to, for good (the folder synced). The caller holds the replaced file.
+void moveOver(const QString &from, const QString &to)
 {
-    // Freeing the replaced file's blocks can take a noticeable time for a large file. Holding it
-    // open across the rename and letting it go on another thread keeps that off the caller's path.
-    const int old = ::open(QFile::encodeName(to).constData(), O_RDONLY | O_CLOEXEC);
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
         const int err = errno;
-        if (old >= 0)
-            ::close(old);
         throw Error(QStringLiteral("Could not replace '%1': %2").arg(to, QString::fromLocal8Bit(std::strerror(err))));
     }
-    if (old >= 0)
-        std::thread([old] { ::close(old); }).detach();
     detail::syncToDisk(QFileInfo(to).absolutePath(), true);
+}
+
+void renameOver(const QString &from, const QString &to)
+{
+    const detail::HeldFile old(to);
+    moveOver(from, to);
 }
 
 // A new file this module makes: removed again when a step after its creation failed, and locked
@@ -198,15 +198,22 @@ void compactFile(const QString &path)
     writeLock->execute(QStringLiteral("BEGIN IMMEDIATE;"));
     MadeFile target(file, ".compact");
     // The new file inherits this connection's sync setting. It is synced once, whole, below,
-    // before it can replace anything, so syncing it along the way would only cost time.
+    // before it can replace anything, so syncing it along the way would only cost time; its
+    // pages are only started on their way to the disk during the copy.
     source->execute(QStringLiteral("PRAGMA synchronous=OFF;"));
-    source->execute(QStringLiteral("VACUUM INTO ?;"), {target.path});
+    {
+        const detail::EarlyWriteback writeback(source->handle(), target.path);
+        source->execute(QStringLiteral("VACUUM INTO ?;"), {target.path});
+    }
     source->close();
     detail::syncToDisk(target.path);
     copyMode(file, target.path);
     if (compactionHook())
         compactionHook()(CompactionStep::Copied);
-    renameOver(target.path, file);
+    // Held until the write lock's connection has let go of the replaced file too, so that the
+    // lock stays until then (closing a handle drops the process's locks on the file).
+    const detail::HeldFile replaced(file);
+    moveOver(target.path, file);
     target.finished();
     writeLock->close();
 }

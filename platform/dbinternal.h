@@ -1,5 +1,7 @@
 // Pieces of the database layer shared between its source files; not for callers.
 #pragma once
+#include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 
 struct sqlite3;
@@ -30,5 +32,39 @@ void yieldChecksOf(const QString &file);
 
 // Flushes a file (or a folder's entries) to stable storage; throws db::Error on failure.
 void syncToDisk(const QString &path, bool isFolder = false);
+
+// Holds a file open while it is replaced or removed, and lets it go when destroyed: a large one on
+// another thread. Freeing a large file's blocks takes a noticeable time, paid by whoever closes its
+// last handle. Closing any handle of a file drops all of the process's locks on it: on a database
+// file it must outlive the engine's use of the file.
+class HeldFile {
+public:
+    explicit HeldFile(const QString &path);
+    ~HeldFile();
+    HeldFile(const HeldFile &) = delete;
+    HeldFile &operator=(const HeldFile &) = delete;
+
+private:
+    int m_fd;
+};
+
+// Starts writing a file's changed pages to the disk while the engine is still at work on it (the
+// engine calls back every so often), so that the sync at the end waits only for the last of them
+// instead of all. It goes through a handle the process already has on the file, never one of its
+// own, whose closing would drop the engine's locks, and on another thread, as it can wait.
+class EarlyWriteback {
+public:
+    EarlyWriteback(sqlite3 *db, const QString &file);
+    ~EarlyWriteback();
+    EarlyWriteback(const EarlyWriteback &) = delete;
+    EarlyWriteback &operator=(const EarlyWriteback &) = delete;
+
+private:
+    static int progress(void *self);
+    sqlite3 *m_db;
+    QByteArray m_file;
+    QElapsedTimer m_clock;
+    qint64 m_lastStart = 0;
+};
 
 } // namespace db::detail

@@ -192,29 +192,40 @@ private slots:
         }
         failOn(QStringLiteral("M0700"), "UPDATE");
         QList<int> failures;
-        int progressCalls = 0;
-        MoveItems(all, QStringLiteral("TO"), [&](int i) { failures << i; }, [&](int) { return ++progressCalls > 0; });
+        QList<int> progressAt;
+        MoveItems(
+            all, QStringLiteral("TO"), [&](int i) { failures << i; },
+            [&](int from) {
+                progressAt << from;
+                return true;
+            });
         QCOMPARE(failures, QList<int>{700});
         QCOMPARE(m_fx->categoryOf(QStringLiteral("M0700")), QStringLiteral("FROM"));
         QCOMPARE(m_fx->categoryOf(QStringLiteral("M0699")), QStringLiteral("TO"));
         QCOMPARE(m_fx->categoryOf(QStringLiteral("M0701")), QStringLiteral("TO"));
         QCOMPARE(g.oConnection->scalar(QStringLiteral("SELECT count(*) FROM [Documents] WHERE [Category]='TO';")).toInt(),
                  1199);
-        QCOMPARE(progressCalls, 12); // one per batch of 100
+        // Progress before every batch, each of at most 100 items.
+        QCOMPARE(progressAt.value(0, -1), 0);
+        for (int i = 1; i < progressAt.size(); ++i)
+            QVERIFY2(progressAt[i] > progressAt[i - 1] && progressAt[i] - progressAt[i - 1] <= 100,
+                     qPrintable(QStringLiteral("%1 then %2").arg(progressAt[i - 1]).arg(progressAt[i])));
+        QVERIFY(all.size() - progressAt.last() <= 100);
         QCOMPARE(TestAnswerer::boxes().size(), 1);
         QCOMPARE(StoredCategoryOf(QStringLiteral("root")), QString());
         QCOMPARE(StoredCategoryOf(QStringLiteral("NoCategory")), QString());
         QCOMPARE(StoredCategoryOf(QStringLiteral("ABC")), QStringLiteral("ABC"));
     }
 
-    // Deleting stops at the first failure, reported once; what was not deleted stays.
+    // Deleting stops at the first failure, reported once; what was not deleted stays. The batches
+    // are sized by the clock: the failing one starts at most 100 items before the failing item.
     void deleteStopsAtTheFirstFailure_data()
     {
         QTest::addColumn<int>("items");
         QTest::addColumn<int>("failingAt"); // -1: none
-        QTest::addColumn<int>("deleted");
+        QTest::addColumn<int>("deleted");   // at least; exactly when nothing fails, or the first item does
         QTest::newRow("all deleted") << 1200 << -1 << 1200;
-        QTest::newRow("failure in the eighth batch") << 1200 << 750 << 700;
+        QTest::newRow("failure in a later batch") << 1200 << 750 << 650;
         QTest::newRow("200 on a full disk") << 200 << 0 << 0;
     }
 
@@ -234,7 +245,12 @@ private slots:
         }
         if (failingAt >= 0)
             failOn(all.at(failingAt), "DELETE");
-        QCOMPARE(DeleteItems(all), deleted);
+        const int done = DeleteItems(all);
+        if (failingAt > 0)
+            QVERIFY2(done >= deleted && done <= failingAt, qPrintable(QString::number(done)));
+        else
+            QCOMPARE(done, deleted);
+        deleted = done;
         QCOMPARE(m_fx->itemCount(), items - deleted);
         for (int i = 0; i < items; i += 97)
             QCOMPARE(m_fx->titleOf(all.at(i)).isNull(), i < deleted);
@@ -284,6 +300,47 @@ private slots:
         QCOMPARE(m_fx->storedTree(), fail ? QStringLiteral("<NODES>before</NODES>") : QStringLiteral("<NODES/>"));
         QCOMPARE(m_fx->treeRows(), 1);
         QVERIFY(!g.oConnection->inTransaction());
+    }
+
+    // Items with stored files of some MB among many without (the statements are cut by the files'
+    // bytes): every item changes, each stored file stays whole, and the window gets its turns.
+    void deleteCategoryItemsWithStoredFiles_data()
+    {
+        QTest::addColumn<bool>("deleteItems");
+        QTest::newRow("to uncategorized") << false;
+        QTest::newRow("deleted") << true;
+    }
+
+    void deleteCategoryItemsWithStoredFiles()
+    {
+        QFETCH(bool, deleteItems);
+        const auto fileOf = [](int i) { return QByteArray(700 * 1024 + i, char('a' + i % 26)); };
+        constexpr int kItems = 300;
+        for (int i = 0; i < kItems; ++i) {
+            ItemSpec s = item(QStringLiteral("S%1").arg(i), QStringLiteral("s"), QStringLiteral("K1"));
+            if (i % 37 == 0 || i % 37 == 1) // two large files in a row, then many without
+                s.fileData = fileOf(i);
+            m_fx->addItem(s);
+        }
+        m_fx->addItem(item(QStringLiteral("Other"), QStringLiteral("o"), QStringLiteral("K2")));
+        int turns = 0;
+        DeleteCategoryItems(QStringLiteral("K1"), {QStringLiteral("K1")}, deleteItems, QStringLiteral("<NODES/>"),
+                            [&] { ++turns; });
+        QVERIFY(turns >= 18); // at least one statement of its own for each of the 18 large files
+        QCOMPARE(m_fx->itemCount(), deleteItems ? 1 : kItems + 1);
+        QCOMPARE(m_fx->categoryOf(QStringLiteral("Other")), QStringLiteral("K2"));
+        if (deleteItems)
+            return;
+        QCOMPARE(g.oConnection->scalar(QStringLiteral("SELECT count(*) FROM [Documents] WHERE [Category]='';")).toInt(),
+                 kItems);
+        for (int i = 0; i < kItems; i += 37) {
+            for (const int k : {i, i + 1})
+                QCOMPARE(g.oConnection
+                             ->scalar(QStringLiteral("SELECT [FileData] FROM [Documents] WHERE [ID]=?;"),
+                                      {QStringLiteral("S%1").arg(k)})
+                             .toBytes(),
+                         fileOf(k));
+        }
     }
 
     void storedTree()

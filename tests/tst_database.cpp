@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -32,6 +33,20 @@ QByteArray patternBytes(int size, int seed)
         b[i] = char(x >> 24);
     }
     return b;
+}
+
+// The files of the folder that were removed (or replaced) while this process still holds them
+// open: their space comes back only when the last handle goes.
+QStringList heldRemovedFiles(const QString &folder)
+{
+    QStringList held;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::Files | QDir::System)) {
+        const QString target = QFile::symLinkTarget(fds.filePath(fd));
+        if (target.startsWith(folder + QLatin1Char('/')) && target.endsWith(QLatin1String(" (deleted)")))
+            held << target;
+    }
+    return held;
 }
 
 const char *kInsert =
@@ -612,6 +627,59 @@ private slots:
             QCOMPARE(crcOf(rs->field(QStringLiteral("FileData")).toBytes()),
                      kept.value(rs->field(QStringLiteral("ID")).toString()));
         QCOMPARE(g.oConnection->scalar(QStringLiteral("PRAGMA integrity_check;")).toString(), QStringLiteral("ok"));
+        // The replaced file is let go (on the side): its space comes back.
+        QTRY_COMPARE_WITH_TIMEOUT(heldRemovedFiles(m_dir.path()), QStringList(), 20000);
+    }
+
+    // A long bulk change: the disk work done on the side as it goes never costs the catalogue its
+    // lock (another program cannot write meanwhile), and when it ends, by commit or rollback, the
+    // journal's space comes back.
+    void longTransactionKeepsItsLock_data()
+    {
+        QTest::addColumn<bool>("commit");
+        QTest::newRow("commit") << true;
+        QTest::newRow("rollback") << false;
+    }
+    void longTransactionKeepsItsLock()
+    {
+        QFETCH(bool, commit);
+        if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
+            QSKIP("the sqlite3 tool is not installed");
+        const QString file = path(QStringLiteral("long-%1.mdb").arg(QTest::currentDataTag()));
+        openNew(file);
+        for (int i = 0; i < 40; ++i)
+            insertItem(QStringLiteral("L%1").arg(i), QStringLiteral("Before"), patternBytes(100000, i));
+        db::Connection &c = *g.oConnection;
+        QString last;
+        {
+            db::Transaction t(c);
+            // Rows rewritten again and again for a while: pages of the file as it was go to the
+            // journal, and the side work has many turns.
+            QElapsedTimer clock;
+            clock.start();
+            for (int round = 0; round < 3 || clock.elapsed() < 300; ++round) {
+                last = QStringLiteral("Round %1").arg(round);
+                for (int i = 0; i < 40; ++i)
+                    c.execute(QStringLiteral("UPDATE [Documents] SET [Title]=? WHERE [ID]=?;"),
+                              {last, QStringLiteral("L%1").arg(i)});
+            }
+            QVERIFY(QFileInfo(file + QStringLiteral("-journal")).size() > 2 * 1024 * 1024);
+            QProcess other;
+            other.start(QStringLiteral("sqlite3"), {file});
+            QVERIFY(other.waitForStarted());
+            other.write(".timeout 0\nBEGIN IMMEDIATE;\nUPDATE Documents SET Title='Elsewhere';\nCOMMIT;\n.quit\n");
+            other.closeWriteChannel();
+            QVERIFY(other.waitForFinished(20000));
+            QVERIFY2(other.readAllStandardError().contains("database is locked"), "another program could write");
+            if (commit)
+                t.commit();
+        }
+        QCOMPARE(c.scalar(QStringLiteral("SELECT count(*) FROM [Documents] WHERE [Title]=?;"),
+                          {commit ? last : QStringLiteral("Before")})
+                     .toInt(),
+                 40);
+        QVERIFY(!QFileInfo::exists(file + QStringLiteral("-journal")));
+        QTRY_COMPARE_WITH_TIMEOUT(heldRemovedFiles(m_dir.path()), QStringList(), 20000);
     }
 
     void compactionOfMissingOrBadFile()
