@@ -87,10 +87,7 @@ void waitForSplashTimer(frmSplash *splash)
 }
 } // namespace
 
-bool InitializeCommonControls()
-{
-    return true;
-}
+bool InitializeCommonControls() { return true; }
 
 bool ActivateMainWindow()
 {
@@ -135,7 +132,8 @@ void Main()
             // A running instance that is still starting has no window to bring forward yet: the
             // user learns that, once, rather than an error.
             if (!instance->askRunningIsReady()) {
-                MsgBox(kProductName + QStringLiteral(" is already starting. Its window appears as soon as it is ready."),
+                MsgBox(kProductName
+                           + QStringLiteral(" is already starting. Its window appears as soon as it is ready."),
                        vb::vbOKOnly | vb::vbInformation | vb::vbSystemModal, QStringLiteral("Already Running"));
                 SetDefaultPointer();
                 return;

@@ -1,6 +1,3 @@
 #include "app/basMain.h"
 
-int main(int argc, char **argv)
-{
-    return KalvetMain(argc, argv);
-}
+int main(int argc, char **argv) { return KalvetMain(argc, argv); }

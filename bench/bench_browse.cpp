@@ -57,8 +57,8 @@ struct Catalogue {
         }
     }
     ~Catalogue() { g.oConnection.reset(); }
-    void add(const QString &id, const QString &title, const QString &type, const db::Value &fileData, const QByteArray &icon,
-             qint64 size, int width, int height)
+    void add(const QString &id, const QString &title, const QString &type, const db::Value &fileData,
+             const QByteArray &icon, qint64 size, int width, int height)
     {
         bench::addItem(*g.oConnection, id, title, type, fileData, icon, size, width, height);
     }
@@ -148,14 +148,17 @@ int listBenchmark(const char *name, int items, int fileBytes, int iconBytes, dou
     double ours = first, base = 1e9;
     for (int round = 0; round < rounds; ++round) {
         ours = std::min(ours, bestOf(1, [&] { w.LoadCategoryItems(QStringLiteral("ROOT"), QString()); }));
-        base = std::min(base, bestOf(1, [&] {
-            QProcess sqlite;
-            sqlite.setStandardOutputFile(QProcess::nullDevice());
-            sqlite.start(QStringLiteral("sqlite3"),
-                         {QStringLiteral("-separator"), QStringLiteral("|"), cat.path,
-                          QStringLiteral("SELECT [Title],[Size],[Width],[Height],[FileType] FROM [Documents] ORDER BY [Title];")});
-            sqlite.waitForFinished(-1);
-        }));
+        base = std::min(
+            base, bestOf(1, [&] {
+                QProcess sqlite;
+                sqlite.setStandardOutputFile(QProcess::nullDevice());
+                sqlite.start(
+                    QStringLiteral("sqlite3"),
+                    {QStringLiteral("-separator"), QStringLiteral("|"), cat.path,
+                     QStringLiteral(
+                         "SELECT [Title],[Size],[Width],[Height],[FileType] FROM [Documents] ORDER BY [Title];")});
+                sqlite.waitForFinished(-1);
+            }));
     }
     const qint64 fileSize = QFileInfo(cat.path).size();
     const double growthMB = double(growth) / (1024 * 1024);
@@ -192,8 +195,9 @@ int thumbnails500(const QStringList &)
     {
         db::Transaction t(*g.oConnection);
         for (int i = 0; i < kItems; ++i)
-            cat.add(QStringLiteral("<ID>%1").arg(i, 8, 10, QLatin1Char('0')), QStringLiteral("Photo %1").arg(i, 4, 10, QLatin1Char('0')),
-                    QStringLiteral("jpg"), db::Value(photo), QByteArray(), photo.size(), 4000, 3000);
+            cat.add(QStringLiteral("<ID>%1").arg(i, 8, 10, QLatin1Char('0')),
+                    QStringLiteral("Photo %1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("jpg"), db::Value(photo),
+                    QByteArray(), photo.size(), 4000, 3000);
         t.commit();
     }
     g.settings.ListViewType = 3;
@@ -255,8 +259,8 @@ int detailsLarge(const QStringList &)
         return 1;
     const QByteArray icon = jpegBytes(160, 120, 80);
     constexpr qint64 kLarge = 999000000; // just under the engine's largest row
-    cat.add(QStringLiteral("<ID>LARGE"), QStringLiteral("A large file"), QStringLiteral("pdf"), db::Value::zeroBlob(kLarge),
-            icon, kLarge, 0, 0);
+    cat.add(QStringLiteral("<ID>LARGE"), QStringLiteral("A large file"), QStringLiteral("pdf"),
+            db::Value::zeroBlob(kLarge), icon, kLarge, 0, 0);
     // The baseline names a file of the same type without storing it.
     cat.add(QStringLiteral("<ID>NONE"), QStringLiteral("B no file"), QStringLiteral("pdf"), db::Value(), icon, 0, 0, 0);
     // Each timed click comes from this third item, so both timed clicks follow the same one.

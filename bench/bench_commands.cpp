@@ -59,12 +59,12 @@ constexpr int kPictures = 300;
 constexpr int kStoredFiles = 2000; // the pictures and 1,700 documents
 constexpr int kDocumentBytes = 2 * 1024 * 1024;
 
-const char *const kWords[] = {"signal", "steam", "diesel", "yard", "freight", "caboose", "bridge", "tunnel", "depot",
-                              "turntable", "switch", "coupler", "boxcar", "hopper", "tender", "mogul", "consist",
-                              "ballast", "trestle", "siding", "tower", "water", "coal", "sand", "crew", "manual",
-                              "catalog", "guide", "history", "annual", "review", "drawings", "plans", "survey",
-                              "timetable", "roster", "album", "photos", "video", "layout", "scenery", "bench",
-                              "wiring", "track", "scale", "gauge", "narrow", "logging", "mining", "interurban"};
+const char *const kWords[] = {
+    "signal",  "steam",    "diesel", "yard",   "freight",   "caboose", "bridge",  "tunnel",  "depot",   "turntable",
+    "switch",  "coupler",  "boxcar", "hopper", "tender",    "mogul",   "consist", "ballast", "trestle", "siding",
+    "tower",   "water",    "coal",   "sand",   "crew",      "manual",  "catalog", "guide",   "history", "annual",
+    "review",  "drawings", "plans",  "survey", "timetable", "roster",  "album",   "photos",  "video",   "layout",
+    "scenery", "bench",    "wiring", "track",  "scale",     "gauge",   "narrow",  "logging", "mining",  "interurban"};
 constexpr int kWordCount = int(sizeof(kWords) / sizeof(kWords[0]));
 
 void ensureApplication()
@@ -154,15 +154,18 @@ struct BigCatalogue {
                           "[PublishDate],[PurchaseDate],[PurchasePrice],[Quantity],[Description],[FileLocation],"
                           "[FileData]) VALUES (?,?,?,?,'',?,?,'','Hobby shop','','','Mint',?,?,?,0,'',?,?,0,?,'',?);"),
                       {itemID(i), title, stored ? QString::number(picture ? photo.size() : document.size()) : QString(),
-                       type, category, QStringLiteral("Publisher %1").arg(i % 97), picture ? 3000 : 0, picture ? 2000 : 0,
-                       i % 4, QDate(2010, 3, 14), db::Value(db::Currency{qint64(i % 400) * 10000}),
+                       type, category, QStringLiteral("Publisher %1").arg(i % 97), picture ? 3000 : 0,
+                       picture ? 2000 : 0, i % 4, QDate(2010, 3, 14), db::Value(db::Currency{qint64(i % 400) * 10000}),
                        QStringLiteral("Description of item %1.").arg(i),
-                       picture ? db::Value(photo) : stored ? db::Value(document) : db::Value()});
+                       picture  ? db::Value(photo)
+                       : stored ? db::Value(document)
+                                : db::Value()});
         }
         // The tree: every category under "All Items".
         QList<doc::Node> children{{QStringLiteral("Uncategorized"), doc::kNoCategoryKey, doc::NoCategoryTag(), {}}};
         for (int k = 0; k < kCategories; ++k)
-            children.append({QStringLiteral("Category %1").arg(k), categoryKey(k), doc::CategoryTag(categoryKey(k)), {}});
+            children.append(
+                {QStringLiteral("Category %1").arg(k), categoryKey(k), doc::CategoryTag(categoryKey(k)), {}});
         children.append({QStringLiteral("Report"), kReportKey, doc::CategoryTag(kReportKey), {}});
         children.append({QStringLiteral("Moved"), kMovedKey, doc::CategoryTag(kMovedKey), {}});
         const QString xml = doc::Write({{QStringLiteral("All Items"), doc::kRootKey, doc::RootTag(), children}});
@@ -264,7 +267,10 @@ bool writeText(const QString &path, const QString &text)
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text.toUtf8()) >= 0;
 }
 
-QString quoted(const QString &s) { return QLatin1Char('\'') + QString(s).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
+QString quoted(const QString &s)
+{
+    return QLatin1Char('\'') + QString(s).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
 
 QString idList(int first, int count)
 {
@@ -353,9 +359,10 @@ int find100k(const QStringList &)
         hits = child<QListWidget>(find, "lstResults")->count();
         f.base << sqliteScript(cat.path, script);
     }
-    return finish("find-100k", f, 2.0,
-                  QStringLiteral("the Find dialog listing the %1 titles of %2 items that hold \"signal\"").arg(hits).arg(kItems),
-                  QStringLiteral("the sqlite3 command line running the same LIKE query"));
+    return finish(
+        "find-100k", f, 2.0,
+        QStringLiteral("the Find dialog listing the %1 titles of %2 items that hold \"signal\"").arg(hits).arg(kItems),
+        QStringLiteral("the sqlite3 command line running the same LIKE query"));
 }
 
 int rename10k(const QStringList &)
@@ -378,8 +385,9 @@ int rename10k(const QStringList &)
             // What the main window's NameWizard does once the wizard is done.
             win.w.LoadCategoryItems(QString(), QString());
         }));
-        renamed = g.oConnection->scalar(QStringLiteral("SELECT count(*) FROM [Documents] WHERE [Title] LIKE ?;"),
-                                        {QStringLiteral("Turn %1 %").arg(turn)})
+        renamed = g.oConnection
+                      ->scalar(QStringLiteral("SELECT count(*) FROM [Documents] WHERE [Title] LIKE ?;"),
+                               {QStringLiteral("Turn %1 %").arg(turn)})
                       .toInt();
         QString sql = QStringLiteral("BEGIN;\n");
         for (int i = 0; i < kPerCategory; ++i)
@@ -418,9 +426,10 @@ int move10k(const QStringList &)
         listed = list(win.w)->Count();
         f.base << sqliteScript(cat.path, script);
     }
-    return finish("move-10k", f, 2.0,
-                  QStringLiteral("%1 selected items moved to another category by a drop, the list showing them").arg(listed),
-                  QStringLiteral("the sqlite3 command line running the same UPDATE"));
+    return finish(
+        "move-10k", f, 2.0,
+        QStringLiteral("%1 selected items moved to another category by a drop, the list showing them").arg(listed),
+        QStringLiteral("the sqlite3 command line running the same UPDATE"));
 }
 
 int delete10k(const QStringList &)
@@ -449,7 +458,8 @@ int delete10k(const QStringList &)
     }
     if (left != 0)
         std::fprintf(stderr, "delete-10k: %d items were left in the list\n", left);
-    return finish("delete-10k", f, 1.5, QStringLiteral("10,000 selected items deleted after the confirmation, list updated"),
+    return finish("delete-10k", f, 1.5,
+                  QStringLiteral("10,000 selected items deleted after the confirmation, list updated"),
                   QStringLiteral("the sqlite3 command line running the same DELETE"));
 }
 
@@ -483,8 +493,7 @@ int categoryDelete(const QStringList &)
         g.g_TreeXml.clear();
         win.w.LoadCategories(true, doc::kRootKey, false);
     }
-    return finish("category-delete",
-                  f, 2.0,
+    return finish("category-delete", f, 2.0,
                   QStringLiteral("a category of 10,000 items deleted (its items to Uncategorized), \"All Items\" then "
                                  "listing %1")
                       .arg(listed),
@@ -526,8 +535,8 @@ int report1000(const QStringList &)
             while (next < files.size() && running.size() < cores) {
                 auto *djpeg = new QProcess;
                 djpeg->setStandardOutputFile(QProcess::nullDevice());
-                djpeg->start(QStringLiteral("djpeg"), {QStringLiteral("-scale"), QStringLiteral("1/4"),
-                                                      QDir(out).filePath(files.at(next++))});
+                djpeg->start(QStringLiteral("djpeg"),
+                             {QStringLiteral("-scale"), QStringLiteral("1/4"), QDir(out).filePath(files.at(next++))});
                 running << djpeg;
             }
             running.first()->waitForFinished(-1);
@@ -539,12 +548,13 @@ int report1000(const QStringList &)
             std::fprintf(stderr, "report-1000: the baseline wrote %lld pictures\n", qint64(files.size()));
     }
     win.w.DeleteReportImages();
-    return finish("report-1000", f, 1.5,
-                  QStringLiteral("the HTML report of %1 items with %2 pictures of 3000x2000 (a %3-byte page)")
-                      .arg(kReportItems)
-                      .arg(kPictures)
-                      .arg(pageBytes),
-                  QStringLiteral("sqlite3 writefile() of the pictures and djpeg -scale 1/4 of each on %1 cores").arg(cores));
+    return finish(
+        "report-1000", f, 1.5,
+        QStringLiteral("the HTML report of %1 items with %2 pictures of 3000x2000 (a %3-byte page)")
+            .arg(kReportItems)
+            .arg(kPictures)
+            .arg(pageBytes),
+        QStringLiteral("sqlite3 writefile() of the pictures and djpeg -scale 1/4 of each on %1 cores").arg(cores));
 }
 
 } // namespace

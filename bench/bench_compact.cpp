@@ -137,8 +137,10 @@ int benchCompact(const QStringList &args)
         QStringLiteral("compaction of a %1 MB catalogue with 25% of its rows deleted (to %2 MB), best of %6: "
                        "CompactDatabase %3 s, sqlite3 VACUUM INTO with the new file and its folder synced %4 s; "
                        "peak RSS growth %5 MB (target <= 32 MB)")
-            .arg(before / (1024 * 1024)).arg(after / (1024 * 1024))
-            .arg(mine, 0, 'f', 2).arg(baseline, 0, 'f', 2)
+            .arg(before / (1024 * 1024))
+            .arg(after / (1024 * 1024))
+            .arg(mine, 0, 'f', 2)
+            .arg(baseline, 0, 'f', 2)
             .arg(double(growth) / (1024 * 1024), 0, 'f', 1)
             .arg(kRounds));
 }

@@ -13,8 +13,8 @@ sqlite3_vfs g_vfs;
 sqlite3_vfs *g_base = nullptr;
 
 struct CountingFile {
-    sqlite3_file base;       // must be first: SQLite sees this
-    sqlite3_file *real;      // the wrapped file, allocated after this struct
+    sqlite3_file base;  // must be first: SQLite sees this
+    sqlite3_file *real; // the wrapped file, allocated after this struct
     bool mainDb;
 };
 
@@ -32,7 +32,10 @@ int xRead(sqlite3_file *f, void *buf, int amt, sqlite3_int64 ofst)
         g_bytesRead += amt;
     return realMethods(f)->xRead(realFile(f), buf, amt, ofst);
 }
-int xWrite(sqlite3_file *f, const void *buf, int amt, sqlite3_int64 ofst) { return realMethods(f)->xWrite(realFile(f), buf, amt, ofst); }
+int xWrite(sqlite3_file *f, const void *buf, int amt, sqlite3_int64 ofst)
+{
+    return realMethods(f)->xWrite(realFile(f), buf, amt, ofst);
+}
 int xTruncate(sqlite3_file *f, sqlite3_int64 size) { return realMethods(f)->xTruncate(realFile(f), size); }
 int xSync(sqlite3_file *f, int flags) { return realMethods(f)->xSync(realFile(f), flags); }
 int xFileSize(sqlite3_file *f, sqlite3_int64 *size) { return realMethods(f)->xFileSize(realFile(f), size); }
@@ -44,8 +47,25 @@ int xSectorSize(sqlite3_file *f) { return realMethods(f)->xSectorSize(realFile(f
 int xDeviceCharacteristics(sqlite3_file *f) { return realMethods(f)->xDeviceCharacteristics(realFile(f)); }
 
 const sqlite3_io_methods g_methods = {
-    1, xClose, xRead, xWrite, xTruncate, xSync, xFileSize, xLock, xUnlock, xCheckReservedLock,
-    xFileControl, xSectorSize, xDeviceCharacteristics, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    1,
+    xClose,
+    xRead,
+    xWrite,
+    xTruncate,
+    xSync,
+    xFileSize,
+    xLock,
+    xUnlock,
+    xCheckReservedLock,
+    xFileControl,
+    xSectorSize,
+    xDeviceCharacteristics,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
 };
 
 int xOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
@@ -61,7 +81,10 @@ int xOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, i
 
 int xDelete(sqlite3_vfs *, const char *name, int syncDir) { return g_base->xDelete(g_base, name, syncDir); }
 int xAccess(sqlite3_vfs *, const char *name, int flags, int *out) { return g_base->xAccess(g_base, name, flags, out); }
-int xFullPathname(sqlite3_vfs *, const char *name, int n, char *out) { return g_base->xFullPathname(g_base, name, n, out); }
+int xFullPathname(sqlite3_vfs *, const char *name, int n, char *out)
+{
+    return g_base->xFullPathname(g_base, name, n, out);
+}
 void *xDlOpen(sqlite3_vfs *, const char *name) { return g_base->xDlOpen(g_base, name); }
 void xDlError(sqlite3_vfs *, int n, char *msg) { g_base->xDlError(g_base, n, msg); }
 void (*xDlSym(sqlite3_vfs *, void *h, const char *sym))(void) { return g_base->xDlSym(g_base, h, sym); }
@@ -69,7 +92,10 @@ void xDlClose(sqlite3_vfs *, void *h) { g_base->xDlClose(g_base, h); }
 int xRandomness(sqlite3_vfs *, int n, char *out) { return g_base->xRandomness(g_base, n, out); }
 int xSleep(sqlite3_vfs *, int us) { return g_base->xSleep(g_base, us); }
 int xCurrentTime(sqlite3_vfs *, double *t) { return g_base->xCurrentTime(g_base, t); }
-int xGetLastError(sqlite3_vfs *, int n, char *buf) { return g_base->xGetLastError ? g_base->xGetLastError(g_base, n, buf) : 0; }
+int xGetLastError(sqlite3_vfs *, int n, char *buf)
+{
+    return g_base->xGetLastError ? g_base->xGetLastError(g_base, n, buf) : 0;
+}
 int xCurrentTimeInt64(sqlite3_vfs *, sqlite3_int64 *t) { return g_base->xCurrentTimeInt64(g_base, t); }
 
 } // namespace

@@ -29,9 +29,12 @@ static int benchCrc32(const QStringList &)
         return 1;
     }
     const double gb = double(kSize) / 1e9;
-    return bench::reportRatio(QStringLiteral("crc32"), ours / theirs, 1.0,
-                              QStringLiteral("256 MB in memory, best of 3: ours %1 ms (%2 GB/s), zlib crc32 %3 ms (%4 GB/s)")
-                                  .arg(ours * 1000, 0, 'f', 1).arg(gb / ours, 0, 'f', 2)
-                                  .arg(theirs * 1000, 0, 'f', 1).arg(gb / theirs, 0, 'f', 2));
+    return bench::reportRatio(
+        QStringLiteral("crc32"), ours / theirs, 1.0,
+        QStringLiteral("256 MB in memory, best of 3: ours %1 ms (%2 GB/s), zlib crc32 %3 ms (%4 GB/s)")
+            .arg(ours * 1000, 0, 'f', 1)
+            .arg(gb / ours, 0, 'f', 2)
+            .arg(theirs * 1000, 0, 'f', 1)
+            .arg(gb / theirs, 0, 'f', 2));
 }
 KALVET_BENCH("crc32", benchCrc32);

@@ -67,7 +67,8 @@ struct Run {
     double cpuAtEnd = 0;
 
     // checkMs: 0 keeps the shipped schedule.
-    bool prepare(const QString &bin, const QString &root, const QString &name, bool checks, int checkMs, quint16 deadPort)
+    bool prepare(const QString &bin, const QString &root, const QString &name, bool checks, int checkMs,
+                 quint16 deadPort)
     {
         if (!folder.prepare(bin, QDir(root).filePath(name),
                             "[Settings]\r\nUpdateHost=127.0.0.1:" + QByteArray::number(deadPort) + "\r\n", checks))

@@ -31,7 +31,8 @@ bool ProgramFolder::prepare(const QString &bin, const QString &where, const QByt
     env.insert(QStringLiteral("KALVET_BOX_LOG"), QDir(folder).filePath(QStringLiteral("boxes.log")));
     QProcess reg;
     reg.setProcessEnvironment(env);
-    reg.start(QDir(bin).filePath(QStringLiteral("hoverly-register")), {QDir(bin).filePath(QStringLiteral("libHoverly.so"))});
+    reg.start(QDir(bin).filePath(QStringLiteral("hoverly-register")),
+              {QDir(bin).filePath(QStringLiteral("libHoverly.so"))});
     return reg.waitForFinished(10000) && reg.exitCode() == 0;
 }
 

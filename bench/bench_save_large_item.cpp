@@ -36,11 +36,14 @@ static int benchSaveLargeItem(const QStringList &)
     }
 
     // The baseline: the command line reads the whole file and inserts it with every required column.
-    const QString sql = QStringLiteral(
-        "INSERT INTO Documents (ID,Title,Category,Publisher,ISBNNumber,Source,Genre,Rating,Condition,Type,Sold,"
-        "PublishDate,PurchaseDate,Description,FileLocation,Size,FileType,HEXID,FileData) VALUES ('<ID>1','Manual','',"
-        "'','','','','','',1,0,'','2020-01-01T00:00:00','','%1','%2','pdf','0',readfile('%1'));")
-                            .arg(file).arg(kSize);
+    const QString sql =
+        QStringLiteral(
+            "INSERT INTO Documents (ID,Title,Category,Publisher,ISBNNumber,Source,Genre,Rating,Condition,Type,Sold,"
+            "PublishDate,PurchaseDate,Description,FileLocation,Size,FileType,HEXID,FileData) VALUES "
+            "('<ID>1','Manual','',"
+            "'','','','','','',1,0,'','2020-01-01T00:00:00','','%1','%2','pdf','0',readfile('%1'));")
+            .arg(file)
+            .arg(kSize);
     double t0 = bench::nowSeconds();
     QProcess cli;
     cli.start(QStringLiteral("sqlite3"), {theirs, sql});
@@ -76,10 +79,13 @@ static int benchSaveLargeItem(const QStringList &)
         std::fprintf(stderr, "save-large-item: stored %lld bytes\n", stored);
         return 1;
     }
-    return bench::reportRatio(QStringLiteral("save-large-item"), ourSeconds / cliSeconds, 0.7,
-                              QStringLiteral("256 MB file: SaveDatabaseItem %1 s, peak RSS growth %2 MB (target <= 64 MB); "
-                                             "sqlite3 INSERT ... readfile() %3 s, peak RSS %4 MB")
-                                  .arg(ourSeconds, 0, 'f', 2).arg(growthMB, 0, 'f', 1)
-                                  .arg(cliSeconds, 0, 'f', 2).arg(cliPeakMB, 0, 'f', 0));
+    return bench::reportRatio(
+        QStringLiteral("save-large-item"), ourSeconds / cliSeconds, 0.7,
+        QStringLiteral("256 MB file: SaveDatabaseItem %1 s, peak RSS growth %2 MB (target <= 64 MB); "
+                       "sqlite3 INSERT ... readfile() %3 s, peak RSS %4 MB")
+            .arg(ourSeconds, 0, 'f', 2)
+            .arg(growthMB, 0, 'f', 1)
+            .arg(cliSeconds, 0, 'f', 2)
+            .arg(cliPeakMB, 0, 'f', 0));
 }
 KALVET_BENCH("save-large-item", benchSaveLargeItem);

@@ -111,8 +111,7 @@ double runKalvet(const bench::ProgramFolder &folder, const QString &log, int kIt
     kalvet.waitForFinished(10000);
     if (!done || loadedItems != kItems || paintedItems < std::min(kItems, kFirstScreenRows)) {
         QFile f(log);
-        std::fprintf(stderr, "start-up log:\n%s\n",
-                     f.open(QIODevice::ReadOnly) ? f.readAll().constData() : "(none)");
+        std::fprintf(stderr, "start-up log:\n%s\n", f.open(QIODevice::ReadOnly) ? f.readAll().constData() : "(none)");
         return -1;
     }
     if (waited)

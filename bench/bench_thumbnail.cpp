@@ -73,9 +73,13 @@ static int benchThumbnail(const QStringList &)
     }
     ours /= kRuns;
     theirs /= kRuns;
-    return bench::reportRatio(QStringLiteral("thumbnail"), ours / theirs, 0.25,
-                              QStringLiteral("4000x3000 JPEG (%4 MB) into 100x100, mean of %1: LoadPictureGDIPlus %2 ms per picture "
-                                             "(target <= 40 ms), full decode + smooth scale %3 ms")
-                                  .arg(kRuns).arg(ours * 1000, 0, 'f', 1).arg(theirs * 1000, 0, 'f', 1).arg(megabytes, 0, 'f', 1));
+    return bench::reportRatio(
+        QStringLiteral("thumbnail"), ours / theirs, 0.25,
+        QStringLiteral("4000x3000 JPEG (%4 MB) into 100x100, mean of %1: LoadPictureGDIPlus %2 ms per picture "
+                       "(target <= 40 ms), full decode + smooth scale %3 ms")
+            .arg(kRuns)
+            .arg(ours * 1000, 0, 'f', 1)
+            .arg(theirs * 1000, 0, 'f', 1)
+            .arg(megabytes, 0, 'f', 1));
 }
 KALVET_BENCH("thumbnail", benchThumbnail);

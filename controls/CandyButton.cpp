@@ -28,10 +28,7 @@ constexpr Scheme kSchemes[6] = {
     {0x008000, 0x00A000, 0x00C000, 0x00FF00}, {0x008080, 0x00A0A0, 0x00C0C0, 0x00FFFF},
 };
 
-bool IsClickKey(int key)
-{
-    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
-}
+bool IsClickKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space; }
 
 template <typename T>
 T ClampValue(T value, T low, T high)
@@ -47,8 +44,8 @@ T ClampValue(T value, T low, T high)
 // ---- life cycle ----
 
 CandyButton::CandyButton(QWidget *parent)
-    : QWidget(parent), m_colorButtonHover(kDefaultHover), m_colorButtonUp(kDefaultUp),
-      m_colorButtonDown(kDefaultDown), m_colorBright(kDefaultBright)
+    : QWidget(parent), m_colorButtonHover(kDefaultHover), m_colorButtonUp(kDefaultUp), m_colorButtonDown(kDefaultDown),
+      m_colorBright(kDefaultBright)
 {
     m_canvasFont = AmbientFont();
     setMouseTracking(true); // every move reaches the hover tracking, not only drags
@@ -58,15 +55,9 @@ CandyButton::CandyButton(QWidget *parent)
     SetUpHoverTracking();
 }
 
-CandyButton::~CandyButton()
-{
-    m_subclass.UnsubclassAll();
-}
+CandyButton::~CandyButton() { m_subclass.UnsubclassAll(); }
 
-QFont CandyButton::AmbientFont() const
-{
-    return parentWidget() ? parentWidget()->font() : QApplication::font();
-}
+QFont CandyButton::AmbientFont() const { return parentWidget() ? parentWidget()->font() : QApplication::font(); }
 
 void CandyButton::InitProperties()
 {
@@ -136,10 +127,7 @@ void CandyButton::WriteProperties(PropertyBag &bag) const
     bag.WriteProperty(QStringLiteral("ColorScheme"), m_colorScheme);
 }
 
-void CandyButton::ApplyPointer()
-{
-    setCursor(m_displayHand ? Qt::PointingHandCursor : Qt::ArrowCursor);
-}
+void CandyButton::ApplyPointer() { setCursor(m_displayHand ? Qt::PointingHandCursor : Qt::ArrowCursor); }
 
 // ---- hover tracking ----
 
@@ -180,8 +168,7 @@ void CandyButton::SubclassWindowProc(bool bBefore, bool &bHandled, LRESULT &lRet
     HoverWindowProc(bBefore, bHandled, lReturn, hWnd, uMsg, wParam, lParam, lParamUser);
 }
 
-void CandyButton::HoverWindowProc(bool, bool &, LRESULT &, HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam,
-                                  qint32 &)
+void CandyButton::HoverWindowProc(bool, bool &, LRESULT &, HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, qint32 &)
 {
     switch (uMsg) {
     case winmsg::WM_MOUSEMOVE: {
@@ -206,8 +193,7 @@ void CandyButton::HoverWindowProc(bool, bool &, LRESULT &, HWND hWnd, UINT uMsg,
             break;
         redraw(m_hasFocus ? StateFocused : StateUp);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -357,15 +343,9 @@ void CandyButton::paintEvent(QPaintEvent *)
 
 // ---- properties ----
 
-void CandyButton::changed(const char *name)
-{
-    emit PropertyChanged(QString::fromLatin1(name));
-}
+void CandyButton::changed(const char *name) { emit PropertyChanged(QString::fromLatin1(name)); }
 
-void CandyButton::setDisplayHand(bool NewValue)
-{
-    m_displayHand = NewValue;
-}
+void CandyButton::setDisplayHand(bool NewValue) { m_displayHand = NewValue; }
 
 void CandyButton::setColorScheme(int NewValue)
 {
@@ -399,20 +379,14 @@ void CandyButton::setSchemeColour(OleColor &field, OleColor value, const char *n
     redraw(StateUp);
 }
 
-void CandyButton::setColorBright(OleColor NewValue)
-{
-    setSchemeColour(m_colorBright, NewValue, "m_ColorBright");
-}
+void CandyButton::setColorBright(OleColor NewValue) { setSchemeColour(m_colorBright, NewValue, "m_ColorBright"); }
 
 void CandyButton::setColorButtonDown(OleColor NewValue)
 {
     setSchemeColour(m_colorButtonDown, NewValue, "m_ColorButtonDown");
 }
 
-void CandyButton::setColorButtonUp(OleColor NewValue)
-{
-    setSchemeColour(m_colorButtonUp, NewValue, "m_ColorButtonUp");
-}
+void CandyButton::setColorButtonUp(OleColor NewValue) { setSchemeColour(m_colorButtonUp, NewValue, "m_ColorButtonUp"); }
 
 void CandyButton::setColorButtonHover(OleColor NewValue)
 {

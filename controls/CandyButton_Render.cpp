@@ -17,10 +17,7 @@ namespace {
 constexpr OleColor kWhite = 0xFFFFFF;
 constexpr OleColor kBlack = 0x000000;
 
-int Whole(double v)
-{
-    return int(RoundHalfEven(v));
-}
+int Whole(double v) { return int(RoundHalfEven(v)); }
 
 struct Rgb {
     int r, g, b;
@@ -34,26 +31,17 @@ OleColor Lerp(Rgb from, Rgb to, double t)
     return RGB(ch(from.r, to.r), ch(from.g, to.g), ch(from.b, to.b));
 }
 
-OleColor Solid(Rgb c)
-{
-    return RGB(c.r, c.g, c.b);
-}
+OleColor Solid(Rgb c) { return RGB(c.r, c.g, c.b); }
 
 // n / d for a gradient position; a span of no rows (very small buttons) stays at its start.
-double Ratio(int n, int d)
-{
-    return d > 0 ? double(n) / d : 0.0;
-}
+double Ratio(int n, int d) { return d > 0 ? double(n) / d : 0.0; }
 
 void Line(QPainter &dc, int x1, int y1, int x2, int y2, OleColor colour)
 {
     XP_ProgressBar::DrawLine(x1, y1, x2, y2, dc, colour);
 }
 
-void Pixel(QPainter &dc, int x, int y, OleColor colour)
-{
-    dc.fillRect(x, y, 1, 1, ToQColor(colour));
-}
+void Pixel(QPainter &dc, int x, int y, OleColor colour) { dc.fillRect(x, y, 1, 1, ToQColor(colour)); }
 
 // A filled box covering both corners.
 void Box(QPainter &dc, int x1, int y1, int x2, int y2, OleColor colour)
@@ -114,10 +102,7 @@ bool IsInRoundedRect(int x, int y, int left, int top, int width, int height, int
 }
 } // namespace
 
-QRegion CandyButton::ButtonRegion() const
-{
-    return m_shaped ? m_region : QRegion(rect());
-}
+QRegion CandyButton::ButtonRegion() const { return m_shaped ? m_region : QRegion(rect()); }
 
 void CandyButton::CreateButtonRegion()
 {
@@ -126,16 +111,12 @@ void CandyButton::CreateButtonRegion()
     switch (m_style) {
     case 2:
     case 4:
-    case 5:
-        ApplyRoundedRegion(SW - 1, SH - 1, std::max(0, std::min(SH / 2, SW / 2)));
-        break;
+    case 5: ApplyRoundedRegion(SW - 1, SH - 1, std::max(0, std::min(SH / 2, SW / 2))); break;
     case 3:
         // A fixed radius, but never more than a smaller button's half height or width.
         ApplyRoundedRegion(SW - 1, SH - 1, std::max(0, std::min({12, SH / 2, SW / 2})));
         break;
-    case 6:
-        ApplyRoundedRegion(SW - 1, SH - 1, std::max(0, std::min(SH / 3, SW / 3)));
-        break;
+    case 6: ApplyRoundedRegion(SW - 1, SH - 1, std::max(0, std::min(SH / 3, SW / 3))); break;
     default:
         // The full rectangle; no radius is left behind for the caption layout.
         m_shaped = false;

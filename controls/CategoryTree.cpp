@@ -23,8 +23,14 @@ bool CategoryNode::operator<(const QTreeWidgetItem &other) const
 
 namespace CategoryTree {
 
-QString NodeKey(const QTreeWidgetItem *node) { return node ? node->data(0, CategoryNode::KeyRole).toString() : QString(); }
-QString NodeTag(const QTreeWidgetItem *node) { return node ? node->data(0, CategoryNode::TagRole).toString() : QString(); }
+QString NodeKey(const QTreeWidgetItem *node)
+{
+    return node ? node->data(0, CategoryNode::KeyRole).toString() : QString();
+}
+QString NodeTag(const QTreeWidgetItem *node)
+{
+    return node ? node->data(0, CategoryNode::TagRole).toString() : QString();
+}
 void SetNodeTag(QTreeWidgetItem *node, const QString &tag) { node->setData(0, CategoryNode::TagRole, tag); }
 
 QTreeWidgetItem *FindNode(const QTreeWidget *tree, const QString &key)

@@ -72,7 +72,8 @@ static QList<Record> scanNodes(const QString &xml)
         if (reader.readNextStartElement() && !reader.hasError()) {
             const QXmlStreamAttributes a = reader.attributes();
             found.append(Record{a.value(QStringLiteral("Text")).toString(), a.value(QStringLiteral("Key")).toString(),
-                                a.value(QStringLiteral("Tag")).toString(), a.value(QStringLiteral("ParentKey")).toString()});
+                                a.value(QStringLiteral("Tag")).toString(),
+                                a.value(QStringLiteral("ParentKey")).toString()});
         }
     }
     return found;

@@ -45,12 +45,12 @@ struct Record {
 };
 
 struct ReadResult {
-    bool parsed = false;          // the text is well-formed XML
-    bool recovered = false;       // it is not: the nodes were read one element at a time
-    QList<Record> nodes;          // every parent comes before its children
-    int orphans = 0;              // nodes moved: parent missing, in a cycle or nested too deep
-    int duplicates = 0;           // nodes whose key was already taken, skipped
-    int keyless = 0;              // nodes without a key, given a new one
+    bool parsed = false;    // the text is well-formed XML
+    bool recovered = false; // it is not: the nodes were read one element at a time
+    QList<Record> nodes;    // every parent comes before its children
+    int orphans = 0;        // nodes moved: parent missing, in a cycle or nested too deep
+    int duplicates = 0;     // nodes whose key was already taken, skipped
+    int keyless = 0;        // nodes without a key, given a new one
     bool repaired() const { return orphans || duplicates || keyless; }
 };
 

@@ -112,10 +112,7 @@ QList<std::pair<int, int>> DateFieldSpans(const QList<DateFormatPart> &parts, co
     return spans;
 }
 
-int WindowedYear(int twoDigits)
-{
-    return twoDigits < 30 ? 2000 + twoDigits : 1900 + twoDigits;
-}
+int WindowedYear(int twoDigits) { return twoDigits < 30 ? 2000 + twoDigits : 1900 + twoDigits; }
 
 DateTyping::DateTyping(QList<DateField> fields, int startField, QDate base)
     : m_fields(std::move(fields)), m_start(std::clamp(startField, 0, int(m_fields.size()) - 1)), m_base(base)
@@ -123,10 +120,7 @@ DateTyping::DateTyping(QList<DateField> fields, int startField, QDate base)
     m_state = replay(m_start, QString(), false);
 }
 
-bool DateTyping::isSeparator(QChar key)
-{
-    return key.isPrint() && !key.isLetterOrNumber();
-}
+bool DateTyping::isSeparator(QChar key) { return key.isPrint() && !key.isLetterOrNumber(); }
 
 bool DateTyping::fieldCanHold(DateField field, const QString &digits) const
 {
@@ -247,12 +241,6 @@ QDate DateTyping::date() const
     return QDate(year, month, std::min(day, QDate(year, month, 1).daysInMonth()));
 }
 
-int DateTyping::currentField() const
-{
-    return std::min(m_state.field, int(m_fields.size()) - 1);
-}
+int DateTyping::currentField() const { return std::min(m_state.field, int(m_fields.size()) - 1); }
 
-QString DateTyping::pendingDigits() const
-{
-    return m_state.field < m_fields.size() ? m_state.pending : QString();
-}
+QString DateTyping::pendingDigits() const { return m_state.field < m_fields.size() ? m_state.pending : QString(); }

@@ -46,10 +46,10 @@ QString HeaderText(const QString &fileLocation, bool fileExists)
 {
     if (fileLocation.isEmpty())
         return QStringLiteral("Document Details");
-    if (!fileExists)
-    {
+    if (!fileExists) {
         // A catalogue made elsewhere may hold either separator.
-        const qsizetype cut = std::max(fileLocation.lastIndexOf(QLatin1Char('/')), fileLocation.lastIndexOf(QLatin1Char('\\')));
+        const qsizetype cut =
+            std::max(fileLocation.lastIndexOf(QLatin1Char('/')), fileLocation.lastIndexOf(QLatin1Char('\\')));
         return QStringLiteral("Document Details - File Not Found: ") + fileLocation.mid(cut + 1);
     }
     return QStringLiteral("Document Details - ") + fileLocation;

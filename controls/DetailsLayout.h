@@ -18,7 +18,7 @@ Captions CaptionsFor(int type);
 
 // The rows that show beside the header, type, title, description and picture area.
 struct Rows {
-    bool picture = false;       // the "Image/Icon:" caption
+    bool picture = false; // the "Image/Icon:" caption
     bool publishDate = false;
     bool publisher = false;
     bool purchaseDate = false;
@@ -26,8 +26,8 @@ struct Rows {
     bool condition = false;
     bool source = false;
     bool isbn = false;
-    bool video = false;         // genre, rating, running time and the stars
-    bool sold = false;          // sell date and sell price
+    bool video = false; // genre, rating, running time and the stars
+    bool sold = false;  // sell date and sell price
 };
 Rows RowsFor(int type, bool sold);
 

@@ -154,29 +154,15 @@ private:
     bool m_released = false;
 };
 
-SubclassService::SubclassService(QObject *owner, const QString &typeName) : m_owner(owner), m_typeName(typeName)
-{
-}
+SubclassService::SubclassService(QObject *owner, const QString &typeName) : m_owner(owner), m_typeName(typeName) {}
 
-SubclassService::~SubclassService()
-{
-    UnsubclassAll();
-}
+SubclassService::~SubclassService() { UnsubclassAll(); }
 
-int SubclassService::LiveRecords()
-{
-    return g_liveRecords;
-}
+int SubclassService::LiveRecords() { return g_liveRecords; }
 
-QString SubclassService::mapKey(HWND hWnd)
-{
-    return QStringLiteral("h") + QString::number(hWnd);
-}
+QString SubclassService::mapKey(HWND hWnd) { return QStringLiteral("h") + QString::number(hWnd); }
 
-bool SubclassService::IsSubclassed(HWND hWnd) const
-{
-    return m_map && m_map->Exists(mapKey(hWnd));
-}
+bool SubclassService::IsSubclassed(HWND hWnd) const { return m_map && m_map->Exists(mapKey(hWnd)); }
 
 bool SubclassService::sc_Subclass(HWND hWnd, qint32 lParamUser, int nOrdinal, QObject *oCallback)
 {

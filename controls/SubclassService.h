@@ -23,8 +23,8 @@ public:
     // bBefore: True before the window's own handling, where setting bHandled stops the message
     // with lReturn as its result; False after it, with lReturn holding the window's result,
     // which the routine may replace. lParamUser is the value given to sc_Subclass.
-    virtual void SubclassWindowProc(bool bBefore, bool &bHandled, LRESULT &lReturn, HWND hWnd, UINT uMsg,
-                                    WPARAM wParam, LPARAM lParam, qint32 &lParamUser) = 0;
+    virtual void SubclassWindowProc(bool bBefore, bool &bHandled, LRESULT &lReturn, HWND hWnd, UINT uMsg, WPARAM wParam,
+                                    LPARAM lParam, qint32 &lParamUser) = 0;
 };
 
 class SubclassService {

@@ -25,20 +25,11 @@ constexpr OleColor kDarkStyleText = 0x00C0C0C0;
 constexpr OleColor kDefaultColor = vbcolor::vbHighlight;
 constexpr int kDefaultBrushStyle = 4;
 
-int whole(double v)
-{
-    return int(RoundHalfEven(v));
-}
+int whole(double v) { return int(RoundHalfEven(v)); }
 
-QColor qcolor(OleColor c)
-{
-    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
-}
+QColor qcolor(OleColor c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
 
-OleColor TranslateSysColor(OleColor c)
-{
-    return TranslateColor(c);
-}
+OleColor TranslateSysColor(OleColor c) { return TranslateColor(c); }
 
 // Moves each channel towards white by a (0 keeps the colour).
 OleColor LightenColor(OleColor c, int a)
@@ -74,10 +65,7 @@ void FrameRectWithColor(QPainter &dc, int left, int top, int right, int bottom, 
     FillRectWithColor(dc, right - 1, top, right, bottom, colour);
 }
 
-void SetPixelColor(QPainter &dc, int x, int y, OleColor colour)
-{
-    dc.fillRect(x, y, 1, 1, qcolor(colour));
-}
+void SetPixelColor(QPainter &dc, int x, int y, OleColor colour) { dc.fillRect(x, y, 1, 1, qcolor(colour)); }
 
 // Two-pixel 3-D edges around a rectangle: outer ring, then inner ring; the top and left sides of
 // each ring first, so the bottom and right sides own the corners.
@@ -118,8 +106,8 @@ QImage HatchTile(int style, OleColor fore, OleColor back)
         for (int x = 0; x < 8; ++x) {
             const bool horizontal = y == 0;
             const bool vertical = x == 0;
-            const bool forward = x == y;       // top left to bottom right
-            const bool backward = x + y == 7;  // bottom left to top right
+            const bool forward = x == y;      // top left to bottom right
+            const bool backward = x + y == 7; // bottom left to top right
             bool on = false;
             switch (style) {
             case 0: on = horizontal; break;
@@ -164,15 +152,9 @@ XP_ProgressBar::XP_ProgressBar(QWidget *parent) : QWidget(parent)
     DrawProgressBar();
 }
 
-XP_ProgressBar::~XP_ProgressBar()
-{
-    ReleaseBackBuffer();
-}
+XP_ProgressBar::~XP_ProgressBar() { ReleaseBackBuffer(); }
 
-void XP_ProgressBar::changed(const char *name)
-{
-    emit PropertyChanged(QString::fromLatin1(name));
-}
+void XP_ProgressBar::changed(const char *name) { emit PropertyChanged(QString::fromLatin1(name)); }
 
 // ---- properties ----
 
@@ -195,10 +177,7 @@ void XP_ProgressBar::setFont(const QFont &NewValue)
     changed("Font");
 }
 
-void XP_ProgressBar::setHwnd(QWidget *NewValue)
-{
-    m_hwnd = NewValue;
-}
+void XP_ProgressBar::setHwnd(QWidget *NewValue) { m_hwnd = NewValue; }
 
 QPaintDevice *XP_ProgressBar::hdc()
 {
@@ -396,8 +375,8 @@ void XP_ProgressBar::DrawGradient(OleColor colour1, OleColor colour2, int x1, in
     const double stepG = step(GreenOf(c1), GreenOf(c2));
     const double stepB = step(BlueOf(c1), BlueOf(c2));
     for (int i = 0; i <= n; ++i) {
-        const OleColor c = RGB(whole(RedOf(c1) + stepR * i), whole(GreenOf(c1) + stepG * i),
-                               whole(BlueOf(c1) + stepB * i));
+        const OleColor c =
+            RGB(whole(RedOf(c1) + stepR * i), whole(GreenOf(c1) + stepG * i), whole(BlueOf(c1) + stepB * i));
         if (across)
             DrawLine(x1 + i, y1, x1 + i, y2, dc, c);
         else
@@ -506,8 +485,7 @@ void XP_ProgressBar::DrawBar(QPainter &dc)
         DrawClassicFrame(dc, right, bottom);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 
     if (m_showText)
@@ -535,8 +513,8 @@ void XP_ProgressBar::DrawClassicBar(QPainter &dc, int P, int right, int bottom)
         if (m_scrolling == 2) {
             for (int i = 0; i < 3; ++i) {
                 const int start = whole(edge + (gap + 10) * i - (100 - P) / 100.0 * 45);
-                DrawGradient(LightenColor(C, 220 - 40 * i), LightenColor(C, 200 - 40 * i), start, 3, 10, bottom - 2,
-                             dc, true);
+                DrawGradient(LightenColor(C, 220 - 40 * i), LightenColor(C, 200 - 40 * i), start, 3, 10, bottom - 2, dc,
+                             true);
             }
             return;
         }
@@ -603,8 +581,7 @@ void XP_ProgressBar::DrawClassicFrame(QPainter &dc, int right, int bottom)
 
 void XP_ProgressBar::DrawPercentText(QPainter &dc, int P, int right, int bottom)
 {
-    const QString text =
-        m_scrolling == 2 ? QStringLiteral("Searching..") : QString::number(P) + QStringLiteral(" %");
+    const QString text = m_scrolling == 2 ? QStringLiteral("Searching..") : QString::number(P) + QStringLiteral(" %");
     const QFont font = Font();
     const QFontMetrics fm(font, dc.device());
     const int tw = fm.horizontalAdvance(text);

@@ -2,7 +2,4 @@
 
 Globals g;
 
-CatalogueSession &ProgramCatalogue()
-{
-    return g;
-}
+CatalogueSession &ProgramCatalogue() { return g; }

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-void MakeNotifyIconData(NOTIFYICONDATA &record, quint32 window, quint32 iconId, quint32 flags,
-                        quint32 callbackMessage, quint32 icon, const QString &tip)
+void MakeNotifyIconData(NOTIFYICONDATA &record, quint32 window, quint32 iconId, quint32 flags, quint32 callbackMessage,
+                        quint32 icon, const QString &tip)
 {
     record.cbSize = sizeof(NOTIFYICONDATA);
     record.hWnd = window;

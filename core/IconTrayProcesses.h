@@ -20,7 +20,7 @@ constexpr quint32 NIF_TIP = 4;
 
 // Fills the record: size 88, the five values in order, the tip followed by NUL, cut to 64
 // characters and padded with blanks.
-void MakeNotifyIconData(NOTIFYICONDATA &record, quint32 window, quint32 iconId, quint32 flags,
-                        quint32 callbackMessage, quint32 icon, const QString &tip);
+void MakeNotifyIconData(NOTIFYICONDATA &record, quint32 window, quint32 iconId, quint32 flags, quint32 callbackMessage,
+                        quint32 icon, const QString &tip);
 // The tip text of a record (up to its NUL).
 QString NotifyIconTip(const NOTIFYICONDATA &record);

@@ -47,7 +47,7 @@ static qint64 wholeNumber(const QString &text)
     if (v >= 9223372036854775807.0)
         return std::numeric_limits<qint64>::max();
     if (v <= -9223372036854775808.0)
-        return 0;   // no file has a size below nothing
+        return 0; // no file has a size below nothing
     return qint64(v);
 }
 

@@ -11,10 +11,10 @@ namespace ItemRowFormat {
 struct Row {
     QString ID;
     QString Title;
-    QString Size;         // decimal text
-    QString FileType;     // extension without dot
+    QString Size;     // decimal text
+    QString FileType; // extension without dot
     QString FileLocation;
-    QVariant Width;       // may be null
+    QVariant Width; // may be null
     QVariant Height;
     int Type = 0;
     bool hasFileData = false;
@@ -22,12 +22,12 @@ struct Row {
 
 struct Shown {
     QString name;
-    QString size;         // "12.50 KB", or "" when the file is neither stored nor found
-    QString dimensions;   // "640 x 480" for a picture type
-    QString type;         // "PDF", or "BOOK", "TECH", "CATALOG", "VIDEO", "WEB" without a file
-    QString tag;          // not empty when the item has a file that can be opened
-    QString smallPicture; // key in imlSmallIcons, "" for none
-    QString largePicture; // key in imlThumbnails for the thumbnails view, "" for none
+    QString size;           // "12.50 KB", or "" when the file is neither stored nor found
+    QString dimensions;     // "640 x 480" for a picture type
+    QString type;           // "PDF", or "BOOK", "TECH", "CATALOG", "VIDEO", "WEB" without a file
+    QString tag;            // not empty when the item has a file that can be opened
+    QString smallPicture;   // key in imlSmallIcons, "" for none
+    QString largePicture;   // key in imlThumbnails for the thumbnails view, "" for none
     bool thumbnail = false; // a stored picture to decode for the thumbnails view
     bool pictureType = false;
 };

@@ -10,5 +10,5 @@ QString FormatSecondsAsTime(double &seconds)
     const qint64 minutes = qint64(std::floor(seconds / 60)) - 60 * hours;
     const qint64 secs = qint64(RoundHalfEven(seconds)) % 60;
     return FormatZeroPadded(hours, 2) + QLatin1Char(':') + FormatZeroPadded(minutes, 2) + QLatin1Char(':')
-         + FormatZeroPadded(secs, 2);
+           + FormatZeroPadded(secs, 2);
 }

@@ -110,15 +110,9 @@ StallWatch *&stallWatch()
 
 } // namespace
 
-void setLog(const QString &path)
-{
-    logPath() = path;
-}
+void setLog(const QString &path) { logPath() = path; }
 
-bool enabled()
-{
-    return !logPath().isEmpty();
-}
+bool enabled() { return !logPath().isEmpty(); }
 
 void splashWaited(qint64 milliseconds)
 {

@@ -45,20 +45,11 @@ bool writeWhole(const QString &path, const QString &line, SwitchFileError *error
 
 } // namespace
 
-QString SetupSwitchesPath()
-{
-    return QDir(AppPath()).filePath(QStringLiteral("kalvetsetup.txt"));
-}
+QString SetupSwitchesPath() { return QDir(AppPath()).filePath(QStringLiteral("kalvetsetup.txt")); }
 
-QString StartInfoPath()
-{
-    return QDir(AppPath()).filePath(QStringLiteral("StartInfoReq.txt"));
-}
+QString StartInfoPath() { return QDir(AppPath()).filePath(QStringLiteral("StartInfoReq.txt")); }
 
-QString TruthText(bool value)
-{
-    return value ? QStringLiteral("True") : QStringLiteral("False");
-}
+QString TruthText(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
 
 bool ReadTruthValue(const QString &text, bool &value)
 {
@@ -115,7 +106,4 @@ bool ReadStartInfo(bool &startInfo)
     return true;
 }
 
-bool WriteStartInfo(const QString &line, SwitchFileError *error)
-{
-    return writeWhole(StartInfoPath(), line, error);
-}
+bool WriteStartInfo(const QString &line, SwitchFileError *error) { return writeWhole(StartInfoPath(), line, error); }

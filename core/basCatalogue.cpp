@@ -113,25 +113,13 @@ CategoryQuery queryForKey(const QString &key)
 
 // ---- The connection ----
 
-bool CatalogueIsOpen(CatalogueSession &session)
-{
-    return session.oConnection != nullptr;
-}
+bool CatalogueIsOpen(CatalogueSession &session) { return session.oConnection != nullptr; }
 
-bool CatalogueIsReadOnly(CatalogueSession &session)
-{
-    return session.oConnection && session.oConnection->isReadOnly();
-}
+bool CatalogueIsReadOnly(CatalogueSession &session) { return session.oConnection && session.oConnection->isReadOnly(); }
 
-void CloseCatalogue(CatalogueSession &session)
-{
-    CloseRecordsetOrConnection(session.oConnection);
-}
+void CloseCatalogue(CatalogueSession &session) { CloseRecordsetOrConnection(session.oConnection); }
 
-const void *CatalogueIdentity(CatalogueSession &session)
-{
-    return session.oConnection.get();
-}
+const void *CatalogueIdentity(CatalogueSession &session) { return session.oConnection.get(); }
 
 bool SwitchCatalogue(const QString &path, const std::function<void()> &beforeClosingOld, CatalogueSession &session)
 {
@@ -193,10 +181,7 @@ bool StoredTreeText(QString &xml, bool reread, CatalogueSession &session)
     return true;
 }
 
-void RememberStoredTree(const QString &xml, CatalogueSession &session)
-{
-    session.g_TreeXml = xml;
-}
+void RememberStoredTree(const QString &xml, CatalogueSession &session) { session.g_TreeXml = xml; }
 
 // ---- The item list ----
 
@@ -208,10 +193,7 @@ int CategoryItemCount(const QString &categoryKey, CatalogueSession &session)
         .toInt();
 }
 
-bool CategoryRowsByTitle(const QString &categoryKey, CatalogueSession &)
-{
-    return queryForKey(categoryKey).byTitle;
-}
+bool CategoryRowsByTitle(const QString &categoryKey, CatalogueSession &) { return queryForKey(categoryKey).byTitle; }
 
 std::unique_ptr<ItemListFill::RowReader> ReadCategoryRows(const QString &categoryKey, int expectedRows,
                                                           CatalogueSession &session)
@@ -306,14 +288,16 @@ ItemFileInfo ReadItemFileInfo(const QString &itemID, CatalogueSession &session)
     f.found = true;
     f.rowid = rs->field(QStringLiteral("rowid")).toInt64();
     f.type = rs->field(QStringLiteral("Type")).toInt();
-    f.storedLength = rs->field(QStringLiteral("StoredLength")).isNull() ? 0 : rs->field(QStringLiteral("StoredLength")).toInt64();
+    f.storedLength =
+        rs->field(QStringLiteral("StoredLength")).isNull() ? 0 : rs->field(QStringLiteral("StoredLength")).toInt64();
     f.location = rs->field(QStringLiteral("FileLocation")).toString();
     return f;
 }
 
 QStringList KnownColumnValues(const QString &column, CatalogueSession &session)
 {
-    if (!QStringList{QStringLiteral("Publisher"), QStringLiteral("Source"), QStringLiteral("Condition")}.contains(column))
+    if (!QStringList{QStringLiteral("Publisher"), QStringLiteral("Source"), QStringLiteral("Condition")}.contains(
+            column))
         raiseError(vberr::InvalidProcedureCall, QStringLiteral("No such column: ") + column);
     // Each exact text once (the column's own comparison would fold letter case together).
     auto rs = connection(session).query(
@@ -368,8 +352,8 @@ void RememberDetailValues(const QString &publisher, const QString &source, const
 
 QStringList SearchableColumns()
 {
-    return {QStringLiteral("Title"), QStringLiteral("Publisher"), QStringLiteral("ISBNNumber"),
-            QStringLiteral("Condition"), QStringLiteral("Source"), QStringLiteral("Genre")};
+    return {QStringLiteral("Title"),     QStringLiteral("Publisher"), QStringLiteral("ISBNNumber"),
+            QStringLiteral("Condition"), QStringLiteral("Source"),    QStringLiteral("Genre")};
 }
 
 QList<FoundItem> FindItems(const QString &column, const QString &text, bool partial, CatalogueSession &session)
@@ -473,8 +457,9 @@ int RenameItems(const QStringList &ids, const std::function<QString(int)> &title
 
 QString StoredCategoryOf(const QString &categoryKey, CatalogueSession &)
 {
-    return sameKey(categoryKey, QStringLiteral("NOCATEGORY")) || sameKey(categoryKey, QStringLiteral("ROOT")) ? emptyText()
-                                                                                                             : categoryKey;
+    return sameKey(categoryKey, QStringLiteral("NOCATEGORY")) || sameKey(categoryKey, QStringLiteral("ROOT"))
+               ? emptyText()
+               : categoryKey;
 }
 
 void MoveItems(const QStringList &ids, const QString &storedCategory, const std::function<void(int)> &onFailure,

@@ -78,7 +78,7 @@ QByteArray ReadItemPicture(qint64 rowid, CatalogueSession &session = ProgramCata
 
 // What the catalogue holds of an item's file.
 struct ItemFileInfo {
-    bool found = false;      // the row exists
+    bool found = false; // the row exists
     qint64 rowid = 0;
     int type = 0;
     qint64 storedLength = 0; // bytes in FileData

@@ -99,7 +99,8 @@ QString columnDefinition(const Column &c)
     case Kind::Date: {
         type = QStringLiteral("DATETIME");
         QString valid = QStringLiteral("(typeof(%1) = 'text' AND %1 GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' "
-                                       "AND datetime(%1) IS NOT NULL)").arg(n);
+                                       "AND datetime(%1) IS NOT NULL)")
+                            .arg(n);
         if (c.rule == Rule::ZeroLength)
             valid = QStringLiteral("%1 = '' OR ").arg(n) + valid;
         else if (c.rule == Rule::Nullable)
@@ -111,9 +112,7 @@ QString columnDefinition(const Column &c)
         type = QStringLiteral("CURRENCY");
         checks << QStringLiteral("typeof(%1) IN ('integer','null')").arg(n);
         break;
-    case Kind::Binary:
-        type = QStringLiteral("BLOB");
-        break;
+    case Kind::Binary: type = QStringLiteral("BLOB"); break;
     }
     QString def = n + QLatin1Char(' ') + type;
     if (c.rule != Rule::Nullable)
@@ -129,22 +128,22 @@ QString createTable(const char *table, const Column (&columns)[N])
     QStringList defs;
     for (const Column &c : columns)
         defs << columnDefinition(c);
-    return QStringLiteral("CREATE TABLE [%1] (\n  %2\n);").arg(QLatin1String(table), defs.join(QStringLiteral(",\n  ")));
+    return QStringLiteral("CREATE TABLE [%1] (\n  %2\n);")
+        .arg(QLatin1String(table), defs.join(QStringLiteral(",\n  ")));
 }
 
 // A new name in the temporary folder for a file moved out of the way.
 QString uniqueTempName(const QString &extension)
 {
-    return QDir(QDir::tempPath()).filePath(QStringLiteral("kalvet-") +
-                                           QUuid::createUuid().toString(QUuid::WithoutBraces) + extension);
+    return QDir(QDir::tempPath())
+        .filePath(QStringLiteral("kalvet-") + QUuid::createUuid().toString(QUuid::WithoutBraces) + extension);
 }
 
 // Moves a file; across file systems this copies and then removes the original.
 void moveFile(const QString &from, const QString &to)
 {
     if (!QFile::rename(from, to))
-        raiseError(vberr::PermissionDenied,
-                   QStringLiteral("Could not move '%1' to '%2'.").arg(from, to));
+        raiseError(vberr::PermissionDenied, QStringLiteral("Could not move '%1' to '%2'.").arg(from, to));
 }
 
 bool sameFile(const QString &a, const QString &b)
@@ -179,12 +178,14 @@ void prepareDocumentsForBrowsing(db::Connection &c)
     c.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS [DocumentsByID] ON [Documents] ([ID]);"));
     c.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS [DocumentsByTitle] ON [Documents] ([Title], [Category], %1);")
                   .arg(listed));
-    c.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS [DocumentsByCategory] ON [Documents] ([Category], [Title], %1);")
-                  .arg(listed));
+    c.execute(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS [DocumentsByCategory] ON [Documents] ([Category], [Title], %1);")
+            .arg(listed));
     // The known values the editor offers (publishers, sources, conditions) come from this small
     // index, never from a scan of the table.
-    c.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS [DocumentsByKnownValues] ON [Documents] ([Publisher], [Source], "
-                             "[Condition]);"));
+    c.execute(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS [DocumentsByKnownValues] ON [Documents] ([Publisher], [Source], "
+                       "[Condition]);"));
     c.execute(QStringLiteral("PRAGMA user_version=%1;").arg(kBrowsingVersion));
     t.commit();
 }
@@ -196,7 +197,9 @@ bool hasEarlierIndexes(db::Connection &c)
         return false;
     for (const char *name : kIndexNames) {
         if (c.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='index' AND name=?;"),
-                     {QString::fromLatin1(name)}).toInt() > 0)
+                     {QString::fromLatin1(name)})
+                .toInt()
+            > 0)
             return true;
     }
     return false;
@@ -224,8 +227,8 @@ void checkCatalogueSchema(db::Connection &c, const QString &path)
 // What is known of the open catalogue's soundness.
 struct CatalogueHealth {
     std::shared_ptr<db::BackgroundCheck> check; // the structure check started at open
-    QString damage;                              // the first complaint found; empty while none
-    QSet<QString> damageReported;                // catalogues the user has been told about
+    QString damage;                             // the first complaint found; empty while none
+    QSet<QString> damageReported;               // catalogues the user has been told about
 };
 
 CatalogueHealth &health()
@@ -273,10 +276,13 @@ void tellBackupFailed(const QString &target, const QString &why)
         return;
     told.insert(key);
     const QFileInfo kept(target);
-    const QString last = kept.isFile()
-        ? QStringLiteral("The previous backup \"%1\" of %2 stays as it was; it does not hold the changes made since.")
-              .arg(QDir::toNativeSeparators(target), QLocale().toString(kept.lastModified(), QLocale::ShortFormat))
-        : QStringLiteral("There is no earlier backup in \"%1\".").arg(QDir::toNativeSeparators(kept.absolutePath()));
+    const QString last =
+        kept.isFile()
+            ? QStringLiteral(
+                  "The previous backup \"%1\" of %2 stays as it was; it does not hold the changes made since.")
+                  .arg(QDir::toNativeSeparators(target), QLocale().toString(kept.lastModified(), QLocale::ShortFormat))
+            : QStringLiteral("There is no earlier backup in \"%1\".")
+                  .arg(QDir::toNativeSeparators(kept.absolutePath()));
     CatalogueUser().tell(
         QStringLiteral("The catalogue could not be backed up: %1\r\n\r\n%2 Free some space on that "
                        "disk (or make the folder writable); the next exit backs the catalogue up again.")
@@ -286,7 +292,8 @@ void tellBackupFailed(const QString &target, const QString &why)
 
 QString defaultBackupPath(const QString &database)
 {
-    return QDir(QDir(AppPath()).filePath(QStringLiteral("Backup"))).filePath(QFileInfo(database).fileName() + QStringLiteral(".bak"));
+    return QDir(QDir(AppPath()).filePath(QStringLiteral("Backup")))
+        .filePath(QFileInfo(database).fileName() + QStringLiteral(".bak"));
 }
 
 } // namespace
@@ -349,10 +356,11 @@ bool OpenDatabase(const QString &path, CatalogueSession &session)
         if (!hourglass)
             SetDefaultPointer();
         if (session.oConnection->isReadOnly())
-            CatalogueUser().tell(QStringLiteral("The catalogue \"%1\" cannot be written to, so it is opened read-only: its items can be "
-                                  "browsed, opened and exported, but nothing that is changed can be saved into it.")
-                       .arg(QDir::toNativeSeparators(path)),
-                   vb::vbOKOnly | vb::vbInformation, QStringLiteral("Read-Only Catalogue"));
+            CatalogueUser().tell(
+                QStringLiteral("The catalogue \"%1\" cannot be written to, so it is opened read-only: its items can be "
+                               "browsed, opened and exported, but nothing that is changed can be saved into it.")
+                    .arg(QDir::toNativeSeparators(path)),
+                vb::vbOKOnly | vb::vbInformation, QStringLiteral("Read-Only Catalogue"));
         return true;
     } catch (const VbError &e) {
         if (!hourglass)
@@ -360,7 +368,8 @@ bool OpenDatabase(const QString &path, CatalogueSession &session)
         // A catalogue cut short (a full disk, a copy that stopped) is damage, and the way back is
         // its last good backup.
         if (looksLikeDamagedCatalogue(path, e))
-            tellDamaged(path, QFileInfo(path).size() == 0 ? QStringLiteral("the file is empty") : e.description(), QString());
+            tellDamaged(path, QFileInfo(path).size() == 0 ? QStringLiteral("the file is empty") : e.description(),
+                        QString());
         else
             ReportError(e, QStringLiteral("Tovrin - basDatabase.OpenDatabase"));
         return false;
@@ -385,7 +394,6 @@ bool CatalogueMayBeMaintained()
     return g.oConnection && g.oConnection->isOpen() && !g.oConnection->isReadOnly() && health().damage.isEmpty();
 }
 
-
 void ReportDamagedCatalogue(const QString &path, const QString &problem, const QString &keptBackup)
 {
     health().damage = problem;
@@ -401,15 +409,16 @@ void tellDamaged(const QString &path, const QString &problem, const QString &kep
     health().damageReported.insert(key);
     const QString backup = keptBackup.isEmpty() ? defaultBackupPath(path) : keptBackup;
     const QFileInfo kept(backup);
-    const QString last = kept.isFile()
-        ? QStringLiteral("The last good backup stays as it was: \"%1\" (%2).")
-              .arg(QDir::toNativeSeparators(backup),
-                   QLocale().toString(kept.lastModified(), QLocale::ShortFormat))
-        : QStringLiteral("There is no earlier backup of it in \"%1\".").arg(QDir::toNativeSeparators(kept.absolutePath()));
-    CatalogueUser().tell(QStringLiteral("The catalogue \"%1\" is damaged (%2).\r\n\r\nIt is neither compacted nor backed up while it is "
-                          "damaged. %3")
-               .arg(QDir::toNativeSeparators(path), problem, last),
-           vb::vbOKOnly | vb::vbCritical, QStringLiteral("Damaged Catalogue"));
+    const QString last = kept.isFile() ? QStringLiteral("The last good backup stays as it was: \"%1\" (%2).")
+                                             .arg(QDir::toNativeSeparators(backup),
+                                                  QLocale().toString(kept.lastModified(), QLocale::ShortFormat))
+                                       : QStringLiteral("There is no earlier backup of it in \"%1\".")
+                                             .arg(QDir::toNativeSeparators(kept.absolutePath()));
+    CatalogueUser().tell(
+        QStringLiteral("The catalogue \"%1\" is damaged (%2).\r\n\r\nIt is neither compacted nor backed up while it is "
+                       "damaged. %3")
+            .arg(QDir::toNativeSeparators(path), problem, last),
+        vb::vbOKOnly | vb::vbCritical, QStringLiteral("Damaged Catalogue"));
 }
 } // namespace
 
@@ -451,8 +460,7 @@ void CloseRecordsetOrConnection(std::unique_ptr<db::Blob> &blob)
     blob.reset();
 }
 
-bool PerformTransaction(const QString &sql, const std::unique_ptr<db::Connection> &connection,
-                        const db::Params &params)
+bool PerformTransaction(const QString &sql, const std::unique_ptr<db::Connection> &connection, const db::Params &params)
 {
     if (!connection || !connection->isOpen() || sql.isEmpty())
         return false;
@@ -503,8 +511,10 @@ bool CreateDatabase(const QString &path, bool overwrite)
     const bool ran = trappedRan(location, [&] {
         if (QFileInfo::exists(path)) {
             if (!overwrite) {
-                CatalogueUser().tell(QStringLiteral("Operation cannot be completed. The specified database file already exists on the system."),
-                       vb::vbOKOnly | vb::vbCritical, QStringLiteral("File Exists"));
+                CatalogueUser().tell(
+                    QStringLiteral(
+                        "Operation cannot be completed. The specified database file already exists on the system."),
+                    vb::vbOKOnly | vb::vbCritical, QStringLiteral("File Exists"));
                 return;
             }
             const QString aside = uniqueTempName(QStringLiteral(".tmp"));
@@ -514,8 +524,9 @@ bool CreateDatabase(const QString &path, bool overwrite)
         db::Connection::create(path)->close();
         created = true;
         if (!CreateDatabaseTables(path)) {
-            CatalogueUser().tell(QStringLiteral("Operation cannot be completed. An error occured attempting to create the database."),
-                   vb::vbOKOnly | vb::vbCritical, QStringLiteral("Create Database"));
+            CatalogueUser().tell(
+                QStringLiteral("Operation cannot be completed. An error occured attempting to create the database."),
+                vb::vbOKOnly | vb::vbCritical, QStringLiteral("Create Database"));
             restore();
             return;
         }
@@ -577,8 +588,9 @@ bool CompactDatabase(const QString &path, const QString &password, QString *fail
         else
             ReportError(e, QStringLiteral("Halvern - basDatabase.CompactDatabase"));
     }
-    if (reopen && !trappedRan(QStringLiteral("Halvern - basDatabase.CompactDatabase"),
-                              [&] { g.oConnection = db::Connection::open(path); }))
+    if (reopen && !trappedRan(QStringLiteral("Halvern - basDatabase.CompactDatabase"), [&] {
+            g.oConnection = db::Connection::open(path);
+        }))
         result = false;
     SetDefaultPointer();
     return result;
@@ -608,13 +620,13 @@ void BackupDatabase(bool silent, const QString &destination)
             ReportDamagedCatalogue(g.settings.Database, e.description(), target);
         else if (!silent)
             CatalogueUser().tell(QStringLiteral("Database could not be backed up.\r\n\r\n") + e.description(),
-                   vb::vbOKOnly | vb::vbCritical, QStringLiteral("Database Backup"));
+                                 vb::vbOKOnly | vb::vbCritical, QStringLiteral("Database Backup"));
         else if (engine && engine->sqliteCode() != SQLITE_BUSY && engine->sqliteCode() != SQLITE_LOCKED
                  && QFileInfo(g.settings.Database).isFile())
             tellBackupFailed(target, e.description()); // the copy did not fit or could not be written
         return;
     }
     if (!silent)
-        CatalogueUser().tell(QStringLiteral("Database has been backed up successfully."), vb::vbOKOnly | vb::vbInformation,
-               QStringLiteral("Database Backup"));
+        CatalogueUser().tell(QStringLiteral("Database has been backed up successfully."),
+                             vb::vbOKOnly | vb::vbInformation, QStringLiteral("Database Backup"));
 }

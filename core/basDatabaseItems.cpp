@@ -76,8 +76,7 @@ struct SourceFile {
 
 // Streams an open source into a stored value that already has the source's length; a source that
 // changed length, or (with expectedCrc) content, while it was read fails the save.
-void streamInto(db::Connection &c, SourceFile &source, const QString &column, qint64 rowid,
-                const quint32 *expectedCrc)
+void streamInto(db::Connection &c, SourceFile &source, const QString &column, qint64 rowid, const quint32 *expectedCrc)
 {
     CRC32 crc;
     const qint64 moved = c.writeBlobFrom(source.file, kTable, column, rowid,
@@ -91,8 +90,8 @@ void streamInto(db::Connection &c, SourceFile &source, const QString &column, qi
 // Deletes a stored source when the row holds all of its bytes.
 void deleteStoredSource(db::Connection &c, const QString &path, const QString &column, qint64 rowid)
 {
-    const db::Value stored = c.scalar(QStringLiteral("SELECT length([%1]) FROM [Documents] WHERE rowid=?;").arg(column),
-                                      {rowid});
+    const db::Value stored =
+        c.scalar(QStringLiteral("SELECT length([%1]) FROM [Documents] WHERE rowid=?;").arg(column), {rowid});
     const QFileInfo info(path);
     if (stored.isNull() || !info.isFile() || stored.toInt64() != info.size())
         return;
@@ -175,11 +174,12 @@ bool SaveDatabaseItem(DocumentItem &item, const QString &categoryKey, bool isUpd
                 const bool fileTooLarge = fileBytes > 0 && fileBytes >= iconBytes;
                 const QString path = fileTooLarge ? item.FilePath : item.IconPath;
                 const qint64 bytes = fileTooLarge ? fileBytes : iconBytes;
-                QString text = QStringLiteral("Operation cannot be completed. The file \"%1\" (%2) is larger than a file stored "
-                                              "in the catalogue may be: an item holds at most %3 (%4 bytes), its stored "
-                                              "file and picture included.")
-                                   .arg(QDir::toNativeSeparators(path), FormatFileSize(bytes), FormatFileSize(limit),
-                                        QLocale().toString(limit));
+                QString text =
+                    QStringLiteral("Operation cannot be completed. The file \"%1\" (%2) is larger than a file stored "
+                                   "in the catalogue may be: an item holds at most %3 (%4 bytes), its stored "
+                                   "file and picture included.")
+                        .arg(QDir::toNativeSeparators(path), FormatFileSize(bytes), FormatFileSize(limit),
+                             QLocale().toString(limit));
                 if (fileTooLarge)
                     text += QStringLiteral("\r\n\r\nThe file can be kept as a reference instead: an item of the type "
                                            "\"Video\" keeps only the file's location, and the file stays where it is.");
@@ -248,8 +248,7 @@ bool SaveDatabaseItem(DocumentItem &item, const QString &categoryKey, bool isUpd
             set("Height", 0);
             set("FileData", db::Value::null());
             break;
-        case FileAction::Keep:
-            break;
+        case FileAction::Keep: break;
         }
         // Both stored files are the last columns, so their zero-filled space is never built in memory.
         if (!keepIcon)
@@ -266,11 +265,12 @@ bool SaveDatabaseItem(DocumentItem &item, const QString &categoryKey, bool isUpd
             QStringList assignments;
             for (const QString &column : columns)
                 assignments << column + QStringLiteral("=?");
-            c.execute(QStringLiteral("UPDATE [Documents] SET %1 WHERE rowid=?;").arg(assignments.join(QLatin1Char(','))),
-                      values + db::Params{rowid});
+            c.execute(
+                QStringLiteral("UPDATE [Documents] SET %1 WHERE rowid=?;").arg(assignments.join(QLatin1Char(','))),
+                values + db::Params{rowid});
         } else {
             const bool noCategory = categoryKey.compare(QLatin1String("ROOT"), Qt::CaseInsensitive) == 0
-                || categoryKey.compare(QLatin1String("NOCATEGORY"), Qt::CaseInsensitive) == 0;
+                                    || categoryKey.compare(QLatin1String("NOCATEGORY"), Qt::CaseInsensitive) == 0;
             columns.prepend(QStringLiteral("[ID]"));
             columns.prepend(QStringLiteral("[Category]"));
             values.prepend(item.ID);

@@ -20,8 +20,8 @@ bool INIWriteValue(const QString &file, const QString &section, const QString &k
     if (ini::writeKey(file, section, key, value, &why))
         return true;
     ReportError(0, qlonglong(kPathFileAccessError),
-                vbErrorDescription(kPathFileAccessError) + QStringLiteral(" (") + file + QStringLiteral(": ")
-                    + why + QLatin1Char(')'),
+                vbErrorDescription(kPathFileAccessError) + QStringLiteral(" (") + file + QStringLiteral(": ") + why
+                    + QLatin1Char(')'),
                 QStringLiteral("Tovrin - basINI.INIWriteValue"));
     return false;
 }

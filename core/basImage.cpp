@@ -75,8 +75,7 @@ void drawInto(QImage &bitmap, const QImage &picture, const QRect &target)
 // Steps 1 and 2: reads the header, settles the size (-1 = the picture's own) and decodes the picture
 // straight at the size it will be drawn, so the decoder skips what it can. Raises error 999 when the
 // picture cannot be loaded.
-QImage decodeForBox(PictureSource &source, const QString &name, int &width, int &height, bool keepAspect,
-                    QRect &target)
+QImage decodeForBox(PictureSource &source, const QString &name, int &width, int &height, bool keepAspect, QRect &target)
 {
     const QString loadError = QStringLiteral("Error loading picture ") + name;
     if (!source.readHeader())

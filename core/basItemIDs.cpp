@@ -34,7 +34,7 @@ bool idInUse(const QString &id)
 QString composeID(bool noPrefix, const QDate &day, qint64 hundredths)
 {
     return (noPrefix ? QString() : QStringLiteral("<ID>")) + day.toString(QStringLiteral("yyyyMMdd"))
-        + QStringLiteral("%1").arg(hundredths, 7, 10, QLatin1Char('0'));
+           + QStringLiteral("%1").arg(hundredths, 7, 10, QLatin1Char('0'));
 }
 
 } // namespace

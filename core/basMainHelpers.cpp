@@ -52,10 +52,7 @@ QString SqlQuote(const QVariant &value)
     return QLatin1Char('\'') + text + QLatin1Char('\'');
 }
 
-QString DoubleQuote(const QVariant &value)
-{
-    return QLatin1Char('"') + textForm(value) + QLatin1Char('"');
-}
+QString DoubleQuote(const QVariant &value) { return QLatin1Char('"') + textForm(value) + QLatin1Char('"'); }
 
 QVariant NullToCurrency(const QVariant &value)
 {
@@ -111,10 +108,7 @@ void UnloadFormImpl(QWidget *form)
         SetDefaultPointer();
 }
 
-void ShellOpen(const QString &target)
-{
-    OpenHyperlinkInBrowser(target, nullptr, shell::SW_SHOWNOACTIVATE);
-}
+void ShellOpen(const QString &target) { OpenHyperlinkInBrowser(target, nullptr, shell::SW_SHOWNOACTIVATE); }
 
 void DragForm(QWidget *window)
 {
@@ -136,14 +130,14 @@ QIcon FileTypeIcon(const QString &extension)
     // A bare ".pdf" is a hidden file without a type to the MIME database: ask for a named file.
     static const QMimeDatabase mimes;
     const QMimeType mime = extension.isEmpty()
-        ? mimes.mimeTypeForName(QStringLiteral("application/octet-stream"))
-        : mimes.mimeTypeForFile(QStringLiteral("x.") + extension, QMimeDatabase::MatchExtension);
+                               ? mimes.mimeTypeForName(QStringLiteral("application/octet-stream"))
+                               : mimes.mimeTypeForFile(QStringLiteral("x.") + extension, QMimeDatabase::MatchExtension);
     QIcon icon = QIcon::fromTheme(mime.iconName());
     if (icon.isNull())
         icon = QIcon::fromTheme(mime.genericIconName());
     if (icon.isNull())
         icon = QIcon(mime.name().startsWith(QLatin1String("video/")) ? QStringLiteral(":/images/type_video.svg")
-                                                                      : QStringLiteral(":/images/type_file.svg"));
+                                                                     : QStringLiteral(":/images/type_file.svg"));
     return icon;
 }
 
@@ -192,8 +186,13 @@ static QString hyperlinkFailureText(int result, const QString &link)
     case 27: return head + QStringLiteral("The filename association is incomplete or invalid.") + named(link);
     case 28: return head + QStringLiteral("The DDE transaction could not be completed because the request timed out.");
     case 29: return head + QStringLiteral("The DDE transaction failed.");
-    case 30: return head + QStringLiteral("The DDE transaction could not be completed because other DDE transactions were being processed.");
-    case 31: return head + QStringLiteral("There is no application associated with the given filename extension.") + named(link);
+    case 30:
+        return head
+               + QStringLiteral(
+                   "The DDE transaction could not be completed because other DDE transactions were being processed.");
+    case 31:
+        return head + QStringLiteral("There is no application associated with the given filename extension.")
+               + named(link);
     case 32: return head + QStringLiteral("The specified dynamic-link library was not found.");
     default: return QString();
     }

@@ -32,7 +32,10 @@ QLineEdit *editOf(QWidget *control)
 
 class KeyPressFilter : public QObject {
 public:
-    KeyPressFilter(QLineEdit *edit, std::function<int(int)> filter) : QObject(edit), m_edit(edit), m_filter(std::move(filter)) {}
+    KeyPressFilter(QLineEdit *edit, std::function<int(int)> filter)
+        : QObject(edit), m_edit(edit), m_filter(std::move(filter))
+    {
+    }
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() != QEvent::KeyPress)
@@ -51,7 +54,7 @@ public:
         s_currentKey = saved;
         if (result == 0)
             return true;
-        if (result != code) {   // the filter typed another character in its place
+        if (result != code) { // the filter typed another character in its place
             m_edit->insert(QString(QChar(result)));
             return true;
         }
@@ -137,8 +140,8 @@ bool IsKeyDown(int virtualKey)
     try {
         if (!s_currentKey && !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
             return false;
-        const Qt::KeyboardModifiers mods = s_currentKey ? s_currentKey->modifiers()
-                                                        : QGuiApplication::queryKeyboardModifiers();
+        const Qt::KeyboardModifiers mods =
+            s_currentKey ? s_currentKey->modifiers() : QGuiApplication::queryKeyboardModifiers();
         switch (virtualKey) {
         case 16: return mods & Qt::ShiftModifier;
         case 17: return mods & Qt::ControlModifier;
@@ -150,10 +153,7 @@ bool IsKeyDown(int virtualKey)
     }
 }
 
-QString GetDecimalSeparator()
-{
-    return CStr(QVariant(1.2)).mid(1, 1);
-}
+QString GetDecimalSeparator() { return CStr(QVariant(1.2)).mid(1, 1); }
 
 int KeyPressNumeric(int keyAscii, QWidget *control, bool allowDecimal, bool allowNegative)
 {

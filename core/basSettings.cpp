@@ -116,7 +116,7 @@ bool folderWritable(const QString &folder)
     const QByteArray name = QFile::encodeName(folder);
     struct stat st {};
     return ::stat(name.constData(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0
-        && ::access(name.constData(), W_OK) == 0;
+           && ::access(name.constData(), W_OK) == 0;
 }
 
 // One box, once per run, naming the folder that cannot be written and what that costs.

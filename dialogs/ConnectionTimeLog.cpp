@@ -57,10 +57,7 @@ QByteArray linesToBytes(const QStringList &lines)
 
 } // namespace
 
-QString ConnectionLogFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-}
+QString ConnectionLogFolder() { return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation); }
 
 QString ConnectionLogPath(const QString &folder, int year)
 {
@@ -90,10 +87,11 @@ QString ConnectionLogRecord(const QDateTime &end, const QString &startTime, cons
     // give way first, down to one on each side.
     const int blanks = qMax(2, kElapsedWidth - int(elapsed.size()));
     const int before = blanks / 2;
-    const QString elapsedField = QString(before, QLatin1Char(' ')) + elapsed + QString(blanks - before, QLatin1Char(' '));
-    return QLatin1Char(' ') + FormatDayMonthYear(end.date()) + QStringLiteral(" |  ") + startTime + QStringLiteral("  |")
-           + elapsedField + QStringLiteral("| ") + FormatTime24(end.time()) + QStringLiteral(" | ")
-           + QLocale().dayName(end.date().dayOfWeek(), QLocale::LongFormat);
+    const QString elapsedField =
+        QString(before, QLatin1Char(' ')) + elapsed + QString(blanks - before, QLatin1Char(' '));
+    return QLatin1Char(' ') + FormatDayMonthYear(end.date()) + QStringLiteral(" |  ") + startTime
+           + QStringLiteral("  |") + elapsedField + QStringLiteral("| ") + FormatTime24(end.time())
+           + QStringLiteral(" | ") + QLocale().dayName(end.date().dayOfWeek(), QLocale::LongFormat);
 }
 
 bool AppendConnectionRecord(const QString &folder, const QDateTime &now, const QString &startTime,

@@ -83,10 +83,7 @@ FrmLinkmeter::FrmLinkmeter(const QString &logFolder, Clock clock, QWidget *paren
     Form_Load();
 }
 
-FrmLinkmeter::~FrmLinkmeter()
-{
-    DeleteTrayIcon();
-}
+FrmLinkmeter::~FrmLinkmeter() { DeleteTrayIcon(); }
 
 FrmLinkmeter *FrmLinkmeter::instance(const QString &logFolder, Clock clock)
 {
@@ -95,15 +92,9 @@ FrmLinkmeter *FrmLinkmeter::instance(const QString &logFolder, Clock clock)
     return shared();
 }
 
-FrmLinkmeter *FrmLinkmeter::existing()
-{
-    return shared();
-}
+FrmLinkmeter *FrmLinkmeter::existing() { return shared(); }
 
-QDateTime FrmLinkmeter::Now() const
-{
-    return m_clock ? m_clock() : QDateTime::currentDateTime();
-}
+QDateTime FrmLinkmeter::Now() const { return m_clock ? m_clock() : QDateTime::currentDateTime(); }
 
 void FrmLinkmeter::showModeless()
 {
@@ -242,10 +233,7 @@ void FrmLinkmeter::Form_Load()
     LblWMinCountdown->setText(kCountdownCaption + FormatSecondsAsTime(full));
 }
 
-bool FrmLinkmeter::Online()
-{
-    return netstate::InternetConnected();
-}
+bool FrmLinkmeter::Online() { return netstate::InternetConnected(); }
 
 // ---- The connection poll ----
 
@@ -331,10 +319,7 @@ void FrmLinkmeter::TmrTrayCountdown_Timer()
     }
 }
 
-void FrmLinkmeter::LblWMinCountdown_DblClick()
-{
-    TrayCountdown = kCountdownSeconds + 1;
-}
+void FrmLinkmeter::LblWMinCountdown_DblClick() { TrayCountdown = kCountdownSeconds + 1; }
 
 // ---- Buttons ----
 
@@ -348,15 +333,9 @@ void FrmLinkmeter::CmdMinToTray_Click()
     MinimizedByUser = true;
 }
 
-void FrmLinkmeter::MinFrmLinkmeter_Click()
-{
-    showMinimized();
-}
+void FrmLinkmeter::MinFrmLinkmeter_Click() { showMinimized(); }
 
-void FrmLinkmeter::Command1_Click()
-{
-    close();
-}
+void FrmLinkmeter::Command1_Click() { close(); }
 
 // ---- The notification icon ----
 
@@ -380,7 +359,8 @@ bool FrmLinkmeter::AddTrayIcon(const QString &tip)
     m_trayIcon = tray::area().createIcon();
     connect(m_trayIcon.get(), &TrayIcon::callback, this, [this](int message) {
         // The icon may go inside this call: let its signal finish first.
-        QMetaObject::invokeMethod(this, [this, message] { TrayIcon_Callback(message); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, message] { TrayIcon_Callback(message); }, Qt::QueuedConnection);
     });
     m_trayIcon->add(windowIcon(), NotifyIconTip(m_nid));
     return true;
@@ -503,10 +483,7 @@ void FrmLinkmeter::mouseMoveEvent(QMouseEvent *event)
     SimulateMouseMoveDragDrop(float(PixelsToTwips(event->position().x())), float(PixelsToTwips(event->position().y())));
 }
 
-void FrmLinkmeter::mouseReleaseEvent(QMouseEvent *)
-{
-    SimulateMouseUpDragDrop();
-}
+void FrmLinkmeter::mouseReleaseEvent(QMouseEvent *) { SimulateMouseUpDragDrop(); }
 
 void FrmLinkmeter::closeEvent(QCloseEvent *event)
 {

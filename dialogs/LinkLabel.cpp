@@ -54,10 +54,7 @@ void LinkLabel::setCaption(const QString &caption)
     m_shortcut->setKey(mnemonic);
 }
 
-void LinkLabel::click()
-{
-    emit clicked();
-}
+void LinkLabel::click() { emit clicked(); }
 
 void LinkLabel::mouseReleaseEvent(QMouseEvent *event)
 {

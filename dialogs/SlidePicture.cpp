@@ -42,10 +42,9 @@ QImage fromBytes(const QByteArray &bytes, float maxWidth, float maxHeight, quint
     PictureSource source(bytes);
     if (!source.readHeader())
         return QImage();
-    return renderForWindow(source.size(), maxWidth, maxHeight, backColor,
-                           [&bytes](int &w, int &h, quint32 back, bool keep) {
-                               return LoadPictureFromBytes(bytes, w, h, back, keep);
-                           });
+    return renderForWindow(
+        source.size(), maxWidth, maxHeight, backColor,
+        [&bytes](int &w, int &h, quint32 back, bool keep) { return LoadPictureFromBytes(bytes, w, h, back, keep); });
 }
 
 QImage fromFile(const QString &path, float maxWidth, float maxHeight, quint32 backColor)
@@ -53,10 +52,9 @@ QImage fromFile(const QString &path, float maxWidth, float maxHeight, quint32 ba
     PictureSource source(path);
     if (!source.readHeader())
         return QImage();
-    return renderForWindow(source.size(), maxWidth, maxHeight, backColor,
-                           [&path](int &w, int &h, quint32 back, bool keep) {
-                               return LoadPictureFromFile(path, w, h, back, keep);
-                           });
+    return renderForWindow(
+        source.size(), maxWidth, maxHeight, backColor,
+        [&path](int &w, int &h, quint32 back, bool keep) { return LoadPictureFromFile(path, w, h, back, keep); });
 }
 
 // The stored file of a row, or a null array when its first bytes are no picture's: a large

@@ -224,8 +224,8 @@ void frmAbout::fitSlideLines()
         QRect r = line->property("designRect").toRect();
         if (!line->text().isEmpty() && line->isVisibleTo(picSlide)) {
             const QRect needed = QFontMetrics(line->font())
-                                     .boundingRect(QRect(0, 0, r.width(), 100000), Qt::TextWordWrap | int(line->alignment()),
-                                                   line->text());
+                                     .boundingRect(QRect(0, 0, r.width(), 100000),
+                                                   Qt::TextWordWrap | int(line->alignment()), line->text());
             r.setHeight(std::max(r.height(), needed.height()));
         }
         if (line->isVisibleTo(picSlide) || line == lbDivider[0])
@@ -249,8 +249,14 @@ void frmAbout::AppIcon(OleColor BackColor, const QIcon &Picture)
 }
 
 void frmAbout::Copyright(OleColor ForeColor, const QString &Caption) { showOnSlide(lbCopyright, ForeColor, Caption); }
-void frmAbout::Otherstuff1(OleColor ForeColor, const QString &Caption) { showOnSlide(lbOtherstuff1, ForeColor, Caption); }
-void frmAbout::Otherstuff2(OleColor ForeColor, const QString &Caption) { showOnSlide(lbOtherstuff2, ForeColor, Caption); }
+void frmAbout::Otherstuff1(OleColor ForeColor, const QString &Caption)
+{
+    showOnSlide(lbOtherstuff1, ForeColor, Caption);
+}
+void frmAbout::Otherstuff2(OleColor ForeColor, const QString &Caption)
+{
+    showOnSlide(lbOtherstuff2, ForeColor, Caption);
+}
 void frmAbout::Title(OleColor ForeColor, const QString &Caption) { showOnSlide(lbTitle, ForeColor, Caption); }
 void frmAbout::Version(OleColor ForeColor, const QString &Caption) { showOnSlide(lbVersion, ForeColor, Caption); }
 
@@ -445,10 +451,7 @@ void frmAbout::btHold_MouseUp()
 
 // ---- Mouse ----
 
-void frmAbout::dragWindow()
-{
-    DragForm(this);
-}
+void frmAbout::dragWindow() { DragForm(this); }
 
 void frmAbout::mousePressEvent(QMouseEvent *event)
 {

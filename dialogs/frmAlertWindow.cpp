@@ -308,10 +308,7 @@ void frmAlertWindow::MoveTo(int topTwips)
     ApplyGeometry();
 }
 
-void frmAlertWindow::ApplyGeometry()
-{
-    setGeometry(TwipsToPixelsRect(m_left, m_top, m_width, m_height));
-}
+void frmAlertWindow::ApplyGeometry() { setGeometry(TwipsToPixelsRect(m_left, m_top, m_width, m_height)); }
 
 int frmAlertWindow::InnerWidthPixels() const { return TwipsToPixels(double(m_width)); }
 int frmAlertWindow::InnerHeightPixels() const { return TwipsToPixels(double(m_height)); }

@@ -69,10 +69,7 @@ void frmDelete::Form_Load()
     });
 }
 
-void frmDelete::ShowModal()
-{
-    RunModal(*this);
-}
+void frmDelete::ShowModal() { RunModal(*this); }
 
 void frmDelete::cmdOK_Click()
 {

@@ -34,21 +34,22 @@ const QChar kSeparator(0x000B); // vertical tab: between a hit's category key an
 } // namespace
 
 frmFind::frmFind(IMainWindow *main, QWidget *parent)
-    : QDialog(parent ? parent : main ? main->mainWidget() : nullptr), m_main(main)
+    : QDialog(parent ? parent
+              : main ? main->mainWidget()
+                     : nullptr),
+      m_main(main)
 {
     buildWindow();
     Form_Load();
 }
 
-frmFind::~frmFind()
-{
-    Form_Unload();
-}
+frmFind::~frmFind() { Form_Unload(); }
 
 const QStringList &frmFind::SearchFields()
 {
-    static const QStringList fields{QStringLiteral("Title"),  QStringLiteral("Publisher"), QStringLiteral("ISBNNumber"),
-                                    QStringLiteral("Condition"), QStringLiteral("Source"), QStringLiteral("Genre")};
+    static const QStringList fields{QStringLiteral("Title"),      QStringLiteral("Publisher"),
+                                    QStringLiteral("ISBNNumber"), QStringLiteral("Condition"),
+                                    QStringLiteral("Source"),     QStringLiteral("Genre")};
     return fields;
 }
 
@@ -148,16 +149,14 @@ void frmFind::Form_Unload()
 
 void frmFind::cboFields_Click()
 {
-    trapped(QStringLiteral("Tovrin - frmFind.cboFields_Click"), [this] {
-        cmdFind->setEnabled(!Trim(txtTitle->text()).isEmpty() && cboFields->currentIndex() >= 0);
-    });
+    trapped(QStringLiteral("Tovrin - frmFind.cboFields_Click"),
+            [this] { cmdFind->setEnabled(!Trim(txtTitle->text()).isEmpty() && cboFields->currentIndex() >= 0); });
 }
 
 void frmFind::txtTitle_Change()
 {
-    trapped(QStringLiteral("Tovrin - frmFind.txtTitle_Change"), [this] {
-        cmdFind->setEnabled(!Trim(txtTitle->text()).isEmpty() && cboFields->currentIndex() >= 0);
-    });
+    trapped(QStringLiteral("Tovrin - frmFind.txtTitle_Change"),
+            [this] { cmdFind->setEnabled(!Trim(txtTitle->text()).isEmpty() && cboFields->currentIndex() >= 0); });
 }
 
 void frmFind::cmdFind_Click()
@@ -176,10 +175,7 @@ IMainWindow &frmFind::requireMain() const
     return *m_main;
 }
 
-void frmFind::cmdCancel_Click()
-{
-    hide();
-}
+void frmFind::cmdCancel_Click() { hide(); }
 
 void frmFind::Find()
 {
@@ -206,8 +202,9 @@ void frmFind::Find()
         };
         const QString uncategorized = [&] {
             const QString caption = captionOf(QStringLiteral("NOCATEGORY"));
-            return caption.isEmpty() && !main.categoryExists(QStringLiteral("NOCATEGORY")) ? QStringLiteral("Uncategorized")
-                                                                                             : caption;
+            return caption.isEmpty() && !main.categoryExists(QStringLiteral("NOCATEGORY"))
+                       ? QStringLiteral("Uncategorized")
+                       : caption;
         }();
         QStringList rows;
         rows.reserve(found.size());

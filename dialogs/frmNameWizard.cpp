@@ -42,7 +42,10 @@ QString FormatIndex(const QString &text)
 } // namespace
 
 frmNameWizard::frmNameWizard(IMainWindow *main, QWidget *parent)
-    : QDialog(parent ? parent : main ? main->mainWidget() : nullptr), m_main(main)
+    : QDialog(parent ? parent
+              : main ? main->mainWidget()
+                     : nullptr),
+      m_main(main)
 {
     buildWindow();
     Form_Load();
@@ -55,7 +58,8 @@ QString frmNameWizard::ItemTitle(const QString &baseName, qint64 number)
 
 void frmNameWizard::buildWindow()
 {
-    const QFont font = SetUpFixedDialog(this, QStringLiteral("frmNameWizard"), QStringLiteral("Item Naming Wizard"), 6615, 4530);
+    const QFont font =
+        SetUpFixedDialog(this, QStringLiteral("frmNameWizard"), QStringLiteral("Item Naming Wizard"), 6615, 4530);
 
     picBanner = MakeWhiteBanner(this);
     picBanner->setObjectName(QStringLiteral("picBanner"));
@@ -65,8 +69,8 @@ void frmNameWizard::buildWindow()
     bold.setBold(true);
     lblTitle->setFont(bold);
     lblTitle->setGeometry(12, 9, width() - 70, 16);
-    lblSubtitle = new QLabel(QStringLiteral("Automatically rename stored files using the naming convention defined below."),
-                             picBanner);
+    lblSubtitle = new QLabel(
+        QStringLiteral("Automatically rename stored files using the naming convention defined below."), picBanner);
     lblSubtitle->setObjectName(QStringLiteral("lblSubtitle"));
     // Two lines where the font runs wide.
     lblSubtitle->setWordWrap(true);
@@ -181,10 +185,7 @@ void frmNameWizard::UpdatePreview()
             [this] { lblPreview->setText(txtBaseName->text() + FormatIndex(txtIndex->text())); });
 }
 
-void frmNameWizard::txtBaseName_Change()
-{
-    UpdatePreview();
-}
+void frmNameWizard::txtBaseName_Change() { UpdatePreview(); }
 
 void frmNameWizard::txtIndex_Change()
 {

@@ -44,20 +44,11 @@ frmNew *frmNew::instance()
     return shared();
 }
 
-frmNew *frmNew::existing()
-{
-    return shared();
-}
+frmNew *frmNew::existing() { return shared(); }
 
-void frmNew::showModeless()
-{
-    ShowModeless(*this);
-}
+void frmNew::showModeless() { ShowModeless(*this); }
 
-QString frmNew::FooterText()
-{
-    return QStringLiteral("Kalvet - Model Railroading Documentation Database System");
-}
+QString frmNew::FooterText() { return QStringLiteral("Kalvet - Model Railroading Documentation Database System"); }
 
 void frmNew::buildWindow()
 {
@@ -97,7 +88,8 @@ void frmNew::buildWindow()
     Label4 = line(this, "Label4", QStringLiteral("2. Reports - Category value added"), numbered, 945);
     Label5 = line(this, "Label5", QStringLiteral("3. Database Engine - Performance Improved"), numbered, 1230);
     Label2 = line(this, "Label2", QStringLiteral("4. Backup System - Security Enhancement"), numbered, 1515);
-    Label6 = line(this, "Label6", QStringLiteral("5. Patchwell - New Update Set-up, from the Kalvet menu"), numbered, 1800);
+    Label6 =
+        line(this, "Label6", QStringLiteral("5. Patchwell - New Update Set-up, from the Kalvet menu"), numbered, 1800);
 
     Label9 = new QLabel(QStringLiteral("It is recommended to Check for Updates when started"), this);
     Label9->setObjectName(QStringLiteral("Label9"));
@@ -119,20 +111,11 @@ void frmNew::buildWindow()
         move(screen->availableGeometry().center() - rect().center());
 }
 
-void frmNew::Form_Load()
-{
-    copyPanel->setCaption(FooterText());
-}
+void frmNew::Form_Load() { copyPanel->setCaption(FooterText()); }
 
-void frmNew::cmdDone_Click()
-{
-    close();
-}
+void frmNew::cmdDone_Click() { close(); }
 
-void frmNew::reject()
-{
-    close();
-}
+void frmNew::reject() { close(); }
 
 void frmNew::closeEvent(QCloseEvent *event)
 {

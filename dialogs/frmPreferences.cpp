@@ -79,7 +79,8 @@ frmPreferences::frmPreferences(const Settings &settings, bool compactRequested, 
 
 void frmPreferences::buildWindow()
 {
-    const QFont font = SetUpFixedDialog(this, QStringLiteral("frmPreferences"), QStringLiteral("Preferences"), 7455, 4065);
+    const QFont font =
+        SetUpFixedDialog(this, QStringLiteral("frmPreferences"), QStringLiteral("Preferences"), 7455, 4065);
 
     // Banner.
     picBanner = MakeWhiteBanner(this);
@@ -109,22 +110,26 @@ void frmPreferences::buildWindow()
     // Left column: behaviour, database, file references.
     fraGeneral = makeFrame(QStringLiteral("Application Behavior"), QRect(8, 62, 310, 58), this);
     fraGeneral->setObjectName(QStringLiteral("fraGeneral"));
-    chkRunOnStartup = makeCheck(QStringLiteral("Start application when &Windows starts"), QRect(8, 17, 298, 18), fraGeneral);
+    chkRunOnStartup =
+        makeCheck(QStringLiteral("Start application when &Windows starts"), QRect(8, 17, 298, 18), fraGeneral);
     chkRunOnStartup->setObjectName(QStringLiteral("chkRunOnStartup"));
     chkMinimize = makeCheck(QStringLiteral("Minimi&ze to system tray on startup"), QRect(8, 35, 298, 18), fraGeneral);
     chkMinimize->setObjectName(QStringLiteral("chkMinimize"));
     fraDatabase = makeFrame(QStringLiteral("Database"), QRect(8, 124, 310, 64), this);
     fraDatabase->setObjectName(QStringLiteral("fraDatabase"));
-    chkCompact = makeCheck(QStringLiteral("Automatically compact the database on e&xit"), QRect(8, 17, 298, 18), fraDatabase);
+    chkCompact =
+        makeCheck(QStringLiteral("Automatically compact the database on e&xit"), QRect(8, 17, 298, 18), fraDatabase);
     chkCompact->setObjectName(QStringLiteral("chkCompact"));
     cmdCompact = new QPushButton(QStringLiteral("Com&pact Database"), fraDatabase);
     cmdCompact->setObjectName(QStringLiteral("cmdCompact"));
     cmdCompact->setGeometry(8, 37, 120, 22);
     fraImage = makeFrame(QStringLiteral("File References"), QRect(8, 192, 310, 58), this);
     fraImage->setObjectName(QStringLiteral("fraImage"));
-    chkDeleteImport = makeCheck(QStringLiteral("&Delete local file when added as a reference"), QRect(8, 17, 298, 18), fraImage);
+    chkDeleteImport =
+        makeCheck(QStringLiteral("&Delete local file when added as a reference"), QRect(8, 17, 298, 18), fraImage);
     chkDeleteImport->setObjectName(QStringLiteral("chkDeleteImport"));
-    chkDeleteExport = makeCheck(QStringLiteral("Delete files references from database after export"), QRect(8, 35, 298, 18), fraImage);
+    chkDeleteExport = makeCheck(QStringLiteral("Delete files references from database after export"),
+                                QRect(8, 35, 298, 18), fraImage);
     chkDeleteExport->setObjectName(QStringLiteral("chkDeleteExport"));
 
     // Right column: thumbnail size and slide-show rate.
@@ -189,8 +194,7 @@ void frmPreferences::buildWindow()
 // the window (another program, a menu) validates nothing.
 bool frmPreferences::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut
-        && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason
+    if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason
         && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
         if (watched == txtWidth)
             txtWidth_Validate();

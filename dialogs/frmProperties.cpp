@@ -37,7 +37,6 @@ namespace {
 
 const QString kLocation = QStringLiteral("Tovrin - frmProperties.");
 
-
 QLabel *makeLabel(const QString &caption, QWidget *parent, QWidget *buddy = nullptr)
 {
     auto *label = new QLabel(caption, parent);
@@ -86,7 +85,10 @@ int px(int twips) { return TwipsToPixels(double(twips)); }
 } // namespace
 
 frmProperties::frmProperties(IMainWindow *main, QWidget *parent)
-    : QDialog(parent ? parent : main ? main->mainWidget() : nullptr), m_main(main)
+    : QDialog(parent ? parent
+              : main ? main->mainWidget()
+                     : nullptr),
+      m_main(main)
 {
     buildWindow();
     Form_Load();
@@ -96,10 +98,7 @@ frmProperties::frmProperties(IMainWindow *main, QWidget *parent)
     });
 }
 
-frmProperties::~frmProperties()
-{
-    Form_Unload();
-}
+frmProperties::~frmProperties() { Form_Unload(); }
 
 void frmProperties::buildWindow()
 {
@@ -413,26 +412,27 @@ void frmProperties::UpdateDocumentationView()
         // The caption as wide as its text and the box taking the rest of the row up to the other
         // boxes' right edge, so that a publisher's or manufacturer's name shows as far as it can.
         const int captionWidth =
-            QFontMetrics(lblPublisher->font()).horizontalAdvance(QString(lblPublisher->text()).remove(QLatin1Char('&'))) + 2;
+            QFontMetrics(lblPublisher->font()).horizontalAdvance(QString(lblPublisher->text()).remove(QLatin1Char('&')))
+            + 2;
         lblPublisher->setGeometry(dtpPublished->geometry().right() + 1 + px(90), lblPublisher->y(), captionWidth,
                                   lblPublisher->height());
         const int boxLeft = lblPublisher->geometry().right() + 1 + px(60);
         cboPublisher->setGeometry(boxLeft, cboPublisher->y(), fraTransaction->x() - px(240) - px(120) - boxLeft,
                                   cboPublisher->height());
 
-        for (QWidget *w : {static_cast<QWidget *>(lblGenre), static_cast<QWidget *>(cboGenre),
-                           static_cast<QWidget *>(lblRating), static_cast<QWidget *>(cboRating),
-                           static_cast<QWidget *>(fraStars), static_cast<QWidget *>(lblRunningTime),
-                           static_cast<QWidget *>(txtRunningTime)})
+        for (QWidget *w :
+             {static_cast<QWidget *>(lblGenre), static_cast<QWidget *>(cboGenre), static_cast<QWidget *>(lblRating),
+              static_cast<QWidget *>(cboRating), static_cast<QWidget *>(fraStars),
+              static_cast<QWidget *>(lblRunningTime), static_cast<QWidget *>(txtRunningTime)})
             w->setVisible(video);
 
         lblName->setText(link ? QStringLiteral("UR&L:") : QStringLiteral("Tit&le:"));
 
-        for (QWidget *w : {static_cast<QWidget *>(fraImage), static_cast<QWidget *>(fraTransaction),
-                           static_cast<QWidget *>(dtpPublished), static_cast<QWidget *>(lblCondition),
-                           static_cast<QWidget *>(cboCondition), static_cast<QWidget *>(lblQTY),
-                           static_cast<QWidget *>(cboQty), static_cast<QWidget *>(lblPurchasePrice),
-                           static_cast<QWidget *>(txtPurchasePrice)})
+        for (QWidget *w :
+             {static_cast<QWidget *>(fraImage), static_cast<QWidget *>(fraTransaction),
+              static_cast<QWidget *>(dtpPublished), static_cast<QWidget *>(lblCondition),
+              static_cast<QWidget *>(cboCondition), static_cast<QWidget *>(lblQTY), static_cast<QWidget *>(cboQty),
+              static_cast<QWidget *>(lblPurchasePrice), static_cast<QWidget *>(txtPurchasePrice)})
             w->setVisible(!link);
 
         const bool sourceShown = t == 0 || t == 1 || t == 2;

@@ -66,8 +66,8 @@ db::Currency toStoredCurrency(const QVariant &amount)
     return out;
 }
 
-constexpr long kFileDialogFlags = cdl::OFNHideReadOnly | cdl::OFNPathMustExist | cdl::OFNFileMustExist
-    | cdl::OFNExplorer | cdl::OFNLongNames;
+constexpr long kFileDialogFlags =
+    cdl::OFNHideReadOnly | cdl::OFNPathMustExist | cdl::OFNFileMustExist | cdl::OFNExplorer | cdl::OFNLongNames;
 static_assert(kFileDialogFlags == 0x281804);
 
 } // namespace
@@ -109,15 +109,9 @@ void frmProperties::showAttachment(Attachment state, const QString &path, const 
     m_attachmentPath = path;
     lblAttachment->setCaption(caption);
     switch (state) {
-    case Attachment::None:
-        lblAttachment->setToolTip(QString());
-        break;
-    case Attachment::File:
-        lblAttachment->setToolTip(path);
-        break;
-    case Attachment::Missing:
-        lblAttachment->setToolTip(path + QStringLiteral(" (missing)"));
-        break;
+    case Attachment::None: lblAttachment->setToolTip(QString()); break;
+    case Attachment::File: lblAttachment->setToolTip(path); break;
+    case Attachment::Missing: lblAttachment->setToolTip(path + QStringLiteral(" (missing)")); break;
     case Attachment::Stored:
         lblAttachment->setToolTip(lblAttachment->text() + QStringLiteral(" (stored in the database)"));
         break;
@@ -320,28 +314,19 @@ void frmProperties::cmdOK_Click()
         item.Condition = Trim(cboCondition->currentText());
         item.Quantity = qint16(cboQty->currentIndex());
         switch (m_attachment) {
-        case Attachment::None:
-            break;
+        case Attachment::None: break;
         case Attachment::File:
-        case Attachment::Missing:
-            item.FilePath = m_attachmentPath;
-            break;
-        case Attachment::Stored:
-            item.KeepStoredFile = true;
-            break;
+        case Attachment::Missing: item.FilePath = m_attachmentPath; break;
+        case Attachment::Stored: item.KeepStoredFile = true; break;
         }
         item.PurchaseDate = QDateTime(dtpPurchaseDate->date(), m_purchaseTime);
-        item.PurchasePrice = toStoredCurrency(NullToCurrency(QString(txtPurchasePrice->text()).remove(QLatin1Char('$'))));
+        item.PurchasePrice =
+            toStoredCurrency(NullToCurrency(QString(txtPurchasePrice->text()).remove(QLatin1Char('$'))));
         item.Sold = chkSold->isChecked();
         switch (m_picture) {
-        case Picture::None:
-            break;
-        case Picture::File:
-            item.IconPath = m_picturePath;
-            break;
-        case Picture::Stored:
-            item.KeepStoredIcon = true;
-            break;
+        case Picture::None: break;
+        case Picture::File: item.IconPath = m_picturePath; break;
+        case Picture::Stored: item.KeepStoredIcon = true; break;
         }
         if (item.Sold) {
             item.SellDate = QDateTime(dtpSellDate->date(), m_sellTime);

@@ -96,10 +96,7 @@ frmReports::frmReports(const QList<ReportCategory> &categories, QWidget *parent)
     Form_Load();
 }
 
-frmReports::~frmReports()
-{
-    Form_Unload();
-}
+frmReports::~frmReports() { Form_Unload(); }
 
 void frmReports::Form_Load()
 {

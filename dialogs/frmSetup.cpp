@@ -46,15 +46,9 @@ frmSetup *frmSetup::instance()
     return shared();
 }
 
-frmSetup *frmSetup::existing()
-{
-    return shared();
-}
+frmSetup *frmSetup::existing() { return shared(); }
 
-void frmSetup::showModeless()
-{
-    ShowModeless(*this);
-}
+void frmSetup::showModeless() { ShowModeless(*this); }
 
 void frmSetup::buildWindow()
 {
@@ -100,10 +94,7 @@ void frmSetup::buildWindow()
         move(screen->availableGeometry().center() - rect().center());
 }
 
-void frmSetup::Form_Load()
-{
-    LoadSetups();
-}
+void frmSetup::Form_Load() { LoadSetups(); }
 
 void frmSetup::LoadSetups()
 {
@@ -137,10 +128,7 @@ void frmSetup::cmdDone_Click()
         close();
 }
 
-void frmSetup::reject()
-{
-    close();
-}
+void frmSetup::reject() { close(); }
 
 void frmSetup::closeEvent(QCloseEvent *event)
 {

@@ -27,7 +27,7 @@
 namespace {
 
 constexpr quint32 kBackColor = 0x00404040;
-constexpr int kFrameWidth = 2835;  // twips
+constexpr int kFrameWidth = 2835; // twips
 constexpr int kFrameHeight = 495;
 constexpr int kButtonWidth = 435;
 constexpr int kButtonHeight = 375;
@@ -81,10 +81,7 @@ frmSlideShow::frmSlideShow(const QList<SlideItem> &items, QWidget *parent) : QDi
     buildWindow();
 }
 
-frmSlideShow::~frmSlideShow()
-{
-    tmrShow->stop();
-}
+frmSlideShow::~frmSlideShow() { tmrShow->stop(); }
 
 void frmSlideShow::buildWindow()
 {
@@ -111,8 +108,9 @@ void frmSlideShow::buildWindow()
         auto *button = new QToolButton(fraControls);
         button->setObjectName(QStringLiteral("cmdControls_%1").arg(i));
         button->setToolTip(QString::fromLatin1(d.tip));
-        button->setIcon(QIcon::fromTheme(QString::fromLatin1(d.themeName),
-                                         QIcon(QStringLiteral(":/images/%1.svg").arg(QString::fromLatin1(d.fallback)))));
+        button->setIcon(
+            QIcon::fromTheme(QString::fromLatin1(d.themeName),
+                             QIcon(QStringLiteral(":/images/%1.svg").arg(QString::fromLatin1(d.fallback)))));
         button->setGeometry(TwipsToPixelsRect(d.position * kButtonPitch, buttonTop, kButtonWidth, kButtonHeight));
         button->installEventFilter(this);
         connect(button, &QToolButton::clicked, this, [this, i] { cmdControls_Click(i); });
@@ -127,10 +125,7 @@ void frmSlideShow::buildWindow()
     tmrShow->start();
 }
 
-void frmSlideShow::load()
-{
-    Form_Load();
-}
+void frmSlideShow::load() { Form_Load(); }
 
 int frmSlideShow::run()
 {

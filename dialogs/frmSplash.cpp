@@ -96,15 +96,15 @@ QPixmap paintSplashPicture(int w, int h)
         p.drawEllipse(QPointF(x + 64, rail - 4), 5, 5);
         x += 82;
     }
-    p.drawRect(QRectF(x, rail - 26, 40, 20));            // tender
+    p.drawRect(QRectF(x, rail - 26, 40, 20)); // tender
     p.drawEllipse(QPointF(x + 10, rail - 4), 5, 5);
     p.drawEllipse(QPointF(x + 30, rail - 4), 5, 5);
     x += 44;
-    p.drawRect(QRectF(x, rail - 40, 26, 34));            // cab
-    p.drawRect(QRectF(x - 2, rail - 43, 30, 4));         // cab roof
+    p.drawRect(QRectF(x, rail - 40, 26, 34));                   // cab
+    p.drawRect(QRectF(x - 2, rail - 43, 30, 4));                // cab roof
     p.drawRoundedRect(QRectF(x + 24, rail - 30, 58, 20), 8, 8); // boiler
-    p.drawRect(QRectF(x + 66, rail - 44, 8, 16));        // stack
-    p.drawRect(QRectF(x + 44, rail - 36, 10, 8));        // dome
+    p.drawRect(QRectF(x + 66, rail - 44, 8, 16));               // stack
+    p.drawRect(QRectF(x + 44, rail - 36, 10, 8));               // dome
     QPainterPath pilot;
     pilot.moveTo(x + 82, rail - 12);
     pilot.lineTo(x + 94, rail - 2);
@@ -114,7 +114,7 @@ QPixmap paintSplashPicture(int w, int h)
     for (int d = 0; d < 3; ++d)
         p.drawEllipse(QPointF(x + 30 + d * 17, rail - 7), 7, 7);
     p.setBrush(QColor(0xFF, 0xE0, 0x9A));
-    p.drawRect(QRectF(x + 6, rail - 36, 12, 10));       // cab window
+    p.drawRect(QRectF(x + 6, rail - 36, 12, 10)); // cab window
 
     // Smoke drifting back over the train.
     for (int puff = 0; puff < 7; ++puff) {
@@ -215,30 +215,18 @@ void frmSplash::setStatus(const QString &text)
     lblStatus->repaint();
 }
 
-bool frmSplash::timerActive() const
-{
-    return tmrSplash->isActive();
-}
+bool frmSplash::timerActive() const { return tmrSplash->isActive(); }
 
-void frmSplash::cmdOK_Click()
-{
-    hide();
-}
+void frmSplash::cmdOK_Click() { hide(); }
 
 QString frmSplash::BuildText(int major, int minor, int revision)
 {
     return QStringLiteral("Build: %1.%2.%3").arg(major).arg(minor).arg(revision);
 }
 
-void frmSplash::SetSplashInterval(int milliseconds)
-{
-    intervalSetting() = milliseconds;
-}
+void frmSplash::SetSplashInterval(int milliseconds) { intervalSetting() = milliseconds; }
 
-int frmSplash::SplashInterval()
-{
-    return intervalSetting();
-}
+int frmSplash::SplashInterval() { return intervalSetting(); }
 
 void frmSplash::ConfigureAsAboutBox()
 {

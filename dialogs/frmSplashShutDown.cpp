@@ -77,20 +77,11 @@ frmSplashShutDown *frmSplashShutDown::instance(IMainWindow *main)
     return shared();
 }
 
-frmSplashShutDown *frmSplashShutDown::existing()
-{
-    return shared();
-}
+frmSplashShutDown *frmSplashShutDown::existing() { return shared(); }
 
-void frmSplashShutDown::showModeless()
-{
-    ShowModeless(*this);
-}
+void frmSplashShutDown::showModeless() { ShowModeless(*this); }
 
-QString frmSplashShutDown::UtilityPath()
-{
-    return QDir(AppPath()).filePath(kUpdateUtilityName);
-}
+QString frmSplashShutDown::UtilityPath() { return QDir(AppPath()).filePath(kUpdateUtilityName); }
 
 void frmSplashShutDown::buildWindow()
 {
@@ -177,9 +168,10 @@ void frmSplashShutDown::Timer1_Timer()
         const QString reason = QFileInfo(utility).isFile()
                                    ? QStringLiteral("The update utility could not be started:")
                                    : QStringLiteral("The update utility was not found in the program folder:");
-        MsgBox(reason + QStringLiteral("\n\n") + QDir::toNativeSeparators(utility) +
-                   QStringLiteral("\n\nKalvet stays open; please reinstall the program to get the update utility back."),
-               vb::vbExclamation, kProductName);
+        MsgBox(
+            reason + QStringLiteral("\n\n") + QDir::toNativeSeparators(utility)
+                + QStringLiteral("\n\nKalvet stays open; please reinstall the program to get the update utility back."),
+            vb::vbExclamation, kProductName);
         close();
         if (m_mainWidget && !m_main->isUnloaded()) {
             m_mainWidget->show();

@@ -48,15 +48,9 @@ frmToGetYou *frmToGetYou::instance()
     return shared();
 }
 
-frmToGetYou *frmToGetYou::existing()
-{
-    return shared();
-}
+frmToGetYou *frmToGetYou::existing() { return shared(); }
 
-void frmToGetYou::showModeless()
-{
-    ShowModeless(*this);
-}
+void frmToGetYou::showModeless() { ShowModeless(*this); }
 
 void frmToGetYou::buildWindow()
 {
@@ -174,15 +168,9 @@ void frmToGetYou::cmdStart_Click()
     OpenHyperlinkInBrowser(QDir(AppPath()).filePath(QStringLiteral("Help/ToGetYouStarted.htm")), this, SW_SHOWNORMAL);
 }
 
-void frmToGetYou::cmdExit_Click()
-{
-    close();
-}
+void frmToGetYou::cmdExit_Click() { close(); }
 
-void frmToGetYou::reject()
-{
-    close();
-}
+void frmToGetYou::reject() { close(); }
 
 void frmToGetYou::closeEvent(QCloseEvent *event)
 {
@@ -210,10 +198,7 @@ bool frmToGetYou::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void frmToGetYou::dragWindow()
-{
-    DragForm(this);
-}
+void frmToGetYou::dragWindow() { DragForm(this); }
 
 void frmToGetYou::paintEvent(QPaintEvent *)
 {

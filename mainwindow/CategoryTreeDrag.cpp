@@ -196,10 +196,7 @@ void CategoryTreePane::EndCategoryDragPress()
 
 // ---- Drop target and hit test ----
 
-QTreeWidgetItem *CategoryTreePane::DropHighlight() const
-{
-    return FindNode(tvwMain, m_sDropHighlightKey);
-}
+QTreeWidgetItem *CategoryTreePane::DropHighlight() const { return FindNode(tvwMain, m_sDropHighlightKey); }
 
 void CategoryTreePane::SetDropHighlight(QTreeWidgetItem *node)
 {

@@ -7,10 +7,7 @@
 
 namespace CategoryTreeKeys {
 
-inline bool isRootKey(const QString &key)
-{
-    return CategoryTreeDocument::SameKey(key, CategoryTreeDocument::kRootKey);
-}
+inline bool isRootKey(const QString &key) { return CategoryTreeDocument::SameKey(key, CategoryTreeDocument::kRootKey); }
 
 // The root and "Uncategorized": never dragged, never a drop target for a category.
 inline bool isFixedKey(const QString &key)

@@ -97,15 +97,9 @@ void CategoryTreePane::WireNodeEvents()
     tvwMain->viewport()->installEventFilter(mouse);
 }
 
-void CategoryTreePane::tvwMain_MouseDown(int button)
-{
-    m_drag.bTreeRightButton = button == 2;
-}
+void CategoryTreePane::tvwMain_MouseDown(int button) { m_drag.bTreeRightButton = button == 2; }
 
-void CategoryTreePane::tvwMain_MouseUp()
-{
-    m_drag.bTreeRightButton = false;
-}
+void CategoryTreePane::tvwMain_MouseUp() { m_drag.bTreeRightButton = false; }
 
 void CategoryTreePane::tvwMain_Collapse(QTreeWidgetItem *node)
 {

@@ -102,8 +102,7 @@ void DetailsPanel::BuildDetailsPanel()
     pal.setColor(QPalette::Window, ToQColor(0x00F5F5F5));
     pal.setColor(QPalette::WindowText, Qt::black);
     fraFooter->setPalette(pal);
-    fraFooter->setGeometry(TwipsToPixels(240), TwipsToPixels(4440), TwipsToPixels(11235),
-                           TwipsToPixels(3615));
+    fraFooter->setGeometry(TwipsToPixels(240), TwipsToPixels(4440), TwipsToPixels(11235), TwipsToPixels(3615));
 
     shpDescription = new QFrame(fraFooter);
     shpDescription->setObjectName(QStringLiteral("shpDescription"));
@@ -155,9 +154,11 @@ void DetailsPanel::BuildDetailsPanel()
     lblDescription->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblDescription->resize(TwipsToPixels(9675), TwipsToPixels(615));
 
-    lblPurchaseDateLabel = placeLabel(p, "lblPurchaseDateLabel", QStringLiteral("Purchase date:"), 4140, 600, captionFont);
+    lblPurchaseDateLabel =
+        placeLabel(p, "lblPurchaseDateLabel", QStringLiteral("Purchase date:"), 4140, 600, captionFont);
     lblPurchaseDate = placeLabel(p, "lblPurchaseDate", QString(), 5580, 608, valueFont);
-    lblPurchasePriceLabel = placeLabel(p, "lblPurchasePriceLabel", QStringLiteral("Purchase price:"), 4140, 840, captionFont);
+    lblPurchasePriceLabel =
+        placeLabel(p, "lblPurchasePriceLabel", QStringLiteral("Purchase price:"), 4140, 840, captionFont);
     lblPurchasePrice = placeLabel(p, "lblPurchasePrice", QString(), 5580, 848, valueFont);
     lblConditionLabel = placeLabel(p, "lblConditionLabel", QStringLiteral("Condition:"), 4140, 1080, captionFont);
     lblCondition = placeLabel(p, "lblCondition", QString(), 5160, 1088, valueFont);
@@ -195,12 +196,12 @@ void DetailsPanel::BuildDetailsPanel()
     imgMetaIcon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     // Nothing is selected at start: the video and sale rows stay out of sight.
-    for (QWidget *w : {static_cast<QWidget *>(lblGenre), static_cast<QWidget *>(lblGenreLabel),
-                       static_cast<QWidget *>(lblRating), static_cast<QWidget *>(lblRatingLabel),
-                       static_cast<QWidget *>(lblRunningTime), static_cast<QWidget *>(lblRunningTimeLabel),
-                       static_cast<QWidget *>(fraStars), static_cast<QWidget *>(lblSellDate),
-                       static_cast<QWidget *>(lblSellPrice), static_cast<QWidget *>(lblSellDateLabel),
-                       static_cast<QWidget *>(lblSellPriceLabel)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(lblGenre), static_cast<QWidget *>(lblGenreLabel), static_cast<QWidget *>(lblRating),
+          static_cast<QWidget *>(lblRatingLabel), static_cast<QWidget *>(lblRunningTime),
+          static_cast<QWidget *>(lblRunningTimeLabel), static_cast<QWidget *>(fraStars),
+          static_cast<QWidget *>(lblSellDate), static_cast<QWidget *>(lblSellPrice),
+          static_cast<QWidget *>(lblSellDateLabel), static_cast<QWidget *>(lblSellPriceLabel)})
         w->hide();
 }
 
@@ -266,10 +267,9 @@ void DetailsPanel::ShowDetailsTitle(const QString &title)
     lblTitle->resize(std::max(0, right - lblTitle->x()), lblTitle->height());
     const QFontMetrics metrics(lblTitle->font());
     const int room = lblTitle->contentsRect().width();
-    const QString shown =
-        metrics.horizontalAdvance(title) <= room
-            ? title
-            : metrics.elidedText(title, m_bTitleIsLink ? Qt::ElideMiddle : Qt::ElideRight, room);
+    const QString shown = metrics.horizontalAdvance(title) <= room
+                              ? title
+                              : metrics.elidedText(title, m_bTitleIsLink ? Qt::ElideMiddle : Qt::ElideRight, room);
     lblTitle->setText(shown);
     lblTitle->setToolTip(shown == title ? QString() : title);
 }
@@ -378,9 +378,9 @@ void DetailsPanel::LoadItemDetails()
                                static_cast<QWidget *>(fraStars)})
                 w->setVisible(false);
             ShowDetailsTitle(QString());
-            for (QLabel *l : {lblPurchaseDate, lblPurchasePrice, lblSource, lblTitle, lblPublisher, lblPublishDate,
-                              lblDescription, lblCondition, lblRating, lblGenre, lblRunningTime, lblISBN, lblSellDate,
-                              lblSellPrice, lblType})
+            for (QLabel *l :
+                 {lblPurchaseDate, lblPurchasePrice, lblSource, lblTitle, lblPublisher, lblPublishDate, lblDescription,
+                  lblCondition, lblRating, lblGenre, lblRunningTime, lblISBN, lblSellDate, lblSellPrice, lblType})
                 l->clear();
             // No item shown: the header and its tooltip say nothing of the last one.
             lblDetailsHeader->setText(QStringLiteral("Document Details"));
@@ -427,9 +427,9 @@ void DetailsPanel::LayOutDetailsPanel()
         // On the caption's baseline: each box starts above its text by its own font's room for
         // accented capitals.
         const int top = lblDescriptionLabel->y() + lblDescriptionLabel->contentsMargins().top()
-            - lblDescription->contentsMargins().top();
+                        - lblDescription->contentsMargins().top();
         lblDescription->setGeometry(left, top, std::max(0, fraFooter->width() - left - TwipsToPixels(60.0)),
-                                       std::max(0, fraFooter->height() - top - TwipsToPixels(60.0)));
+                                    std::max(0, fraFooter->height() - top - TwipsToPixels(60.0)));
     });
     // The label's box starts above its text by the room for accented capitals (its top margin).
     layoutStep([&] {

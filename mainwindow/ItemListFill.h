@@ -63,8 +63,8 @@ private:
     QHash<QString, int> m_smallDesign; // design pictures' positions by key
     QHash<QString, int> m_largeDesign;
     QHash<QString, QString> m_texts;
-    QHash<QString, QString> m_sizes;     // by the Size column's text
-    QString m_lastSize, m_lastSizeText;  // the last, by the text's storage
+    QHash<QString, QString> m_sizes;    // by the Size column's text
+    QString m_lastSize, m_lastSizeText; // the last, by the text's storage
     QHash<quint64, QString> m_dimensions;
     // The sub-item texts of rows, one list for each combination met: by the texts' storage.
     struct SubItemsKey {

@@ -102,10 +102,7 @@ ItemListPane::ItemListPane(frmMain *window, QWidget *parent, QTreeWidget *tree, 
 
 ItemListPane::~ItemListPane() = default;
 
-QLabel *ItemListPane::StatusPanel1() const
-{
-    return stbMain->Panels(1);
-}
+QLabel *ItemListPane::StatusPanel1() const { return stbMain->Panels(1); }
 
 void ItemListPane::SetItemCountText(const QString &text)
 {
@@ -208,10 +205,7 @@ void ItemListPane::ChangeView(int view)
 
 // ---- Renaming ----
 
-void ItemListPane::lstItemViewer_StartRename()
-{
-    lstItemViewer->StartLabelEdit(lstItemViewer->SelectedItem());
-}
+void ItemListPane::lstItemViewer_StartRename() { lstItemViewer->StartLabelEdit(lstItemViewer->SelectedItem()); }
 
 void ItemListPane::lstItemViewer_BeforeLabelEdit(bool &cancel)
 {
@@ -276,10 +270,7 @@ void ItemListPane::lstItemViewer_ItemClick()
     trapped(QStringLiteral("Tovrin - frmMain.lstItemViewer_ItemClick"), [&] { m_window->LoadItemDetails(); });
 }
 
-void ItemListPane::lstItemViewer_DblClick()
-{
-    m_window->LaunchFile(0);
-}
+void ItemListPane::lstItemViewer_DblClick() { m_window->LaunchFile(0); }
 
 QString ItemListPane::ListToolTipTextAt(QAbstractItemView *view, const QPoint &point) const
 {
@@ -355,10 +346,7 @@ void ItemListPane::AttachToolTips(QWidget *form)
     CheckHR(added);
 }
 
-void ItemListPane::ReleaseToolTips()
-{
-    oToolTips.reset();
-}
+void ItemListPane::ReleaseToolTips() { oToolTips.reset(); }
 
 void ItemListPane::SetListToolTipText(const QString &text)
 {

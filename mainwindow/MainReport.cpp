@@ -213,7 +213,8 @@ void MainReport::RunReports(bool bAskScope)
             const int type = row.type;
             const bool webLink = type == dtWebLink;
             if (status)
-                status->setText(QStringLiteral("Generating report (") + row.title + QStringLiteral("), please wait..."));
+                status->setText(QStringLiteral("Generating report (") + row.title
+                                + QStringLiteral("), please wait..."));
             letWindowPaint();
             if (!webLink && !row.sold)
                 totals.inventory = AddAmounts(totals.inventory, InventoryValue(row.purchasePrice, row.quantity));
@@ -233,7 +234,8 @@ void MainReport::RunReports(bool bAskScope)
                     const QString requested = GetUniqueFileName(QLatin1Char('.') + ext, false, QString());
                     QString destination = requested;
                     bool isLink = false;
-                    const bool exported = !requested.isEmpty() && ExportFile(row.id, destination, width, height, isLink);
+                    const bool exported =
+                        !requested.isEmpty() && ExportFile(row.id, destination, width, height, isLink);
                     if (exported && !isLink && destination == requested) {
                         if (width <= 0 || height <= 0) {
                             // A referenced file copied here: ExportFile knows no stored size for it.

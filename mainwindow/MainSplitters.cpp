@@ -57,7 +57,8 @@ public:
         } else if (!own && !m_pressed) {
             return false;
         }
-        const Qt::MouseButtons buttons = event->type() == QEvent::MouseMove ? mouse->buttons() : Qt::MouseButtons(mouse->button());
+        const Qt::MouseButtons buttons =
+            event->type() == QEvent::MouseMove ? mouse->buttons() : Qt::MouseButtons(mouse->button());
         const short button = MouseButtonArg(buttons);
         const short shift = ShiftArg(mouse->modifiers());
         if (event->type() == QEvent::MouseButtonRelease && mouse->buttons() == Qt::NoButton)
@@ -156,8 +157,8 @@ void MainSplitters::SetupSplitterView(QWidget *tree, QWidget *list, QWidget *det
 
         new SplitterMouse(this, m_picSplitVertical, &MainSplitters::picSplitVertical_MouseDown,
                           &MainSplitters::picSplitVertical_MouseMove, &MainSplitters::picSplitVertical_MouseUp);
-        new SplitterMouse(this, m_picSplitMain, &MainSplitters::picSplitMain_MouseDown, &MainSplitters::picSplitMain_MouseMove,
-                          &MainSplitters::picSplitMain_MouseUp);
+        new SplitterMouse(this, m_picSplitMain, &MainSplitters::picSplitMain_MouseDown,
+                          &MainSplitters::picSplitMain_MouseMove, &MainSplitters::picSplitMain_MouseUp);
 
         // The panes' own layouts follow the panes' sizes as the bars set them, also after a drag.
         new PaneResize(details, [this] { m_layOutDetails(); });

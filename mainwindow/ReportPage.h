@@ -23,11 +23,11 @@ struct ReportPageItem {
 };
 
 struct ReportTotals {
-    bool allItems = false;               // the page covers the whole catalogue
-    Currency inventory;                  // the unsold items of the page, web links left out
-    std::optional<Currency> catalogue;   // every unsold item, for a page of some categories
-    QString now;                         // "Details as of ..."
-    QString today;                       // the totals' date
+    bool allItems = false;             // the page covers the whole catalogue
+    Currency inventory;                // the unsold items of the page, web links left out
+    std::optional<Currency> catalogue; // every unsold item, for a page of some categories
+    QString now;                       // "Details as of ..."
+    QString today;                     // the totals' date
 };
 
 // The page's whole text. Catalogue text goes in as text, never as markup.

@@ -1,9 +1,6 @@
 #include "mainwindow/SysTrayModel.h"
 
-SysTrayModel::SysTrayModel()
-{
-    m_entries.append(Entry());
-}
+SysTrayModel::SysTrayModel() { m_entries.append(Entry()); }
 
 int SysTrayModel::AddMenuItem(const QString &caption, const QString &key, bool isDefault)
 {
@@ -21,10 +18,7 @@ int SysTrayModel::AddMenuItem(const QString &caption, const QString &key, bool i
     return index;
 }
 
-bool SysTrayModel::IsValidMenuIndex(int index) const
-{
-    return index >= 0 && index < m_entries.size();
-}
+bool SysTrayModel::IsValidMenuIndex(int index) const { return index >= 0 && index < m_entries.size(); }
 
 void SysTrayModel::EnableMenuItem(int index, bool enabled)
 {
@@ -47,15 +41,9 @@ void SysTrayModel::RemoveMenuItem(int index)
     m_entries.removeLast();
 }
 
-void SysTrayModel::SetDefaultMenuIndex(int index)
-{
-    m_defaultIndex = IsValidMenuIndex(index) ? index : 0;
-}
+void SysTrayModel::SetDefaultMenuIndex(int index) { m_defaultIndex = IsValidMenuIndex(index) ? index : 0; }
 
-int SysTrayModel::EffectiveDefaultIndex() const
-{
-    return IsValidMenuIndex(m_defaultIndex) ? m_defaultIndex : -1;
-}
+int SysTrayModel::EffectiveDefaultIndex() const { return IsValidMenuIndex(m_defaultIndex) ? m_defaultIndex : -1; }
 
 QString SysTrayModel::FieldText(const QString &text, int fieldChars)
 {

@@ -189,8 +189,9 @@ void UpdateCheck::CheckForUpdateVersion()
 void UpdateCheck::AlertWindow()
 {
     auto *alert = new frmAlertWindow;
-    const QString message = QStringLiteral("Kalvet Update Center\r\n") + QString(40, QLatin1Char('-'))
-                            + QStringLiteral("\r\nNew Version is Available!\r\nClick: Patchwell for\r\nNew Version Download!");
+    const QString message =
+        QStringLiteral("Kalvet Update Center\r\n") + QString(40, QLatin1Char('-'))
+        + QStringLiteral("\r\nNew Version is Available!\r\nClick: Patchwell for\r\nNew Version Download!");
     lAlertColor = 0x00C8FFC8;
     alert->DisplayMessage(message, 5, false, true, true, lAlertColor);
 }
@@ -231,14 +232,15 @@ void UpdateCheck::mnuPatchwell_Click()
                                             "control conflicts Kalvet must shut down!\r\n")
                            + rule
                            + QStringLiteral("\r\n\r\nDo you want to close Kalvet and update your version?\r\n\r\n\r\n");
-    const int answer = ExtendedMsgBox(prompt, vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2,
-                                      QStringLiteral("Close Kalvet and Update your System?"), QPixmap(),
-                                      cursorFile("delBlue.ani"));
+    const int answer =
+        ExtendedMsgBox(prompt, vb::vbYesNo | vb::vbQuestion | vb::vbDefaultButton2,
+                       QStringLiteral("Close Kalvet and Update your System?"), QPixmap(), cursorFile("delBlue.ani"));
     if (answer == vb::vbYes) {
         frmSplashShutDown::instance(m_window)->showModeless();
         m_window->hide();
     } else {
         ExtendedMsgBox(QStringLiteral("   System Update was Canceled!\r\n"), vb::vbOKOnly | vb::vbInformation,
-                       QStringLiteral("Kalvet - System Update was Canceled!"), QPixmap(), cursorFile("digitalAddress.ani"));
+                       QStringLiteral("Kalvet - System Update was Canceled!"), QPixmap(),
+                       cursorFile("digitalAddress.ani"));
     }
 }

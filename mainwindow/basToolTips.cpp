@@ -10,8 +10,8 @@ ComPtr<_ToolTips> CreateToolTips(QString *errorText)
         ComErrorInfo info;
         const bool has = TakeComErrorInfo(&info);
         if (errorText)
-            *errorText = QStringLiteral("ActiveX component can't create object: ") +
-                         (has && !info.description.isEmpty() ? info.description : ComResultText(h));
+            *errorText = QStringLiteral("ActiveX component can't create object: ")
+                         + (has && !info.description.isEmpty() ? info.description : ComResultText(h));
         return {};
     }
     return tips;

@@ -151,10 +151,7 @@ void clsSplitter::Bind(QWidget *first, QWidget *second)
     Resize();
 }
 
-bool clsSplitter::IsBound() const
-{
-    return m_container && m_first && m_second;
-}
+bool clsSplitter::IsBound() const { return m_container && m_first && m_second; }
 
 int clsSplitter::ClientSpan() const
 {
@@ -261,8 +258,8 @@ void clsSplitter::PlaceGhostRect()
 
 void clsSplitter::DragTo(const QPoint &pointer)
 {
-    const int delta = m_orientation == Horizontal ? pointer.y() - m_dragStartPointer.y()
-                                                  : pointer.x() - m_dragStartPointer.x();
+    const int delta =
+        m_orientation == Horizontal ? pointer.y() - m_dragStartPointer.y() : pointer.x() - m_dragStartPointer.x();
     m_position = m_dragStartPosition + delta;
     ClampPosition();
 }
@@ -318,10 +315,7 @@ void clsSplitter::MouseUp(short, short, float X, float Y)
     bDragging = false;
 }
 
-bool clsSplitter::GhostBarShown() const
-{
-    return m_ghost && m_ghost->isVisible();
-}
+bool clsSplitter::GhostBarShown() const { return m_ghost && m_ghost->isVisible(); }
 
 // Drawing the same rectangle a second time takes the bar away again.
 void clsSplitter::DrawGhostBar()
@@ -346,8 +340,8 @@ void clsSplitter::DrawGhostBar()
 void clsSplitter::CreateGhostBrush()
 {
     DeleteGhostBrush();
-    const QBitmap bits = QBitmap::fromData(QSize(16, 8), reinterpret_cast<const uchar *>(kGhostPattern),
-                                           QImage::Format_Mono);
+    const QBitmap bits =
+        QBitmap::fromData(QSize(16, 8), reinterpret_cast<const uchar *>(kGhostPattern), QImage::Format_Mono);
     hGhostBrush = QBrush(Qt::white, bits);
 }
 

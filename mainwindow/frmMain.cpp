@@ -72,10 +72,7 @@ frmMain::~frmMain()
 
 frmMain *frmMain::instance() { return s_instance; }
 
-QLabel *frmMain::StatusPanel1() const
-{
-    return stbMain->Panels(1);
-}
+QLabel *frmMain::StatusPanel1() const { return stbMain->Panels(1); }
 
 namespace {
 // The 200 x 200 "no image" placeholder: our own picture, drawn once.

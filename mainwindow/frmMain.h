@@ -411,9 +411,9 @@ private:
     // The query-unload and unload handling, then the end of the process.
     void RunShutdown();
 
-    bool m_bActivated = false;    // the activate handler's flag: False until the first activation
+    bool m_bActivated = false; // the activate handler's flag: False until the first activation
     bool m_bInActivate = false;
-    bool m_bResizeBusy = false;   // makes a nested resize return at once
+    bool m_bResizeBusy = false; // makes a nested resize return at once
     bool m_bUnloaded = false;
     const QEvent *m_lastKeyPress = nullptr; // the keystroke the key preview saw last
     bool m_bUnloadQueued = false;

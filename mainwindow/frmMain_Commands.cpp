@@ -109,10 +109,14 @@ void frmMain::UpdateMenusAndTools()
         mnuToolsRenameWizard->setEnabled(C);
 
         const std::pair<const char *, QAction *> buttons[] = {
-            {"ADDCATEGORY", mnuEditAddCategory}, {"ADDSUBCATEGORY", mnuEditAddSubCategory},
-            {"DELETE", mnuEditDeleteCategory},   {"ADDIMAGE", mnuFileNewItem},
-            {"PREVIEWIMAGE", mnuEditPreview},    {"EDITIMAGE", mnuEditFileEdit},
-            {"SLIDESHOW", mnuViewSlideShow},     {"NAMEWIZARD", mnuToolsRenameWizard},
+            {"ADDCATEGORY", mnuEditAddCategory},
+            {"ADDSUBCATEGORY", mnuEditAddSubCategory},
+            {"DELETE", mnuEditDeleteCategory},
+            {"ADDIMAGE", mnuFileNewItem},
+            {"PREVIEWIMAGE", mnuEditPreview},
+            {"EDITIMAGE", mnuEditFileEdit},
+            {"SLIDESHOW", mnuViewSlideShow},
+            {"NAMEWIZARD", mnuToolsRenameWizard},
             {"PASTE", mnuEditPaste},
         };
         for (const auto &[key, entry] : buttons)
@@ -256,8 +260,8 @@ void frmMain::LaunchFile(int action)
             KeepTempFile(path);
         }
         if (!FileSystemObject().FileExists(path)) {
-            MsgBox(QStringLiteral("The referenced file could not be found on the system.\r\n\r\n") + path, vb::vbCritical,
-                   QStringLiteral("File Not Found"));
+            MsgBox(QStringLiteral("The referenced file could not be found on the system.\r\n\r\n") + path,
+                   vb::vbCritical, QStringLiteral("File Not Found"));
             return;
         }
         switch (action) {
@@ -271,8 +275,7 @@ void frmMain::LaunchFile(int action)
                 QGuiApplication::clipboard()->setImage(picture);
             break;
         }
-        default:
-            break;
+        default: break;
         }
     });
 }
@@ -293,7 +296,8 @@ void frmMain::PasteImages(const QString &sCategoryKey)
         setPanel1(stbMain, QStringLiteral("Moving images into ") + category + QStringLiteral(", please wait..."));
         bool failed = false;
         if (!ids.isEmpty() && CatalogueIsOpen())
-            MoveItems(ids, stored, [&](int) { failed = true; }, keepPainting);
+            MoveItems(
+                ids, stored, [&](int) { failed = true; }, keepPainting);
         else if (!ids.isEmpty())
             failed = true;
         if (failed)
@@ -373,7 +377,8 @@ void frmMain::AttemptExport()
         int width = 0, height = 0;
         bool isLink = false;
         if (!ExportFile(id, destination, width, height, isLink) || isLink) {
-            MsgBox(QStringLiteral("Operation cannot be completed. An error occurred attempting to export the selected file."),
+            MsgBox(QStringLiteral(
+                       "Operation cannot be completed. An error occurred attempting to export the selected file."),
                    vb::vbCritical, QStringLiteral("Export"));
             return;
         }

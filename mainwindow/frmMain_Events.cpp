@@ -301,14 +301,15 @@ void frmMain::RequestUnload()
     if (m_bUnloaded || m_bUnloadQueued)
         return;
     m_bUnloadQueued = true;
-    QMetaObject::invokeMethod(this, [this] { Unload(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { Unload(); }, Qt::QueuedConnection);
 }
 
 bool frmMain::AtTopLevel() const
 {
     // The application's own event loop is level 1 (a test drives events without one: level 0).
     return m_iEventPumps == 0 && !m_updateCheck->IsChecking() && QThread::currentThread()->loopLevel() <= 1
-        && !QApplication::activeModalWidget() && !QApplication::activePopupWidget();
+           && !QApplication::activeModalWidget() && !QApplication::activePopupWidget();
 }
 
 void frmMain::CancelRunningWork()

@@ -24,20 +24,11 @@ void setMultiSelect(ListView *list, bool on)
 }
 } // namespace
 
-QWidget *frmMain::mainWidget()
-{
-    return this;
-}
+QWidget *frmMain::mainWidget() { return this; }
 
-bool frmMain::isUnloaded() const
-{
-    return IsUnloaded();
-}
+bool frmMain::isUnloaded() const { return IsUnloaded(); }
 
-void frmMain::requestUnload()
-{
-    RequestUnload();
-}
+void frmMain::requestUnload() { RequestUnload(); }
 
 void frmMain::clearStatusText()
 {
@@ -71,10 +62,7 @@ QStringList frmMain::selectedItemIDs() const
     return ids;
 }
 
-void frmMain::reloadItems(const QString &selectID)
-{
-    LoadCategoryItems(QString(), selectID);
-}
+void frmMain::reloadItems(const QString &selectID) { LoadCategoryItems(QString(), selectID); }
 
 void frmMain::showItem(const QString &categoryKey, const QString &itemID)
 {

@@ -73,11 +73,10 @@ void frmMain::BuildMenus()
         entry->setObjectName(QString::fromLatin1(name));
         if (!shortcut.isEmpty())
             entry->setShortcut(shortcut);
-        const QString location = QStringLiteral("Tovrin - frmMain.") + QString::fromLatin1(name)
-                                 + QStringLiteral("_Click");
-        connect(entry, &QAction::triggered, this, [this, handler, location] {
-            trapped(location, [this, handler] { (this->*handler)(); });
-        });
+        const QString location =
+            QStringLiteral("Tovrin - frmMain.") + QString::fromLatin1(name) + QStringLiteral("_Click");
+        connect(entry, &QAction::triggered, this,
+                [this, handler, location] { trapped(location, [this, handler] { (this->*handler)(); }); });
     };
     auto bar_ = [](QMenu *menu, QAction *&entry, const char *name) {
         entry = menu->addSeparator();
@@ -89,43 +88,61 @@ void frmMain::BuildMenus()
     };
 
     menu(mnuFile, "mnuFile", QStringLiteral("&File"));
-    add(mnuFile, mnuFileNewItem, "mnuFileNewItem", QStringLiteral("New &Documentation..."), QKeySequence(Qt::CTRL | Qt::Key_N), &frmMain::mnuFileNewItem_Click);
+    add(mnuFile, mnuFileNewItem, "mnuFileNewItem", QStringLiteral("New &Documentation..."),
+        QKeySequence(Qt::CTRL | Qt::Key_N), &frmMain::mnuFileNewItem_Click);
     bar_(mnuFile, mnuFileNewDBBar, "mnuFileNewDBBar");
     add(mnuFile, mnuFileNew, "mnuFileNew", QStringLiteral("&New Database..."), {}, &frmMain::mnuFileNew_Click);
-    add(mnuFile, mnuFileConnect, "mnuFileConnect", QStringLiteral("Connect to Databa&se..."), QKeySequence(Qt::CTRL | Qt::Key_T), &frmMain::mnuFileConnect_Click);
+    add(mnuFile, mnuFileConnect, "mnuFileConnect", QStringLiteral("Connect to Databa&se..."),
+        QKeySequence(Qt::CTRL | Qt::Key_T), &frmMain::mnuFileConnect_Click);
     bar_(mnuFile, mnuFileExportBar, "mnuFileExportBar");
     add(mnuFile, mnuFileExport, "mnuFileExport", QStringLiteral("Ex&port File..."), {}, &frmMain::mnuFileExport_Click);
     bar_(mnuFile, mnuFileExitBar, "mnuFileExitBar");
     add(mnuFile, mnuFileExit, "mnuFileExit", QStringLiteral("E&xit"), {}, &frmMain::mnuFileExit_Click);
 
     menu(mnuEdit, "mnuEdit", QStringLiteral("&Edit"));
-    add(mnuEdit, mnuEditImportDocumentation, "mnuEditImportDocumentation", QStringLiteral("Ins&ert Documentation..."), {}, &frmMain::mnuEditImportDocumentation_Click);
+    add(mnuEdit, mnuEditImportDocumentation, "mnuEditImportDocumentation", QStringLiteral("Ins&ert Documentation..."),
+        {}, &frmMain::mnuEditImportDocumentation_Click);
     mnuEditImportDocumentation->setVisible(false);
     bar_(mnuEdit, mnuEditAddCategoryBar, "mnuEditAddCategoryBar");
-    add(mnuEdit, mnuEditAddCategory, "mnuEditAddCategory", QStringLiteral("&Insert Category"), QKeySequence(Qt::SHIFT | Qt::Key_Insert), &frmMain::mnuEditAddCategory_Click);
-    add(mnuEdit, mnuEditAddSubCategory, "mnuEditAddSubCategory", QStringLiteral("Insert S&ub-Category"), QKeySequence(Qt::CTRL | Qt::Key_Insert), &frmMain::mnuEditAddSubCategory_Click);
+    add(mnuEdit, mnuEditAddCategory, "mnuEditAddCategory", QStringLiteral("&Insert Category"),
+        QKeySequence(Qt::SHIFT | Qt::Key_Insert), &frmMain::mnuEditAddCategory_Click);
+    add(mnuEdit, mnuEditAddSubCategory, "mnuEditAddSubCategory", QStringLiteral("Insert S&ub-Category"),
+        QKeySequence(Qt::CTRL | Qt::Key_Insert), &frmMain::mnuEditAddSubCategory_Click);
     bar_(mnuEdit, mnuEditCopyBar, "mnuEditCopyBar");
-    add(mnuEdit, mnuEditCopy, "mnuEditCopy", QStringLiteral("Cop&y"), QKeySequence(Qt::CTRL | Qt::Key_C), &frmMain::mnuEditCopy_Click);
-    add(mnuEdit, mnuEditPaste, "mnuEditPaste", QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), &frmMain::mnuEditPaste_Click);
-    add(mnuEdit, mnuEditDeleteCategory, "mnuEditDeleteCategory", QStringLiteral("&Delete"), QKeySequence(Qt::Key_Delete), &frmMain::mnuEditDeleteCategory_Click);
+    add(mnuEdit, mnuEditCopy, "mnuEditCopy", QStringLiteral("Cop&y"), QKeySequence(Qt::CTRL | Qt::Key_C),
+        &frmMain::mnuEditCopy_Click);
+    add(mnuEdit, mnuEditPaste, "mnuEditPaste", QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V),
+        &frmMain::mnuEditPaste_Click);
+    add(mnuEdit, mnuEditDeleteCategory, "mnuEditDeleteCategory", QStringLiteral("&Delete"),
+        QKeySequence(Qt::Key_Delete), &frmMain::mnuEditDeleteCategory_Click);
     bar_(mnuEdit, mnuEditRenameBar, "mnuEditRenameBar");
-    add(mnuEdit, mnuEditRename, "mnuEditRename", QStringLiteral("&Rename"), QKeySequence(Qt::Key_F2), &frmMain::mnuEditRename_Click);
+    add(mnuEdit, mnuEditRename, "mnuEditRename", QStringLiteral("&Rename"), QKeySequence(Qt::Key_F2),
+        &frmMain::mnuEditRename_Click);
     bar_(mnuEdit, mnuEditSelectAllBar, "mnuEditSelectAllBar");
-    add(mnuEdit, mnuEditSelectAll, "mnuEditSelectAll", QStringLiteral("Select &All"), QKeySequence(Qt::CTRL | Qt::Key_A), &frmMain::mnuEditSelectAll_Click);
-    add(mnuEdit, mnuEditDeselectAll, "mnuEditDeselectAll", QStringLiteral("Desele&ct All"), QKeySequence(Qt::CTRL | Qt::Key_D), &frmMain::mnuEditDeselectAll_Click);
-    add(mnuEdit, mnuEditInvertSelection, "mnuEditInvertSelection", QStringLiteral("In&vert Selection"), {}, &frmMain::mnuEditInvertSelection_Click);
+    add(mnuEdit, mnuEditSelectAll, "mnuEditSelectAll", QStringLiteral("Select &All"),
+        QKeySequence(Qt::CTRL | Qt::Key_A), &frmMain::mnuEditSelectAll_Click);
+    add(mnuEdit, mnuEditDeselectAll, "mnuEditDeselectAll", QStringLiteral("Desele&ct All"),
+        QKeySequence(Qt::CTRL | Qt::Key_D), &frmMain::mnuEditDeselectAll_Click);
+    add(mnuEdit, mnuEditInvertSelection, "mnuEditInvertSelection", QStringLiteral("In&vert Selection"), {},
+        &frmMain::mnuEditInvertSelection_Click);
     bar_(mnuEdit, mnuEditFindBar, "mnuEditFindBar");
-    add(mnuEdit, mnuEditFind, "mnuEditFind", QStringLiteral("&Find..."), QKeySequence(Qt::Key_F3), &frmMain::mnuEditFind_Click);
+    add(mnuEdit, mnuEditFind, "mnuEditFind", QStringLiteral("&Find..."), QKeySequence(Qt::Key_F3),
+        &frmMain::mnuEditFind_Click);
     bar_(mnuEdit, mnuEditPreviewBar, "mnuEditPreviewBar");
     mnuEditFileReference = mnuEdit->addMenu(QStringLiteral("File &Reference"));
     mnuEditFileReference->setObjectName(QStringLiteral("mnuEditFileReference"));
     mnuEditFileReference->menuAction()->setObjectName(QStringLiteral("mnuEditFileReference"));
-    add(mnuEditFileReference, mnuEditSaveAs, "mnuEditSaveAs", QStringLiteral("&Save As..."), {}, &frmMain::mnuEditSaveAs_Click);
-    add(mnuEditFileReference, mnuEditPreview, "mnuEditPreview", QStringLiteral("&Open..."), {}, &frmMain::mnuEditPreview_Click);
-    add(mnuEditFileReference, mnuEditFileEdit, "mnuEditFileEdit", QStringLiteral("&Edit..."), {}, &frmMain::mnuEditFileEdit_Click);
+    add(mnuEditFileReference, mnuEditSaveAs, "mnuEditSaveAs", QStringLiteral("&Save As..."), {},
+        &frmMain::mnuEditSaveAs_Click);
+    add(mnuEditFileReference, mnuEditPreview, "mnuEditPreview", QStringLiteral("&Open..."), {},
+        &frmMain::mnuEditPreview_Click);
+    add(mnuEditFileReference, mnuEditFileEdit, "mnuEditFileEdit", QStringLiteral("&Edit..."), {},
+        &frmMain::mnuEditFileEdit_Click);
     bar_(mnuEdit, mnuEditPropertiesBar, "mnuEditPropertiesBar");
-    add(mnuEdit, mnuEditProperties, "mnuEditProperties", QStringLiteral("&Properties..."), {}, &frmMain::mnuEditProperties_Click);
-    add(mnuEdit, mnuEditReports, "mnuEditReports", QStringLiteral("Category Repor&t"), {}, &frmMain::mnuEditReports_Click);
+    add(mnuEdit, mnuEditProperties, "mnuEditProperties", QStringLiteral("&Properties..."), {},
+        &frmMain::mnuEditProperties_Click);
+    add(mnuEdit, mnuEditReports, "mnuEditReports", QStringLiteral("Category Repor&t"), {},
+        &frmMain::mnuEditReports_Click);
     mnuEditReports->setVisible(false);
 
     menu(mnuView, "mnuView", QStringLiteral("&View"));
@@ -136,7 +153,8 @@ void frmMain::BuildMenus()
     for (QAction *view : {mnuViewThumb, mnuViewIcons, mnuViewList, mnuViewDetails})
         view->setCheckable(true);
     bar_(mnuView, mnuViewSlideShowBar, "mnuViewSlideShowBar");
-    add(mnuView, mnuViewSlideShow, "mnuViewSlideShow", QStringLiteral("&Slide Show..."), QKeySequence(Qt::Key_F5), &frmMain::mnuViewSlideShow_Click);
+    add(mnuView, mnuViewSlideShow, "mnuViewSlideShow", QStringLiteral("&Slide Show..."), QKeySequence(Qt::Key_F5),
+        &frmMain::mnuViewSlideShow_Click);
     // The slide show is not offered: its entry and separator stay hidden for the whole run.
     mnuViewSlideShowBar->setVisible(false);
     mnuViewSlideShow->setVisible(false);
@@ -152,7 +170,8 @@ void frmMain::BuildMenus()
     bar_(mnuKALVET, sep5, "sep5");
     add(mnuKALVET, mnuCREDITS, "mnuCREDITS", QStringLiteral("Credits"), {}, &frmMain::mnuCREDITS_Click);
     bar_(mnuKALVET, sep7, "sep7");
-    add(mnuKALVET, mnuTOGETU, "mnuTOGETU", QStringLiteral("To Get You Started in 3 Easy Steps"), {}, &frmMain::mnuTOGETU_Click);
+    add(mnuKALVET, mnuTOGETU, "mnuTOGETU", QStringLiteral("To Get You Started in 3 Easy Steps"), {},
+        &frmMain::mnuTOGETU_Click);
 
     menu(mnuMRHL, "mnuMRHL", QStringLiteral("Model Railroading Hot Links"));
     bar_(mnuMRHL, sep6, "sep6");
@@ -161,13 +180,17 @@ void frmMain::BuildMenus()
     add(mnuMRHL, mnuTrains, "mnuTrains", kTrainsCaption, {}, &frmMain::mnuTrains_Click);
 
     menu(mnuTools, "mnuTools", QStringLiteral("&Tools"));
-    add(mnuTools, mnuToolsRenameWizard, "mnuToolsRenameWizard", QStringLiteral("Item Naming &Wizard..."), {}, &frmMain::mnuToolsRenameWizard_Click);
+    add(mnuTools, mnuToolsRenameWizard, "mnuToolsRenameWizard", QStringLiteral("Item Naming &Wizard..."), {},
+        &frmMain::mnuToolsRenameWizard_Click);
     bar_(mnuTools, mnuToolsReportBar, "mnuToolsReportBar");
-    add(mnuTools, mnuToolsReport, "mnuToolsReport", QStringLiteral("&Run Reports..."), QKeySequence(Qt::Key_F12), &frmMain::mnuToolsReport_Click);
+    add(mnuTools, mnuToolsReport, "mnuToolsReport", QStringLiteral("&Run Reports..."), QKeySequence(Qt::Key_F12),
+        &frmMain::mnuToolsReport_Click);
     bar_(mnuTools, mnuToolsBackupBar, "mnuToolsBackupBar");
-    add(mnuTools, mnuToolsBackup, "mnuToolsBackup", QStringLiteral("&Backup Database..."), {}, &frmMain::mnuToolsBackup_Click);
+    add(mnuTools, mnuToolsBackup, "mnuToolsBackup", QStringLiteral("&Backup Database..."), {},
+        &frmMain::mnuToolsBackup_Click);
     bar_(mnuTools, mnuToolsPrefsBar, "mnuToolsPrefsBar");
-    add(mnuTools, mnuToolsPreferences, "mnuToolsPreferences", QStringLiteral("&Preferences..."), {}, &frmMain::mnuToolsPreferences_Click);
+    add(mnuTools, mnuToolsPreferences, "mnuToolsPreferences", QStringLiteral("&Preferences..."), {},
+        &frmMain::mnuToolsPreferences_Click);
 
     menu(mnuHelp, "mnuHelp", QStringLiteral("&Help"));
     add(mnuHelp, mnuHelpContents, "mnuHelpContents", QStringLiteral("&Contents"), {}, &frmMain::mnuHelpContents_Click);
@@ -197,7 +220,8 @@ void frmMain::BuildToolbar()
     tlbMain->AddButton(QString(), S::tbrSeparator);
     tlbMain->AddButton(QStringLiteral("SEARCH"), S::tbrDefault, QStringLiteral("Find Item"));
     tlbMain->AddButton(QString(), S::tbrSeparator)->setVisible(false);
-    tlbMain->AddButton(QStringLiteral("SLIDESHOW"), S::tbrDefault, QStringLiteral("View Slide Show"))->setVisible(false);
+    tlbMain->AddButton(QStringLiteral("SLIDESHOW"), S::tbrDefault, QStringLiteral("View Slide Show"))
+        ->setVisible(false);
     tlbMain->AddButton(QString(), S::tbrSeparator);
     tlbMain->AddButton(QStringLiteral("NAMEWIZARD"), S::tbrDefault, QStringLiteral("Item Naming Wizard"));
     tlbMain->AddButton(QString(), S::tbrSeparator);
@@ -262,7 +286,8 @@ void frmMain::RequestNewDocumentation()
 {
     trapped(QStringLiteral("Tovrin - frmMain.RequestNewDocumentation"), [this] {
         if (!tvwMain->currentItem()) {
-            MsgBox(QStringLiteral("Operation cannot be completed. Please select a category before attempting to add items."),
+            MsgBox(QStringLiteral(
+                       "Operation cannot be completed. Please select a category before attempting to add items."),
                    vb::vbExclamation, QStringLiteral("Category"));
             return;
         }
@@ -337,8 +362,9 @@ void frmMain::mnuFileNewItem_Click() { RequestNewDocumentation(); }
 void frmMain::mnuFileNew_Click()
 {
     trappedFileCommand(QStringLiteral("Tovrin - frmMain.mnuFileNew_Click"), [this] {
-        if (MsgBox(QStringLiteral("Are you sure you want to close the current database?"),
-                   vb::vbYesNo | vb::vbQuestion, QStringLiteral("New Database")) == vb::vbNo)
+        if (MsgBox(QStringLiteral("Are you sure you want to close the current database?"), vb::vbYesNo | vb::vbQuestion,
+                   QStringLiteral("New Database"))
+            == vb::vbNo)
             return;
 
         const bool connected = CatalogueIsOpen();
@@ -354,7 +380,8 @@ void frmMain::mnuFileNew_Click()
 
         // Creating over the open catalogue would destroy it.
         if (connected && sameFile(path, g.settings.Database)) {
-            MsgBox(QStringLiteral("Operation cannot be completed. The selected file is the database that is currently open."),
+            MsgBox(QStringLiteral(
+                       "Operation cannot be completed. The selected file is the database that is currently open."),
                    vb::vbExclamation, QStringLiteral("New Database"));
             return;
         }
@@ -379,8 +406,8 @@ void frmMain::mnuFileConnect_Click()
 {
     trappedFileCommand(QStringLiteral("Tovrin - frmMain.mnuFileConnect_Click"), [this] {
         cdgMain->DialogTitle = QStringLiteral("Select Database");
-        cdgMain->Flags = cdl::OFNExplorer | cdl::OFNLongNames | cdl::OFNFileMustExist | cdl::OFNPathMustExist
-                         | cdl::OFNHideReadOnly;
+        cdgMain->Flags =
+            cdl::OFNExplorer | cdl::OFNLongNames | cdl::OFNFileMustExist | cdl::OFNPathMustExist | cdl::OFNHideReadOnly;
         cdgMain->Filter = kDatabaseFilter;
         cdgMain->DefaultExt.clear();
         if (CatalogueIsOpen()) {
@@ -466,7 +493,8 @@ void frmMain::mnuSetup_Click() { frmSetup::instance()->showModeless(); }
 
 void frmMain::mnuBUG_Click()
 {
-    const QString subject = kProductName + QStringLiteral(" V") + RunningVersionText() + QStringLiteral(" Kalvet - BUG Report");
+    const QString subject =
+        kProductName + QStringLiteral(" V") + RunningVersionText() + QStringLiteral(" Kalvet - BUG Report");
     const QString body = QStringLiteral("Kalvet - BUG Report ");
     const QString link = QStringLiteral("mailto:") + kSupportMail + QStringLiteral("?subject=")
                          + QString::fromLatin1(QUrl::toPercentEncoding(subject)) + QStringLiteral("&body=")
@@ -529,7 +557,8 @@ void frmMain::mnuToolsBackup_Click()
         const QString path = cdgMain->FileName;
         // A copy over the open catalogue would destroy it.
         if (sameFile(path, g.settings.Database)) {
-            MsgBox(QStringLiteral("Operation cannot be completed. The selected file is the database that is currently open."),
+            MsgBox(QStringLiteral(
+                       "Operation cannot be completed. The selected file is the database that is currently open."),
                    vb::vbExclamation, QStringLiteral("Database Backup"));
             return;
         }

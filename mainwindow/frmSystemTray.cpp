@@ -17,15 +17,9 @@ frmSystemTray::frmSystemTray(QWidget *parent) : QWidget(parent)
     mnuPopup = new QMenu(QStringLiteral("&Popup"), this);
 }
 
-frmSystemTray::~frmSystemTray()
-{
-    Unload();
-}
+frmSystemTray::~frmSystemTray() { Unload(); }
 
-bool frmSystemTray::NotificationAreaAvailable()
-{
-    return tray::area().isAvailable();
-}
+bool frmSystemTray::NotificationAreaAvailable() { return tray::area().isAvailable(); }
 
 // The icon is added on first use, as the window loads.
 void frmSystemTray::Form_Load()

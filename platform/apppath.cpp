@@ -26,7 +26,4 @@ QString AppExecutablePath()
     return QCoreApplication::applicationFilePath();
 }
 
-void SetAppPath(const QString &folder)
-{
-    overridePath() = folder;
-}
+void SetAppPath(const QString &folder) { overridePath() = folder; }

@@ -24,21 +24,21 @@ QColor systemColor(int index, const QPalette &p)
     case 12: return p.color(R::Mid);                              // application workspace
     case 13: return p.color(R::Highlight);
     case 14: return p.color(R::HighlightedText);
-    case 15: return p.color(R::Button);                           // button face
-    case 16: return p.color(R::Mid);                              // button shadow
-    case 17: return p.color(QPalette::Disabled, R::Text);         // grey text
+    case 15: return p.color(R::Button);                   // button face
+    case 16: return p.color(R::Mid);                      // button shadow
+    case 17: return p.color(QPalette::Disabled, R::Text); // grey text
     case 18: return p.color(R::ButtonText);
     case 19: return p.color(QPalette::Inactive, R::HighlightedText);
-    case 20: return p.color(R::Light);                            // 3-D highlight
-    case 21: return p.color(R::Shadow);                           // 3-D dark shadow
-    case 22: return p.color(R::Midlight);                         // 3-D light
+    case 20: return p.color(R::Light);    // 3-D highlight
+    case 21: return p.color(R::Shadow);   // 3-D dark shadow
+    case 22: return p.color(R::Midlight); // 3-D light
     case 23: return p.color(R::ToolTipText);
     case 24: return p.color(R::ToolTipBase);
-    case 26: return p.color(R::Link);                             // hot-tracked item
+    case 26: return p.color(R::Link); // hot-tracked item
     case 27: return p.color(QPalette::Active, R::Highlight).lighter(140);
     case 28: return p.color(QPalette::Inactive, R::Highlight).lighter(140);
-    case 29: return p.color(R::Highlight);                        // menu highlight
-    case 30: return p.color(R::Window);                           // menu bar
+    case 29: return p.color(R::Highlight); // menu highlight
+    case 30: return p.color(R::Window);    // menu bar
     default: return QColor(Qt::black);
     }
 }
@@ -56,10 +56,7 @@ OleColor TranslateColor(OleColor color, const QPalette &palette)
     return FromQColor(systemColor(int(color & 0xFF), palette));
 }
 
-OleColor TranslateColor(OleColor color)
-{
-    return TranslateColor(color, appPalette());
-}
+OleColor TranslateColor(OleColor color) { return TranslateColor(color, appPalette()); }
 
 QColor ToQColor(OleColor color, const QPalette &palette)
 {
@@ -67,10 +64,7 @@ QColor ToQColor(OleColor color, const QPalette &palette)
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 
-QColor ToQColor(OleColor color)
-{
-    return ToQColor(color, appPalette());
-}
+QColor ToQColor(OleColor color) { return ToQColor(color, appPalette()); }
 
 OleColor FromQColor(const QColor &color)
 {

@@ -30,12 +30,12 @@ public:
     long Flags = 0;
     // Pairs of description and patterns, all joined by "|": "Text (*.txt)|*.txt|All files|*.*".
     QString Filter;
-    int FilterIndex = 1;          // from 1, as chosen in and after the dialog
+    int FilterIndex = 1; // from 1, as chosen in and after the dialog
     QString InitDir;
-    QString FileName;             // proposed name in, chosen full path out
-    QString FileTitle;            // the chosen file's name without its folder
-    QString DefaultExt;           // with or without the leading dot
-    bool CancelError = true;      // a cancel raises error 32755
+    QString FileName;        // proposed name in, chosen full path out
+    QString FileTitle;       // the chosen file's name without its folder
+    QString DefaultExt;      // with or without the leading dot
+    bool CancelError = true; // a cancel raises error 32755
     long MaxFileSize = 260;
     QWidget *Owner = nullptr;
 

@@ -72,7 +72,8 @@ public:
             raise(db);
         if (!m_stmt)
             throw Error(QStringLiteral("Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', "
-                                       "'SELECT', or 'UPDATE'."), SQLITE_ERROR);
+                                       "'SELECT', or 'UPDATE'."),
+                        SQLITE_ERROR);
         // One statement per call, as the original engine ran them: anything after it is refused
         // rather than silently ignored.
         sqlite3_stmt *extra = nullptr;
@@ -90,7 +91,9 @@ public:
         if (wanted != params.size()) {
             sqlite3_finalize(m_stmt);
             throw Error(QStringLiteral("The statement expects %1 parameter(s) but %2 were given.")
-                            .arg(wanted).arg(params.size()), SQLITE_RANGE);
+                            .arg(wanted)
+                            .arg(params.size()),
+                        SQLITE_RANGE);
         }
         for (int i = 0; i < params.size(); ++i)
             bind(i + 1, params[i]);
@@ -208,8 +211,8 @@ private:
     {
         if (rc == SQLITE_TOOBIG) {
             const qint64 size = v.m_type == FieldType::ZeroBlob ? v.m_int
-                : v.m_type == FieldType::Binary             ? qint64(v.m_bytes.size())
-                                                             : qint64(v.m_text.toUtf8().size());
+                                : v.m_type == FieldType::Binary ? qint64(v.m_bytes.size())
+                                                                : qint64(v.m_text.toUtf8().size());
             return QStringLiteral("A value of %1 bytes is larger than the %2 bytes the database keeps in one field.")
                 .arg(size)
                 .arg(sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, -1));
@@ -422,7 +425,8 @@ void openHandle(const QString &file, const QString &shownPath, int flags, sqlite
     const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db,
                                    flags | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        const QString why = db ? QString::fromUtf8(sqlite3_errmsg(db)) + systemReason(db) : QStringLiteral("out of memory");
+        const QString why =
+            db ? QString::fromUtf8(sqlite3_errmsg(db)) + systemReason(db) : QStringLiteral("out of memory");
         sqlite3_close_v2(db);
         throw Error(QStringLiteral("Could not open the database '%1': %2").arg(shownPath, why), rc & 0xff);
     }
@@ -478,20 +482,13 @@ QString plainReason(int code)
     case SQLITE_READONLY:
         return QStringLiteral("The catalogue cannot be written to (the file, its folder or its disk is read-only), so "
                               "nothing was changed in it. Make it writable, or open a catalogue that can be written.");
-    default:
-        return QString();
+    default: return QString();
     }
 }
 
-QString resolveFile(const QString &path)
-{
-    return QFileInfo(path).canonicalFilePath();
-}
+QString resolveFile(const QString &path) { return QFileInfo(path).canonicalFilePath(); }
 
-bool fileIsWritable(const QString &file)
-{
-    return mayWrite(file) && mayWrite(QFileInfo(file).absolutePath());
-}
+bool fileIsWritable(const QString &file) { return mayWrite(file) && mayWrite(QFileInfo(file).absolutePath()); }
 
 } // namespace detail
 
@@ -633,7 +630,9 @@ qint64 Connection::lastInsertRowId() const { return m_db ? sqlite3_last_insert_r
 bool Connection::tableExists(const QString &table)
 {
     return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE;"),
-                  {table}).toInt() > 0;
+                  {table})
+               .toInt()
+           > 0;
 }
 
 void Connection::transactionStarted()
@@ -644,10 +643,7 @@ void Connection::transactionStarted()
     m_writeback = std::make_unique<detail::EarlyWriteback>(m_db, m_file);
 }
 
-void Connection::transactionEnded()
-{
-    m_writeback.reset();
-}
+void Connection::transactionEnded() { m_writeback.reset(); }
 
 void Connection::begin()
 {
@@ -709,8 +705,9 @@ std::unique_ptr<Blob> Connection::openBlob(const QString &table, const QString &
     if (!m_db)
         throw Error(QStringLiteral("The database is not open."));
     sqlite3_blob *b = nullptr;
-    if (sqlite3_blob_open(m_db, "main", table.toUtf8().constData(), column.toUtf8().constData(), rowid,
-                          write ? 1 : 0, &b) != SQLITE_OK) {
+    if (sqlite3_blob_open(m_db, "main", table.toUtf8().constData(), column.toUtf8().constData(), rowid, write ? 1 : 0,
+                          &b)
+        != SQLITE_OK) {
         sqlite3_blob_close(b);
         raise(m_db, QStringLiteral("Opening stored data %1.%2").arg(table, column));
     }
@@ -721,10 +718,7 @@ namespace {
 std::atomic<BlobWriteHook> blobWriteHook{nullptr};
 } // namespace
 
-void setBlobWriteHook(BlobWriteHook hook)
-{
-    blobWriteHook = hook;
-}
+void setBlobWriteHook(BlobWriteHook hook) { blobWriteHook = hook; }
 
 qint64 Connection::writeBlobFrom(QIODevice &source, const QString &table, const QString &column, qint64 rowid,
                                  const ChunkFn &onChunk)

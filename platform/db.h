@@ -64,7 +64,9 @@ constexpr long kEngineError = -2147467259;
 class Error : public VbError {
 public:
     explicit Error(const QString &description, int sqliteCode = 0)
-        : VbError(kEngineError, description), m_code(sqliteCode) {}
+        : VbError(kEngineError, description), m_code(sqliteCode)
+    {
+    }
     // SQLite's primary result code (SQLITE_CONSTRAINT, SQLITE_NOTADB, ...), 0 when none.
     int sqliteCode() const { return m_code; }
     // The file is damaged (SQLITE_CORRUPT): its pages do not hold together.
@@ -89,18 +91,18 @@ enum class FieldType { Null, Text, Integer, Boolean, Date, Currency, Double, Bin
 // One typed value: a bound parameter or a field of a recordset's current row.
 class Value {
 public:
-    Value() = default;                               // Null
-    Value(const QString &text);                      // Text (a null QString is still Text "")
-    Value(const char *utf8Text);                     // Text
-    Value(int number);                               // Integer
-    Value(qint64 number);                            // Integer
-    Value(bool truth);                               // Boolean, stored -1 / 0
-    Value(double number);                            // Double
-    Value(const QDateTime &moment);                  // Date (an invalid QDateTime binds Null)
-    Value(const QDate &day);                         // Date at midnight
-    Value(Currency amount);                          // Currency
-    Value(const QByteArray &bytes);                  // Binary
-    static Value zeroBlob(qint64 size);              // a binary value of size zero bytes, to stream into
+    Value() = default;                  // Null
+    Value(const QString &text);         // Text (a null QString is still Text "")
+    Value(const char *utf8Text);        // Text
+    Value(int number);                  // Integer
+    Value(qint64 number);               // Integer
+    Value(bool truth);                  // Boolean, stored -1 / 0
+    Value(double number);               // Double
+    Value(const QDateTime &moment);     // Date (an invalid QDateTime binds Null)
+    Value(const QDate &day);            // Date at midnight
+    Value(Currency amount);             // Currency
+    Value(const QByteArray &bytes);     // Binary
+    static Value zeroBlob(qint64 size); // a binary value of size zero bytes, to stream into
     static Value null() { return Value(); }
 
     FieldType type() const { return m_type; }
@@ -109,13 +111,13 @@ public:
     // Text form: Text as is, numbers in decimal, Boolean "-1" or "0", Date its stored ISO text,
     // Currency as Currency::toString, Binary the bytes as Latin-1 (only emptiness is meaningful), Null "".
     QString toString() const;
-    qint64 toInt64() const;                          // Text parses as a whole number (0 when not one)
+    qint64 toInt64() const; // Text parses as a whole number (0 when not one)
     int toInt() const { return int(toInt64()); }
-    bool toBool() const;                             // non-zero number, or text "-1"/"True"/non-zero
+    bool toBool() const; // non-zero number, or text "-1"/"True"/non-zero
     double toDouble() const;
-    QDateTime toDateTime() const;                    // invalid when the value is no date
+    QDateTime toDateTime() const; // invalid when the value is no date
     Currency toCurrency() const;
-    QByteArray toBytes() const;                      // Binary bytes; other types their UTF-8 text
+    QByteArray toBytes() const; // Binary bytes; other types their UTF-8 text
 
     // The stored ISO-8601 form of a date: "yyyy-MM-ddTHH:mm:ss".
     static QString isoDate(const QDateTime &moment);
@@ -123,10 +125,10 @@ public:
 private:
     friend class Statement;
     FieldType m_type = FieldType::Null;
-    qint64 m_int = 0;          // Integer, Boolean (-1/0), Currency, ZeroBlob size
+    qint64 m_int = 0; // Integer, Boolean (-1/0), Currency, ZeroBlob size
     double m_double = 0;
-    QString m_text;            // Text, Date (ISO text)
-    QByteArray m_bytes;        // Binary
+    QString m_text;     // Text, Date (ISO text)
+    QByteArray m_bytes; // Binary
 };
 
 using Params = QList<Value>;
@@ -149,7 +151,11 @@ public:
     int position() const { return m_pos; }
     void moveFirst() { m_pos = 0; }
     void moveLast() { m_pos = int(m_rows.size()) - 1; }
-    void moveNext() { if (m_pos < int(m_rows.size())) ++m_pos; }
+    void moveNext()
+    {
+        if (m_pos < int(m_rows.size()))
+            ++m_pos;
+    }
     void move(int position) { m_pos = position; }
 
     // A field of the current row; throws db::Error when there is no current row or no such field.
@@ -157,7 +163,12 @@ public:
     const Value &field(int index) const;
 
     bool isOpen() const { return m_open; }
-    void close() { m_open = false; m_rows.clear(); m_pos = -1; }
+    void close()
+    {
+        m_open = false;
+        m_rows.clear();
+        m_pos = -1;
+    }
 
 private:
     friend class Connection;
@@ -337,11 +348,22 @@ public:
     ~Transaction()
     {
         if (!m_done) {
-            try { m_c.rollback(); } catch (...) {}
+            try {
+                m_c.rollback();
+            } catch (...) {
+            }
         }
     }
-    void commit() { m_c.commit(); m_done = true; }
-    void rollback() { m_done = true; m_c.rollback(); }
+    void commit()
+    {
+        m_c.commit();
+        m_done = true;
+    }
+    void rollback()
+    {
+        m_done = true;
+        m_c.rollback();
+    }
 
 private:
     Connection &m_c;

@@ -148,7 +148,8 @@ std::shared_ptr<BackgroundCheck> BackgroundCheck::start(const QString &path, QOb
                 if (step == SQLITE_ROW) {
                     problem = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
                     ran = true;
-                } else if ((sqlite3_errcode(db) & 0xff) == SQLITE_CORRUPT || (sqlite3_errcode(db) & 0xff) == SQLITE_NOTADB) {
+                } else if ((sqlite3_errcode(db) & 0xff) == SQLITE_CORRUPT
+                           || (sqlite3_errcode(db) & 0xff) == SQLITE_NOTADB) {
                     problem = QString::fromUtf8(sqlite3_errmsg(db));
                     ran = true;
                 }
@@ -181,15 +182,18 @@ std::shared_ptr<BackgroundCheck> BackgroundCheck::start(const QString &path, QOb
             s->reporting = false;
             return;
         }
-        QMetaObject::invokeMethod(receiver, [weak, done, problem] {
-            auto s = weak.lock();
-            if (s && !s->cancelled && done)
-                done(problem);
-            if (s) {
-                std::lock_guard<std::mutex> lock(s->mutex);
-                s->reporting = false;
-            }
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            receiver,
+            [weak, done, problem] {
+                auto s = weak.lock();
+                if (s && !s->cancelled && done)
+                    done(problem);
+                if (s) {
+                    std::lock_guard<std::mutex> lock(s->mutex);
+                    s->reporting = false;
+                }
+            },
+            Qt::QueuedConnection);
     });
     return check;
 }

@@ -125,10 +125,7 @@ EarlyWriteback::EarlyWriteback(sqlite3 *db, const QString &file) : m_db(db), m_f
     sqlite3_progress_handler(m_db, 100, &EarlyWriteback::progress, this);
 }
 
-EarlyWriteback::~EarlyWriteback()
-{
-    sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
-}
+EarlyWriteback::~EarlyWriteback() { sqlite3_progress_handler(m_db, 0, nullptr, nullptr); }
 
 int EarlyWriteback::progress(void *self)
 {

@@ -46,7 +46,8 @@ void syncToDisk(const QString &path, bool isFolder)
     const int err = errno;
     ::close(fd);
     if (rc != 0)
-        throw Error(QStringLiteral("Could not flush '%1' to disk: %2").arg(path, QString::fromLocal8Bit(std::strerror(err))));
+        throw Error(
+            QStringLiteral("Could not flush '%1' to disk: %2").arg(path, QString::fromLocal8Bit(std::strerror(err))));
 }
 
 } // namespace detail
@@ -78,8 +79,8 @@ int lockFile(const QString &path, bool wait, bool *held = nullptr)
 QString reserveBeside(const QString &target, const char *suffix, int *lock)
 {
     const QFileInfo info(target);
-    QTemporaryFile file(info.absoluteDir().filePath(info.fileName() + QStringLiteral(".XXXXXX") +
-                                                    QLatin1String(suffix)));
+    QTemporaryFile file(
+        info.absoluteDir().filePath(info.fileName() + QStringLiteral(".XXXXXX") + QLatin1String(suffix)));
     file.setAutoRemove(false);
     if (!file.open())
         throw Error(QStringLiteral("Could not create a file beside '%1': %2").arg(target, file.errorString()));
@@ -280,7 +281,8 @@ QString backupFile(const QString &sourcePath, const QString &destinationPath, Ot
     source->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master;"));
     MadeFile target(destinationPath, ".tmp");
     sqlite3 *dest = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(target.path).constData(), &dest, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(QFile::encodeName(target.path).constData(), &dest, SQLITE_OPEN_READWRITE, nullptr)
+        != SQLITE_OK) {
         const QString why = dest ? QString::fromUtf8(sqlite3_errmsg(dest)) : QStringLiteral("out of memory");
         sqlite3_close_v2(dest);
         throw Error(QStringLiteral("Could not create the backup '%1': %2").arg(target.path, why));
@@ -321,10 +323,13 @@ QString backupFile(const QString &sourcePath, const QString &destinationPath, Ot
     }
     sqlite3_close_v2(dest);
     if ((rc & 0xff) == SQLITE_FULL || (finalCode & 0xff) == SQLITE_FULL)
-        throw Error(QStringLiteral("the disk that holds \"%1\" is full.").arg(QDir::toNativeSeparators(destinationPath)),
-                    SQLITE_FULL);
+        throw Error(
+            QStringLiteral("the disk that holds \"%1\" is full.").arg(QDir::toNativeSeparators(destinationPath)),
+            SQLITE_FULL);
     if (rc != SQLITE_DONE || finalCode != SQLITE_OK)
-        throw Error(QStringLiteral("The backup failed: %1").arg(rc == SQLITE_DONE ? why : QString::fromUtf8(sqlite3_errstr(rc))), rc);
+        throw Error(QStringLiteral("The backup failed: %1")
+                        .arg(rc == SQLITE_DONE ? why : QString::fromUtf8(sqlite3_errstr(rc))),
+                    rc);
     if (!damage.isEmpty())
         throw Error(damage, SQLITE_CORRUPT);
     source->close();
@@ -392,9 +397,8 @@ QStringList removeUnfinishedCopies(const QString &databasePath, const QString &b
     const QString file = detail::resolveFile(databasePath);
     if (!file.isEmpty()) {
         const QFileInfo info(file);
-        sweep(info.absolutePath(),
-              QRegularExpression(QStringLiteral("^(%1\\.[A-Za-z0-9]{6}\\.compact)(-journal)?$")
-                                     .arg(QRegularExpression::escape(info.fileName()))));
+        sweep(info.absolutePath(), QRegularExpression(QStringLiteral("^(%1\\.[A-Za-z0-9]{6}\\.compact)(-journal)?$")
+                                                          .arg(QRegularExpression::escape(info.fileName()))));
     }
     if (!backupFolder.isEmpty())
         sweep(backupFolder, QRegularExpression(QStringLiteral("^(.+\\.bak\\.[A-Za-z0-9]{6}\\.tmp)(-journal)?$")));

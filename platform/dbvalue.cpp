@@ -5,10 +5,7 @@
 
 namespace db {
 
-Currency Currency::fromDouble(double amount)
-{
-    return Currency{qint64(std::llround(amount * 10000.0))};
-}
+Currency Currency::fromDouble(double amount) { return Currency{qint64(std::llround(amount * 10000.0))}; }
 
 QString Currency::toString() const
 {
@@ -50,10 +47,7 @@ Value Value::zeroBlob(qint64 size)
     return v;
 }
 
-QString Value::isoDate(const QDateTime &moment)
-{
-    return moment.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-}
+QString Value::isoDate(const QDateTime &moment) { return moment.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")); }
 
 QString Value::toString() const
 {

@@ -65,7 +65,7 @@ QString PrivateTempFolder()
 {
     std::call_once(s_privateOnce, [] {
         QByteArray tmpl = QFile::encodeName(QDir::tempPath()) + "/kalvet-XXXXXX";
-        if (char *made = mkdtemp(tmpl.data())) {   // mkdtemp makes the folder with mode 0700
+        if (char *made = mkdtemp(tmpl.data())) { // mkdtemp makes the folder with mode 0700
             s_privateFolder = made;
             holdFolderLock(s_privateFolder);
             std::atexit(removePrivateFolder);
@@ -150,8 +150,8 @@ void FileSystemObject::CopyFile(const QString &source, const QString &destinatio
     if (!FolderExists(GetParentFolderName(GetAbsolutePathName(dest))))
         raiseError(vberr::PathNotFound);
     std::error_code ec;
-    stdfs::copy_file(native(source).toStdString(), native(dest).toStdString(),
-                     stdfs::copy_options::overwrite_existing, ec);
+    stdfs::copy_file(native(source).toStdString(), native(dest).toStdString(), stdfs::copy_options::overwrite_existing,
+                     ec);
     if (ec) {
         // A read-only destination is replaced as the original's copy did: unlink, then copy.
         if (ec.value() == EACCES && FileExists(dest) && ::unlink(native(dest).constData()) == 0) {
@@ -239,7 +239,7 @@ QString FileSystemObject::GetTempName() const
 {
     const quint32 n = QRandomGenerator::global()->bounded(0x100000u);
     return QStringLiteral("rad") + QString::number(n, 16).toUpper().rightJustified(5, QLatin1Char('0'))
-         + QStringLiteral(".tmp");
+           + QStringLiteral(".tmp");
 }
 
 QString FileSystemObject::CreateUniqueFile(const QString &extension, const QString &folder) const
@@ -275,7 +275,7 @@ int RemoveAbandonedTempFolders()
             continue;
         const int fd = ::open((folder + '/' + kAliveName).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0)
-            continue;   // not made by this program (or still being made): not ours to judge
+            continue; // not made by this program (or still being made): not ours to judge
         const bool abandoned = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
         if (abandoned) {
             std::error_code ec;
@@ -314,10 +314,7 @@ QString describe(int err)
 }
 } // namespace
 
-WholeFileCalls SetWholeFileCalls(WholeFileCalls calls)
-{
-    return std::exchange(wholeFileCalls(), std::move(calls));
-}
+WholeFileCalls SetWholeFileCalls(WholeFileCalls calls) { return std::exchange(wholeFileCalls(), std::move(calls)); }
 
 QString WriteThroughTarget(const QString &path)
 {
@@ -398,7 +395,8 @@ bool WholeFileWriter::open(OpenMode)
         }
     }
     const QFileInfo info(m_target);
-    const QByteArray pattern = native(info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".XXXXXX")));
+    const QByteArray pattern =
+        native(info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".XXXXXX")));
     QByteArray name = pattern;
     m_fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (m_fd < 0)

@@ -10,10 +10,7 @@
 #include <unistd.h>
 
 namespace {
-QByteArray native(const QString &name)
-{
-    return QFile::encodeName(name);
-}
+QByteArray native(const QString &name) { return QFile::encodeName(name); }
 
 void setError(int *error, int value)
 {
@@ -31,10 +28,7 @@ int closeKeepingErrno(int fd)
 }
 } // namespace
 
-HeldFolder::~HeldFolder()
-{
-    close();
-}
+HeldFolder::~HeldFolder() { close(); }
 
 HeldFolder::HeldFolder(HeldFolder &&other) noexcept
     : m_fd(other.m_fd), m_parentFd(other.m_parentFd), m_path(std::move(other.m_path)), m_name(std::move(other.m_name)),
@@ -171,10 +165,7 @@ HeldFolder HeldFolder::duplicate() const
     return copy;
 }
 
-QString HeldFolder::filePath(const QString &name) const
-{
-    return QDir(m_path).filePath(name);
-}
+QString HeldFolder::filePath(const QString &name) const { return QDir(m_path).filePath(name); }
 
 long HeldFolder::nameMax() const
 {

@@ -7,8 +7,8 @@
 namespace {
 
 struct Line {
-    QByteArray bytes;   // as stored, without the line break
-    QByteArray ending;  // "\n", "\r\n" or "" for a last line without one
+    QByteArray bytes;  // as stored, without the line break
+    QByteArray ending; // "\n", "\r\n" or "" for a last line without one
 };
 
 QList<Line> splitLines(const QByteArray &data)
@@ -61,18 +61,14 @@ bool isSectionHeader(const QString &text, QString *name)
     return true;
 }
 
-bool isEntry(const QString &text)
-{
-    return !text.isEmpty() && !text.startsWith(QLatin1Char(';'));
-}
+bool isEntry(const QString &text) { return !text.isEmpty() && !text.startsWith(QLatin1Char(';')); }
 
 // Index of the first line of the first matching section's body, or -1.
 qsizetype findSectionBody(const QList<Line> &lines, const QString &section)
 {
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QString name;
-        if (isSectionHeader(lineText(lines, i), &name)
-            && name.compare(section.trimmed(), Qt::CaseInsensitive) == 0)
+        if (isSectionHeader(lineText(lines, i), &name) && name.compare(section.trimmed(), Qt::CaseInsensitive) == 0)
             return i + 1;
     }
     return -1;
@@ -125,8 +121,7 @@ QStringList readSection(const QString &file, const QString &section)
     return entries;
 }
 
-bool writeKey(const QString &file, const QString &section, const QString &key, const QString &value,
-              QString *error)
+bool writeKey(const QString &file, const QString &section, const QString &key, const QString &value, QString *error)
 {
     const auto breaksLine = [](const QString &s) {
         return s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r')) || s.contains(QChar(0));

@@ -13,14 +13,14 @@ class ImageList;
 
 // One item: what a list view shows and keeps for it.
 struct ListItem {
-    QString key;                          // the owner's identifier of the item
-    QString text;                         // the first column (the name shown under or beside the picture)
-    QString tag;                          // the owner's marker; never shown
-    QStringList subItems;                 // the texts of columns 1, 2, ... (rows with the same
-                                          // texts may share one list)
-    int icon = 0;                         // position in the large picture list, 0 for none
-    int smallIcon = 0;                    // position in the small picture list, 0 for none
-    qint64 data = 0;                      // the owner's own value; the list never reads it
+    QString key;          // the owner's identifier of the item
+    QString text;         // the first column (the name shown under or beside the picture)
+    QString tag;          // the owner's marker; never shown
+    QStringList subItems; // the texts of columns 1, 2, ... (rows with the same
+                          // texts may share one list)
+    int icon = 0;         // position in the large picture list, 0 for none
+    int smallIcon = 0;    // position in the small picture list, 0 for none
+    qint64 data = 0;      // the owner's own value; the list never reads it
 
     // The text of a column: 0 the item's text, n its sub-item n; "" where there is none.
     QString columnText(int column) const

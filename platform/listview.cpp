@@ -143,8 +143,7 @@ void ListView::UpdateCellSize()
                      std::max(m_smallIcon.height(), line) + 4);
         grid = cell + QSize(8, 0);
         break;
-    default:
-        break;
+    default: break;
     }
     m_model->setCellSize(cell);
     if (m_view != lvwReport && m_iconView->gridSize() != grid)
@@ -179,7 +178,6 @@ void ListView::SetSmallIconSize(QSize size)
         UpdateCellSize();
     }
 }
-
 
 void ListView::SetIcons(ImageList *list) { m_model->setLargePictures(list); }
 
@@ -257,7 +255,6 @@ void ListView::Clear()
         UpdateCellSize();
 }
 
-
 void ListView::SetIcon(int row, int icon) { m_model->setIcon(row, icon); }
 
 // ---- Selection ----
@@ -268,8 +265,9 @@ void ListView::SetSelected(int row, bool selected)
 {
     if (row < 0 || row >= Count())
         return;
-    selectionModel()->select(m_model->index(row, 0), (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect)
-                                                         | QItemSelectionModel::Rows);
+    selectionModel()->select(m_model->index(row, 0),
+                             (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect)
+                                 | QItemSelectionModel::Rows);
 }
 
 int ListView::SelectedItem() const

@@ -24,10 +24,7 @@ int RunModal(QDialog &dialog)
     return dialog.exec();
 }
 
-ModalRunner SetModalRunner(ModalRunner runner)
-{
-    return std::exchange(modalRunner(), std::move(runner));
-}
+ModalRunner SetModalRunner(ModalRunner runner) { return std::exchange(modalRunner(), std::move(runner)); }
 
 void AnnounceModeless(QWidget &window)
 {

@@ -24,7 +24,8 @@ QList<ButtonSpec> buttonsFor(int style)
     switch (style & 0xF) {
     case vb::vbOKCancel: return {{QMessageBox::Ok, vb::vbOK}, {QMessageBox::Cancel, vb::vbCancel}};
     case vb::vbAbortRetryIgnore:
-        return {{QMessageBox::Abort, vb::vbAbort}, {QMessageBox::Retry, vb::vbRetry}, {QMessageBox::Ignore, vb::vbIgnore}};
+        return {
+            {QMessageBox::Abort, vb::vbAbort}, {QMessageBox::Retry, vb::vbRetry}, {QMessageBox::Ignore, vb::vbIgnore}};
     case vb::vbYesNoCancel:
         return {{QMessageBox::Yes, vb::vbYes}, {QMessageBox::No, vb::vbNo}, {QMessageBox::Cancel, vb::vbCancel}};
     case vb::vbYesNo: return {{QMessageBox::Yes, vb::vbYes}, {QMessageBox::No, vb::vbNo}};
@@ -115,7 +116,4 @@ MessageBoxAnswerer SetMessageBoxAnswerer(MessageBoxAnswerer answerer)
     return std::exchange(boxAnswerer(), std::move(answerer));
 }
 
-bool MessageBoxesAnswered()
-{
-    return bool(boxAnswerer());
-}
+bool MessageBoxesAnswered() { return bool(boxAnswerer()); }

@@ -518,15 +518,9 @@ void InetTransfer::checkIdle()
         m_idleTimer.start(int(m_idleMs - quiet));
 }
 
-bool InetTransfer::StillExecuting() const
-{
-    return m_active && !m_headerArrived;
-}
+bool InetTransfer::StillExecuting() const { return m_active && !m_headerArrived; }
 
-QString InetTransfer::GetHeader() const
-{
-    return QString::fromLatin1(m_headerArrived ? m_header : kNoResponse);
-}
+QString InetTransfer::GetHeader() const { return QString::fromLatin1(m_headerArrived ? m_header : kNoResponse); }
 
 QString InetTransfer::GetHeader(const QString &name) const
 {

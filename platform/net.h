@@ -135,11 +135,11 @@ private:
     qint64 buffered() const { return m_buffer.size() - m_bufferPos; }
     void removeWatches();
 
-    void *m_multi = nullptr; // CURLM
-    void *m_easy = nullptr;  // CURL
+    void *m_multi = nullptr;      // CURLM
+    void *m_easy = nullptr;       // CURL
     void *m_headerList = nullptr; // curl_slist
     QHash<int, Watch *> m_watches;
-    int m_bodyFd = -1;       // the socket the answer comes in on
+    int m_bodyFd = -1; // the socket the answer comes in on
     QTimer m_curlTimer;
     QTimer m_idleTimer;
     QTimer m_headerTimer;
@@ -154,17 +154,17 @@ private:
     int m_deadlineMs = 0;
     qint64 m_maxBody = kDefaultMaxBody;
 
-    QByteArray m_header;      // the header of the latest answer, as received
+    QByteArray m_header;                    // the header of the latest answer, as received
     QHash<QByteArray, QByteArray> m_fields; // by lower-case name, first one wins
     int m_status = 0;
     bool m_headerComplete = false; // the latest answer's header has ended
     bool m_headerArrived = false;  // the final answer is here: its body has begun or it ended
     qint64 m_announced = -1;
     qint64 m_bodyBytes = 0;
-    QByteArray m_buffer;      // body bytes received and not yet handed out
+    QByteArray m_buffer; // body bytes received and not yet handed out
     qsizetype m_bufferPos = 0;
     bool m_paused = false;
-    bool m_active = false;    // a request is in libcurl's hands
+    bool m_active = false; // a request is in libcurl's hands
     bool m_finished = false;
     bool m_woken = false;
     bool m_activity = false;

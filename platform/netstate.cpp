@@ -91,21 +91,15 @@ bool InternetConnected()
         switch (info->reachability()) {
         case QNetworkInformation::Reachability::Online:
         case QNetworkInformation::Reachability::Site:
-        case QNetworkInformation::Reachability::Local:
-            return true;
-        case QNetworkInformation::Reachability::Disconnected:
-            return false;
-        case QNetworkInformation::Reachability::Unknown:
-            break;
+        case QNetworkInformation::Reachability::Local: return true;
+        case QNetworkInformation::Reachability::Disconnected: return false;
+        case QNetworkInformation::Reachability::Unknown: break;
         }
     }
     return interfaceConnected();
 }
 
-QString SourceName()
-{
-    return networkManager() ? QStringLiteral("networkmanager") : QStringLiteral("interfaces");
-}
+QString SourceName() { return networkManager() ? QStringLiteral("networkmanager") : QStringLiteral("interfaces"); }
 
 ConnectionSource setConnectionSource(ConnectionSource source)
 {

@@ -4,10 +4,7 @@
 #include <QFile>
 #include <QImageReader>
 
-PictureSource::PictureSource(const QString &path)
-    : m_device(std::make_unique<QFile>(path))
-{
-}
+PictureSource::PictureSource(const QString &path) : m_device(std::make_unique<QFile>(path)) {}
 
 PictureSource::PictureSource(const QByteArray &bytes)
 {

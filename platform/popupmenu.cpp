@@ -25,7 +25,4 @@ QAction *PopupMenu(QMenu *menu, const QPoint &globalPos)
     return menu->exec(globalPos);
 }
 
-PopupMenuRunner SetPopupMenuRunner(PopupMenuRunner runner)
-{
-    return std::exchange(popupRunner(), std::move(runner));
-}
+PopupMenuRunner SetPopupMenuRunner(PopupMenuRunner runner) { return std::exchange(popupRunner(), std::move(runner)); }

@@ -105,7 +105,9 @@ bool unquote(const QString &s, int &pos, QString *out)
             return true;
         if (c == QLatin1Char('\\') && pos < s.size()) {
             const QChar e = s[pos++];
-            *out += e == QLatin1Char('n') ? QChar(QLatin1Char('\n')) : e == QLatin1Char('r') ? QChar(QLatin1Char('\r')) : e;
+            *out += e == QLatin1Char('n')   ? QChar(QLatin1Char('\n'))
+                    : e == QLatin1Char('r') ? QChar(QLatin1Char('\r'))
+                                            : e;
         } else {
             *out += c;
         }
@@ -239,8 +241,8 @@ Value dwordValue(const QString &name, quint32 data)
 
 bool isBelow(const QString &path, const QString &parent)
 {
-    return path.size() > parent.size() && path[parent.size()] == QLatin1Char('\\') &&
-           path.startsWith(parent, Qt::CaseInsensitive);
+    return path.size() > parent.size() && path[parent.size()] == QLatin1Char('\\')
+           && path.startsWith(parent, Qt::CaseInsensitive);
 }
 
 // Removes a key and everything below it from the loaded store; false when it was not there.

@@ -30,7 +30,7 @@ ShellOpenWatcher &openWatcher()
 bool isAllowedScheme(const QString &scheme)
 {
     return scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("ftp")
-        || scheme == QLatin1String("mailto");
+           || scheme == QLatin1String("mailto");
 }
 
 // The shell's answer for a path that is not there or cannot be read.
@@ -66,7 +66,8 @@ bool namesHost(const QString &authority)
         return false;
     bool allNumeric = true;
     for (const QString &label : labels) {
-        if (label.isEmpty() || label.size() > 63 || label.startsWith(QLatin1Char('-')) || label.endsWith(QLatin1Char('-')))
+        if (label.isEmpty() || label.size() > 63 || label.startsWith(QLatin1Char('-'))
+            || label.endsWith(QLatin1Char('-')))
             return false;
         for (QChar c : label) {
             if (!c.isLetterOrNumber() && c != QLatin1Char('-'))
@@ -111,13 +112,12 @@ bool launchWithDesktop(const QUrl &url, const ShellLaunchFailed &launchFailed)
     }
     QElapsedTimer since;
     since.start();
-    QObject::connect(process, &QProcess::finished, process,
-                     [process, since, launchFailed](int code, QProcess::ExitStatus status) {
-                         process->deleteLater();
-                         if (status == QProcess::NormalExit && code != 0 && since.elapsed() < kOpenerVerdictMs
-                             && launchFailed)
-                             launchFailed(shell::SE_ERR_NOASSOC);
-                     });
+    QObject::connect(
+        process, &QProcess::finished, process, [process, since, launchFailed](int code, QProcess::ExitStatus status) {
+            process->deleteLater();
+            if (status == QProcess::NormalExit && code != 0 && since.elapsed() < kOpenerVerdictMs && launchFailed)
+                launchFailed(shell::SE_ERR_NOASSOC);
+        });
     return true;
 }
 } // namespace
@@ -131,7 +131,7 @@ QUrl WebLinkUrl(const QString &link)
     const QRegularExpressionMatch m = schemed.match(t);
     // "trains.com:8080" names a host and a port, not a scheme.
     const bool hasScheme = m.hasMatch() && !m.captured(1).contains(QLatin1Char('.'))
-        && m.captured(1).compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0;
+                           && m.captured(1).compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0;
     if (hasScheme) {
         const QString scheme = m.captured(1).toLower();
         if (!isAllowedScheme(scheme))
@@ -170,7 +170,7 @@ int ShellExecuteOpen(const QString &target, int showMode, const ShellLaunchFaile
 {
     ShellOpenRequest rec{target, ShellTargetUrl(target), showMode, 0};
     if (!rec.url.isValid())
-        rec.result = shell::ERROR_FILE_NOT_FOUND;   // neither an allowed link nor a path
+        rec.result = shell::ERROR_FILE_NOT_FOUND; // neither an allowed link nor a path
     else if (rec.url.isLocalFile())
         rec.result = pathProblem(rec.url.toLocalFile());
     if (rec.result == 0) {
@@ -183,10 +183,7 @@ int ShellExecuteOpen(const QString &target, int showMode, const ShellLaunchFaile
     return rec.result;
 }
 
-ShellLauncher SetShellLauncher(ShellLauncher launcher)
-{
-    return std::exchange(launcherInPlace(), std::move(launcher));
-}
+ShellLauncher SetShellLauncher(ShellLauncher launcher) { return std::exchange(launcherInPlace(), std::move(launcher)); }
 
 ShellOpenWatcher SetShellOpenWatcher(ShellOpenWatcher watcher)
 {

@@ -31,8 +31,8 @@ QString runtimeFolder()
 SingleInstance::SingleInstance(const QString &programFolder, QObject *parent) : QObject(parent)
 {
     const QString canonical = QFileInfo(programFolder).canonicalFilePath().isEmpty()
-                                ? QDir::cleanPath(programFolder)
-                                : QFileInfo(programFolder).canonicalFilePath();
+                                  ? QDir::cleanPath(programFolder)
+                                  : QFileInfo(programFolder).canonicalFilePath();
     const QByteArray hash = QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
     m_base = runtimeFolder() + QStringLiteral("/kalvet-%1-%2").arg(::getuid()).arg(QString::fromLatin1(hash));
 }

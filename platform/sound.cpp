@@ -53,9 +53,12 @@ QString FreedesktopSoundName(const QString &eventId)
     static const struct {
         const char *system;
         const char *freedesktop;
-    } names[] = {{"SystemStart", "desktop-login"},          {"SystemExit", "desktop-logout"},
-                 {"SystemAsterisk", "dialog-information"},  {"SystemExclamation", "dialog-warning"},
-                 {"SystemHand", "dialog-error"},            {"SystemQuestion", "dialog-question"},
+    } names[] = {{"SystemStart", "desktop-login"},
+                 {"SystemExit", "desktop-logout"},
+                 {"SystemAsterisk", "dialog-information"},
+                 {"SystemExclamation", "dialog-warning"},
+                 {"SystemHand", "dialog-error"},
+                 {"SystemQuestion", "dialog-question"},
                  {"SystemDefault", "bell"}};
     for (const auto &n : names)
         if (eventId.compare(QLatin1String(n.system), Qt::CaseInsensitive) == 0)
@@ -81,7 +84,4 @@ bool PlayEventSound(const QString &name)
 #endif
 }
 
-SoundPlayer SetSoundPlayer(SoundPlayer player)
-{
-    return std::exchange(soundPlayer(), std::move(player));
-}
+SoundPlayer SetSoundPlayer(SoundPlayer player) { return std::exchange(soundPlayer(), std::move(player)); }

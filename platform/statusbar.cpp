@@ -2,10 +2,7 @@
 
 #include <QLabel>
 
-StatusBar::StatusBar(QWidget *parent) : QStatusBar(parent)
-{
-    setSizeGripEnabled(true);
-}
+StatusBar::StatusBar(QWidget *parent) : QStatusBar(parent) { setSizeGripEnabled(true); }
 
 QLabel *StatusBar::AddPanel(const QString &key, const QString &toolTip, int minimumWidth, int stretch)
 {

@@ -17,10 +17,7 @@ TrayArea::~TrayArea() = default;
 namespace {
 
 // Tips are written with CR LF line breaks; the desktop's tooltip wants plain ones.
-QString tipText(const QString &tip)
-{
-    return QString(tip).replace(QLatin1String("\r\n"), QLatin1String("\n"));
-}
+QString tipText(const QString &tip) { return QString(tip).replace(QLatin1String("\r\n"), QLatin1String("\n")); }
 
 QSystemTrayIcon::MessageIcon messageIcon(int flags)
 {
@@ -85,33 +82,39 @@ public:
         // Reported from the event loop, never from inside the click on the icon: the receiver may
         // run the icon's menu and remove the icon from a choice in it, and removing it deletes the
         // icon's window, which must not happen while that window still handles its own click.
-        QObject::connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
-            // The receiver may remove this icon in any of these: stop once it is gone.
-            QPointer<QtTrayIcon> self(this);
-            const auto send = [&](int message) {
-                if (self)
-                    emit callback(message);
-            };
-            switch (why) {
-            case QSystemTrayIcon::Trigger:
-                send(tray::LeftButtonDown);
-                send(tray::LeftButtonUp);
-                break;
-            case QSystemTrayIcon::Context:
-                send(tray::RightButtonDown);
-                send(tray::RightButtonUp);
-                break;
-            case QSystemTrayIcon::DoubleClick: send(tray::LeftDoubleClick); break;
-            default: break;
-            }
-        }, Qt::QueuedConnection);
-        QObject::connect(m_icon, &QSystemTrayIcon::messageClicked, this, [this] {
-            if (!m_balloonUp)
-                return;
-            m_balloonUp = false;
-            m_balloonTimer.stop();
-            emit callback(tray::BalloonUserClick);
-        }, Qt::QueuedConnection); // a click on the balloon, which removing the icon deletes
+        QObject::connect(
+            m_icon, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason why) {
+                // The receiver may remove this icon in any of these: stop once it is gone.
+                QPointer<QtTrayIcon> self(this);
+                const auto send = [&](int message) {
+                    if (self)
+                        emit callback(message);
+                };
+                switch (why) {
+                case QSystemTrayIcon::Trigger:
+                    send(tray::LeftButtonDown);
+                    send(tray::LeftButtonUp);
+                    break;
+                case QSystemTrayIcon::Context:
+                    send(tray::RightButtonDown);
+                    send(tray::RightButtonUp);
+                    break;
+                case QSystemTrayIcon::DoubleClick: send(tray::LeftDoubleClick); break;
+                default: break;
+                }
+            },
+            Qt::QueuedConnection);
+        QObject::connect(
+            m_icon, &QSystemTrayIcon::messageClicked, this,
+            [this] {
+                if (!m_balloonUp)
+                    return;
+                m_balloonUp = false;
+                m_balloonTimer.stop();
+                emit callback(tray::BalloonUserClick);
+            },
+            Qt::QueuedConnection); // a click on the balloon, which removing the icon deletes
     }
     ~QtTrayIcon() override { QtTrayIcon::remove(); }
 
@@ -201,9 +204,6 @@ TrayArea &area()
     return desktop;
 }
 
-void setArea(TrayArea *area)
-{
-    installedArea() = area;
-}
+void setArea(TrayArea *area) { installedArea() = area; }
 
 } // namespace tray

@@ -7,15 +7,9 @@
 int TwipsPerPixelX() { return kTwipsPerPixel; }
 int TwipsPerPixelY() { return kTwipsPerPixel; }
 
-int TwipsToPixels(double twips)
-{
-    return int(RoundHalfEven(twips / kTwipsPerPixel));
-}
+int TwipsToPixels(double twips) { return int(RoundHalfEven(twips / kTwipsPerPixel)); }
 
-int PixelsToTwips(double pixels)
-{
-    return int(RoundHalfEven(pixels * kTwipsPerPixel));
-}
+int PixelsToTwips(double pixels) { return int(RoundHalfEven(pixels * kTwipsPerPixel)); }
 
 QPoint TwipsToPixels(int leftTwips, int topTwips)
 {

@@ -119,10 +119,7 @@ Currency Currency::fromDouble(double value)
 
 QVariant vbNull() { return QVariant::fromValue(nullptr); }
 
-bool IsNull(const QVariant &value)
-{
-    return value.isValid() && value.typeId() == QMetaType::Nullptr;
-}
+bool IsNull(const QVariant &value) { return value.isValid() && value.typeId() == QMetaType::Nullptr; }
 
 double Val(const QString &text)
 {
@@ -141,9 +138,9 @@ double Val(const QString &text)
         quint64 v = 0;
         while (i < s.size()) {
             const int d = s[i].isDigit() ? s[i].digitValue()
-                        : (base == 16 && s[i].toUpper() >= QLatin1Char('A') && s[i].toUpper() <= QLatin1Char('F'))
-                            ? s[i].toUpper().unicode() - 'A' + 10
-                            : -1;
+                          : (base == 16 && s[i].toUpper() >= QLatin1Char('A') && s[i].toUpper() <= QLatin1Char('F'))
+                              ? s[i].toUpper().unicode() - 'A' + 10
+                              : -1;
             if (d < 0 || d >= base)
                 break;
             v = v * quint64(base) + quint64(d);
@@ -207,8 +204,7 @@ bool IsNumeric(const QVariant &value)
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Long:
-    case QMetaType::ULong:
-        return true;
+    case QMetaType::ULong: return true;
     default: break;
     }
     if (value.canConvert<Currency>() && value.typeId() == qMetaTypeId<Currency>())

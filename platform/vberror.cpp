@@ -35,10 +35,7 @@ VbError::VbError(long number, QString description)
     m_what = m_description.toUtf8();
 }
 
-void raiseError(long number, const QString &description)
-{
-    throw VbError(number, description);
-}
+void raiseError(long number, const QString &description) { throw VbError(number, description); }
 
 void raiseFileSystemError(int errnoValue, bool isFile)
 {

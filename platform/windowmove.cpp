@@ -24,7 +24,4 @@ void StartWindowMove(QWidget &window)
         handle->startSystemMove();
 }
 
-WindowMoveRunner SetWindowMoveRunner(WindowMoveRunner runner)
-{
-    return std::exchange(moveRunner(), std::move(runner));
-}
+WindowMoveRunner SetWindowMoveRunner(WindowMoveRunner runner) { return std::exchange(moveRunner(), std::move(runner)); }

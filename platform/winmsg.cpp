@@ -151,8 +151,7 @@ bool IsPlatformRoutineAvailable(const char *routine, const char *library)
         return false;
     const QString lib = QString::fromLatin1(library);
     for (const Routine &r : kOffered) {
-        if (lib.compare(QLatin1String(r.library), Qt::CaseInsensitive) == 0 &&
-            qstrcmp(routine, r.name) == 0)
+        if (lib.compare(QLatin1String(r.library), Qt::CaseInsensitive) == 0 && qstrcmp(routine, r.name) == 0)
             return true;
     }
     return false;

@@ -44,9 +44,9 @@ private slots:
     void addThenEditInAUserCategory_data()
     {
         QTest::addColumn<int>("type");
-        QTest::addColumn<QString>("file");      // extension of the attached file, "" = none
+        QTest::addColumn<QString>("file"); // extension of the attached file, "" = none
         QTest::addColumn<bool>("picture");
-        QTest::addColumn<bool>("fileStored");   // copied into the database (not only referenced)
+        QTest::addColumn<bool>("fileStored"); // copied into the database (not only referenced)
         QTest::newRow("technical document with a PDF and a picture") << 1 << "pdf" << true << true;
         QTest::newRow("video, referenced") << 3 << "avi" << false << false;
         QTest::newRow("web link") << 4 << "" << false << false;

@@ -275,10 +275,12 @@ private slots:
         QTest::addColumn<int>("labelTop");
         QTest::newRow("five") << 5 << "New version 2.1.0 & notes\r\nsecond line"
                               << "New version 2.1.0 & notes\nsecond line" << false << false << 500 << 10;
-        QTest::newRow("sticky, click to close") << 0 << "Hello" << "(click here to close)\nHello" << true << false << 1
-                                                << 5;
-        QTest::newRow("sticky, deaf") << -1 << "Stays" << "Stays" << true << true << 1 << 5;
-        QTest::newRow("huge duration") << 2000000000 << "Long" << "Long" << false << false << INT_MAX << 10;
+        QTest::newRow("sticky, click to close") << 0 << "Hello"
+                                                << "(click here to close)\nHello" << true << false << 1 << 5;
+        QTest::newRow("sticky, deaf") << -1 << "Stays"
+                                      << "Stays" << true << true << 1 << 5;
+        QTest::newRow("huge duration") << 2000000000 << "Long"
+                                       << "Long" << false << false << INT_MAX << 10;
     }
     void texts()
     {

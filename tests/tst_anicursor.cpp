@@ -49,7 +49,8 @@ QByteArray makeAni(const AniLayout &s)
 {
     const quint32 steps = s.steps ? s.steps : quint32(s.frames.size());
     QByteArray anih;
-    for (quint32 v : {36u, quint32(s.frames.size()), steps, 32u, 32u, 32u, 1u, s.jiffies, 1u | (s.seq.isEmpty() ? 0u : 2u)})
+    for (quint32 v :
+         {36u, quint32(s.frames.size()), steps, 32u, 32u, 32u, 1u, s.jiffies, 1u | (s.seq.isEmpty() ? 0u : 2u)})
         anih += le32(v);
     QByteArray body = "ACON" + chunk("anih", anih);
     if (!s.rates.isEmpty()) {
@@ -140,7 +141,8 @@ private slots:
     void shippedCursors()
     {
         QFETCH(QString, name);
-        const QString path = QDir(qEnvironmentVariable("KALVET_BIN_DIR")).filePath(QStringLiteral("AnimatedCursors/") + name);
+        const QString path =
+            QDir(qEnvironmentVariable("KALVET_BIN_DIR")).filePath(QStringLiteral("AnimatedCursors/") + name);
         AniCursor c;
         QVERIFY2(c.load(path), qPrintable(c.errorString()));
         QVERIFY(c.frames().size() > 1);
@@ -153,7 +155,8 @@ private slots:
         AniLayout layout;
         layout.frames = {Qt::red, Qt::green, Qt::blue};
         layout.jiffies = 1;
-        const QString path = QDir::temp().filePath(QStringLiteral("kalvet-test-%1.ani").arg(QCoreApplication::applicationPid()));
+        const QString path =
+            QDir::temp().filePath(QStringLiteral("kalvet-test-%1.ani").arg(QCoreApplication::applicationPid()));
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(makeAni(layout));

@@ -15,7 +15,11 @@ class TestAutostart : public QObject {
     QTemporaryDir *m_config = nullptr;
     QTemporaryDir *m_program = nullptr;
 
-    QString entryFile() const { return m_config->path() + QStringLiteral("/autostart/Kalvet-Model-Railroading-Documentation-Database-System.desktop"); }
+    QString entryFile() const
+    {
+        return m_config->path()
+               + QStringLiteral("/autostart/Kalvet-Model-Railroading-Documentation-Database-System.desktop");
+    }
     void makeExecutable(const QString &folder)
     {
         SetAppPath(folder);
@@ -97,9 +101,11 @@ private slots:
 
     void otherKeysAreRefused()
     {
-        SaveString(modReg::HKEY_CURRENT_USER, QStringLiteral("SOFTWARE\\Kalvet"), QStringLiteral("x"), QStringLiteral("y"));
+        SaveString(modReg::HKEY_CURRENT_USER, QStringLiteral("SOFTWARE\\Kalvet"), QStringLiteral("x"),
+                   QStringLiteral("y"));
         QCOMPARE(TestAnswerer::boxes().size(), 1);
-        QVERIFY(TestAnswerer::boxes().first().prompt.endsWith(QStringLiteral("Location: Project1 - modReg.SaveString")));
+        QVERIFY(
+            TestAnswerer::boxes().first().prompt.endsWith(QStringLiteral("Location: Project1 - modReg.SaveString")));
         QVERIFY(QDir(m_config->path() + QStringLiteral("/autostart")).isEmpty());
     }
 };

@@ -71,8 +71,10 @@ struct Fixture {
             const QStringList xy = parts[1].split(QLatin1Char(','));
             at = QPoint(xy[0].toInt(), xy[1].toInt());
         }
-        const QHash<QString, int> keys = {{"Enter", Qt::Key_Return}, {"KeypadEnter", Qt::Key_Enter},
-                                          {"Space", Qt::Key_Space},  {"A", Qt::Key_A},
+        const QHash<QString, int> keys = {{"Enter", Qt::Key_Return},
+                                          {"KeypadEnter", Qt::Key_Enter},
+                                          {"Space", Qt::Key_Space},
+                                          {"A", Qt::Key_A},
                                           {"Escape", Qt::Key_Escape}};
         const int k = keys.value(parts.value(1), 0);
         if (verb == "move")
@@ -149,53 +151,81 @@ private slots:
         QTest::addColumn<QString>("painted");
         QTest::addColumn<QString>("raised");
 
-        QTest::newRow("hover") << "move 50,10 | leave" << "3 0" << "MouseMove(0,0,50,10) MouseEnter MouseLeave";
+        QTest::newRow("hover") << "move 50,10 | leave"
+                               << "3 0"
+                               << "MouseMove(0,0,50,10) MouseEnter MouseLeave";
         QTest::newRow("one enter per stay")
-            << "move 50,10 | move 60,10 | leave | move 60,10" << "3 0 3"
+            << "move 50,10 | move 60,10 | leave | move 60,10"
+            << "3 0 3"
             << "MouseMove(0,0,50,10) MouseEnter MouseMove(0,0,60,10) MouseLeave MouseMove(0,0,60,10) MouseEnter";
-        QTest::newRow("enter at column and row 0") << "move 0,0" << "3" << "MouseMove(0,0,0,0) MouseEnter";
-        QTest::newRow("enter at the last column and row") << "move 99,29" << "3" << "MouseMove(0,0,99,29) MouseEnter";
-        QTest::newRow("outside is no enter") << "move 100,10" << "" << "MouseMove(0,0,100,10)";
-        QTest::newRow("left button alone held: no enter") << "drag 50,10" << "" << "MouseMove(1,0,50,10)";
-        QTest::newRow("left button and shift held: enter")
-            << "dragshift 50,10" << "3" << "MouseMove(1,1,50,10) MouseEnter";
-        QTest::newRow("click") << "move 50,10 | press 50,10 | release 50,10 | leave" << "3 1 3 2"
+        QTest::newRow("enter at column and row 0") << "move 0,0"
+                                                   << "3"
+                                                   << "MouseMove(0,0,0,0) MouseEnter";
+        QTest::newRow("enter at the last column and row") << "move 99,29"
+                                                          << "3"
+                                                          << "MouseMove(0,0,99,29) MouseEnter";
+        QTest::newRow("outside is no enter") << "move 100,10"
+                                             << ""
+                                             << "MouseMove(0,0,100,10)";
+        QTest::newRow("left button alone held: no enter") << "drag 50,10"
+                                                          << ""
+                                                          << "MouseMove(1,0,50,10)";
+        QTest::newRow("left button and shift held: enter") << "dragshift 50,10"
+                                                           << "3"
+                                                           << "MouseMove(1,1,50,10) MouseEnter";
+        QTest::newRow("click") << "move 50,10 | press 50,10 | release 50,10 | leave"
+                               << "3 1 3 2"
                                << "MouseMove(0,0,50,10) MouseEnter MouseDown(1,0,50,10) MouseUp(1,0,50,10) Click "
                                   "MouseLeave";
         QTest::newRow("drag out and back")
-            << "move 50,10 | press 50,10 | drag 101,10 | drag 50,10 | release 50,10" << "3 1 0 2"
+            << "move 50,10 | press 50,10 | drag 101,10 | drag 50,10 | release 50,10"
+            << "3 1 0 2"
             << "MouseMove(0,0,50,10) MouseEnter MouseDown(1,0,50,10) MouseMove(1,0,101,10) MouseMove(1,0,50,10) "
                "MouseUp(1,0,50,10) Click";
         QTest::newRow("the width is inside while dragging")
-            << "press 10,10 | drag 100,10 | drag 101,10 | drag 10,-1" << "1 0 0"
+            << "press 10,10 | drag 100,10 | drag 101,10 | drag 10,-1"
+            << "1 0 0"
             << "MouseDown(1,0,10,10) MouseMove(1,0,100,10) MouseMove(1,0,101,10) MouseMove(1,0,10,-1)";
         QTest::newRow("released outside: no click")
-            << "move 50,10 | press 50,10 | drag 150,10 | release 150,10" << "3 1 0 2"
+            << "move 50,10 | press 50,10 | drag 150,10 | release 150,10"
+            << "3 1 0 2"
             << "MouseMove(0,0,50,10) MouseEnter MouseDown(1,0,50,10) MouseMove(1,0,150,10) MouseUp(1,0,150,10)";
-        QTest::newRow("right button: no click") << "rpress 50,10 | rrelease 50,10" << "1 2"
+        QTest::newRow("right button: no click") << "rpress 50,10 | rrelease 50,10"
+                                                << "1 2"
                                                 << "MouseDown(2,0,50,10) MouseUp(2,0,50,10)";
-        QTest::newRow("double click")
-            << "press 50,10 | release 50,10 | dblclick 50,10 | release 50,10" << "1 2 1 2"
-            << "MouseDown(1,0,50,10) MouseUp(1,0,50,10) Click DblClick MouseUp(1,0,50,10)";
-        QTest::newRow("focus") << "focusin | focusout" << "2 0" << "";
-        QTest::newRow("focus while hovered") << "move 50,10 | focusin | leave | focusout" << "3 2 0"
+        QTest::newRow("double click") << "press 50,10 | release 50,10 | dblclick 50,10 | release 50,10"
+                                      << "1 2 1 2"
+                                      << "MouseDown(1,0,50,10) MouseUp(1,0,50,10) Click DblClick MouseUp(1,0,50,10)";
+        QTest::newRow("focus") << "focusin | focusout"
+                               << "2 0"
+                               << "";
+        QTest::newRow("focus while hovered") << "move 50,10 | focusin | leave | focusout"
+                                             << "3 2 0"
                                              << "MouseMove(0,0,50,10) MouseEnter MouseLeave";
-        QTest::newRow("leave while focused") << "focusin | move 50,10 | leave" << "2 3 2"
+        QTest::newRow("leave while focused") << "focusin | move 50,10 | leave"
+                                             << "2 3 2"
                                              << "MouseMove(0,0,50,10) MouseEnter MouseLeave";
-        QTest::newRow("Enter key") << "keydown Enter | keyrepeat Enter | keyrepeat Enter | keyup Enter" << "1 2"
+        QTest::newRow("Enter key") << "keydown Enter | keyrepeat Enter | keyrepeat Enter | keyup Enter"
+                                   << "1 2"
                                    << "MouseDown(1,0,0,0) MouseUp(1,0,0,0) Click";
-        QTest::newRow("keypad Enter") << "keydown KeypadEnter | keyup KeypadEnter" << "1 2"
+        QTest::newRow("keypad Enter") << "keydown KeypadEnter | keyup KeypadEnter"
+                                      << "1 2"
                                       << "MouseDown(1,0,0,0) MouseUp(1,0,0,0) Click";
-        QTest::newRow("Space key") << "keydown Space | keyrepeat Space | keyup Space" << "1 2"
+        QTest::newRow("Space key") << "keydown Space | keyrepeat Space | keyup Space"
+                                   << "1 2"
                                    << "MouseDown(1,0,0,0) MouseUp(1,0,0,0) Click";
-        QTest::newRow("Space released after focus went") << "keydown Space | focusout | keyup Space" << "1 0"
+        QTest::newRow("Space released after focus went") << "keydown Space | focusout | keyup Space"
+                                                         << "1 0"
                                                          << "MouseDown(1,0,0,0)";
-        QTest::newRow("other keys") << "keydown A | keyup A | keydown Escape | keyup Escape" << "" << "";
+        QTest::newRow("other keys") << "keydown A | keyup A | keydown Escape | keyup Escape"
+                                    << ""
+                                    << "";
         QTest::newRow("checked: every face is the checked one")
             << "check | move 50,10 | press 50,10 | release 50,10 | leave | focusin | focusout | uncheck"
             << "4 4 4 0"
             << "MouseMove(0,0,50,10) MouseEnter MouseDown(1,0,50,10) MouseUp(1,0,50,10) Click MouseLeave";
-        QTest::newRow("unchecked while hovered") << "check | move 50,10 | uncheck" << "4 4 3"
+        QTest::newRow("unchecked while hovered") << "check | move 50,10 | uncheck"
+                                                 << "4 4 3"
                                                  << "MouseMove(0,0,50,10) MouseEnter";
     }
 
@@ -254,16 +284,24 @@ private slots:
         QTest::newRow("scheme 4") << "ColorScheme 4"
                                   << "m_ColorButtonUp m_ColorButtonHover m_ColorButtonDown m_ColorBright m_ColorScheme"
                                   << 5;
-        QTest::newRow("scheme 7") << "ColorScheme 7" << "m_ColorScheme" << 1;
-        QTest::newRow("colour after a scheme") << "ColorScheme 2, ColorButtonUp 1" << "m_ColorScheme m_ColorButtonUp"
-                                               << 1;
-        QTest::newRow("brightness") << "BorderBrightness 150" << "m_BorderBrightness" << 1;
-        QTest::newRow("same style") << "Style 0" << "" << 0;
-        QTest::newRow("new style") << "Style 2" << "Style" << 1;
-        QTest::newRow("same alignment") << "PictureAlignment 0" << "" << 0;
-        QTest::newRow("checked") << "Checked 1" << "Checked" << 1;
-        QTest::newRow("hand") << "DisplayHand 1" << "" << 0;
-        QTest::newRow("caption") << "Caption 1" << "Caption" << 1;
+        QTest::newRow("scheme 7") << "ColorScheme 7"
+                                  << "m_ColorScheme" << 1;
+        QTest::newRow("colour after a scheme") << "ColorScheme 2, ColorButtonUp 1"
+                                               << "m_ColorScheme m_ColorButtonUp" << 1;
+        QTest::newRow("brightness") << "BorderBrightness 150"
+                                    << "m_BorderBrightness" << 1;
+        QTest::newRow("same style") << "Style 0"
+                                    << "" << 0;
+        QTest::newRow("new style") << "Style 2"
+                                   << "Style" << 1;
+        QTest::newRow("same alignment") << "PictureAlignment 0"
+                                        << "" << 0;
+        QTest::newRow("checked") << "Checked 1"
+                                 << "Checked" << 1;
+        QTest::newRow("hand") << "DisplayHand 1"
+                              << "" << 0;
+        QTest::newRow("caption") << "Caption 1"
+                                 << "Caption" << 1;
     }
 
     // Each assignment notifies the container by the stored name, after its repaint.
@@ -289,14 +327,22 @@ private slots:
                 names.clear();
                 painted = 0;
             }
-            if (name == "ColorScheme") f.button->setColorScheme(v);
-            else if (name == "ColorButtonUp") f.button->setColorButtonUp(OleColor(v));
-            else if (name == "BorderBrightness") f.button->setBorderBrightness(v);
-            else if (name == "Style") f.button->setStyle(v);
-            else if (name == "PictureAlignment") f.button->setPictureAlignment(v);
-            else if (name == "Checked") f.button->setChecked(v != 0);
-            else if (name == "DisplayHand") f.button->setDisplayHand(v != 0);
-            else if (name == "Caption") f.button->setCaption(QString::number(v));
+            if (name == "ColorScheme")
+                f.button->setColorScheme(v);
+            else if (name == "ColorButtonUp")
+                f.button->setColorButtonUp(OleColor(v));
+            else if (name == "BorderBrightness")
+                f.button->setBorderBrightness(v);
+            else if (name == "Style")
+                f.button->setStyle(v);
+            else if (name == "PictureAlignment")
+                f.button->setPictureAlignment(v);
+            else if (name == "Checked")
+                f.button->setChecked(v != 0);
+            else if (name == "DisplayHand")
+                f.button->setDisplayHand(v != 0);
+            else if (name == "Caption")
+                f.button->setCaption(QString::number(v));
         }
         QCOMPARE(painted, repaints);
         // Notifications come after the repaint they belong to (the last one of a scheme).
@@ -441,8 +487,8 @@ private slots:
         plain.WriteProperties(plainBag);
         QStringList keys = plainBag.Keys();
         keys.sort();
-        QCOMPARE(keys, QStringList({"BorderBrightness", "Checked", "ColorBright", "ColorButtonDown",
-                                    "ColorButtonHover", "ColorButtonUp", "ColorScheme", "DisplayHand"}));
+        QCOMPARE(keys, QStringList({"BorderBrightness", "Checked", "ColorBright", "ColorButtonDown", "ColorButtonHover",
+                                    "ColorButtonUp", "ColorScheme", "DisplayHand"}));
     }
 
     // The hand pointer assigned at run time waits for the next reading of the properties.

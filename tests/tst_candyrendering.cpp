@@ -77,10 +77,7 @@ struct Fixture {
     }
 };
 
-QString rgb(QRgb c)
-{
-    return QStringLiteral("(%1, %2, %3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
-}
+QString rgb(QRgb c) { return QStringLiteral("(%1, %2, %3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c)); }
 
 // A font that draws whole pixels.
 QFont crispFont()
@@ -173,7 +170,8 @@ private slots:
                     }
                     for (int state = 0; state <= 4; ++state) {
                         QImage face;
-                        const QString where = QStringLiteral("%1x%2 style %3 state %4").arg(w).arg(h).arg(style).arg(state);
+                        const QString where =
+                            QStringLiteral("%1x%2 style %3 state %4").arg(w).arg(h).arg(style).arg(state);
                         if (!f.paint(state, face)) {
                             QVERIFY2(state == 3 && (w == 0 || h == 0), qPrintable(where));
                             continue;

@@ -90,8 +90,9 @@ private slots:
         BackupDatabase(false, QString());
         QCOMPARE(m_user.messages.size(), 2);
         QCOMPARE(m_user.messages.at(0).title, QStringLiteral("File Exists"));
-        QCOMPARE(m_user.messages.at(0).prompt,
-                 QStringLiteral("Operation cannot be completed. The specified database file already exists on the system."));
+        QCOMPARE(
+            m_user.messages.at(0).prompt,
+            QStringLiteral("Operation cannot be completed. The specified database file already exists on the system."));
         QCOMPARE(m_user.messages.at(0).style, int(vb::vbOKOnly | vb::vbCritical));
         QCOMPARE(m_user.messages.at(1).title, QStringLiteral("Database Backup"));
         QCOMPARE(m_user.messages.at(1).prompt, QStringLiteral("Database has been backed up successfully."));
@@ -104,13 +105,18 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("partial");
         QTest::addColumn<QStringList>("found"); // in order
-        QTest::newRow("word in titles, by title then category") << "Title" << "guide" << true
-                                                                << QStringList{"C", "B", "A"};
-        QTest::newRow("exact, any letter case") << "Title" << "locomotive GUIDE" << false << QStringList{"B", "A"};
-        QTest::newRow("apostrophe") << "Title" << "O'Brien's Yard" << false << QStringList{"D"};
-        QTest::newRow("underscore is the engine's wildcard") << "Title" << "5_0" << true << QStringList{"E"};
-        QTest::newRow("publisher") << "Publisher" << "kalm" << true << QStringList{"A"};
-        QTest::newRow("no hit") << "Genre" << "Horror" << false << QStringList{};
+        QTest::newRow("word in titles, by title then category") << "Title"
+                                                                << "guide" << true << QStringList{"C", "B", "A"};
+        QTest::newRow("exact, any letter case") << "Title"
+                                                << "locomotive GUIDE" << false << QStringList{"B", "A"};
+        QTest::newRow("apostrophe") << "Title"
+                                    << "O'Brien's Yard" << false << QStringList{"D"};
+        QTest::newRow("underscore is the engine's wildcard") << "Title"
+                                                             << "5_0" << true << QStringList{"E"};
+        QTest::newRow("publisher") << "Publisher"
+                                   << "kalm" << true << QStringList{"A"};
+        QTest::newRow("no hit") << "Genre"
+                                << "Horror" << false << QStringList{};
     }
 
     void find()
@@ -142,16 +148,17 @@ private slots:
             m_fx->addItem(item(QLatin1String(id), QStringLiteral("Old")));
         failOn(QStringLiteral("R2"), "UPDATE");
         QList<int> failures;
-        const int renamed = RenameItems({QStringLiteral("R1"), QStringLiteral("R2"), QStringLiteral("R3")},
-                                        [](int i) { return QStringLiteral("New %1").arg(i); },
-                                        [&](int i) { failures << i; });
+        const int renamed = RenameItems(
+            {QStringLiteral("R1"), QStringLiteral("R2"), QStringLiteral("R3")},
+            [](int i) { return QStringLiteral("New %1").arg(i); }, [&](int i) { failures << i; });
         QCOMPARE(renamed, 2);
         QCOMPARE(failures, QList<int>{1});
         QCOMPARE(m_fx->titleOf(QStringLiteral("R1")), QStringLiteral("New 0"));
         QCOMPARE(m_fx->titleOf(QStringLiteral("R2")), QStringLiteral("Old"));
         QCOMPARE(m_fx->titleOf(QStringLiteral("R3")), QStringLiteral("New 2"));
         QCOMPARE(TestAnswerer::boxes().size(), 1);
-        QVERIFY(TestAnswerer::boxes().first().prompt.endsWith(QStringLiteral("Location: Tovrin - basDatabase.PerformTransaction")));
+        QVERIFY(TestAnswerer::boxes().first().prompt.endsWith(
+            QStringLiteral("Location: Tovrin - basDatabase.PerformTransaction")));
         QVERIFY(!g.oConnection->inTransaction());
     }
 
@@ -203,8 +210,9 @@ private slots:
         QCOMPARE(m_fx->categoryOf(QStringLiteral("M0700")), QStringLiteral("FROM"));
         QCOMPARE(m_fx->categoryOf(QStringLiteral("M0699")), QStringLiteral("TO"));
         QCOMPARE(m_fx->categoryOf(QStringLiteral("M0701")), QStringLiteral("TO"));
-        QCOMPARE(g.oConnection->scalar(QStringLiteral("SELECT count(*) FROM [Documents] WHERE [Category]='TO';")).toInt(),
-                 1199);
+        QCOMPARE(
+            g.oConnection->scalar(QStringLiteral("SELECT count(*) FROM [Documents] WHERE [Category]='TO';")).toInt(),
+            1199);
         // Progress before every batch, each of at most 100 items.
         QCOMPARE(progressAt.value(0, -1), 0);
         for (int i = 1; i < progressAt.size(); ++i)
@@ -287,7 +295,8 @@ private slots:
             failOn(QStringLiteral("B"), "UPDATE");
         bool raised = false;
         try {
-            DeleteCategoryItems(node, {QStringLiteral("K1"), QStringLiteral("K2")}, deleteItems, QStringLiteral("<NODES/>"));
+            DeleteCategoryItems(node, {QStringLiteral("K1"), QStringLiteral("K2")}, deleteItems,
+                                QStringLiteral("<NODES/>"));
         } catch (const VbError &) {
             raised = true;
         }

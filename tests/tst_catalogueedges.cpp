@@ -194,17 +194,19 @@ private slots:
         const QString told = boxesSeen().first();
         QVERIFY2(told.contains(QDir::toNativeSeparators(backup())), qPrintable(told));
         QCOMPARE(readAll(backup()), goodBackup);
-        QCOMPARE(filesIn(QDir(folder()).filePath(QStringLiteral("Backup"))), QStringList{QStringLiteral("data.mdb.bak")});
+        QCOMPARE(filesIn(QDir(folder()).filePath(QStringLiteral("Backup"))),
+                 QStringList{QStringLiteral("data.mdb.bak")});
     }
 
     // Titles in any script: the stock tool finds the catalogue sound, and rows it adds or changes
     // leave it sound, found by the program's look-ups and listed in the user's order.
     void stockToolAgreesWithTheCatalogue()
     {
-        const QStringList titles = {QStringLiteral("Éclair bridge"), QStringLiteral("éclair Bridge"), QStringLiteral("Zephyr"),
-                                    QStringLiteral("alpine"), QStringLiteral("O'Brien's yard"), QStringLiteral("Ölberg"),
-                                    QStringLiteral("ÉCOLE"), QStringLiteral("_Sidings"), QStringLiteral("Z-scale"),
-                                    QStringLiteral("Łódź tramways"), QStringLiteral("Straße"), QStringLiteral("Ärger")};
+        const QStringList titles = {
+            QStringLiteral("Éclair bridge"), QStringLiteral("éclair Bridge"),  QStringLiteral("Zephyr"),
+            QStringLiteral("alpine"),        QStringLiteral("O'Brien's yard"), QStringLiteral("Ölberg"),
+            QStringLiteral("ÉCOLE"),         QStringLiteral("_Sidings"),       QStringLiteral("Z-scale"),
+            QStringLiteral("Łódź tramways"), QStringLiteral("Straße"),         QStringLiteral("Ärger")};
         QVERIFY(CreateDatabase(catalogue(), false));
         QVERIFY(OpenDatabase(catalogue()));
         for (int i = 0; i < titles.size(); ++i)
@@ -213,24 +215,28 @@ private slots:
         QCOMPARE(stockSqlite(catalogue(), QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
 
         QCOMPARE(stockSqlite(catalogue(),
-                             QStringLiteral("INSERT INTO Documents (ID,Title,Category,Publisher,ISBNNumber,Source,Genre,"
-                                            "Rating,Condition,Type,Sold,PublishDate,PurchaseDate,Description,FileLocation) "
-                                            "VALUES ('<ID>ä1','Ändern','','','','','','','',0,0,'','2010-03-14T00:00:00','','');"
-                                            "UPDATE Documents SET Title='élan' WHERE Title='Zephyr';")),
+                             QStringLiteral(
+                                 "INSERT INTO Documents (ID,Title,Category,Publisher,ISBNNumber,Source,Genre,"
+                                 "Rating,Condition,Type,Sold,PublishDate,PurchaseDate,Description,FileLocation) "
+                                 "VALUES ('<ID>ä1','Ändern','','','','','','','',0,0,'','2010-03-14T00:00:00','','');"
+                                 "UPDATE Documents SET Title='élan' WHERE Title='Zephyr';")),
                  QString());
         QCOMPARE(stockSqlite(catalogue(), QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
 
         QVERIFY(OpenDatabase(catalogue()));
         QCOMPARE(g.oConnection->scalar(QStringLiteral("PRAGMA integrity_check;")).toString(), QStringLiteral("ok"));
-        QCOMPARE(g.oConnection->scalar(QStringLiteral("SELECT [Title] FROM [Documents] WHERE [ID]=?;"), {QStringLiteral("<ID>ä1")})
-                     .toString(),
-                 QStringLiteral("Ändern"));
+        QCOMPARE(
+            g.oConnection
+                ->scalar(QStringLiteral("SELECT [Title] FROM [Documents] WHERE [ID]=?;"), {QStringLiteral("<ID>ä1")})
+                .toString(),
+            QStringLiteral("Ändern"));
         QStringList expected = titles;
         expected.replace(titles.indexOf(QStringLiteral("Zephyr")), QStringLiteral("élan"));
         expected << QStringLiteral("Ändern");
         std::stable_sort(expected.begin(), expected.end(),
                          [](const QString &a, const QString &b) { return db::compareNoCase(a, b) < 0; });
-        auto rs = g.oConnection->query(QStringLiteral("SELECT [Title] FROM [Documents] ORDER BY [Title]") + db::kUserOrder);
+        auto rs =
+            g.oConnection->query(QStringLiteral("SELECT [Title] FROM [Documents] ORDER BY [Title]") + db::kUserOrder);
         QStringList listed;
         for (rs->moveFirst(); !rs->isEOF(); rs->moveNext())
             listed << rs->field(0).toString();
@@ -271,8 +277,9 @@ private slots:
         QVERIFY(OpenDatabase(catalogue()));
         QCOMPARE(g.oConnection->isReadOnly(), readOnly);
         QCOMPARE(g.oConnection->scalar(QStringLiteral("PRAGMA integrity_check;")).toString(), QStringLiteral("ok"));
-        QCOMPARE(g.oConnection->scalar(QStringLiteral("SELECT [Title] FROM [Documents] WHERE [ID]='<ID>5';")).toString(),
-                 QStringLiteral("Ölberg"));
+        QCOMPARE(
+            g.oConnection->scalar(QStringLiteral("SELECT [Title] FROM [Documents] WHERE [ID]='<ID>5';")).toString(),
+            QStringLiteral("Ölberg"));
         CloseRecordsetOrConnection(g.oConnection);
         if (readOnly) {
             QCOMPARE(readAll(catalogue()), before);
@@ -326,7 +333,8 @@ private slots:
         QFETCH(bool, asPicture);
         BrowseFixture fixture;
         QVERIFY(fixture.isValid());
-        const QString big = QDir(fixture.folder()).filePath(asPicture ? QStringLiteral("huge.jpg") : QStringLiteral("huge.pdf"));
+        const QString big =
+            QDir(fixture.folder()).filePath(asPicture ? QStringLiteral("huge.jpg") : QStringLiteral("huge.pdf"));
         {
             QFile f(big);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -465,21 +473,22 @@ private slots:
     {
         QVERIFY(CreateDatabase(catalogue(), false));
         QVERIFY(QDir(folder()).mkpath(QStringLiteral("Backup")));
-        const QStringList leftovers = {QStringLiteral("data.mdb.Ab12Cd.compact"), QStringLiteral("data.mdb.Ab12Cd.compact-journal"),
-                                       QStringLiteral("data.mdb.ZzyYxX.compact-journal"),
-                                       QStringLiteral("Backup/data.mdb.bak.Qw34Er.tmp"),
-                                       QStringLiteral("Backup/trains.mdb.bak.Rt56Ty.tmp")};
-        const QStringList kept = {QStringLiteral("Backup/data.mdb.bak"), QStringLiteral("data.mdb"),
-                                  QStringLiteral("data.mdb.Ab12C.compact"), QStringLiteral("data.mdb.Hh11Hh.compact"),
-                                  QStringLiteral("data.mdb.notes"), QStringLiteral("notes.compact"),
+        const QStringList leftovers = {
+            QStringLiteral("data.mdb.Ab12Cd.compact"), QStringLiteral("data.mdb.Ab12Cd.compact-journal"),
+            QStringLiteral("data.mdb.ZzyYxX.compact-journal"), QStringLiteral("Backup/data.mdb.bak.Qw34Er.tmp"),
+            QStringLiteral("Backup/trains.mdb.bak.Rt56Ty.tmp")};
+        const QStringList kept = {QStringLiteral("Backup/data.mdb.bak"),     QStringLiteral("data.mdb"),
+                                  QStringLiteral("data.mdb.Ab12C.compact"),  QStringLiteral("data.mdb.Hh11Hh.compact"),
+                                  QStringLiteral("data.mdb.notes"),          QStringLiteral("notes.compact"),
                                   QStringLiteral("other.mdb.Ab12Cd.compact")};
         for (const QString &name : leftovers + kept) {
             if (name != QLatin1String("data.mdb"))
                 QVERIFY(writeAll(QDir(folder()).filePath(name), "unfinished"));
         }
         // One is still being written by a running compaction.
-        const int held = ::open(QFile::encodeName(QDir(folder()).filePath(QStringLiteral("data.mdb.Hh11Hh.compact"))).constData(),
-                                O_RDONLY | O_CLOEXEC);
+        const int held =
+            ::open(QFile::encodeName(QDir(folder()).filePath(QStringLiteral("data.mdb.Hh11Hh.compact"))).constData(),
+                   O_RDONLY | O_CLOEXEC);
         QVERIFY(held >= 0);
         QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
 
@@ -498,7 +507,8 @@ private slots:
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QStringList>("recovered");
         QTest::newRow("cut short") << "cut" << QStringList{"Books", "Catalogs", "Diesel"};
-        QTest::newRow("overwritten in the middle") << "overwrite" << QStringList{"Books", "Catalogs", "Steam", "Videos"};
+        QTest::newRow("overwritten in the middle")
+            << "overwrite" << QStringList{"Books", "Catalogs", "Steam", "Videos"};
         QTest::newRow("nothing readable") << "garbage" << QStringList{};
     }
     void unreadableTreeIsRecovered()
@@ -540,7 +550,9 @@ private slots:
         const QStringList copies = QDir(QDir(fixture.folder()).filePath(QStringLiteral("Backup")))
                                        .entryList({QStringLiteral("Tree-*.xml")}, QDir::Files);
         QCOMPARE(copies.size(), 1);
-        QCOMPARE(QString::fromUtf8(readAll(QDir(fixture.folder()).filePath(QStringLiteral("Backup/") + copies.first()))), text);
+        QCOMPARE(
+            QString::fromUtf8(readAll(QDir(fixture.folder()).filePath(QStringLiteral("Backup/") + copies.first()))),
+            text);
         // The same stored text is not told about again.
         w->LoadCategories(false, doc::kRootKey, true);
         QCOMPARE(boxesTitled(QStringLiteral("Category Tree")), 1);

@@ -18,10 +18,14 @@ Node tree()
 {
     Node root{kRootText, kRootKey, RootTag(), {}};
     root.children.append(Node{kNoCategoryText, kNoCategoryKey, NoCategoryTag(), {}});
-    Node trains{QStringLiteral("Trains & <Track> \"HO\" 'scale'"), QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAA"),
-                CategoryTag(QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAA")), {}};
-    trains.children.append(Node{QStringLiteral("Steam"), QStringLiteral("BBBBBBBBBBBBBBBBBBBBBBBBB"),
-                                CategoryTag(QStringLiteral("BBBBBBBBBBBBBBBBBBBBBBBBB")), {}});
+    Node trains{QStringLiteral("Trains & <Track> \"HO\" 'scale'"),
+                QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAA"),
+                CategoryTag(QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAA")),
+                {}};
+    trains.children.append(Node{QStringLiteral("Steam"),
+                                QStringLiteral("BBBBBBBBBBBBBBBBBBBBBBBBB"),
+                                CategoryTag(QStringLiteral("BBBBBBBBBBBBBBBBBBBBBBBBB")),
+                                {}});
     root.children.append(trains);
     return root;
 }
@@ -44,10 +48,12 @@ private slots:
         QVERIFY(!xml.contains(QLatin1String("<?xml")));
         QVERIFY(xml.startsWith(QLatin1String("<NODES><NODE Text=\"All Items\" Key=\"ROOT\" "
                                              "Tag=\"SELECT * FROM [Documents] ORDER BY [Title];\" ParentKey=\"\">")));
-        QVERIFY(xml.contains(QLatin1String("<NODE Text=\"Uncategorized\" Key=\"NOCATEGORY\" Tag=\"SELECT * FROM "
-                                           "[Documents] WHERE [Category]='' ORDER BY [Title];\" ParentKey=\"ROOT\"/>")));
+        QVERIFY(
+            xml.contains(QLatin1String("<NODE Text=\"Uncategorized\" Key=\"NOCATEGORY\" Tag=\"SELECT * FROM "
+                                       "[Documents] WHERE [Category]='' ORDER BY [Title];\" ParentKey=\"ROOT\"/>")));
         // Every NODE has exactly the four attributes, in their order.
-        const QRegularExpression node(QStringLiteral("<NODE( [A-Za-z]+)=\"[^\"]*\"( [A-Za-z]+)=\"[^\"]*\"( [A-Za-z]+)=\"[^\"]*\"( [A-Za-z]+)=\"[^\"]*\"/?>"));
+        const QRegularExpression node(QStringLiteral(
+            "<NODE( [A-Za-z]+)=\"[^\"]*\"( [A-Za-z]+)=\"[^\"]*\"( [A-Za-z]+)=\"[^\"]*\"( [A-Za-z]+)=\"[^\"]*\"/?>"));
         auto it = node.globalMatch(xml);
         int count = 0;
         while (it.hasNext()) {
@@ -69,7 +75,8 @@ private slots:
         QCOMPARE(shape(r), QStringList({"ROOT<:All Items", "NOCATEGORY<ROOT:Uncategorized",
                                         "AAAAAAAAAAAAAAAAAAAAAAAAA<ROOT:Trains & <Track> \"HO\" 'scale'",
                                         "BBBBBBBBBBBBBBBBBBBBBBBBB<AAAAAAAAAAAAAAAAAAAAAAAAA:Steam"}));
-        QCOMPARE(r.nodes[3].Tag, QStringLiteral("SELECT * FROM [Documents] WHERE [Category]='BBBBBBBBBBBBBBBBBBBBBBBBB';"));
+        QCOMPARE(r.nodes[3].Tag,
+                 QStringLiteral("SELECT * FROM [Documents] WHERE [Category]='BBBBBBBBBBBBBBBBBBBBBBBBB';"));
         // Writing what was read gives the same text again.
         Node root{r.nodes[0].Text, r.nodes[0].Key, r.nodes[0].Tag, {}};
         root.children.append(Node{r.nodes[1].Text, r.nodes[1].Key, r.nodes[1].Tag, {}});
@@ -90,14 +97,20 @@ private slots:
             << head + "<NODE Text=\"Lost\" Key=\"K1\" Tag=\"t\" ParentKey=\"GONE\"/></NODE></NODES>"
             << QStringList({"ROOT<:All Items", "K1<ROOT:Lost"}) << 1 << 0;
         QTest::newRow("duplicate key in other case skipped, its child kept")
-            << head + "<NODE Text=\"A\" Key=\"abc\" Tag=\"t\" ParentKey=\"ROOT\"/>"
-                      "<NODE Text=\"A again\" Key=\"ABC\" Tag=\"t\" ParentKey=\"ROOT\"><NODE Text=\"Child\" Key=\"C\" Tag=\"t\" ParentKey=\"ABC\"/></NODE></NODE></NODES>"
+            << head
+                   + "<NODE Text=\"A\" Key=\"abc\" Tag=\"t\" ParentKey=\"ROOT\"/>"
+                     "<NODE Text=\"A again\" Key=\"ABC\" Tag=\"t\" ParentKey=\"ROOT\"><NODE Text=\"Child\" Key=\"C\" "
+                     "Tag=\"t\" ParentKey=\"ABC\"/></NODE></NODE></NODES>"
             << QStringList({"ROOT<:All Items", "abc<ROOT:A", "C<abc:Child"}) << 0 << 1;
         QTest::newRow("child listed before its parent")
-            << head + "</NODE><NODE Text=\"Child\" Key=\"C\" Tag=\"t\" ParentKey=\"P\"/><NODE Text=\"Parent\" Key=\"P\" Tag=\"t\" ParentKey=\"ROOT\"/></NODES>"
+            << head
+                   + "</NODE><NODE Text=\"Child\" Key=\"C\" Tag=\"t\" ParentKey=\"P\"/><NODE Text=\"Parent\" Key=\"P\" "
+                     "Tag=\"t\" ParentKey=\"ROOT\"/></NODES>"
             << QStringList({"ROOT<:All Items", "P<ROOT:Parent", "C<P:Child"}) << 0 << 0;
         QTest::newRow("parent cycle cut under All Items")
-            << head + "</NODE><NODE Text=\"X\" Key=\"X\" Tag=\"t\" ParentKey=\"Y\"/><NODE Text=\"Y\" Key=\"Y\" Tag=\"t\" ParentKey=\"X\"/></NODES>"
+            << head
+                   + "</NODE><NODE Text=\"X\" Key=\"X\" Tag=\"t\" ParentKey=\"Y\"/><NODE Text=\"Y\" Key=\"Y\" "
+                     "Tag=\"t\" ParentKey=\"X\"/></NODES>"
             << QStringList({"ROOT<:All Items", "X<ROOT:X", "Y<X:Y"}) << 1 << 0;
         QTest::newRow("missing root made for the orphans")
             << QStringLiteral("<NODES><NODE Text=\"Lost\" Key=\"K1\" Tag=\"t\" ParentKey=\"ROOT\"/></NODES>")
@@ -201,9 +214,10 @@ private slots:
 
     void keylessNodeGetsAKey()
     {
-        const ReadResult r = Read(QStringLiteral("<NODES><NODE Text=\"All Items\" Key=\"ROOT\" Tag=\"\" ParentKey=\"\">"
-                                                 "<NODE Text=\"Nameless\" Tag=\"\" ParentKey=\"ROOT\"/></NODE></NODES>"),
-                                  keyMaker);
+        const ReadResult r =
+            Read(QStringLiteral("<NODES><NODE Text=\"All Items\" Key=\"ROOT\" Tag=\"\" ParentKey=\"\">"
+                                "<NODE Text=\"Nameless\" Tag=\"\" ParentKey=\"ROOT\"/></NODE></NODES>"),
+                 keyMaker);
         QCOMPARE(r.keyless, 1);
         QCOMPARE(r.nodes.size(), 2);
         QVERIFY(r.nodes[1].Key.startsWith(QLatin1String("GENERATED")));

@@ -61,11 +61,12 @@ private slots:
         w.SaveCategories();
         w.SaveCategories();
         QCOMPARE(fx.treeRows(), 1);
-        QCOMPARE(fx.storedTree(),
-                 QStringLiteral("<NODES><NODE Text=\"All Items\" Key=\"ROOT\" Tag=\"SELECT * FROM [Documents] ORDER BY "
-                                "[Title];\" ParentKey=\"\"><NODE Text=\"Uncategorized\" Key=\"NOCATEGORY\" Tag=\"SELECT "
-                                "* FROM [Documents] WHERE [Category]='' ORDER BY [Title];\" ParentKey=\"ROOT\"/></NODE>"
-                                "</NODES>\r\n"));
+        QCOMPARE(
+            fx.storedTree(),
+            QStringLiteral("<NODES><NODE Text=\"All Items\" Key=\"ROOT\" Tag=\"SELECT * FROM [Documents] ORDER BY "
+                           "[Title];\" ParentKey=\"\"><NODE Text=\"Uncategorized\" Key=\"NOCATEGORY\" Tag=\"SELECT "
+                           "* FROM [Documents] WHERE [Category]='' ORDER BY [Title];\" ParentKey=\"ROOT\"/></NODE>"
+                           "</NODES>\r\n"));
     }
 
     void saveAndReloadKeepsEverything()
@@ -89,8 +90,9 @@ private slots:
         QCOMPARE(NodeKey(FindNode(tvwMain(w), diesel)->parent()), trains);
         // Every node is written with its four attributes in order.
         const QString xml = fx.storedTree();
-        QCOMPARE(xml.count(QRegularExpression("<NODE Text=\"[^\"]*\" Key=\"[^\"]*\" Tag=\"[^\"]*\" ParentKey=\"[^\"]*\"")),
-                 5);
+        QCOMPARE(
+            xml.count(QRegularExpression("<NODE Text=\"[^\"]*\" Key=\"[^\"]*\" Tag=\"[^\"]*\" ParentKey=\"[^\"]*\"")),
+            5);
         QVERIFY(xml.contains(QStringLiteral("Tag=\"SELECT * FROM [Documents] WHERE [Category]='%1';\"").arg(steam)));
         w.SaveCategories();
         QCOMPARE(fx.treeRows(), 1);
@@ -101,13 +103,15 @@ private slots:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QStringList>("shape");
-        const QString head = QStringLiteral("<NODES><NODE Text=\"All Items\" Key=\"ROOT\" Tag=\"x\" ParentKey=\"\">"
-                                            "<NODE Text=\"Uncategorized\" Key=\"NOCATEGORY\" Tag=\"x\" ParentKey=\"ROOT\"/>");
+        const QString head =
+            QStringLiteral("<NODES><NODE Text=\"All Items\" Key=\"ROOT\" Tag=\"x\" ParentKey=\"\">"
+                           "<NODE Text=\"Uncategorized\" Key=\"NOCATEGORY\" Tag=\"x\" ParentKey=\"ROOT\"/>");
         QTest::newRow("orphan") << head + "<NODE Text=\"Lost\" Key=\"K1\" Tag=\"x\" ParentKey=\"GONE\"/></NODE></NODES>"
                                 << QStringList({"ROOT<:All Items", "K1<ROOT:Lost", "NOCATEGORY<ROOT:Uncategorized"});
         QTest::newRow("duplicate")
-            << head + "<NODE Text=\"A\" Key=\"K1\" Tag=\"x\" ParentKey=\"ROOT\"/><NODE Text=\"B\" Key=\"k1\" Tag=\"x\" "
-                      "ParentKey=\"ROOT\"/><NODE Text=\"C\" Key=\"K2\" Tag=\"x\" ParentKey=\"ROOT\"/></NODE></NODES>"
+            << head
+                   + "<NODE Text=\"A\" Key=\"K1\" Tag=\"x\" ParentKey=\"ROOT\"/><NODE Text=\"B\" Key=\"k1\" Tag=\"x\" "
+                     "ParentKey=\"ROOT\"/><NODE Text=\"C\" Key=\"K2\" Tag=\"x\" ParentKey=\"ROOT\"/></NODE></NODES>"
             << QStringList({"ROOT<:All Items", "K1<ROOT:A", "K2<ROOT:C", "NOCATEGORY<ROOT:Uncategorized"});
     }
     void damagedDocumentsKeepEveryCategory()
@@ -176,7 +180,8 @@ private slots:
         addCategory(w, "ROOT", "Fresh");
         w.SaveCategories();
         QCOMPARE(fx.storedTree(), broken);
-        QCOMPARE(QDir(fx.folder() + "/Backup").entryList({"Tree-*", ".Tree-*"}, QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(QDir(fx.folder() + "/Backup").entryList({"Tree-*", ".Tree-*"}, QDir::Files | QDir::Hidden),
+                 QStringList());
         // With room again, the copy is made whole and only then is the text replaced.
         SetWholeFileWriteFault(-1, 0);
         w.SaveCategories();
@@ -243,7 +248,8 @@ private slots:
         tvwMain(w)->setCurrentItem(FindNode(tvwMain(w), "ROOT"));
         w.AddSingleCategory(false);
         QCOMPARE(TestAnswerer::boxes().last().prompt,
-                 QStringLiteral("Operation cannot be completed. Only sub-categories may be added to the root images directory."));
+                 QStringLiteral(
+                     "Operation cannot be completed. Only sub-categories may be added to the root images directory."));
         QCOMPARE(TestAnswerer::boxes().last().title, QStringLiteral("Add Category"));
         w.AddSingleCategory(true);
         QTreeWidgetItem *added = tvwMain(w)->currentItem();
@@ -278,17 +284,17 @@ private slots:
         const QStringList allNodes{"ROOT", "NOCATEGORY", "O", "T", "D", "S"};
         QTest::newRow("All Items, No") << "ROOT" << true << int(vb::vbNo) << all << allNodes;
         QTest::newRow("All Items, Yes") << "ROOT" << false << int(vb::vbYes) << QStringList() << allNodes;
-        QTest::newRow("Uncategorized, Yes") << "NOCATEGORY" << true << int(vb::vbYes)
-                                            << QStringList({"T1=T", "S1=S", "D1=D", "O1=O"}) << allNodes;
+        QTest::newRow("Uncategorized, Yes")
+            << "NOCATEGORY" << true << int(vb::vbYes) << QStringList({"T1=T", "S1=S", "D1=D", "O1=O"}) << allNodes;
         QTest::newRow("subtree, No") << "T" << true << int(vb::vbNo) << all << allNodes;
         QTest::newRow("subtree, items deleted") << "T" << true << int(vb::vbYes) << QStringList({"R1=", "O1=O"})
                                                 << QStringList({"ROOT", "NOCATEGORY", "O"});
-        QTest::newRow("subtree, items kept") << "T" << false << int(vb::vbYes)
-                                             << QStringList({"R1=", "T1=", "S1=", "D1=", "O1=O"})
-                                             << QStringList({"ROOT", "NOCATEGORY", "O"});
-        QTest::newRow("leaf, items deleted") << "D" << true << int(vb::vbYes)
-                                             << QStringList({"R1=", "T1=T", "S1=S", "O1=O"})
-                                             << QStringList({"ROOT", "NOCATEGORY", "O", "T", "S"});
+        QTest::newRow("subtree, items kept")
+            << "T" << false << int(vb::vbYes) << QStringList({"R1=", "T1=", "S1=", "D1=", "O1=O"})
+            << QStringList({"ROOT", "NOCATEGORY", "O"});
+        QTest::newRow("leaf, items deleted")
+            << "D" << true << int(vb::vbYes) << QStringList({"R1=", "T1=T", "S1=S", "O1=O"})
+            << QStringList({"ROOT", "NOCATEGORY", "O", "T", "S"});
     }
     void deleteCategory()
     {
@@ -425,7 +431,8 @@ private slots:
         QTest::addColumn<bool>("insertSubCategory");
         const QStringList all{"O1", "R1", "S1", "T1", "T2"};
         QTest::newRow("Down") << QStringList{"Down"} << "O" << QStringList{"O1"} << true << true << true;
-        QTest::newRow("Down Down") << QStringList{"Down", "Down"} << "T" << QStringList{"T1", "T2"} << true << true << true;
+        QTest::newRow("Down Down") << QStringList{"Down", "Down"} << "T" << QStringList{"T1", "T2"} << true << true
+                                   << true;
         QTest::newRow("End") << QStringList{"End"} << "NOCATEGORY" << QStringList{"R1"} << true << true << false;
         QTest::newRow("Down Home") << QStringList{"Down", "Home"} << "ROOT" << all << false << false << true;
         QTest::newRow("End Up") << QStringList{"End", "Up"} << "D" << QStringList() << true << true << true;
@@ -460,8 +467,8 @@ private slots:
         w.show();
         QCOMPARE(NodeKey(tvwMain(w)->currentItem()), QStringLiteral("ROOT"));
         // An item copied in All Items waits to be pasted.
-        lstItemViewer(w)->selectionModel()->setCurrentIndex(lstItemViewer(w)->model()->index(3, 0),
-                                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        lstItemViewer(w)->selectionModel()->setCurrentIndex(
+            lstItemViewer(w)->model()->index(3, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         w.mnuEditCopy_Click();
         QCOMPARE(w.copiedItems(), QStringLiteral("T1"));
 
@@ -524,7 +531,8 @@ private slots:
         TestAnswerer::reset();
         TestAnswerer::queueBoxAnswer(target == "no" ? vb::vbNo : vb::vbYes);
         w.EstablishNewConnection(other);
-        QCOMPARE(TestAnswerer::boxes().first().prompt, QStringLiteral("Are you sure you want to close the current database?"));
+        QCOMPARE(TestAnswerer::boxes().first().prompt,
+                 QStringLiteral("Are you sure you want to close the current database?"));
         QCOMPARE(TestAnswerer::boxes().first().title, QStringLiteral("Database Connect"));
         QVERIFY(g.oConnection);
         if (target == "good") {

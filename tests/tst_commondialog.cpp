@@ -13,9 +13,8 @@ private slots:
         QTest::addColumn<QStringList>("qt");
         QTest::newRow("one") << "Microsoft Access Files (*.mdb)|*.mdb"
                              << QStringList{"Microsoft Access Files (*.mdb) (*.mdb)"};
-        QTest::newRow("several")
-            << "Supported Videos|*.avi;*.mpg;*.mpeg;*.wmv;*.mov|All files|*.*"
-            << QStringList{"Supported Videos (*.avi *.mpg *.mpeg *.wmv *.mov)", "All files (*.*)"};
+        QTest::newRow("several") << "Supported Videos|*.avi;*.mpg;*.mpeg;*.wmv;*.mov|All files|*.*"
+                                 << QStringList{"Supported Videos (*.avi *.mpg *.mpeg *.wmv *.mov)", "All files (*.*)"};
         QTest::newRow("empty") << "" << QStringList{};
     }
     void filters()

@@ -24,34 +24,16 @@ namespace {
 
 // The credits window's controls. A line of the slide is element 0 of its array; its copy one
 // viewport lower (index 1) is made later under the same name, and is null until then.
-QWidget *picViewport(const frmAbout &w)
-{
-    return child(w, "picViewport");
-}
-QWidget *picSlide(const frmAbout &w)
-{
-    return child(w, "picSlide");
-}
-QWidget *picCurtain(const frmAbout &w, int index)
-{
-    return child(w, index == 0 ? "picCurtain0" : "picCurtain1");
-}
+QWidget *picViewport(const frmAbout &w) { return child(w, "picViewport"); }
+QWidget *picSlide(const frmAbout &w) { return child(w, "picSlide"); }
+QWidget *picCurtain(const frmAbout &w, int index) { return child(w, index == 0 ? "picCurtain0" : "picCurtain1"); }
 QLabel *slideLine(const frmAbout &w, const char *name, int index)
 {
     return childrenNamed<QLabel>(w, name).value(index);
 }
-QPushButton *btHold(const frmAbout &w)
-{
-    return child<QPushButton>(w, "btHold");
-}
-QPushButton *btExit(const frmAbout &w)
-{
-    return child<QPushButton>(w, "btExit");
-}
-QTimer *tmrSlide(const frmAbout &w)
-{
-    return child<QTimer>(w, "tmrSlide");
-}
+QPushButton *btHold(const frmAbout &w) { return child<QPushButton>(w, "btHold"); }
+QPushButton *btExit(const frmAbout &w) { return child<QPushButton>(w, "btExit"); }
+QTimer *tmrSlide(const frmAbout &w) { return child<QTimer>(w, "tmrSlide"); }
 
 } // namespace
 
@@ -88,7 +70,10 @@ class TestCredits : public QObject {
         return -1;
     }
     // The opening and closing sounds, as the sound layer records them.
-    static QString startSound() { return QStringLiteral("event:") + FreedesktopSoundName(QStringLiteral("SystemStart")); }
+    static QString startSound()
+    {
+        return QStringLiteral("event:") + FreedesktopSoundName(QStringLiteral("SystemStart"));
+    }
     static QString exitSound() { return QStringLiteral("event:") + FreedesktopSoundName(QStringLiteral("SystemExit")); }
     static void moveOver(QWidget *widget, QPoint pos)
     {

@@ -100,10 +100,11 @@ private slots:
         for (rs->moveFirst(); !rs->isEOF(); rs->moveNext())
             names << rs->field(QStringLiteral("name")).toString();
         const QStringList expected = {
-            "ID", "Title", "Size", "FileType", "HEXID", "Category", "Publisher", "ISBNNumber", "Source", "Genre",
-            "Rating", "Condition", "Width", "Height", "Quantity", "RunningTime", "Stars", "Type", "Sold",
-            "PublishDate", "PurchaseDate", "SellDate", "PurchasePrice", "GrowthRatePerYear", "SellPrice",
-            "Description", "FileLocation", "IconData", "FileData"};
+            "ID",        "Title",       "Size",         "FileType",    "HEXID",         "Category",
+            "Publisher", "ISBNNumber",  "Source",       "Genre",       "Rating",        "Condition",
+            "Width",     "Height",      "Quantity",     "RunningTime", "Stars",         "Type",
+            "Sold",      "PublishDate", "PurchaseDate", "SellDate",    "PurchasePrice", "GrowthRatePerYear",
+            "SellPrice", "Description", "FileLocation", "IconData",    "FileData"};
         QCOMPARE(names, expected);
         QCOMPARE(DocumentsColumnNames(), expected);
         auto tree = g.oConnection->query(QStringLiteral("PRAGMA table_info([Tree]);"));
@@ -130,11 +131,12 @@ private slots:
     {
         QFETCH(QVariant, bytes);
         QFETCH(int, expected);
-        openNew(path(QStringLiteral("flag-%1.mdb").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))));
-        insertItem(QStringLiteral("<ID>A"), QStringLiteral("A"),
-                   bytes.isValid() ? bytes.toByteArray() : QByteArray());
+        openNew(path(
+            QStringLiteral("flag-%1.mdb").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))));
+        insertItem(QStringLiteral("<ID>A"), QStringLiteral("A"), bytes.isValid() ? bytes.toByteArray() : QByteArray());
         const auto flag = [] {
-            return g.oConnection->scalar(QStringLiteral("SELECT [HasFileData] FROM [Documents] WHERE [ID]='<ID>A';")).toInt();
+            return g.oConnection->scalar(QStringLiteral("SELECT [HasFileData] FROM [Documents] WHERE [ID]='<ID>A';"))
+                .toInt();
         };
         QCOMPARE(flag(), expected);
         // Streamed into a row that was given its size first, as large files are stored.
@@ -145,7 +147,8 @@ private slots:
         blob->write("wxyz", 4, 0);
         blob->close();
         QCOMPARE(flag(), 1);
-        QCOMPARE(g.oConnection->scalar(QStringLiteral("SELECT [FileData] FROM [Documents];")).toBytes(), QByteArray("wxyz"));
+        QCOMPARE(g.oConnection->scalar(QStringLiteral("SELECT [FileData] FROM [Documents];")).toBytes(),
+                 QByteArray("wxyz"));
         g.oConnection->execute(QStringLiteral("UPDATE [Documents] SET [FileData]=NULL;"));
         QCOMPARE(flag(), 0);
     }
@@ -164,11 +167,13 @@ private slots:
         CloseRecordsetOrConnection(g.oConnection);
 
         QVERIFY(OpenDatabase(file));
-        QCOMPARE(g.oConnection->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='index' "
-                                                      "AND name IN ('DocumentsByID','DocumentsByTitle','DocumentsByCategory');"))
+        QCOMPARE(g.oConnection
+                     ->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='index' "
+                                             "AND name IN ('DocumentsByID','DocumentsByTitle','DocumentsByCategory');"))
                      .toInt(),
                  3);
-        auto rs = g.oConnection->query(QStringLiteral("SELECT [Title], [HasFileData] FROM [Documents] ORDER BY [Title];"));
+        auto rs =
+            g.oConnection->query(QStringLiteral("SELECT [Title], [HasFileData] FROM [Documents] ORDER BY [Title];"));
         QCOMPARE(rs->recordCount(), 2);
         rs->moveFirst();
         QCOMPARE(rs->field(0).toString(), QStringLiteral("Referenced"));
@@ -204,7 +209,7 @@ private slots:
         if (!overwrite) {
             QCOMPARE(TestAnswerer::boxes().size(), 1);
             QCOMPARE(TestAnswerer::boxes()[0].prompt, QStringLiteral("Operation cannot be completed. The specified "
-                                                                      "database file already exists on the system."));
+                                                                     "database file already exists on the system."));
             QCOMPARE(TestAnswerer::boxes()[0].title, QStringLiteral("File Exists"));
             QCOMPARE(TestAnswerer::boxes()[0].style, 16);
             QCOMPARE(now, old);
@@ -228,9 +233,12 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("problem");
-        QTest::newRow("text file") << "text" << "Unrecognized database format";
-        QTest::newRow("missing file") << "missing" << "Could not find file";
-        QTest::newRow("database without the tables") << "bare" << "is not a catalogue database";
+        QTest::newRow("text file") << "text"
+                                   << "Unrecognized database format";
+        QTest::newRow("missing file") << "missing"
+                                      << "Could not find file";
+        QTest::newRow("database without the tables") << "bare"
+                                                     << "is not a catalogue database";
     }
     void openFailureKeepsConnection()
     {
@@ -256,8 +264,9 @@ private slots:
         QVERIFY(box.prompt.endsWith(QStringLiteral("Location: Tovrin - basDatabase.OpenDatabase")));
         QCOMPARE(g.settings.Database, good);
         QVERIFY(g.oConnection && g.oConnection->isOpen());
-        QCOMPARE(g.oConnection->scalar(QStringLiteral("SELECT [Title] FROM [Documents] WHERE [ID]=?;"),
-                                       {QStringLiteral("a1")}).toString(),
+        QCOMPARE(g.oConnection
+                     ->scalar(QStringLiteral("SELECT [Title] FROM [Documents] WHERE [ID]=?;"), {QStringLiteral("a1")})
+                     .toString(),
                  QStringLiteral("First"));
     }
 
@@ -273,8 +282,8 @@ private slots:
         QTest::newRow("two statements") << "DELETE FROM [Documents]; DELETE FROM [Tree];" << QVariantList{} << false
                                         << true << 2;
         QTest::newRow("refused value") << "UPDATE [Documents] SET [ID]='' ;" << QVariantList{} << false << true << 2;
-        QTest::newRow("good, original dialect") << "DELETE * FROM [Documents] WHERE [ID]=?;"
-                                                << QVariantList{"A1"} << true << false << 1;
+        QTest::newRow("good, original dialect")
+            << "DELETE * FROM [Documents] WHERE [ID]=?;" << QVariantList{"A1"} << true << false << 1;
         QTest::newRow("good, all rows") << "DELETE * FROM [Documents];" << QVariantList{} << true << false << 0;
     }
     void performTransaction()
@@ -284,7 +293,9 @@ private slots:
         QFETCH(bool, result);
         QFETCH(bool, reported);
         QFETCH(int, rowsLeft);
-        openNew(path(QStringLiteral("pt-%1.mdb").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'))
+        openNew(path(QStringLiteral("pt-%1.mdb")
+                         .arg(QTest::currentDataTag())
+                         .replace(QLatin1Char(' '), QLatin1Char('_'))
                          .remove(QLatin1Char(','))));
         insertItem(QStringLiteral("A1"), QStringLiteral("First"));
         insertItem(QStringLiteral("A2"), QStringLiteral("Second"));
@@ -416,7 +427,8 @@ private slots:
         auto stock = g.oConnection->query(QStringLiteral("SELECT [ID] FROM [Documents] WHERE [Title]=?;"),
                                           {QStringLiteral("Éclair bridge")});
         QCOMPARE(stock->recordCount(), 1);
-        auto sorted = g.oConnection->query(QStringLiteral("SELECT [Title] FROM [Documents] ORDER BY [Title]") + db::kUserOrder);
+        auto sorted =
+            g.oConnection->query(QStringLiteral("SELECT [Title] FROM [Documents] ORDER BY [Title]") + db::kUserOrder);
         QCOMPARE(sorted->field(0).toString(), QStringLiteral("alpine"));
         sorted->moveNext();
         QCOMPARE(sorted->field(0).toString().left(1).toLower(), QStringLiteral("e"));
@@ -438,8 +450,10 @@ private slots:
     void userOrderIsTheCollatorsOrder()
     {
         openNew(path(QStringLiteral("order.mdb")));
-        const QByteArray alphabet(" -'.,:;!?&()0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ/_#@\"+*=<>[]{}|~^$%");
-        const QStringList accented = {QStringLiteral("É"), QStringLiteral("ö"), QStringLiteral("ß"), QStringLiteral("Ł")};
+        const QByteArray alphabet(
+            " -'.,:;!?&()0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ/_#@\"+*=<>[]{}|~^$%");
+        const QStringList accented = {QStringLiteral("É"), QStringLiteral("ö"), QStringLiteral("ß"),
+                                      QStringLiteral("Ł")};
         QRandomGenerator random(3);
         QStringList titles;
         for (int i = 0; i < 400; ++i) {
@@ -451,7 +465,8 @@ private slots:
             titles << title;
             insertItem(QStringLiteral("O%1").arg(i), title);
         }
-        auto sorted = g.oConnection->query(QStringLiteral("SELECT [Title] FROM [Documents] ORDER BY [Title]") + db::kUserOrder);
+        auto sorted =
+            g.oConnection->query(QStringLiteral("SELECT [Title] FROM [Documents] ORDER BY [Title]") + db::kUserOrder);
         QCOMPARE(sorted->recordCount(), titles.size());
         QString previous;
         for (sorted->moveFirst(); !sorted->isEOF(); sorted->moveNext()) {
@@ -465,8 +480,10 @@ private slots:
     // kind of titles: printable ASCII of every sort, some with letters outside ASCII.
     void programComparesInTheUsersOrder()
     {
-        const QByteArray alphabet(" -'.,:;!?&()0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ/_#@\"+*=<>[]{}|~^$%");
-        const QStringList accented = {QStringLiteral("É"), QStringLiteral("ö"), QStringLiteral("ß"), QStringLiteral("Ł")};
+        const QByteArray alphabet(
+            " -'.,:;!?&()0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ/_#@\"+*=<>[]{}|~^$%");
+        const QStringList accented = {QStringLiteral("É"), QStringLiteral("ö"), QStringLiteral("ß"),
+                                      QStringLiteral("Ł")};
         QRandomGenerator random(7);
         QStringList titles;
         for (int i = 0; i < 300; ++i) {
@@ -550,13 +567,16 @@ private slots:
     {
         QTest::addColumn<QString>("in");
         QTest::addColumn<QString>("out");
-        QTest::newRow("delete star") << "DELETE * FROM [Documents];" << "DELETE  FROM [Documents];";
-        QTest::newRow("lower case") << "delete *\nfrom [Tree]" << "delete \nfrom [Tree]";
+        QTest::newRow("delete star") << "DELETE * FROM [Documents];"
+                                     << "DELETE  FROM [Documents];";
+        QTest::newRow("lower case") << "delete *\nfrom [Tree]"
+                                    << "delete \nfrom [Tree]";
         QTest::newRow("inside a literal") << "UPDATE [Tree] SET [XML]='DELETE * FROM x';"
                                           << "UPDATE [Tree] SET [XML]='DELETE * FROM x';";
         QTest::newRow("quoted quote") << "SELECT 'it''s DELETE * FROM' AS [DELETE * FROM];"
                                       << "SELECT 'it''s DELETE * FROM' AS [DELETE * FROM];";
-        QTest::newRow("select star") << "SELECT * FROM [Documents];" << "SELECT * FROM [Documents];";
+        QTest::newRow("select star") << "SELECT * FROM [Documents];"
+                                     << "SELECT * FROM [Documents];";
     }
     void dialect()
     {
@@ -569,8 +589,8 @@ private slots:
     {
         openNew(path(QStringLiteral("stream.mdb")));
         const QByteArray data = patternBytes(3 * 1024 * 1024 + 17, 7);
-        g.oConnection->execute(QString::fromLatin1(kInsert), {"S1", "Streamed", "", QDateTime::currentDateTime(),
-                                                              db::Value::zeroBlob(data.size())});
+        g.oConnection->execute(QString::fromLatin1(kInsert),
+                               {"S1", "Streamed", "", QDateTime::currentDateTime(), db::Value::zeroBlob(data.size())});
         const qint64 row = g.oConnection->lastInsertRowId();
         QBuffer in;
         in.setData(data);
@@ -579,7 +599,8 @@ private slots:
         int chunks = 0;
         QCOMPARE(g.oConnection->writeBlobFrom(in, QStringLiteral("Documents"), QStringLiteral("FileData"), row,
                                               [&](const char *p, int n) {
-                                                  crcIn = quint32(crc32(crcIn, reinterpret_cast<const Bytef *>(p), uInt(n)));
+                                                  crcIn = quint32(
+                                                      crc32(crcIn, reinterpret_cast<const Bytef *>(p), uInt(n)));
                                                   ++chunks;
                                               }),
                  qint64(data.size()));
@@ -593,8 +614,8 @@ private slots:
         QBuffer big;
         big.setData(data + "x");
         big.open(QIODevice::ReadOnly);
-        QVERIFY_THROWS_EXCEPTION(db::Error, g.oConnection->writeBlobFrom(big, QStringLiteral("Documents"),
-                                                                         QStringLiteral("FileData"), row));
+        QVERIFY_THROWS_EXCEPTION(
+            db::Error, g.oConnection->writeBlobFrom(big, QStringLiteral("Documents"), QStringLiteral("FileData"), row));
     }
 
     void compactionShrinksAndKeepsFiles()
@@ -694,7 +715,8 @@ private slots:
         f.close();
         QVERIFY(!CompactDatabase(text));
         QCOMPARE(TestAnswerer::boxes().size(), 1);
-        QVERIFY(TestAnswerer::boxes()[0].prompt.endsWith(QStringLiteral("Location: Halvern - basDatabase.CompactDatabase")));
+        QVERIFY(TestAnswerer::boxes()[0].prompt.endsWith(
+            QStringLiteral("Location: Halvern - basDatabase.CompactDatabase")));
         QCOMPARE(QFileInfo(text).size(), 5000);
         QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("notes.mdb.*")}, QDir::Files), QStringList());
     }
@@ -816,11 +838,12 @@ private slots:
         QProcess writer;
         writer.start(QStringLiteral("sqlite3"), {file});
         QVERIFY(writer.waitForStarted());
-        writer.write(".timeout 30000\n"
-                     "BEGIN IMMEDIATE;\n"
-                     "INSERT INTO Documents (ID,Title,Category,Publisher,ISBNNumber,Source,Genre,Rating,Condition,Type,"
-                     "Sold,PublishDate,PurchaseDate,Description,FileLocation) VALUES ('W1','Written elsewhere','','','',"
-                     "'','','','',0,0,'','2010-03-14 12:00:00','','');\n");
+        writer.write(
+            ".timeout 30000\n"
+            "BEGIN IMMEDIATE;\n"
+            "INSERT INTO Documents (ID,Title,Category,Publisher,ISBNNumber,Source,Genre,Rating,Condition,Type,"
+            "Sold,PublishDate,PurchaseDate,Description,FileLocation) VALUES ('W1','Written elsewhere','','','',"
+            "'','','','',0,0,'','2010-03-14 12:00:00','','');\n");
         // The other program holds its write (its journal stands) until it is told to commit.
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(file + QStringLiteral("-journal")), 20000);
         bool committed = false;
@@ -876,9 +899,12 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("said");
-        QTest::newRow("folder") << "folder" << "is a folder, not a catalogue file.";
-        QTest::newRow("pipe") << "pipe" << "is a special file (a pipe or a device), not a catalogue file.";
-        QTest::newRow("locked by another program") << "locked" << "Another program is using the catalogue and keeps it locked";
+        QTest::newRow("folder") << "folder"
+                                << "is a folder, not a catalogue file.";
+        QTest::newRow("pipe") << "pipe"
+                              << "is a special file (a pipe or a device), not a catalogue file.";
+        QTest::newRow("locked by another program") << "locked"
+                                                   << "Another program is using the catalogue and keeps it locked";
     }
     void plainMessages()
     {
@@ -939,7 +965,8 @@ private slots:
         QFile kept(earlier);
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("an earlier backup"));
-        QCOMPARE(QDir(backup.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("big.mdb.bak")});
+        QCOMPARE(QDir(backup.folder()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("big.mdb.bak")});
 
         // The compaction's new file goes beside the catalogue: on a full disk it fails in one box.
         CloseRecordsetOrConnection(g.oConnection);
@@ -951,8 +978,9 @@ private slots:
         TestAnswerer::reset();
         QVERIFY(!CompactDatabase(small));
         QCOMPARE(TestAnswerer::boxes().size(), 1);
-        QVERIFY2(TestAnswerer::boxes().first().prompt.contains(QStringLiteral("The disk that holds the catalogue is full")),
-                 qPrintable(TestAnswerer::boxes().first().prompt));
+        QVERIFY2(
+            TestAnswerer::boxes().first().prompt.contains(QStringLiteral("The disk that holds the catalogue is full")),
+            qPrintable(TestAnswerer::boxes().first().prompt));
         auto c = db::Connection::open(small);
         QCOMPARE(c->scalar(QStringLiteral("SELECT count(*) FROM [Documents];")).toInt(), 1);
     }

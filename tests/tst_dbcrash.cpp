@@ -22,8 +22,8 @@ namespace {
 constexpr int kKills = 20;
 
 struct Expectation {
-    QSet<QString> committed;        // rows the child said it committed
-    QSet<QString> inBackup;         // rows committed before the last finished backup
+    QSet<QString> committed; // rows the child said it committed
+    QSet<QString> inBackup;  // rows committed before the last finished backup
     bool backupMade = false;
 };
 
@@ -49,7 +49,8 @@ void verifyCatalogue(const QString &path, const QSet<QString> &expected, const c
     }
     const QSet<QString> missing = expected - found;
     QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("%1 lost %2 committed row(s), e.g. %3")
-                                               .arg(QLatin1String(what)).arg(missing.size())
+                                               .arg(QLatin1String(what))
+                                               .arg(missing.size())
                                                .arg(missing.isEmpty() ? QString() : *missing.begin())));
 }
 
@@ -71,7 +72,8 @@ class TestDbCrash : public QObject {
         for (int i = 0; i < 160; ++i) {
             QByteArray file(16000, char(i));
             const QString id = QStringLiteral("S%1").arg(i);
-            const quint32 crc = quint32(crc32(0L, reinterpret_cast<const Bytef *>(file.constData()), uInt(file.size())));
+            const quint32 crc =
+                quint32(crc32(0L, reinterpret_cast<const Bytef *>(file.constData()), uInt(file.size())));
             c->execute(QStringLiteral("INSERT INTO [Documents] ([ID],[Title],[HEXID],[Category],[Publisher],"
                                       "[ISBNNumber],[Source],[Genre],[Rating],[Condition],[Type],[Sold],[PublishDate],"
                                       "[PurchaseDate],[Description],[FileLocation],[FileData]) "
@@ -151,13 +153,15 @@ class TestDbCrash : public QObject {
         // journal) beside the target.
         int unfinished = 0;
         for (const QString &name : QDir(folder).entryList(QDir::Files)) {
-            const bool leftover = name.startsWith(QLatin1String("data.mdb.")) && name.contains(QLatin1String(".compact"));
+            const bool leftover =
+                name.startsWith(QLatin1String("data.mdb.")) && name.contains(QLatin1String(".compact"));
             unfinished += name.endsWith(QLatin1String(".compact"));
             QVERIFY2(name == QLatin1String("data.mdb") || name == QLatin1String("data.mdb-journal") || leftover,
                      qPrintable(name));
         }
         for (const QString &name : QDir(QFileInfo(backupPath).path()).entryList(QDir::Files)) {
-            const bool leftover = name.startsWith(QLatin1String("data.mdb.bak.")) && name.contains(QLatin1String(".tmp"));
+            const bool leftover =
+                name.startsWith(QLatin1String("data.mdb.bak.")) && name.contains(QLatin1String(".tmp"));
             unfinished += name.endsWith(QLatin1String(".tmp"));
             QVERIFY2(name == QLatin1String("data.mdb.bak") || leftover, qPrintable(name));
         }

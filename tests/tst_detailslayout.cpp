@@ -63,8 +63,8 @@ private slots:
         QTest::newRow("none") << "" << false << "Document Details";
         QTest::newRow("found") << "/home/u/a b.pdf" << true << "Document Details - /home/u/a b.pdf";
         QTest::newRow("missing") << "/home/u/gone.pdf" << false << "Document Details - File Not Found: gone.pdf";
-        QTest::newRow("missing, other separator") << "C:\\docs\\old.pdf" << false
-                                                  << "Document Details - File Not Found: old.pdf";
+        QTest::newRow("missing, other separator")
+            << "C:\\docs\\old.pdf" << false << "Document Details - File Not Found: old.pdf";
     }
     void headerTexts()
     {

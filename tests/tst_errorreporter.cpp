@@ -54,7 +54,8 @@ private slots:
         {
             FakeMainWindow main;
             main.onClearStatusText = [] { raiseError(91); };
-            ReportError(line, 76, QStringLiteral("Path not found"), QStringLiteral("Tovrin - basDatabase.OpenDatabase"));
+            ReportError(line, 76, QStringLiteral("Path not found"),
+                        QStringLiteral("Tovrin - basDatabase.OpenDatabase"));
         }
         QCOMPARE(TestAnswerer::boxes().size(), 1);
         QCOMPARE(TestAnswerer::boxes().first().prompt, expected);
@@ -121,7 +122,8 @@ private slots:
     void reportWithoutMainWindow()
     {
         QVERIFY(!frmMain::instance());
-        ReportError(0, 5, QStringLiteral("Invalid procedure call or argument"), QStringLiteral("Tovrin - basMain.Main"));
+        ReportError(0, 5, QStringLiteral("Invalid procedure call or argument"),
+                    QStringLiteral("Tovrin - basMain.Main"));
         QCOMPARE(TestAnswerer::boxes().size(), 1);
         QVERIFY(!frmMain::instance());
         QVERIFY(QApplication::topLevelWidgets().isEmpty());

@@ -102,20 +102,34 @@ private slots:
     {
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("name");
-        QTest::newRow("file path") << "http://update.example/patchwell/kalvet/Kalvet.exe" << "Kalvet.exe";
-        QTest::newRow("https") << "https://update.example/patchwell/kalvet/Kalvet.exe" << "Kalvet.exe";
-        QTest::newRow("trailing slash") << "http://update.example/patchwell/kalvet.d/" << "";
-        QTest::newRow("host only") << "http://update.example" << "update.example";
-        QTest::newRow("query text stays") << "http://h/get.php?file=x" << "get.php?file=x";
-        QTest::newRow("exactly http://") << "http://" << "";
-        QTest::newRow("exactly https://") << "https://" << "";
-        QTest::newRow("dot dot") << "http://h/patchwell/.." << "";
-        QTest::newRow("dot") << "http://h/patchwell/." << "";
-        QTest::newRow("upper-case scheme") << "HTTP://h/Kalvet.exe" << "";
-        QTest::newRow("last segment without dot") << "http://h/v1.2/readme" << "";
-        QTest::newRow("dot only at the end") << "http://h/readme." << "";
-        QTest::newRow("other scheme") << "ftp://h/a.txt" << "";
-        QTest::newRow("one character") << "h" << "";
+        QTest::newRow("file path") << "http://update.example/patchwell/kalvet/Kalvet.exe"
+                                   << "Kalvet.exe";
+        QTest::newRow("https") << "https://update.example/patchwell/kalvet/Kalvet.exe"
+                               << "Kalvet.exe";
+        QTest::newRow("trailing slash") << "http://update.example/patchwell/kalvet.d/"
+                                        << "";
+        QTest::newRow("host only") << "http://update.example"
+                                   << "update.example";
+        QTest::newRow("query text stays") << "http://h/get.php?file=x"
+                                          << "get.php?file=x";
+        QTest::newRow("exactly http://") << "http://"
+                                         << "";
+        QTest::newRow("exactly https://") << "https://"
+                                          << "";
+        QTest::newRow("dot dot") << "http://h/patchwell/.."
+                                 << "";
+        QTest::newRow("dot") << "http://h/patchwell/."
+                             << "";
+        QTest::newRow("upper-case scheme") << "HTTP://h/Kalvet.exe"
+                                           << "";
+        QTest::newRow("last segment without dot") << "http://h/v1.2/readme"
+                                                  << "";
+        QTest::newRow("dot only at the end") << "http://h/readme."
+                                             << "";
+        QTest::newRow("other scheme") << "ftp://h/a.txt"
+                                      << "";
+        QTest::newRow("one character") << "h"
+                                       << "";
     }
     void fileNameFromUrl()
     {
@@ -214,8 +228,8 @@ private slots:
         redirect.status = 302;
         redirect.reason = "Found";
         redirect.headers = {{"Location", "/elsewhere/Kalvet.exe"}};
-        QTest::newRow("redirect not followed") << redirect << false
-                                               << "The server returned the following response:\r\rHTTP/1.1 302 Found\r";
+        QTest::newRow("redirect not followed")
+            << redirect << false << "The server returned the following response:\r\rHTTP/1.1 302 Found\r";
 
         HttpTestResponse shortBody = ok;
         shortBody.contentLength = body.size() + 1;
@@ -223,8 +237,8 @@ private slots:
 
         HttpTestResponse huge = ok;
         huge.contentLength = Q_INT64_C(900000000000000000);
-        QTest::newRow("more than the largest file") << huge << false
-                                                    << "The file is too large to download: it is larger than 512 MB.";
+        QTest::newRow("more than the largest file")
+            << huge << false << "The file is too large to download: it is larger than 512 MB.";
     }
     void download()
     {
@@ -273,12 +287,12 @@ private slots:
         QTest::newRow("chunked body cut off")
             << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhel") << QByteArray()
             << "The connection with the server was reset.";
-        QTest::newRow("HTTP/1.0 without length") << QByteArray("HTTP/1.0 200 OK\r\n\r\nto the end") << QByteArray("to the end")
-                                                  << "";
-        QTest::newRow("not an HTTP answer") << QByteArray("SSH-2.0-OpenSSH_9.2\r\n") << QByteArray()
-                                            << "Cannot establish connection.";
-        QTest::newRow("header never ends") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n") << QByteArray()
-                                           << "Cannot establish connection.";
+        QTest::newRow("HTTP/1.0 without length")
+            << QByteArray("HTTP/1.0 200 OK\r\n\r\nto the end") << QByteArray("to the end") << "";
+        QTest::newRow("not an HTTP answer")
+            << QByteArray("SSH-2.0-OpenSSH_9.2\r\n") << QByteArray() << "Cannot establish connection.";
+        QTest::newRow("header never ends")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n") << QByteArray() << "Cannot establish connection.";
     }
     void rawAnswers()
     {
@@ -311,8 +325,8 @@ private slots:
         };
         QTest::newRow("two different lengths")
             << raw(ok + "Content-Length: 10\r\nContent-Length: 5027\r\n\r\n" + body) << kInvalidLength;
-        QTest::newRow("a list of different lengths") << raw(ok + "Content-Length: 5027, 10\r\n\r\n" + body)
-                                                     << kInvalidLength;
+        QTest::newRow("a list of different lengths")
+            << raw(ok + "Content-Length: 5027, 10\r\n\r\n" + body) << kInvalidLength;
         QTest::newRow("negative length") << raw(ok + "Content-Length: -5\r\n\r\n" + body) << kInvalidLength;
         QTest::newRow("length not a number") << raw(ok + "Content-Length: abc\r\n\r\n" + body) << kInvalidLength;
         QTest::newRow("length beside chunked coding")
@@ -347,8 +361,8 @@ private slots:
         QTest::newRow("header of 1 MB") << raw(bigHeader + "Content-Length: 5\r\n\r\nhello")
                                         << "Cannot establish connection.";
 
-        const QByteArray htmlStatus =
-            "HTTP/1.1 500 <h1 style=\"color:green\">Moved</h1><a href=\"http://elsewhere.example/\">get it here</a>\r\n";
+        const QByteArray htmlStatus = "HTTP/1.1 500 <h1 style=\"color:green\">Moved</h1><a "
+                                      "href=\"http://elsewhere.example/\">get it here</a>\r\n";
         QTest::newRow("HTML in the status line")
             << raw(htmlStatus + "Content-Length: 0\r\n\r\n")
             << "The server returned the following response:\r\r" + QString::fromLatin1(htmlStatus.chopped(1));
@@ -405,7 +419,8 @@ private slots:
         QVERIFY(!QFile::permissions(victim).testFlag(QFile::ExeOwner));
         QVERIFY(!QFileInfo(dest).isSymLink());
         QCOMPARE(readAll(dest), ok.body);
-        QVERIFY(!QFileInfo::exists(dest + QStringLiteral(".part")) && !QFileInfo(dest + QStringLiteral(".part")).isSymLink());
+        QVERIFY(!QFileInfo::exists(dest + QStringLiteral(".part"))
+                && !QFileInfo(dest + QStringLiteral(".part")).isSymLink());
     }
 
     // Credentials go out once, and only when the server asks for them.
@@ -443,7 +458,8 @@ private slots:
     {
         FileDownloader d;
         Recorder r(d);
-        const QString url = QStringLiteral("http://127.0.0.1:%1/patchwell/kalvet/Kalvet.exe").arg(HttpTestServer::unusedPort());
+        const QString url =
+            QStringLiteral("http://127.0.0.1:%1/patchwell/kalvet/Kalvet.exe").arg(HttpTestServer::unusedPort());
         QVERIFY(!d.DownloadFile(url, dest));
         QCOMPARE(r.errors, QStringList{QStringLiteral("Cannot establish connection.")});
         QCOMPARE(r.completes, 0);

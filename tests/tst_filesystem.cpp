@@ -21,7 +21,7 @@
 
 class TestFileSystem : public QObject {
     Q_OBJECT
-    QTemporaryDir m_tmpRoot;   // stands in for the system's temporary folder
+    QTemporaryDir m_tmpRoot; // stands in for the system's temporary folder
     QTemporaryDir m_work;
     FileSystemObject fso;
 
@@ -46,11 +46,31 @@ private slots:
         QTest::addColumn<QString>("baseName");
         QTest::addColumn<QString>("extension");
         QTest::addColumn<QString>("parent");
-        QTest::newRow("file") << "/a/b/data.mdb" << "data.mdb" << "data" << "mdb" << "/a/b";
-        QTest::newRow("two dots") << "/a/x.tar.gz" << "x.tar.gz" << "x.tar" << "gz" << "/a";
-        QTest::newRow("no extension") << "/a/README" << "README" << "README" << "" << "/a";
-        QTest::newRow("root file") << "/f.txt" << "f.txt" << "f" << "txt" << "/";
-        QTest::newRow("folder slash") << "/a/b/" << "b" << "b" << "" << "/a";
+        QTest::newRow("file") << "/a/b/data.mdb"
+                              << "data.mdb"
+                              << "data"
+                              << "mdb"
+                              << "/a/b";
+        QTest::newRow("two dots") << "/a/x.tar.gz"
+                                  << "x.tar.gz"
+                                  << "x.tar"
+                                  << "gz"
+                                  << "/a";
+        QTest::newRow("no extension") << "/a/README"
+                                      << "README"
+                                      << "README"
+                                      << ""
+                                      << "/a";
+        QTest::newRow("root file") << "/f.txt"
+                                   << "f.txt"
+                                   << "f"
+                                   << "txt"
+                                   << "/";
+        QTest::newRow("folder slash") << "/a/b/"
+                                      << "b"
+                                      << "b"
+                                      << ""
+                                      << "/a";
     }
     void paths()
     {
@@ -138,7 +158,8 @@ private slots:
 
     void uniqueNamesNeverCollide()
     {
-        const QStringList before = QDir(m_tmpRoot.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        const QStringList before =
+            QDir(m_tmpRoot.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
         const QString priv = PrivateTempFolder();
         QCOMPARE(fso.GetSpecialFolder(FileSystemObject::TemporaryFolder), priv);
         QCOMPARE(QFileInfo(priv).absolutePath(), QDir(m_tmpRoot.path()).canonicalPath());
@@ -167,7 +188,8 @@ private slots:
         QCOMPARE(all.size(), 2400);
         QCOMPARE(QDir(priv).entryList(QDir::Files).size(), 2400);
 
-        const QStringList after = QDir(m_tmpRoot.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        const QStringList after =
+            QDir(m_tmpRoot.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
         QCOMPARE(after.size(), before.size() + 1);
         QVERIFY(after.contains(QFileInfo(priv).fileName()));
     }
@@ -182,7 +204,7 @@ private slots:
             QVERIFY(p.endsWith(QLatin1String(".tmp")));
             QVERIFY(fso.FileExists(p));
             fso.DeleteFile(p);
-            fso.CreateFolder(p);   // the name is now a folder: later calls must avoid it
+            fso.CreateFolder(p); // the name is now a folder: later calls must avoid it
         }
         QCOMPARE(QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 50);
     }
@@ -212,7 +234,8 @@ private slots:
         QVERIFY(!written);
         QVERIFY2(why.contains(said) && why.contains(path), qPrintable(why));
         QCOMPARE(readFile(path), QByteArray("[Settings]\nDatabase=/home/u/trains.mdb\n"));
-        QCOMPARE(QDir(m_work.path()).entryList({"*settings.ini*"}, QDir::Files | QDir::Hidden), QStringList{"settings.ini"});
+        QCOMPARE(QDir(m_work.path()).entryList({"*settings.ini*"}, QDir::Files | QDir::Hidden),
+                 QStringList{"settings.ini"});
         // Once the disk has room again the same write goes through whole.
         QVERIFY(WriteWholeFile(path, QByteArray("[Settings]\nDatabase=\n"), &why));
         QCOMPARE(readFile(path), QByteArray("[Settings]\nDatabase=\n"));

@@ -38,30 +38,12 @@ namespace {
 const QChar kSep(0x000B);
 
 // The finder's controls.
-QComboBox *cboFields(const frmFind &f)
-{
-    return child<QComboBox>(f, "cboFields");
-}
-QCheckBox *chkPartial(const frmFind &f)
-{
-    return child<QCheckBox>(f, "chkPartial");
-}
-QLineEdit *txtTitle(const frmFind &f)
-{
-    return child<QLineEdit>(f, "txtTitle");
-}
-QListWidget *lstResults(const frmFind &f)
-{
-    return child<QListWidget>(f, "lstResults");
-}
-QPushButton *cmdFind(const frmFind &f)
-{
-    return child<QPushButton>(f, "cmdFind");
-}
-QPushButton *cmdCancel(const frmFind &f)
-{
-    return child<QPushButton>(f, "cmdCancel");
-}
+QComboBox *cboFields(const frmFind &f) { return child<QComboBox>(f, "cboFields"); }
+QCheckBox *chkPartial(const frmFind &f) { return child<QCheckBox>(f, "chkPartial"); }
+QLineEdit *txtTitle(const frmFind &f) { return child<QLineEdit>(f, "txtTitle"); }
+QListWidget *lstResults(const frmFind &f) { return child<QListWidget>(f, "lstResults"); }
+QPushButton *cmdFind(const frmFind &f) { return child<QPushButton>(f, "cmdFind"); }
+QPushButton *cmdCancel(const frmFind &f) { return child<QPushButton>(f, "cmdCancel"); }
 
 // A double-click on the hit list's current row (with no row when there is none), as the list reports it.
 void doubleClickResult(const frmFind &f)
@@ -81,7 +63,8 @@ QStringList resultRows(const frmFind &f)
 // A stored field of an item.
 QString fieldOf(const QString &id, const QString &field)
 {
-    return g.oConnection->scalar(QStringLiteral("SELECT [%1] FROM [Documents] WHERE [ID]=?;").arg(field), {id}).toString();
+    return g.oConnection->scalar(QStringLiteral("SELECT [%1] FROM [Documents] WHERE [ID]=?;").arg(field), {id})
+        .toString();
 }
 
 void search(frmFind &f, const QString &field, bool partial, const QString &text)
@@ -229,11 +212,14 @@ private slots:
         QFETCH(bool, partial);
         QFETCH(QString, text);
         QFETCH(QStringList, ids);
-        const QMap<QString, QString> title{{"A1", "Locomotive Guide (Steam)"}, {"B2", "Locomotive Guide (Diesel)"},
-                                           {"C3", "Guide to Signals (Uncategorized)"}, {"D4", "O'Brien's Yard (Steam)"},
-                                           {"E5", "50% Off Sale (Diesel)"}, {"F6", "500 Freight Cars (Diesel)"},
+        const QMap<QString, QString> title{{"A1", "Locomotive Guide (Steam)"},
+                                           {"B2", "Locomotive Guide (Diesel)"},
+                                           {"C3", "Guide to Signals (Uncategorized)"},
+                                           {"D4", "O'Brien's Yard (Steam)"},
+                                           {"E5", "50% Off Sale (Diesel)"},
+                                           {"F6", "500 Freight Cars (Diesel)"},
                                            {"G7", "Abc Couplers (Steam)"}};
-        const QMap<QString, QString> category{{"A1", m_steam}, {"B2", m_diesel}, {"C3", ""}, {"D4", m_steam},
+        const QMap<QString, QString> category{{"A1", m_steam},  {"B2", m_diesel}, {"C3", ""},     {"D4", m_steam},
                                               {"E5", m_diesel}, {"F6", m_diesel}, {"G7", m_steam}};
         // Ordered as the database orders text: by the searched field, then by the category key.
         std::stable_sort(ids.begin(), ids.end(), [&](const QString &a, const QString &b) {
@@ -317,10 +303,18 @@ private slots:
         QTest::addColumn<QString>("category"); // as stored; "steam" for the Steam node's key
         QTest::addColumn<QString>("shownAs");
         QTest::addColumn<QString>("jumpNode");
-        QTest::newRow("unknown key") << "GONE" << "Uncategorized" << "ROOT";
-        QTest::newRow("key of another tool") << "not a key at all ' <x>" << "Uncategorized" << "ROOT";
-        QTest::newRow("empty") << "" << "Uncategorized" << "NOCATEGORY";
-        QTest::newRow("known") << "steam" << "Steam" << "steam";
+        QTest::newRow("unknown key") << "GONE"
+                                     << "Uncategorized"
+                                     << "ROOT";
+        QTest::newRow("key of another tool") << "not a key at all ' <x>"
+                                             << "Uncategorized"
+                                             << "ROOT";
+        QTest::newRow("empty") << ""
+                               << "Uncategorized"
+                               << "NOCATEGORY";
+        QTest::newRow("known") << "steam"
+                               << "Steam"
+                               << "steam";
     }
 
     void missingCategoryIsListedAsUncategorized()
@@ -370,8 +364,12 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("node"); // "STEAM" or "NOCATEGORY"
         QTest::addColumn<QString>("id");
-        QTest::newRow("user category") << "O'Brien" << "STEAM" << "D4";
-        QTest::newRow("uncategorized") << "Signals" << "NOCATEGORY" << "C3";
+        QTest::newRow("user category") << "O'Brien"
+                                       << "STEAM"
+                                       << "D4";
+        QTest::newRow("uncategorized") << "Signals"
+                                       << "NOCATEGORY"
+                                       << "C3";
     }
 
     void jumpToAnotherCategory()

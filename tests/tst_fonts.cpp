@@ -23,10 +23,14 @@ private slots:
     {
         QTest::addColumn<QString>("asked");
         QTest::addColumn<QString>("resolved");
-        QTest::newRow("Tahoma") << "Tahoma" << "Tahoma";
-        QTest::newRow("MS Sans Serif") << "MS Sans Serif" << "MS Sans Serif";
-        QTest::newRow("Arial") << "Arial" << "Liberation Sans";
-        QTest::newRow("Verdana") << "Verdana" << "DejaVu Sans";
+        QTest::newRow("Tahoma") << "Tahoma"
+                                << "Tahoma";
+        QTest::newRow("MS Sans Serif") << "MS Sans Serif"
+                                       << "MS Sans Serif";
+        QTest::newRow("Arial") << "Arial"
+                               << "Liberation Sans";
+        QTest::newRow("Verdana") << "Verdana"
+                                 << "DejaVu Sans";
     }
     void resolved()
     {

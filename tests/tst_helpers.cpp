@@ -31,15 +31,30 @@ private slots:
         QTest::addColumn<QString>("nullToString");
         QTest::addColumn<QString>("sqlQuote");
         QTest::addColumn<QString>("doubleQuote");
-        QTest::newRow("O'Brien") << QVariant("O'Brien") << "O'Brien" << "'O''Brien'" << "\"O'Brien\"";
-        QTest::newRow("null") << vbNull() << "" << "''" << "\"\"";
-        QTest::newRow("empty") << QVariant() << "" << "''" << "\"\"";
-        QTest::newRow("True") << QVariant(true) << "-1" << "'True'" << "\"True\"";
-        QTest::newRow("False") << QVariant(false) << "0" << "'False'" << "\"False\"";
-        QTest::newRow("number") << QVariant(12.5) << "12.5" << "'12.5'" << "\"12.5\"";
+        QTest::newRow("O'Brien") << QVariant("O'Brien") << "O'Brien"
+                                 << "'O''Brien'"
+                                 << "\"O'Brien\"";
+        QTest::newRow("null") << vbNull() << ""
+                              << "''"
+                              << "\"\"";
+        QTest::newRow("empty") << QVariant() << ""
+                               << "''"
+                               << "\"\"";
+        QTest::newRow("True") << QVariant(true) << "-1"
+                              << "'True'"
+                              << "\"True\"";
+        QTest::newRow("False") << QVariant(false) << "0"
+                               << "'False'"
+                               << "\"False\"";
+        QTest::newRow("number") << QVariant(12.5) << "12.5"
+                                << "'12.5'"
+                                << "\"12.5\"";
         QTest::newRow("date") << QVariant(QDateTime(QDate(2010, 3, 14), QTime(0, 0))) << "3/14/2010"
-                              << "'3/14/2010'" << "\"3/14/2010\"";
-        QTest::newRow("two quotes") << QVariant("''") << "''" << "''''''" << "\"''\"";
+                              << "'3/14/2010'"
+                              << "\"3/14/2010\"";
+        QTest::newRow("two quotes") << QVariant("''") << "''"
+                                    << "''''''"
+                                    << "\"''\"";
     }
     void valueTexts()
     {
@@ -124,13 +139,27 @@ private slots:
         QTest::addColumn<QString>("delimiter");
         QTest::addColumn<QString>("token");
         QTest::addColumn<QString>("delimiterAfter");
-        QTest::newRow("second") << "True;False" << 2 << ";" << "False" << ";";
-        QTest::newRow("beyond") << "True;False" << 3 << ";" << "" << ";";
-        QTest::newRow("below 1") << "a,b" << 0 << "," << "" << ",";
-        QTest::newRow("empty delimiter") << "a,b,c" << 3 << "" << "c" << ",";
-        QTest::newRow("empty field") << "a;;c" << 2 << ";" << "" << ";";
-        QTest::newRow("long delimiter") << "x<>y<>z" << 2 << "<>" << "y" << "<>";
-        QTest::newRow("exact case") << "aXbxc" << 2 << "x" << "c" << "x";
+        QTest::newRow("second") << "True;False" << 2 << ";"
+                                << "False"
+                                << ";";
+        QTest::newRow("beyond") << "True;False" << 3 << ";"
+                                << ""
+                                << ";";
+        QTest::newRow("below 1") << "a,b" << 0 << ","
+                                 << ""
+                                 << ",";
+        QTest::newRow("empty delimiter") << "a,b,c" << 3 << ""
+                                         << "c"
+                                         << ",";
+        QTest::newRow("empty field") << "a;;c" << 2 << ";"
+                                     << ""
+                                     << ";";
+        QTest::newRow("long delimiter") << "x<>y<>z" << 2 << "<>"
+                                        << "y"
+                                        << "<>";
+        QTest::newRow("exact case") << "aXbxc" << 2 << "x"
+                                    << "c"
+                                    << "x";
     }
     void tokens()
     {
@@ -149,13 +178,27 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("delimiter");
         QTest::addColumn<QString>("result");
-        QTest::newRow("removed") << "a,b," << "," << "a,b";
-        QTest::newRow("none") << "a,b" << "," << "a,b";
-        QTest::newRow("only one") << "a,," << "," << "a,";
-        QTest::newRow("OR") << "(x) OR " << "OR " << "(x) ";
-        QTest::newRow("empty delimiter") << "a," << "" << "a,";
-        QTest::newRow("shorter text") << "R" << "OR " << "R";
-        QTest::newRow("case matters") << "a OR " << "or " << "a OR ";
+        QTest::newRow("removed") << "a,b,"
+                                 << ","
+                                 << "a,b";
+        QTest::newRow("none") << "a,b"
+                              << ","
+                              << "a,b";
+        QTest::newRow("only one") << "a,,"
+                                  << ","
+                                  << "a,";
+        QTest::newRow("OR") << "(x) OR "
+                            << "OR "
+                            << "(x) ";
+        QTest::newRow("empty delimiter") << "a,"
+                                         << ""
+                                         << "a,";
+        QTest::newRow("shorter text") << "R"
+                                      << "OR "
+                                      << "R";
+        QTest::newRow("case matters") << "a OR "
+                                      << "or "
+                                      << "a OR ";
     }
     void trailingDelimiter()
     {
@@ -184,7 +227,8 @@ private slots:
         // A folder that does not exist is reported and gives empty text.
         QCOMPARE(GetUniqueFileName(QStringLiteral(".x"), false, dir.filePath("nope")), QString());
         QCOMPARE(TestAnswerer::boxes().size(), 1);
-        QVERIFY(TestAnswerer::boxes().first().prompt.endsWith(QLatin1String("Location: Tovrin - basMain.GetUniqueFileName")));
+        QVERIFY(TestAnswerer::boxes().first().prompt.endsWith(
+            QLatin1String("Location: Tovrin - basMain.GetUniqueFileName")));
     }
 
     void fileIsPresent()
@@ -281,13 +325,20 @@ private slots:
         QTest::addColumn<bool>("theme");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expected"); // a theme icon name, or one of our pictures
-        QTest::newRow("bare .pdf") << true << ".pdf" << "application-pdf";
-        QTest::newRow("named pdf") << true << "/nowhere/report.pdf" << "application-pdf";
-        QTest::newRow("bare .avi") << true << ".avi" << "video-x-msvideo";
-        QTest::newRow("upper case") << true << ".PDF" << "application-pdf";
-        QTest::newRow("no type") << true << "/nowhere/README" << "application-octet-stream";
-        QTest::newRow("no theme: video") << false << ".mpg" << ":/images/type_video.svg";
-        QTest::newRow("no theme: pdf") << false << ".pdf" << ":/images/type_file.svg";
+        QTest::newRow("bare .pdf") << true << ".pdf"
+                                   << "application-pdf";
+        QTest::newRow("named pdf") << true << "/nowhere/report.pdf"
+                                   << "application-pdf";
+        QTest::newRow("bare .avi") << true << ".avi"
+                                   << "video-x-msvideo";
+        QTest::newRow("upper case") << true << ".PDF"
+                                    << "application-pdf";
+        QTest::newRow("no type") << true << "/nowhere/README"
+                                 << "application-octet-stream";
+        QTest::newRow("no theme: video") << false << ".mpg"
+                                         << ":/images/type_video.svg";
+        QTest::newRow("no theme: pdf") << false << ".pdf"
+                                       << ":/images/type_file.svg";
     }
     void typeIconsByMimeType()
     {

@@ -60,7 +60,8 @@ QString openedFile(const RecordedShellOpen &open)
 void clickRoot(frmMain &w)
 {
     QTreeWidgetItem *root = tvwMain(w)->topLevelItem(0);
-    QTest::mouseClick(tvwMain(w)->viewport(), Qt::LeftButton, Qt::NoModifier, tvwMain(w)->visualItemRect(root).center());
+    QTest::mouseClick(tvwMain(w)->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      tvwMain(w)->visualItemRect(root).center());
 }
 
 } // namespace
@@ -85,7 +86,8 @@ private slots:
         QDirIterator it(helpFolder(), QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString from = it.next();
-            const QString to = QDir(programFolder).filePath(QStringLiteral("Help/") + QDir(helpFolder()).relativeFilePath(from));
+            const QString to =
+                QDir(programFolder).filePath(QStringLiteral("Help/") + QDir(helpFolder()).relativeFilePath(from));
             QDir().mkpath(QFileInfo(to).path());
             QVERIFY(QFile::copy(from, to));
         }
@@ -152,7 +154,8 @@ private slots:
             add(g->title());
 
         const QString page = readText(QDir(helpFolder()).filePath(QStringLiteral("ToGetYouStarted.htm")));
-        static const QRegularExpression bold(QStringLiteral("<b>(.*?)</b>"), QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression bold(QStringLiteral("<b>(.*?)</b>"),
+                                             QRegularExpression::DotMatchesEverythingOption);
         int checked = 0;
         for (auto it = bold.globalMatch(page); it.hasNext();) {
             QString term = it.next().captured(1).simplified();

@@ -24,7 +24,7 @@ struct Look {
     int bdx = 2, bdy = 2;
     bool textShadow = false;
     int tdx = 2, tdy = 2;
-    int32_t fill = 0x0000FF00;         // green
+    int32_t fill = 0x0000FF00;               // green
     int32_t balloonShadowColor = 0x000000FF; // red
     int32_t image = 0;
     QString wav;
@@ -147,22 +147,28 @@ private slots:
         QTest::addColumn<QSize>("extra"); // window size minus the text's extent
         Look k;
         QTest::newRow("default margins") << k << QSize(10, 10);
-        k.left = 1; k.right = 2; k.top = 3; k.bottom = 4;
+        k.left = 1;
+        k.right = 2;
+        k.top = 3;
+        k.bottom = 4;
         QTest::newRow("own margins") << k << QSize(3, 7);
         k = Look();
         k.balloonShadow = true;
         QTest::newRow("balloon shadow 2,2") << k << QSize(12, 12);
-        k.bdx = -3; k.bdy = 0;
+        k.bdx = -3;
+        k.bdy = 0;
         QTest::newRow("balloon shadow -3,0") << k << QSize(13, 10);
         k = Look();
         k.textShadow = true;
-        k.tdx = -2; k.tdy = 4;
+        k.tdx = -2;
+        k.tdy = 4;
         QTest::newRow("text shadow -2,4") << k << QSize(12, 14);
         k.balloonShadow = true;
         QTest::newRow("both shadows") << k << QSize(14, 16);
         k = Look();
         k.balloonShadow = true; // an invisible shadow's offsets count for nothing
-        k.bdx = 0; k.bdy = 0;
+        k.bdx = 0;
+        k.bdy = 0;
         QTest::newRow("balloon shadow 0,0") << k << QSize(10, 10);
     }
     void layout()
@@ -215,16 +221,18 @@ private slots:
     void shadowAndFillPixels_data()
     {
         QTest::addColumn<Look>("look");
-        QTest::addColumn<QPoint>("balloonTopLeft");   // from the window's corners: + from left/top
+        QTest::addColumn<QPoint>("balloonTopLeft"); // from the window's corners: + from left/top
         QTest::addColumn<QPoint>("shadowTopLeft");
         Look k;
         k.curve = 0;
         k.left = k.right = k.top = k.bottom = 12;
         k.balloonShadow = true;
         QTest::newRow("shadow 2,2") << k << QPoint(0, 0) << QPoint(2, 2);
-        k.bdx = -3; k.bdy = 0;
+        k.bdx = -3;
+        k.bdy = 0;
         QTest::newRow("shadow -3,0") << k << QPoint(3, 0) << QPoint(0, 0);
-        k.bdx = 4; k.bdy = -2;
+        k.bdx = 4;
+        k.bdy = -2;
         QTest::newRow("shadow 4,-2") << k << QPoint(0, 2) << QPoint(4, 0);
     }
     void shadowAndFillPixels()
@@ -301,7 +309,8 @@ private slots:
         const QRect g = w->geometry();
         // The balloon is as big as anywhere else.
         QCOMPARE(g.size(), size);
-        QVERIFY2(area.contains(g), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())));
+        QVERIFY2(area.contains(g),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())));
         QVERIFY(!g.contains(pointer));
         QCOMPARE(g.bottom() < pointer.y(), above);
         if (!above)
@@ -350,7 +359,7 @@ private slots:
         for (const int view : {int(ListView::lvwIcon), int(ListView::lvwReport)})
             for (const char *input : {"press", "key", "wheel"})
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(view == ListView::lvwIcon ? "icons" : "details",
-                                                                         QLatin1String(input))))
+                                                                      QLatin1String(input))))
                     << view << QString::fromLatin1(input);
     }
     void hidesOnInputInsideTheItemList()

@@ -67,13 +67,15 @@ private slots:
         QVERIFY(setString(HKEY_CURRENT_USER, QStringLiteral("Software\\Kalvet\\Test"), QStringLiteral("Path"),
                           QStringLiteral("C:\\a \"quoted\"\nline")));
         QVERIFY(setDword(HKEY_CURRENT_USER, QStringLiteral("Software\\Kalvet\\Test"), QStringLiteral("N"), 42));
-        QVERIFY(setString(HKEY_CURRENT_USER, QStringLiteral("Software\\Kalvet\\Test\\Sub"), QString(), QStringLiteral("d")));
+        QVERIFY(setString(HKEY_CURRENT_USER, QStringLiteral("Software\\Kalvet\\Test\\Sub"), QString(),
+                          QStringLiteral("d")));
         // Names compare without regard to case; the text comes back exactly.
         QCOMPARE(getString(HKEY_CURRENT_USER, QStringLiteral("software\\KALVET\\test"), QStringLiteral("path")).value(),
                  QStringLiteral("C:\\a \"quoted\"\nline"));
         QCOMPARE(getString(HKEY_CURRENT_USER, QStringLiteral("Software\\Kalvet\\Test"), QStringLiteral("N")).value(),
                  QStringLiteral("42"));
-        QCOMPARE(subKeys(HKEY_CURRENT_USER, QStringLiteral("Software\\Kalvet\\Test")), QStringList{QStringLiteral("Sub")});
+        QCOMPARE(subKeys(HKEY_CURRENT_USER, QStringLiteral("Software\\Kalvet\\Test")),
+                 QStringList{QStringLiteral("Sub")});
         QVERIFY(!getString(HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Kalvet\\Test"), QStringLiteral("Path")));
         QVERIFY(deleteValue(HKEY_CURRENT_USER, QStringLiteral("Software\\Kalvet\\Test"), QStringLiteral("PATH")));
         QVERIFY(!deleteValue(HKEY_CURRENT_USER, QStringLiteral("Software\\Kalvet\\Test"), QStringLiteral("Path")));
@@ -123,9 +125,10 @@ private slots:
                  QFileInfo(libraryPath()).canonicalFilePath());
         QCOMPARE(registry::getString(registry::HKEY_CLASSES_ROOT, key, QStringLiteral("ThreadingModel")).value(),
                  QStringLiteral("Apartment"));
-        QCOMPARE(registry::getString(registry::HKEY_CLASSES_ROOT, QStringLiteral("Hoverly.ToolTipStyle\\CLSID"), QString())
-                     .value(),
-                 QStringLiteral("{72FEC41C-862E-416C-BCB9-AC446BD1B911}"));
+        QCOMPARE(
+            registry::getString(registry::HKEY_CLASSES_ROOT, QStringLiteral("Hoverly.ToolTipStyle\\CLSID"), QString())
+                .value(),
+            QStringLiteral("{72FEC41C-862E-416C-BCB9-AC446BD1B911}"));
         QVERIFY(registry::keyExists(registry::HKEY_CLASSES_ROOT,
                                     QStringLiteral("Interface\\{A738AAD0-A513-4999-9D3D-68C5559EA787}\\TypeLib")));
 
@@ -142,7 +145,8 @@ private slots:
             QCOMPARE(n, 0);
             // By ProgID too; the non-creatable classes have no class object.
             ComPtr<_ToolTipStyle> style;
-            QCOMPARE(CreateObjectByProgID(QStringLiteral("Hoverly.ToolTipStyle"), _ToolTipStyle::iid, style.putVoid()), S_OK);
+            QCOMPARE(CreateObjectByProgID(QStringLiteral("Hoverly.ToolTipStyle"), _ToolTipStyle::iid, style.putVoid()),
+                     S_OK);
             QVERIFY(style);
             ComPtr<_TextStyle> text;
             QCOMPARE(CoCreateInstance(hoverly::CLSID_TextStyle, &text), REGDB_E_CLASSNOTREG);
@@ -158,16 +162,16 @@ private slots:
 
         QCOMPARE(runRegisterTool({QStringLiteral("-u"), libraryPath()}), 0);
         QVERIFY(!CreateToolTips(&why));
-        QVERIFY2(why.startsWith(QStringLiteral("ActiveX component can't create object: ")) &&
-                     why.contains(QStringLiteral("{F254FFDB-042D-48B3-AB80-61A7FE15E0FB}")),
+        QVERIFY2(why.startsWith(QStringLiteral("ActiveX component can't create object: "))
+                     && why.contains(QStringLiteral("{F254FFDB-042D-48B3-AB80-61A7FE15E0FB}")),
                  qPrintable(why));
         const QString store = [] {
             QFile f(registry::storePath());
             f.open(QIODevice::ReadOnly);
             return QString::fromUtf8(f.readAll());
         }();
-        for (const char *gone : {"F254FFDB", "24F70680", "72FEC41C", "5C281F0B", "E2F68831", "A738AAD0", "Hoverly.",
-                                 "libHoverly"})
+        for (const char *gone :
+             {"F254FFDB", "24F70680", "72FEC41C", "5C281F0B", "E2F68831", "A738AAD0", "Hoverly.", "libHoverly"})
             QVERIFY2(!store.contains(QLatin1String(gone), Qt::CaseInsensitive), gone);
 
         ComPtr<_ToolTips> tips;
@@ -175,8 +179,8 @@ private slots:
         QVERIFY(!tips);
         ComErrorInfo info;
         QVERIFY(TakeComErrorInfo(&info));
-        QVERIFY2(info.description.contains(QStringLiteral("{F254FFDB-042D-48B3-AB80-61A7FE15E0FB}")) &&
-                     info.description.contains(QStringLiteral("not registered")),
+        QVERIFY2(info.description.contains(QStringLiteral("{F254FFDB-042D-48B3-AB80-61A7FE15E0FB}"))
+                     && info.description.contains(QStringLiteral("not registered")),
                  qPrintable(info.description));
         QCOMPARE(CLSIDFromProgID(QStringLiteral("Hoverly.ToolTips"), nullptr), CO_E_CLASSSTRING);
     }
@@ -200,10 +204,11 @@ private slots:
         reg.libraryPath = QStringLiteral("/opt/half/libHalf.so");
         reg.libId = guid("{11111111-2222-3333-4444-555555555555}");
         reg.libName = QStringLiteral("Half");
-        reg.classes = {{guid("{11111111-2222-3333-4444-000000000001}"), QStringLiteral("A"), QStringLiteral("Half.A")},
-                       {guid("{11111111-2222-3333-4444-000000000002}"), QStringLiteral("B"), QStringLiteral("Half.B")},
-                       // A ProgID the store cannot hold as a key name: the third class fails.
-                       {guid("{11111111-2222-3333-4444-000000000003}"), QStringLiteral("C"), QStringLiteral("Half\nC")}};
+        reg.classes = {
+            {guid("{11111111-2222-3333-4444-000000000001}"), QStringLiteral("A"), QStringLiteral("Half.A")},
+            {guid("{11111111-2222-3333-4444-000000000002}"), QStringLiteral("B"), QStringLiteral("Half.B")},
+            // A ProgID the store cannot hold as a key name: the third class fails.
+            {guid("{11111111-2222-3333-4444-000000000003}"), QStringLiteral("C"), QStringLiteral("Half\nC")}};
         reg.interfaces = {{guid("{11111111-2222-3333-4444-0000000000A1}"), QStringLiteral("_A")}};
         QCOMPARE(RegisterServer(reg), SELFREG_E_CLASS);
         QCOMPARE(storeBytes(), before);
@@ -235,9 +240,11 @@ private slots:
         f.write("not a library");
         f.close();
         registry::setString(registry::HKEY_CLASSES_ROOT,
-                            QStringLiteral("CLSID\\{F254FFDB-042D-48B3-AB80-61A7FE15E0FB}\\InprocServer32"), QString(), bogus);
+                            QStringLiteral("CLSID\\{F254FFDB-042D-48B3-AB80-61A7FE15E0FB}\\InprocServer32"), QString(),
+                            bogus);
         QCOMPARE(CoCreateInstance(hoverly::CLSID_ToolTips, &tips), CO_E_DLLNOTFOUND);
-        registry::deleteTree(registry::HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\{F254FFDB-042D-48B3-AB80-61A7FE15E0FB}"));
+        registry::deleteTree(registry::HKEY_CLASSES_ROOT,
+                             QStringLiteral("CLSID\\{F254FFDB-042D-48B3-AB80-61A7FE15E0FB}"));
         QCOMPARE(runRegisterTool({m_dir.filePath(QStringLiteral("nothing.so"))}), 1);
         QCOMPARE(runRegisterTool({}), 2);
     }
@@ -247,8 +254,8 @@ private slots:
         QCOMPARE(runRegisterTool({libraryPath()}), 0);
         ComPtr<_ToolTips> tips;
         QCOMPARE(CoCreateInstance(hoverly::CLSID_ToolTips, &tips), S_OK);
-        void *lib = dlopen(QFile::encodeName(QFileInfo(libraryPath()).canonicalFilePath()).constData(),
-                           RTLD_NOW | RTLD_NOLOAD);
+        void *lib =
+            dlopen(QFile::encodeName(QFileInfo(libraryPath()).canonicalFilePath()).constData(), RTLD_NOW | RTLD_NOLOAD);
         QVERIFY(lib);
         auto canUnload = reinterpret_cast<DllCanUnloadNowFn>(dlsym(lib, "DllCanUnloadNow"));
         auto getClassObject = reinterpret_cast<DllGetClassObjectFn>(dlsym(lib, "DllGetClassObject"));
@@ -272,7 +279,8 @@ private slots:
         QCOMPARE(canUnload(), S_FALSE);
         QCOMPARE(factory->LockServer(0), S_OK);
         QCOMPARE(canUnload(), S_OK);
-        QCOMPARE(getClassObject(hoverly::CLSID_Shadow, IClassFactory::iid, factory.putVoid()), CLASS_E_CLASSNOTAVAILABLE);
+        QCOMPARE(getClassObject(hoverly::CLSID_Shadow, IClassFactory::iid, factory.putVoid()),
+                 CLASS_E_CLASSNOTAVAILABLE);
         dlclose(lib);
     }
 };

@@ -40,7 +40,10 @@ QVariant toQVariant(const VARIANT &v)
     switch (v.vt) {
     case VT_I4: return QVariant(int(v.lVal));
     case VT_BSTR: return QVariant(FromBSTR(v.bstrVal));
-    case VT_BOOL: return QVariant(v.boolVal == VARIANT_TRUE ? QStringLiteral("True") : v.boolVal == 0 ? QStringLiteral("False") : QStringLiteral("?"));
+    case VT_BOOL:
+        return QVariant(v.boolVal == VARIANT_TRUE ? QStringLiteral("True")
+                        : v.boolVal == 0          ? QStringLiteral("False")
+                                                  : QStringLiteral("?"));
     case VT_DISPATCH: return v.pdispVal ? QVariant(QStringLiteral("object")) : QVariant(QStringLiteral("Nothing"));
     default: return QVariant(QStringLiteral("vt %1").arg(v.vt));
     }
@@ -147,9 +150,9 @@ private slots:
         QFETCH(QString, property);
         QFETCH(int, dispid);
         QFETCH(QVariant, expected);
-        const CLSID clsid = root == QLatin1String("ToolTips") ? hoverly::CLSID_ToolTips
-                          : root == QLatin1String("ToolTip")  ? hoverly::CLSID_ToolTip
-                                                              : hoverly::CLSID_ToolTipStyle;
+        const CLSID clsid = root == QLatin1String("ToolTips")  ? hoverly::CLSID_ToolTips
+                            : root == QLatin1String("ToolTip") ? hoverly::CLSID_ToolTip
+                                                               : hoverly::CLSID_ToolTipStyle;
         ComPtr<IDispatch> object = create<IDispatch>(clsid);
         QVERIFY(object);
         ComPtr<IDispatch> target = walk(object.get(), path);
@@ -182,12 +185,18 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("property");
         QTest::addColumn<QVariant>("value");
-        QTest::newRow("font size negative") << "TextStyle" << "FontSize" << QVariant(-11);
-        QTest::newRow("curve negative") << "BalloonStyle" << "CurveIndex" << QVariant(-3);
-        QTest::newRow("colour with high bit") << "BalloonStyle" << "Color" << QVariant(int(0x80000018));
-        QTest::newRow("long font name") << "TextStyle" << "Font" << QVariant(QString(40, QLatin1Char('X')));
-        QTest::newRow("wave file") << "" << "WavFile" << QVariant(QStringLiteral("/no/such.wav"));
-        QTest::newRow("offset") << "BalloonStyle.Shadow" << "OffsetX" << QVariant(-9);
+        QTest::newRow("font size negative") << "TextStyle"
+                                            << "FontSize" << QVariant(-11);
+        QTest::newRow("curve negative") << "BalloonStyle"
+                                        << "CurveIndex" << QVariant(-3);
+        QTest::newRow("colour with high bit") << "BalloonStyle"
+                                              << "Color" << QVariant(int(0x80000018));
+        QTest::newRow("long font name") << "TextStyle"
+                                        << "Font" << QVariant(QString(40, QLatin1Char('X')));
+        QTest::newRow("wave file") << ""
+                                   << "WavFile" << QVariant(QStringLiteral("/no/such.wav"));
+        QTest::newRow("offset") << "BalloonStyle.Shadow"
+                                << "OffsetX" << QVariant(-9);
     }
     void letThenGet()
     {
@@ -336,7 +345,8 @@ private slots:
                             &scode),
                  DISP_E_EXCEPTION);
         QCOMPARE(uint32_t(scode), 0x800A0005u);
-        QCOMPARE(dispInvoke(tips.get(), QStringLiteral("Exists"), DISPATCH_METHOD, {vstr(QStringLiteral("x"))}, &r), S_OK);
+        QCOMPARE(dispInvoke(tips.get(), QStringLiteral("Exists"), DISPATCH_METHOD, {vstr(QStringLiteral("x"))}, &r),
+                 S_OK);
         QCOMPARE(r.vt, VT_BOOL);
         QCOMPARE(r.boolVal, VARIANT_FALSE);
     }
@@ -360,11 +370,13 @@ private slots:
         QCOMPARE(dispInvoke(tip.get(), QStringLiteral("Style"), DISPATCH_PROPERTYGET, {}, &r), S_OK);
         QCOMPARE(identity(r.pdispVal).get(), identity(style.get()).get());
         VariantClear(&r);
-        QCOMPARE(dispInvoke(tip.get(), QStringLiteral("Style"), DISPATCH_PROPERTYPUTREF, {MakeVariantDispatch(nullptr)}),
-                 S_OK);
+        QCOMPARE(
+            dispInvoke(tip.get(), QStringLiteral("Style"), DISPATCH_PROPERTYPUTREF, {MakeVariantDispatch(nullptr)}),
+            S_OK);
         QCOMPARE(dispInvoke(tip.get(), QStringLiteral("Style"), DISPATCH_PROPERTYGET, {}, &r), S_OK);
         QCOMPARE(toQVariant(r), QVariant(QStringLiteral("Nothing")));
-        QCOMPARE(dispInvoke(tip.get(), QStringLiteral("Text"), DISPATCH_PROPERTYPUT, {vstr(QStringLiteral("again"))}), S_OK);
+        QCOMPARE(dispInvoke(tip.get(), QStringLiteral("Text"), DISPATCH_PROPERTYPUT, {vstr(QStringLiteral("again"))}),
+                 S_OK);
         QCOMPARE(dispInvoke(tips.get(), QStringLiteral("Item"), DISPATCH_PROPERTYGET, {MakeVariantLong(1)}, &r), S_OK);
         ComPtr<_ToolTip> first;
         r.pdispVal->QueryInterface(_ToolTip::iid, first.putVoid());
@@ -375,8 +387,9 @@ private slots:
         QCOMPARE(dispInvoke(tips.get(), QStringLiteral("_NewEnum"), DISPATCH_METHOD, {}, &r), S_OK);
         QCOMPARE(r.vt, VT_UNKNOWN);
         VariantClear(&r);
-        QCOMPARE(dispInvoke(tips.get(), QStringLiteral("Remove"), DISPATCH_METHOD, {vstr(QStringLiteral("LSTITEMVIEWER"))}),
-                 S_OK);
+        QCOMPARE(
+            dispInvoke(tips.get(), QStringLiteral("Remove"), DISPATCH_METHOD, {vstr(QStringLiteral("LSTITEMVIEWER"))}),
+            S_OK);
         QCOMPARE(dispInvoke(tips.get(), QStringLiteral("Count"), DISPATCH_PROPERTYGET, {}, &r), S_OK);
         QCOMPARE(r.lVal, 0);
         QCOMPARE(dispInvoke(tips.get(), QStringLiteral("FormhWnd"), DISPATCH_PROPERTYGET, {}, &r), S_OK);
@@ -396,10 +409,11 @@ private slots:
         // Late-bound Add with the style left out.
         for (QWidget *c : controls) {
             VARIANT r;
-            QCOMPARE(dispInvoke(tips.get(), QStringLiteral("Add"), DISPATCH_METHOD,
-                                {MakeVariantDispatch(ControlObject(c).get()), vstr(c->objectName()), MakeVariantMissing()},
-                                &r),
-                     S_OK);
+            QCOMPARE(
+                dispInvoke(tips.get(), QStringLiteral("Add"), DISPATCH_METHOD,
+                           {MakeVariantDispatch(ControlObject(c).get()), vstr(c->objectName()), MakeVariantMissing()},
+                           &r),
+                S_OK);
             QCOMPARE(r.vt, VT_DISPATCH);
             VariantClear(&r);
         }

@@ -137,30 +137,42 @@ private slots:
     // a copy list waiting.
     void commandState_data()
     {
-        QTest::addColumn<QString>("node");   // "none" = no database, else ROOT / NOCATEGORY / USER
-        QTest::addColumn<QString>("item");   // "", "BOOK" (no file) or "FILE"
+        QTest::addColumn<QString>("node"); // "none" = no database, else ROOT / NOCATEGORY / USER
+        QTest::addColumn<QString>("item"); // "", "BOOK" (no file) or "FILE"
         QTest::addColumn<QStringList>("enabled");
         const QStringList always{"SlideShow"};
         const QStringList noDb = always;
-        const QStringList root = always + QStringList{"Find", "AddSubCategory", "ImportDocumentation", "DeleteCategory",
-                                                      "NewItem", "RenameWizard"};
-        const QStringList nocat = always + QStringList{"Find", "AddCategory", "ImportDocumentation", "DeleteCategory",
-                                                       "Paste", "NewItem", "RenameWizard"};
+        const QStringList root = always + QStringList{"Find",           "AddSubCategory", "ImportDocumentation",
+                                                      "DeleteCategory", "NewItem",        "RenameWizard"};
+        const QStringList nocat = always + QStringList{"Find",  "AddCategory", "ImportDocumentation", "DeleteCategory",
+                                                       "Paste", "NewItem",     "RenameWizard"};
         const QStringList user = nocat + QStringList{"AddSubCategory", "Rename"};
         const QStringList item{"Copy", "Properties", "Rename"};
         const QStringList file = item + QStringList{"FileReference", "Preview", "FileEdit", "Export"};
-        QTest::newRow("no database, no item") << "none" << "" << noDb;
-        QTest::newRow("no database, book") << "none" << "BOOK" << noDb;
-        QTest::newRow("no database, file") << "none" << "FILE" << noDb;
-        QTest::newRow("all items, no item") << "ROOT" << "" << root;
-        QTest::newRow("all items, book") << "ROOT" << "BOOK" << root + item;
-        QTest::newRow("all items, file") << "ROOT" << "FILE" << root + file;
-        QTest::newRow("uncategorized, no item") << "NOCATEGORY" << "" << nocat;
-        QTest::newRow("uncategorized, book") << "NOCATEGORY" << "BOOK" << nocat + item;
-        QTest::newRow("uncategorized, file") << "NOCATEGORY" << "FILE" << nocat + file;
-        QTest::newRow("user category, no item") << "USER" << "" << user;
-        QTest::newRow("user category, book") << "USER" << "BOOK" << user + item;
-        QTest::newRow("user category, file") << "USER" << "FILE" << user + file;
+        QTest::newRow("no database, no item") << "none"
+                                              << "" << noDb;
+        QTest::newRow("no database, book") << "none"
+                                           << "BOOK" << noDb;
+        QTest::newRow("no database, file") << "none"
+                                           << "FILE" << noDb;
+        QTest::newRow("all items, no item") << "ROOT"
+                                            << "" << root;
+        QTest::newRow("all items, book") << "ROOT"
+                                         << "BOOK" << root + item;
+        QTest::newRow("all items, file") << "ROOT"
+                                         << "FILE" << root + file;
+        QTest::newRow("uncategorized, no item") << "NOCATEGORY"
+                                                << "" << nocat;
+        QTest::newRow("uncategorized, book") << "NOCATEGORY"
+                                             << "BOOK" << nocat + item;
+        QTest::newRow("uncategorized, file") << "NOCATEGORY"
+                                             << "FILE" << nocat + file;
+        QTest::newRow("user category, no item") << "USER"
+                                                << "" << user;
+        QTest::newRow("user category, book") << "USER"
+                                             << "BOOK" << user + item;
+        QTest::newRow("user category, file") << "USER"
+                                             << "FILE" << user + file;
     }
 
     void commandState()
@@ -247,8 +259,8 @@ private slots:
         QTest::addColumn<int>("answer");
         QTest::addColumn<QStringList>("remaining");
         QTest::addColumn<QString>("selected");
-        QTest::newRow("3 and 5 of 6") << 6 << QList<int>{3, 5} << int(vb::vbYes)
-                                      << QStringList{"I1", "I2", "I4", "I6"} << "I4";
+        QTest::newRow("3 and 5 of 6") << 6 << QList<int>{3, 5} << int(vb::vbYes) << QStringList{"I1", "I2", "I4", "I6"}
+                                      << "I4";
         QTest::newRow("the last two") << 4 << QList<int>{3, 4} << int(vb::vbYes) << QStringList{"I1", "I2"} << "I2";
         QTest::newRow("the only item") << 1 << QList<int>{1} << int(vb::vbYes) << QStringList{} << "";
         QTest::newRow("answer No") << 3 << QList<int>{2} << int(vb::vbNo) << QStringList{"I1", "I2", "I3"} << "I2";
@@ -292,7 +304,8 @@ private slots:
         for (const QString &id : expected)
             QVERIFY(!fx.titleOf(id).isNull());
         if (answer == vb::vbYes)
-            QCOMPARE(selectedIds(w), selected.isEmpty() ? QStringList() : QStringList{ids.at(selected.mid(1).toInt() - 1)});
+            QCOMPARE(selectedIds(w),
+                     selected.isEmpty() ? QStringList() : QStringList{ids.at(selected.mid(1).toInt() - 1)});
         else
             QCOMPARE(selectedIds(w), chosen);
     }
@@ -363,11 +376,11 @@ private slots:
         w.LaunchFile(2);
         QCOMPARE(w.copiedItems(), QStringLiteral("D1"));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before")); // a PDF puts nothing there
-        selectIds(w, {QStringLiteral("B1"), QStringLiteral("P1")}); // the picture is the current item
+        selectIds(w, {QStringLiteral("B1"), QStringLiteral("P1")});               // the picture is the current item
         w.LaunchFile(2);
         QCOMPARE(w.copiedItems(), listedIds(w).indexOf("P1") < listedIds(w).indexOf("B1")
-                                     ? QStringLiteral("P1") + kSep + QStringLiteral("B1")
-                                     : QStringLiteral("B1") + kSep + QStringLiteral("P1"));
+                                      ? QStringLiteral("P1") + kSep + QStringLiteral("B1")
+                                      : QStringLiteral("B1") + kSep + QStringLiteral("P1"));
         QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(40, 30));
         QVERIFY(mnu(w, "mnuEditCopy")->isEnabled());
 
@@ -425,12 +438,12 @@ private slots:
 
     void exportFile_data()
     {
-        QTest::addColumn<QString>("kind");          // STORED, REFERENCED, MISSING, NOTHING
+        QTest::addColumn<QString>("kind"); // STORED, REFERENCED, MISSING, NOTHING
         QTest::addColumn<bool>("deleteAfter");
         QTest::addColumn<bool>("cancel");
         QTest::addColumn<bool>("written");
         QTest::addColumn<bool>("rowKept");
-        QTest::addColumn<QString>("box");           // title of the one message, "" for none
+        QTest::addColumn<QString>("box"); // title of the one message, "" for none
         QTest::newRow("stored") << "STORED" << false << false << true << true << "";
         QTest::newRow("stored, delete after") << "STORED" << true << false << true << false << "";
         QTest::newRow("cancel") << "STORED" << true << true << false << true << "";
@@ -541,9 +554,10 @@ private slots:
         QVERIFY(copy.startsWith(PrivateTempFolder() + QLatin1Char('/')));
         QVERIFY(ShellRecorder::opened().at(1).target != copy); // each open makes its own copy
         QCOMPARE(readAll(copy), pdfBytes());
-        QCOMPARE(QFile::permissions(copy) & (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                             | QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeGroup
-                                             | QFileDevice::ExeOther),
+        QCOMPARE(QFile::permissions(copy)
+                     & (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                        | QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeGroup
+                        | QFileDevice::ExeOther),
                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QVERIFY(w.tempFiles());
         QCOMPARE(w.tempFiles()->size(), 2);
@@ -574,13 +588,20 @@ private slots:
     {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("url"); // empty: refused
-        QTest::newRow("https") << "https://example.org/trains" << "https://example.org/trains";
-        QTest::newRow("www") << "www.trains.com" << "http://www.trains.com";
-        QTest::newRow("bare host") << "trains.com" << "http://trains.com";
-        QTest::newRow("mailto") << "mailto:club@trains.com" << "mailto:club@trains.com";
-        QTest::newRow("javascript") << "javascript:alert(1)" << "";
-        QTest::newRow("file") << "file:///etc/passwd" << "";
-        QTest::newRow("path") << "/etc/passwd" << "";
+        QTest::newRow("https") << "https://example.org/trains"
+                               << "https://example.org/trains";
+        QTest::newRow("www") << "www.trains.com"
+                             << "http://www.trains.com";
+        QTest::newRow("bare host") << "trains.com"
+                                   << "http://trains.com";
+        QTest::newRow("mailto") << "mailto:club@trains.com"
+                                << "mailto:club@trains.com";
+        QTest::newRow("javascript") << "javascript:alert(1)"
+                                    << "";
+        QTest::newRow("file") << "file:///etc/passwd"
+                              << "";
+        QTest::newRow("path") << "/etc/passwd"
+                              << "";
     }
 
     void webLinks()
@@ -594,7 +615,7 @@ private slots:
         selectIds(w, {QStringLiteral("W1")});
         w.LoadItemDetails();
         const QString refusal = QStringLiteral("Operation cannot be completed. The specified sHyperLink [") + title
-            + QStringLiteral("] cound not be found.");
+                                + QStringLiteral("] cound not be found.");
 
         for (const char *from : {"list", "details"}) {
             TestAnswerer::reset(); // the load's own reports are not under test
@@ -752,11 +773,12 @@ private slots:
         QCOMPARE(TestAnswerer::boxes().size(), 1);
         const RecordedBox box = TestAnswerer::boxes().first();
         QCOMPARE(box.title, QStringLiteral("Browswer Launch Failure"));
-        QCOMPARE(box.prompt, QStringLiteral("Operation cannot be completed. There is no application associated with the "
-                                            "given filename extension.\r\n\r\n")
-                                 + (what == QLatin1String("link") || what == QLatin1String("details")
-                                        ? QStringLiteral("http://www.trains.com")
-                                        : open.target));
+        QCOMPARE(box.prompt,
+                 QStringLiteral("Operation cannot be completed. There is no application associated with the "
+                                "given filename extension.\r\n\r\n")
+                     + (what == QLatin1String("link") || what == QLatin1String("details")
+                            ? QStringLiteral("http://www.trains.com")
+                            : open.target));
         if (what == QLatin1String("referenced"))
             QCOMPARE(open.target, video);
     }

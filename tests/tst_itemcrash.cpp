@@ -29,7 +29,8 @@ class TestItemCrash : public QObject {
         if (integrity != QLatin1String("ok"))
             qFatal("integrity_check: %s", qPrintable(integrity));
         auto rs = c->query(QStringLiteral("SELECT rowid,[Size],[HEXID],length([FileData]) AS n FROM [Documents] "
-                                          "WHERE [ID]=?;"), {id});
+                                          "WHERE [ID]=?;"),
+                           {id});
         if (rs->recordCount() == 0)
             return Absent;
         if (rs->recordCount() != 1)
@@ -37,14 +38,17 @@ class TestItemCrash : public QObject {
         rs->moveFirst();
         const QString hex = QString::number(m_crc, 16).toUpper();
         if (rs->field(QStringLiteral("Size")).toString() != QString::number(m_size)
-            || rs->field(QStringLiteral("HEXID")).toString() != hex || rs->field(QStringLiteral("n")).toInt64() != m_size)
-            qFatal("incomplete row: size %s, HEXID %s, stored %lld", qPrintable(rs->field(QStringLiteral("Size")).toString()),
+            || rs->field(QStringLiteral("HEXID")).toString() != hex
+            || rs->field(QStringLiteral("n")).toInt64() != m_size)
+            qFatal("incomplete row: size %s, HEXID %s, stored %lld",
+                   qPrintable(rs->field(QStringLiteral("Size")).toString()),
                    qPrintable(rs->field(QStringLiteral("HEXID")).toString()), rs->field(QStringLiteral("n")).toInt64());
         QFile sink(QStringLiteral("/dev/null"));
         sink.open(QIODevice::WriteOnly);
         uLong crc = crc32_z(0, nullptr, 0);
-        c->readBlobTo(sink, QStringLiteral("Documents"), QStringLiteral("FileData"), rs->field(QStringLiteral("rowid")).toInt64(),
-                      [&crc](const char *data, int n) { crc = crc32_z(crc, reinterpret_cast<const Bytef *>(data), size_t(n)); });
+        c->readBlobTo(
+            sink, QStringLiteral("Documents"), QStringLiteral("FileData"), rs->field(QStringLiteral("rowid")).toInt64(),
+            [&crc](const char *data, int n) { crc = crc32_z(crc, reinterpret_cast<const Bytef *>(data), size_t(n)); });
         if (quint32(crc) != m_crc)
             qFatal("stored bytes do not match their checksum");
         return Complete;

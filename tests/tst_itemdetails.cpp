@@ -27,7 +27,8 @@ void select(frmMain &w, const QString &id)
 
 QString litStars(frmMain &w)
 {
-    const QImage on = part<ImageList>(w, "imlMain")->Item(QStringLiteral("STARON")).pixmap(imgStars(w)[0]->size()).toImage();
+    const QImage on =
+        part<ImageList>(w, "imlMain")->Item(QStringLiteral("STARON")).pixmap(imgStars(w)[0]->size()).toImage();
     QString out;
     for (QLabel *star : imgStars(w))
         out += star->pixmap().toImage() == on ? QLatin1Char('1') : QLatin1Char('0');
@@ -76,7 +77,8 @@ private slots:
         QCOMPARE(detail<QLabel>(w, "lblSellPrice")->text(), QStringLiteral("$12.50"));
         QCOMPARE(detail<QLabel>(w, "lblPublisher")->text(), QString());
         QVERIFY(!detail<QLabel>(w, "lblSellDate")->isHidden());
-        QCOMPARE(detail<QLabel>(w, "lblDetailsHeader")->text(), QStringLiteral("Document Details - File Not Found: gone.pdf"));
+        QCOMPARE(detail<QLabel>(w, "lblDetailsHeader")->text(),
+                 QStringLiteral("Document Details - File Not Found: gone.pdf"));
         QCOMPARE(detail<QLabel>(w, "lblDetailsHeader")->toolTip(), fx.folder() + "/gone.pdf");
 
         // The next item has no file: neither the header nor its tooltip keep the last one's.
@@ -93,9 +95,12 @@ private slots:
         QTest::addColumn<QString>("titleCaption");
         QTest::addColumn<bool>("source");
         QTest::addColumn<bool>("video");
-        QTest::newRow("book") << 0 << "Book, Magazine, Publication" << "Title:" << true << false;
-        QTest::newRow("video") << 3 << "Video" << "Title:" << false << true;
-        QTest::newRow("web link") << 4 << "Web Link" << "URL:" << false << false;
+        QTest::newRow("book") << 0 << "Book, Magazine, Publication"
+                              << "Title:" << true << false;
+        QTest::newRow("video") << 3 << "Video"
+                               << "Title:" << false << true;
+        QTest::newRow("web link") << 4 << "Web Link"
+                                  << "URL:" << false << false;
     }
     void typesToCaptionsAndRows()
     {
@@ -120,7 +125,8 @@ private slots:
         QCOMPARE(!detail<QLabel>(w, "lblRunningTime")->isHidden(), video);
         QCOMPARE(detail<QLabel>(w, "lblRunningTime")->text(), QStringLiteral("90 Mins."));
         QCOMPARE(detail<QLabel>(w, "lblTitle")->font().underline(), type == 4);
-        QCOMPARE(detail<QLabel>(w, "lblPublishDateLabel")->text(), type == 3 ? QStringLiteral("Released:") : QStringLiteral("Published:"));
+        QCOMPARE(detail<QLabel>(w, "lblPublishDateLabel")->text(),
+                 type == 3 ? QStringLiteral("Released:") : QStringLiteral("Published:"));
     }
 
     void stars_data()
@@ -210,9 +216,9 @@ private slots:
         const QPoint at = view->visualRect(lstItemViewer(w)->model()->index(1, 0)).center();
         if (how == "quick") {
             // The release is already waiting while the press is handled.
-            QCoreApplication::postEvent(view->viewport(), new QMouseEvent(QEvent::MouseButtonRelease, at,
-                                                                          view->viewport()->mapToGlobal(at),
-                                                                          Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+            QCoreApplication::postEvent(
+                view->viewport(), new QMouseEvent(QEvent::MouseButtonRelease, at, view->viewport()->mapToGlobal(at),
+                                                  Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
             QMouseEvent press(QEvent::MouseButtonPress, at, view->viewport()->mapToGlobal(at), Qt::LeftButton,
                               Qt::LeftButton, Qt::NoModifier);
             QCoreApplication::sendEvent(view->viewport(), &press);
@@ -232,7 +238,8 @@ private slots:
     void accentedCapitalsShowWhole()
     {
         BrowseFixture fx;
-        for (const auto &[id, initial] : {std::pair{"A", QStringLiteral("\u00D6")}, std::pair{"B", QStringLiteral("O")}}) {
+        for (const auto &[id, initial] :
+             {std::pair{"A", QStringLiteral("\u00D6")}, std::pair{"B", QStringLiteral("O")}}) {
             ItemSpec s;
             s.id = id;
             s.title = initial + QStringLiteral("sen und Haken");
@@ -244,12 +251,15 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QTreeView *view = lstItemViewer(w)->reportView();
-        struct Ink { int title, publisher, titleBottom; };
+        struct Ink {
+            int title, publisher, titleBottom;
+        };
         const auto inkOf = [&](const QString &title) {
             QAbstractItemModel *m = lstItemViewer(w)->model();
             for (int r = 0; r < m->rowCount(); ++r)
                 if (m->index(r, 0).data().toString() == title)
-                    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(m->index(r, 0)).center());
+                    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                      view->visualRect(m->index(r, 0)).center());
             // What the screen shows: the window's paints so far, not a fresh rendering.
             for (int i = 0; i < 4; ++i)
                 QCoreApplication::sendPostedEvents();
@@ -258,7 +268,8 @@ private slots:
             int i = 0;
             for (QLabel *label : {detail(w, "lblTitle"), detail(w, "lblPublisher")}) {
                 const int first = label->fontMetrics().horizontalAdvance(label->text().left(1));
-                const QPoint origin = label->mapTo(&w, QPoint(label->contentsRect().left(), 0)) * screen.devicePixelRatio();
+                const QPoint origin =
+                    label->mapTo(&w, QPoint(label->contentsRect().left(), 0)) * screen.devicePixelRatio();
                 const QRect glyph(origin, QSize(first, label->height()) * screen.devicePixelRatio());
                 (i++ == 0 ? ink.title : ink.publisher) = inkRows(screen, glyph);
             }
@@ -269,7 +280,8 @@ private slots:
         QCOMPARE(detail(w, "lblTitle")->text(), QStringLiteral("\u00D6sen und Haken"));
         const Ink o = inkOf(QStringLiteral("Osen und Haken"));
         QCOMPARE(detail(w, "lblTitle")->text(), QStringLiteral("Osen und Haken"));
-        QVERIFY2(umlaut.title > o.title, qPrintable(QStringLiteral("%1 rows against %2").arg(umlaut.title).arg(o.title)));
+        QVERIFY2(umlaut.title > o.title,
+                 qPrintable(QStringLiteral("%1 rows against %2").arg(umlaut.title).arg(o.title)));
         QVERIFY2(umlaut.publisher > o.publisher,
                  qPrintable(QStringLiteral("%1 rows against %2").arg(umlaut.publisher).arg(o.publisher)));
         QCOMPARE(umlaut.titleBottom, o.titleBottom);

@@ -54,9 +54,9 @@ QStringList fullRow(const QString &id)
     for (int i = 0; i < rs->fieldCount(); ++i) {
         const db::Value &v = rs->field(i);
         out << rs->fieldName(i) + QLatin1Char('=')
-                + (v.isNull() ? QStringLiteral("<null>")
-                              : v.type() == db::FieldType::Binary ? QString::fromLatin1(v.toBytes().toHex())
-                                                                  : v.toString());
+                   + (v.isNull()                          ? QStringLiteral("<null>")
+                      : v.type() == db::FieldType::Binary ? QString::fromLatin1(v.toBytes().toHex())
+                                                          : v.toString());
     }
     return out;
 }
@@ -164,7 +164,7 @@ private slots:
     void layoutByType_data()
     {
         QTest::addColumn<int>("type");
-        QTest::addColumn<bool>("dates");      // published date, publisher, transaction, picture, condition, quantity
+        QTest::addColumn<bool>("dates"); // published date, publisher, transaction, picture, condition, quantity
         QTest::addColumn<bool>("videoFields");
         QTest::addColumn<bool>("source");
         QTest::addColumn<bool>("isbn");
@@ -173,11 +173,21 @@ private slots:
         QTest::addColumn<QString>("nameCaption");
         QTest::addColumn<QString>("dateCaption");
         QTest::addColumn<QString>("publisherCaption");
-        QTest::newRow("book") << 0 << true << false << true << true << false << false << "Tit&le:" << "Publishe&d:" << "P&ublisher:";
-        QTest::newRow("technical") << 1 << true << false << true << false << true << true << "Tit&le:" << "Publishe&d:" << "P&ublisher:";
-        QTest::newRow("catalog") << 2 << true << false << true << false << false << false << "Tit&le:" << "Publishe&d:" << "P&ublisher:";
-        QTest::newRow("video") << 3 << true << true << false << false << true << false << "Tit&le:" << "Release&d:" << "Man&ufacturer:";
-        QTest::newRow("web link") << 4 << false << false << false << false << false << false << "UR&L:" << "Publishe&d:" << "P&ublisher:";
+        QTest::newRow("book") << 0 << true << false << true << true << false << false << "Tit&le:"
+                              << "Publishe&d:"
+                              << "P&ublisher:";
+        QTest::newRow("technical") << 1 << true << false << true << false << true << true << "Tit&le:"
+                                   << "Publishe&d:"
+                                   << "P&ublisher:";
+        QTest::newRow("catalog") << 2 << true << false << true << false << false << false << "Tit&le:"
+                                 << "Publishe&d:"
+                                 << "P&ublisher:";
+        QTest::newRow("video") << 3 << true << true << false << false << true << false << "Tit&le:"
+                               << "Release&d:"
+                               << "Man&ufacturer:";
+        QTest::newRow("web link") << 4 << false << false << false << false << false << false << "UR&L:"
+                                  << "Publishe&d:"
+                                  << "P&ublisher:";
     }
     void layoutByType()
     {
@@ -272,7 +282,7 @@ private slots:
     void rating_data()
     {
         QTest::addColumn<int>("start");
-        QTest::addColumn<int>("click");   // star image 0-4, -1 for none
+        QTest::addColumn<int>("click"); // star image 0-4, -1 for none
         QTest::addColumn<int>("expected");
         QTest::newRow("none") << 0 << -1 << 0;
         QTest::newRow("three") << 3 << -1 << 3;
@@ -412,9 +422,15 @@ private slots:
         QTest::addColumn<QString>("rating");
         QTest::addColumn<QString>("qtyShown");
         QTest::addColumn<QString>("ratingShown");
-        QTest::newRow("zero shows one, rating in lower case") << 0 << "pg" << "1" << "PG";
-        QTest::newRow("no quantity, unknown rating") << -1 << "XX" << "" << "";
-        QTest::newRow("hundred") << 99 << "r" << "100" << "R";
+        QTest::newRow("zero shows one, rating in lower case") << 0 << "pg"
+                                                              << "1"
+                                                              << "PG";
+        QTest::newRow("no quantity, unknown rating") << -1 << "XX"
+                                                     << ""
+                                                     << "";
+        QTest::newRow("hundred") << 99 << "r"
+                                 << "100"
+                                 << "R";
     }
     void storedValuesShowAsTheListsHaveThem()
     {
@@ -448,8 +464,10 @@ private slots:
         int i = 0;
         for (const char *picker : {"PublishDate", "PurchaseDate", "SellDate"}) {
             const QString was = before.at(i++);
-            QTest::addRow("%s 1985", picker) << picker << "1985" << "1985" + was.mid(4);
-            QTest::addRow("%s 2031", picker) << picker << "2031" << "2031" + was.mid(4);
+            QTest::addRow("%s 1985", picker) << picker << "1985"
+                                             << "1985" + was.mid(4);
+            QTest::addRow("%s 2031", picker) << picker << "2031"
+                                             << "2031" + was.mid(4);
             QTest::addRow("%s 99", picker) << picker << "99"
                                            << "1999" + was.mid(4);
             QTest::addRow("%s 29", picker) << picker << "29"
@@ -542,8 +560,10 @@ private slots:
         QTest::addColumn<int>("type");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no type") << -1 << "Title" << "You must specify a documentation type.";
-        QTest::newRow("blank title") << 0 << "    " << "You must specify an item title.";
+        QTest::newRow("no type") << -1 << "Title"
+                                 << "You must specify a documentation type.";
+        QTest::newRow("blank title") << 0 << "    "
+                                     << "You must specify an item title.";
     }
     void validation()
     {
@@ -574,16 +594,24 @@ private slots:
         QTest::addColumn<double>("storedPurchase");
         QTest::addColumn<double>("storedSell");
         const QString tail = QStringLiteral("\" is not an amount. Please enter an amount such as $12.50.");
-        QTest::newRow("typed over $0.00 after Ctrl+A") << "^a1234.50" << false << "" << "" << 1234.5 << 0.0;
-        QTest::newRow("typed in front of $0.00") << "1234$0.00" << false << "" << "The purchase price \"1234$0.00" + tail
-                                                 << 0.0 << 0.0;
-        QTest::newRow("two separators") << "1.2.3" << false << "" << "The purchase price \"1.2.3" + tail << 0.0 << 0.0;
-        QTest::newRow("grouped with a sign") << "$1,234.50" << false << "" << "" << 1234.5 << 0.0;
-        QTest::newRow("negative in parentheses") << "($5.00)" << false << "" << "" << -5.0 << 0.0;
-        QTest::newRow("empty") << "" << false << "" << "" << 0.0 << 0.0;
-        QTest::newRow("sell price no amount") << "$1.00" << true << "12x" << "The sell price \"12x" + tail << 0.0 << 0.0;
-        QTest::newRow("sell price of an unsold item") << "$1.00" << false << "12x" << "" << 1.0 << 0.0;
-        QTest::newRow("sold for an amount") << "$1.00" << true << "$2.25" << "" << 1.0 << 2.25;
+        QTest::newRow("typed over $0.00 after Ctrl+A") << "^a1234.50" << false << ""
+                                                       << "" << 1234.5 << 0.0;
+        QTest::newRow("typed in front of $0.00") << "1234$0.00" << false << ""
+                                                 << "The purchase price \"1234$0.00" + tail << 0.0 << 0.0;
+        QTest::newRow("two separators") << "1.2.3" << false << ""
+                                        << "The purchase price \"1.2.3" + tail << 0.0 << 0.0;
+        QTest::newRow("grouped with a sign") << "$1,234.50" << false << ""
+                                             << "" << 1234.5 << 0.0;
+        QTest::newRow("negative in parentheses") << "($5.00)" << false << ""
+                                                 << "" << -5.0 << 0.0;
+        QTest::newRow("empty") << "" << false << ""
+                               << "" << 0.0 << 0.0;
+        QTest::newRow("sell price no amount") << "$1.00" << true << "12x"
+                                              << "The sell price \"12x" + tail << 0.0 << 0.0;
+        QTest::newRow("sell price of an unsold item") << "$1.00" << false << "12x"
+                                                      << "" << 1.0 << 0.0;
+        QTest::newRow("sold for an amount") << "$1.00" << true << "$2.25"
+                                            << "" << 1.0 << 2.25;
     }
     void pricesAreAmounts()
     {
@@ -626,7 +654,9 @@ private slots:
         QCOMPARE(rows, 1);
         const QString id = g.oConnection->scalar(QStringLiteral("SELECT [ID] FROM [Documents];")).toString();
         QCOMPARE(column(id, QStringLiteral("PurchasePrice")).toCurrency().toDouble(), storedPurchase);
-        QCOMPARE(column(id, QStringLiteral("SellPrice")).isNull() ? 0.0 : column(id, QStringLiteral("SellPrice")).toCurrency().toDouble(),
+        QCOMPARE(column(id, QStringLiteral("SellPrice")).isNull()
+                     ? 0.0
+                     : column(id, QStringLiteral("SellPrice")).toCurrency().toDouble(),
                  storedSell);
     }
 
@@ -648,9 +678,10 @@ private slots:
     {
         QTest::addColumn<int>("type");
         QTest::addColumn<QString>("filter");
-        QTest::newRow("technical") << 1
-                                   << "Supported Documents|*.doc;*.docx;*.xls;*.xlsx;*.txt;*.rtf;*.pdf;*.html|"
-                                      "Supported Images|*.gif;*.jpg;*.jpeg;*.png;*.bmp;*.tif;*.tiff;*.pcx|All files|*.*";
+        QTest::newRow("technical")
+            << 1
+            << "Supported Documents|*.doc;*.docx;*.xls;*.xlsx;*.txt;*.rtf;*.pdf;*.html|"
+               "Supported Images|*.gif;*.jpg;*.jpeg;*.png;*.bmp;*.tif;*.tiff;*.pcx|All files|*.*";
         QTest::newRow("video") << 3 << "Supported Videos|*.avi;*.mpg;*.mpeg;*.wmv;*.mov|All files|*.*";
     }
     void attachmentPicker()

@@ -31,7 +31,10 @@ namespace {
 // Presses Escape at the item pass's 13th turn of the message pump, so 12 rows are in.
 class EscapeAtPump : public QObject {
 public:
-    EscapeAtPump(frmMain *w, int pump) : m_w(w), m_pump(pump) { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
+    EscapeAtPump(frmMain *w, int pump) : m_w(w), m_pump(pump)
+    {
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+    }
     bool event(QEvent *e) override
     {
         if (e->type() != QEvent::User)
@@ -116,7 +119,8 @@ private slots:
     {
         BrowseFixture fx;
         for (int i = 0; i < 40; ++i)
-            fx.addItem(item(QStringLiteral("I%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("T%1").arg(i, 2, 10, QLatin1Char('0'))));
+            fx.addItem(item(QStringLiteral("I%1").arg(i, 2, 10, QLatin1Char('0')),
+                            QStringLiteral("T%1").arg(i, 2, 10, QLatin1Char('0'))));
         frmMain w;
         QCOMPARE(stbMain(w)->Panels("IMAGECOUNT")->text(), QStringLiteral("Items: 40"));
         EscapeAtPump escape(&w, 13);
@@ -238,8 +242,8 @@ private slots:
         w.ChangeView(7);
         QCOMPARE(lstItemViewer(w)->View(), 1);
         QCOMPARE(g.settings.ListViewType, 7);
-        QVERIFY(!mnu(w, "mnuViewThumb")->isChecked() && !mnu(w, "mnuViewIcons")->isChecked() && !mnu(w, "mnuViewList")->isChecked()
-                && !mnu(w, "mnuViewDetails")->isChecked());
+        QVERIFY(!mnu(w, "mnuViewThumb")->isChecked() && !mnu(w, "mnuViewIcons")->isChecked()
+                && !mnu(w, "mnuViewList")->isChecked() && !mnu(w, "mnuViewDetails")->isChecked());
     }
 
     void rename_data()
@@ -294,8 +298,8 @@ private slots:
     {
         QFETCH(QString, category);
         BrowseFixture fx;
-        const QStringList titles = {"zephyr", "_Sidings", "Éclair", "alpine", "O'Brien", "Ölberg", "eclair",
-                                    "Alpine", "z-scale", "Ärger", "obrien"};
+        const QStringList titles = {"zephyr", "_Sidings", "Éclair",  "alpine", "O'Brien", "Ölberg",
+                                    "eclair", "Alpine",   "z-scale", "Ärger",  "obrien"};
         for (int i = 0; i < titles.size(); ++i)
             fx.addItem(item(QStringLiteral("I%1").arg(i), titles[i]));
         frmMain w;
@@ -414,9 +418,11 @@ private slots:
         QVERIFY(direct[0].row.Width.isValid() && !direct[1].row.Width.isValid());
 
         // A query that fails on the worker is raised by next(), not lost.
-        ItemListFill::RowReader failing(*g.oConnection, QStringLiteral("SELECT rowid, [ID], [Title], [Size], "
-                                        "[FileType], [FileLocation], [Width], [Height], [Type], "
-                                        "abs(-9223372036854775807 - [Type] - 1) FROM [Documents];"), {}, kItems);
+        ItemListFill::RowReader failing(*g.oConnection,
+                                        QStringLiteral("SELECT rowid, [ID], [Title], [Size], "
+                                                       "[FileType], [FileLocation], [Width], [Height], [Type], "
+                                                       "abs(-9223372036854775807 - [Type] - 1) FROM [Documents];"),
+                                        {}, kItems);
         ItemListFill::ReadRow row;
         bool raised = false;
         try {
@@ -461,10 +467,10 @@ private slots:
             s.category = "K";
             fx.addItem(s);
         }
-        fx.setStoredTree(QStringLiteral(
-            "<NODES><NODE Text=\"All Items\" Key=\"ROOT\" Tag=\"a\" ParentKey=\"\">"
-            "<NODE Text=\"Uncategorized\" Key=\"NOCATEGORY\" Tag=\"b\" ParentKey=\"ROOT\"/>"
-            "<NODE Text=\"Fruit\" Key=\"K\" Tag=\"c\" ParentKey=\"ROOT\"/></NODE></NODES>"));
+        fx.setStoredTree(
+            QStringLiteral("<NODES><NODE Text=\"All Items\" Key=\"ROOT\" Tag=\"a\" ParentKey=\"\">"
+                           "<NODE Text=\"Uncategorized\" Key=\"NOCATEGORY\" Tag=\"b\" ParentKey=\"ROOT\"/>"
+                           "<NODE Text=\"Fruit\" Key=\"K\" Tag=\"c\" ParentKey=\"ROOT\"/></NODE></NODES>"));
         frmMain w;
         tvwMain(w)->setCurrentItem(CategoryTree::FindNode(tvwMain(w), "K"));
         w.LoadCategoryItems("K", "");
@@ -494,10 +500,18 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("count");
         QTest::addColumn<QString>("title");
-        QTest::newRow("delete the only item") << "delete only" << "Items: 0" << "";
-        QTest::newRow("delete one of three") << "delete" << "Items: 2" << "Second";
-        QTest::newRow("rename with F2") << "rename" << "Items: 3" << "Renamed";
-        QTest::newRow("rename cancelled with Escape") << "escape" << "Items: 3" << "First";
+        QTest::newRow("delete the only item") << "delete only"
+                                              << "Items: 0"
+                                              << "";
+        QTest::newRow("delete one of three") << "delete"
+                                             << "Items: 2"
+                                             << "Second";
+        QTest::newRow("rename with F2") << "rename"
+                                        << "Items: 3"
+                                        << "Renamed";
+        QTest::newRow("rename cancelled with Escape") << "escape"
+                                                      << "Items: 3"
+                                                      << "First";
     }
     void noStaleDisplays()
     {
@@ -595,7 +609,8 @@ private slots:
         TestAnswerer::queueBoxAnswer(vb::vbNo);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
         QCOMPARE(TestAnswerer::boxes().size(), 1);
-        QVERIFY2(TestAnswerer::boxes().first().prompt.startsWith(QStringLiteral("Are you sure you want to delete the selected images")),
+        QVERIFY2(TestAnswerer::boxes().first().prompt.startsWith(
+                     QStringLiteral("Are you sure you want to delete the selected images")),
                  qPrintable(TestAnswerer::boxes().first().prompt));
         QCOMPARE(lstItemViewer(w)->model()->rowCount(), 2);
     }
@@ -631,8 +646,9 @@ private slots:
             }
         };
         const auto seen = [](frmMain &w) {
-            return Seen{detail(w, "lblTitle")->text(), mnu(w, "mnuEditProperties")->isEnabled(), mnu(w, "mnuEditCopy")->isEnabled(),
-                        mnu(w, "mnuEditDeleteCategory")->isEnabled(), mnu(w, "mnuEditRename")->isEnabled()};
+            return Seen{detail(w, "lblTitle")->text(), mnu(w, "mnuEditProperties")->isEnabled(),
+                        mnu(w, "mnuEditCopy")->isEnabled(), mnu(w, "mnuEditDeleteCategory")->isEnabled(),
+                        mnu(w, "mnuEditRename")->isEnabled()};
         };
         const auto open = [&](frmMain &w) {
             w.resize(900, 700);

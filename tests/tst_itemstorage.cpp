@@ -82,8 +82,9 @@ class TestItemStorage : public QObject {
     }
     QByteArray storedBytes(const QString &id, const char *column)
     {
-        return g.oConnection->scalar(QStringLiteral("SELECT [%1] FROM [Documents] WHERE [ID]=?;").arg(QLatin1String(column)),
-                                     {id}).toBytes();
+        return g.oConnection
+            ->scalar(QStringLiteral("SELECT [%1] FROM [Documents] WHERE [ID]=?;").arg(QLatin1String(column)), {id})
+            .toBytes();
     }
 
 private slots:
@@ -110,50 +111,71 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<int>("type");
-        QTest::addColumn<QString>("attach");      // none, doc, picture
+        QTest::addColumn<QString>("attach"); // none, doc, picture
         QTest::addColumn<bool>("withIcon");
         QTest::addColumn<bool>("sold");
-        QTest::addColumn<QString>("second");      // what the second save changes
+        QTest::addColumn<QString>("second"); // what the second save changes
         QTest::addColumn<bool>("deleteSources");
-        QTest::addColumn<bool>("result");         // of the last save
-        QTest::addColumn<QVariantMap>("expected");// column -> text; "=file" / "=icon" compare stored bytes
+        QTest::addColumn<bool>("result");          // of the last save
+        QTest::addColumn<QVariantMap>("expected"); // column -> text; "=file" / "=icon" compare stored bytes
         QTest::addColumn<bool>("sourcesRemain");
 
-        QTest::newRow("ROOT stores no category") << "ROOT" << 0 << "none" << false << false << "" << false << true
+        QTest::newRow("ROOT stores no category")
+            << "ROOT" << 0 << "none" << false << false << "" << false << true
             << QVariantMap{{"Category", ""}, {"FileLocation", ""}, {"Size", "0"}, {"FileDataLength", "<null>"}} << true;
         QTest::newRow("nocategory in any case") << "nocategory" << 1 << "none" << false << false << "" << false << true
-            << QVariantMap{{"Category", ""}} << true;
-        QTest::newRow("a category key is stored") << "0123456789ABCDEF012345678" << 2 << "none" << false << false << ""
-            << false << true << QVariantMap{{"Category", "0123456789ABCDEF012345678"}} << true;
-        QTest::newRow("update keeps Category and ID") << "CAT1" << 0 << "none" << false << false << "otherKey" << false
-            << true << QVariantMap{{"Category", "CAT1"}, {"Title", "Changed"}} << true;
-        QTest::newRow("document with file and picture") << "CAT1" << 1 << "doc" << true << false << "" << false << true
-            << QVariantMap{{"FileType", "pdf"}, {"Size", "5000"}, {"Width", "0"}, {"HEXID", "=crc"},
-                           {"FileDataLength", "5000"}, {"FileData", "=file"}, {"IconData", "=icon"}} << true;
+                                                << QVariantMap{{"Category", ""}} << true;
+        QTest::newRow("a category key is stored")
+            << "0123456789ABCDEF012345678" << 2 << "none" << false << false << "" << false << true
+            << QVariantMap{{"Category", "0123456789ABCDEF012345678"}} << true;
+        QTest::newRow("update keeps Category and ID")
+            << "CAT1" << 0 << "none" << false << false << "otherKey" << false << true
+            << QVariantMap{{"Category", "CAT1"}, {"Title", "Changed"}} << true;
+        QTest::newRow("document with file and picture")
+            << "CAT1" << 1 << "doc" << true << false << "" << false << true
+            << QVariantMap{{"FileType", "pdf"},        {"Size", "5000"},      {"Width", "0"},       {"HEXID", "=crc"},
+                           {"FileDataLength", "5000"}, {"FileData", "=file"}, {"IconData", "=icon"}}
+            << true;
         QTest::newRow("picture file measures") << "CAT1" << 0 << "picture" << false << false << "" << false << true
-            << QVariantMap{{"FileType", "jpg"}, {"Width", "64"}, {"Height", "48"}, {"FileData", "=file"},
-                           {"IconDataLength", "<null>"}} << true;
+                                               << QVariantMap{{"FileType", "jpg"},
+                                                              {"Width", "64"},
+                                                              {"Height", "48"},
+                                                              {"FileData", "=file"},
+                                                              {"IconDataLength", "<null>"}}
+                                               << true;
         QTest::newRow("video is referenced only") << "CAT1" << 3 << "picture" << false << false << "" << true << true
-            << QVariantMap{{"FileType", "jpg"}, {"Size", "=size"}, {"Width", "64"}, {"HEXID", "<null>"},
-                           {"FileDataLength", "<null>"}} << true;
-        QTest::newRow("vanished source keeps the stored copy") << "CAT1" << 1 << "doc" << false << false << "vanish"
-            << false << true << QVariantMap{{"FileDataLength", "5000"}, {"FileData", "=file"}, {"HEXID", "=crc"},
-                                            {"Title", "Changed"}} << false;
-        QTest::newRow("empty path clears the stored copy") << "CAT1" << 1 << "doc" << false << false << "clear" << false
-            << true << QVariantMap{{"FileLocation", ""}, {"FileType", ""}, {"HEXID", ""}, {"Size", "0"}, {"Width", "0"},
-                                   {"FileDataLength", "<null>"}} << true;
-        QTest::newRow("unsold keeps the earlier sale") << "CAT1" << 0 << "none" << false << true << "unsold" << false
-            << true << QVariantMap{{"Sold", "0"}, {"SellPrice", "7.25"}, {"SellDate", "2021-06-01T00:00:00"}} << true;
-        QTest::newRow("unsold new item stores no sale") << "CAT1" << 0 << "none" << false << false << "" << false << true
+                                                  << QVariantMap{{"FileType", "jpg"},
+                                                                 {"Size", "=size"},
+                                                                 {"Width", "64"},
+                                                                 {"HEXID", "<null>"},
+                                                                 {"FileDataLength", "<null>"}}
+                                                  << true;
+        QTest::newRow("vanished source keeps the stored copy")
+            << "CAT1" << 1 << "doc" << false << false << "vanish" << false << true
+            << QVariantMap{{"FileDataLength", "5000"}, {"FileData", "=file"}, {"HEXID", "=crc"}, {"Title", "Changed"}}
+            << false;
+        QTest::newRow("empty path clears the stored copy")
+            << "CAT1" << 1 << "doc" << false << false << "clear" << false << true
+            << QVariantMap{{"FileLocation", ""}, {"FileType", ""}, {"HEXID", ""},
+                           {"Size", "0"},        {"Width", "0"},   {"FileDataLength", "<null>"}}
+            << true;
+        QTest::newRow("unsold keeps the earlier sale")
+            << "CAT1" << 0 << "none" << false << true << "unsold" << false << true
+            << QVariantMap{{"Sold", "0"}, {"SellPrice", "7.25"}, {"SellDate", "2021-06-01T00:00:00"}} << true;
+        QTest::newRow("unsold new item stores no sale")
+            << "CAT1" << 0 << "none" << false << false << "" << false << true
             << QVariantMap{{"Sold", "0"}, {"SellPrice", "<null>"}, {"SellDate", "<null>"}} << true;
-        QTest::newRow("sources deleted after import") << "CAT1" << 1 << "doc" << true << false << "" << true << true
+        QTest::newRow("sources deleted after import")
+            << "CAT1" << 1 << "doc" << true << false << "" << true << true
             << QVariantMap{{"FileData", "=file"}, {"IconData", "=icon"}} << false;
-        QTest::newRow("publish date stored as ISO date") << "CAT1" << 0 << "none" << false << false << "" << false
-            << true << QVariantMap{{"PublishDate", "2010-03-14T00:00:00"}} << true;
-        QTest::newRow("failed update leaves row and sources") << "CAT1" << 1 << "doc" << true << false << "tooLong"
-            << true << false << QVariantMap{{"Title", "Layout wiring"}, {"FileData", "=file"}} << true;
+        QTest::newRow("publish date stored as ISO date")
+            << "CAT1" << 0 << "none" << false << false << "" << false << true
+            << QVariantMap{{"PublishDate", "2010-03-14T00:00:00"}} << true;
+        QTest::newRow("failed update leaves row and sources")
+            << "CAT1" << 1 << "doc" << true << false << "tooLong" << true << false
+            << QVariantMap{{"Title", "Layout wiring"}, {"FileData", "=file"}} << true;
         QTest::newRow("update of a missing ID fails") << "CAT1" << 1 << "doc" << false << false << "missingId" << true
-            << false << QVariantMap{{"FileData", "=file"}} << true;
+                                                      << false << QVariantMap{{"FileData", "=file"}} << true;
     }
     void save()
     {
@@ -176,7 +198,8 @@ private slots:
             filePath = writePicture(QStringLiteral("photo%1.jpg").arg(m_dbCount), QSize(64, 48));
         const QByteArray originalFile = readAll(filePath);
         const QByteArray iconBytes = randomBytes(777, 9);
-        const QString iconPath = withIcon ? writeFile(QStringLiteral("icon%1.jpg").arg(m_dbCount), iconBytes) : QString();
+        const QString iconPath =
+            withIcon ? writeFile(QStringLiteral("icon%1.jpg").arg(m_dbCount), iconBytes) : QString();
 
         DocumentItem item = baseItem();
         item.Type = type;
@@ -212,7 +235,8 @@ private slots:
         QCOMPARE(last, result);
         QCOMPARE(TestAnswerer::boxes().size(), result ? 0 : 1);
         if (!result)
-            QVERIFY(TestAnswerer::boxes().first().prompt.endsWith(QStringLiteral("Location: Tovrin - basDatabase.SaveDatabaseItem")));
+            QVERIFY(TestAnswerer::boxes().first().prompt.endsWith(
+                QStringLiteral("Location: Tovrin - basDatabase.SaveDatabaseItem")));
 
         const QVariantMap stored = row(id);
         QVERIFY(!stored.isEmpty());
@@ -261,15 +285,16 @@ private slots:
         QVERIFY(ExportFile(item.ID, destination, w, h, isLink));
         QVERIFY(!isLink);
         QCOMPARE(readAll(destination), bytes);
-        QCOMPARE(QDir(path(QStringLiteral("out"))).entryList(QDir::Files), QStringList{QStringLiteral("large-copy.bin")});
+        QCOMPARE(QDir(path(QStringLiteral("out"))).entryList(QDir::Files),
+                 QStringList{QStringLiteral("large-copy.bin")});
     }
 
     void exportFile_data()
     {
-        QTest::addColumn<QString>("holds");       // stored, referenced, nothing, link
+        QTest::addColumn<QString>("holds"); // stored, referenced, nothing, link
         QTest::addColumn<bool>("chooseDestination");
         QTest::addColumn<bool>("result");
-        QTest::addColumn<QString>("gives");       // what destination ends as: copy, temp, location, url, untouched
+        QTest::addColumn<QString>("gives"); // what destination ends as: copy, temp, location, url, untouched
         QTest::newRow("stored file to a chosen destination") << "stored" << true << true << "copy";
         QTest::newRow("stored file for a preview") << "stored" << false << true << "temp";
         QTest::newRow("referenced file to a chosen destination") << "referenced" << true << true << "copy";
@@ -302,7 +327,8 @@ private slots:
         QVERIFY(SaveDatabaseItem(item, QStringLiteral("ROOT"), false));
         if (holds == QLatin1String("stored")) {
             // A stored type with characters that have no place in a file name.
-            g.oConnection->execute(QStringLiteral("UPDATE [Documents] SET [FileType]='../j;p g' WHERE [ID]=?;"), {item.ID});
+            g.oConnection->execute(QStringLiteral("UPDATE [Documents] SET [FileType]='../j;p g' WHERE [ID]=?;"),
+                                   {item.ID});
         }
 
         const QString chosen = path(QStringLiteral("export%1.out").arg(m_dbCount));
@@ -354,8 +380,8 @@ private slots:
         QTest::addColumn<bool>("noPrefix");
         QTest::addColumn<QStringList>("ids");
         QTest::newRow("the example") << QList<double>{45296.12} << 20 << false << QStringList{"<ID>201003144529612"};
-        QTest::newRow("3600.5 s and 36005 s differ") << QList<double>{3600.5, 36005} << 20 << false
-                                                   << QStringList{"<ID>201003140360050", "<ID>201003143600500"};
+        QTest::newRow("3600.5 s and 36005 s differ")
+            << QList<double>{3600.5, 36005} << 20 << false << QStringList{"<ID>201003140360050", "<ID>201003143600500"};
         QTest::newRow("one clock step twice") << QList<double>{45296.12, 45296.12} << 20 << false
                                               << QStringList{"<ID>201003144529612", "<ID>201003144529613"};
         QTest::newRow("midnight") << QList<double>{0} << 20 << false << QStringList{"<ID>201003140000000"};

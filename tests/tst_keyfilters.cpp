@@ -35,28 +35,43 @@ private slots:
     void numeric_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("selStart");   // caret position when selLength is 0
+        QTest::addColumn<int>("selStart"); // caret position when selLength is 0
         QTest::addColumn<int>("selLength");
         QTest::addColumn<bool>("allowDecimal");
         QTest::addColumn<bool>("allowNegative");
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<int>("beeps");
-        QTest::newRow("digits and sign") << "" << 0 << 0 << true << true << "-12.5" << "-12.5" << 0;
-        QTest::newRow("minus only at 0") << "12" << 2 << 0 << true << true << "-" << "12" << 1;
-        QTest::newRow("minus at 0") << "12" << 0 << 0 << true << true << "-" << "-12" << 0;
-        QTest::newRow("minus only once") << "-12" << 0 << 0 << true << true << "-" << "-12" << 1;
-        QTest::newRow("minus replaces selected minus") << "-12" << 0 << 2 << true << true << "-" << "-2" << 0;
-        QTest::newRow("minus refused") << "" << 0 << 0 << true << false << "-5" << "5" << 1;
-        QTest::newRow("second period refused") << "1.5" << 3 << 0 << true << true << "." << "1.5" << 1;
-        QTest::newRow("period over selected .5") << "1.5" << 1 << 2 << true << true << "." << "1." << 0;
-        QTest::newRow("separator before selection") << ".55" << 1 << 1 << true << true << "." << ".55" << 1;
-        QTest::newRow("decimal refused") << "" << 0 << 0 << false << false << "1.5" << "15" << 1;
-        QTest::newRow("letters refused") << "" << 0 << 0 << true << true << "a1b2 " << "12" << 3;
-        QTest::newRow("backspace passes") << "123" << 3 << 0 << false << false << "\b" << "12" << 0;
-        QTest::newRow("ctrl+c passes") << "123" << 0 << 3 << false << false << "^c" << "123" << 0;
-        QTest::newRow("ctrl+x cuts") << "123" << 0 << 3 << false << false << "^x" << "" << 0;
-        QTest::newRow("ctrl+a selects all") << "123" << 3 << 0 << false << false << "^a7" << "7" << 0;
+        QTest::newRow("digits and sign") << "" << 0 << 0 << true << true << "-12.5"
+                                         << "-12.5" << 0;
+        QTest::newRow("minus only at 0") << "12" << 2 << 0 << true << true << "-"
+                                         << "12" << 1;
+        QTest::newRow("minus at 0") << "12" << 0 << 0 << true << true << "-"
+                                    << "-12" << 0;
+        QTest::newRow("minus only once") << "-12" << 0 << 0 << true << true << "-"
+                                         << "-12" << 1;
+        QTest::newRow("minus replaces selected minus") << "-12" << 0 << 2 << true << true << "-"
+                                                       << "-2" << 0;
+        QTest::newRow("minus refused") << "" << 0 << 0 << true << false << "-5"
+                                       << "5" << 1;
+        QTest::newRow("second period refused") << "1.5" << 3 << 0 << true << true << "."
+                                               << "1.5" << 1;
+        QTest::newRow("period over selected .5") << "1.5" << 1 << 2 << true << true << "."
+                                                 << "1." << 0;
+        QTest::newRow("separator before selection") << ".55" << 1 << 1 << true << true << "."
+                                                    << ".55" << 1;
+        QTest::newRow("decimal refused") << "" << 0 << 0 << false << false << "1.5"
+                                         << "15" << 1;
+        QTest::newRow("letters refused") << "" << 0 << 0 << true << true << "a1b2 "
+                                         << "12" << 3;
+        QTest::newRow("backspace passes") << "123" << 3 << 0 << false << false << "\b"
+                                          << "12" << 0;
+        QTest::newRow("ctrl+c passes") << "123" << 0 << 3 << false << false << "^c"
+                                       << "123" << 0;
+        QTest::newRow("ctrl+x cuts") << "123" << 0 << 3 << false << false << "^x"
+                                     << "" << 0;
+        QTest::newRow("ctrl+a selects all") << "123" << 3 << 0 << false << false << "^a7"
+                                            << "7" << 0;
     }
     void numeric()
     {
@@ -125,19 +140,32 @@ private slots:
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<int>("beeps");
-        QTest::newRow("amount") << "" << 0 << 0 << "$12.50" << "$12.50" << 0;
-        QTest::newRow("second period") << "12.5" << 4 << 0 << "." << "12.5" << 1;
-        QTest::newRow("dollar at 0") << "12" << 0 << 0 << "$" << "$12" << 0;
-        QTest::newRow("dollar elsewhere") << "12" << 2 << 0 << "$" << "12" << 1;
-        QTest::newRow("dollar over whole text") << "12" << 0 << 2 << "$" << "$" << 0;
-        QTest::newRow("dollar over start") << "123" << 0 << 1 << "$" << "$23" << 0;
-        QTest::newRow("dollar after a dollar") << "1$2" << 2 << 1 << "$" << "1$2" << 1;
-        QTest::newRow("dollar, no dollar near") << "123" << 2 << 1 << "$" << "12$" << 0;
-        QTest::newRow("letters and minus") << "" << 0 << 0 << "a-1" << "1" << 2;
-        QTest::newRow("backspace") << "12" << 2 << 0 << "\b" << "1" << 0;
-        QTest::newRow("ctrl+a, then a new amount") << "$0.00" << 0 << 0 << "^a1234.50" << "1234.50" << 0;
-        QTest::newRow("period over a selected period") << "$0.00" << 2 << 3 << "." << "$0." << 0;
-        QTest::newRow("period beside a selection") << "$0.00" << 0 << 2 << "." << "$0.00" << 1;
+        QTest::newRow("amount") << "" << 0 << 0 << "$12.50"
+                                << "$12.50" << 0;
+        QTest::newRow("second period") << "12.5" << 4 << 0 << "."
+                                       << "12.5" << 1;
+        QTest::newRow("dollar at 0") << "12" << 0 << 0 << "$"
+                                     << "$12" << 0;
+        QTest::newRow("dollar elsewhere") << "12" << 2 << 0 << "$"
+                                          << "12" << 1;
+        QTest::newRow("dollar over whole text") << "12" << 0 << 2 << "$"
+                                                << "$" << 0;
+        QTest::newRow("dollar over start") << "123" << 0 << 1 << "$"
+                                           << "$23" << 0;
+        QTest::newRow("dollar after a dollar") << "1$2" << 2 << 1 << "$"
+                                               << "1$2" << 1;
+        QTest::newRow("dollar, no dollar near") << "123" << 2 << 1 << "$"
+                                                << "12$" << 0;
+        QTest::newRow("letters and minus") << "" << 0 << 0 << "a-1"
+                                           << "1" << 2;
+        QTest::newRow("backspace") << "12" << 2 << 0 << "\b"
+                                   << "1" << 0;
+        QTest::newRow("ctrl+a, then a new amount") << "$0.00" << 0 << 0 << "^a1234.50"
+                                                   << "1234.50" << 0;
+        QTest::newRow("period over a selected period") << "$0.00" << 2 << 3 << "."
+                                                       << "$0." << 0;
+        QTest::newRow("period beside a selection") << "$0.00" << 0 << 2 << "."
+                                                   << "$0.00" << 1;
     }
     void cash()
     {

@@ -55,7 +55,9 @@ QString shownText(const QLabel *label)
         text = doc.toPlainText();
     }
     if (label->buddy())
-        text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&')).replace(QLatin1Char('\x01'), QLatin1Char('&'));
+        text.replace(QStringLiteral("&&"), QStringLiteral("\x01"))
+            .remove(QLatin1Char('&'))
+            .replace(QLatin1Char('\x01'), QLatin1Char('&'));
     return text;
 }
 
@@ -70,7 +72,8 @@ QRect neededRect(const QLabel *label, const QString &text, QString *why)
         room.setLeft(room.left() + label->indent());
     QSize need;
     if (label->wordWrap()) {
-        need = fm.boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap | int(label->alignment()), text).size();
+        need =
+            fm.boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap | int(label->alignment()), text).size();
     } else {
         int width = 0;
         const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
@@ -79,7 +82,11 @@ QRect neededRect(const QLabel *label, const QString &text, QString *why)
         need = QSize(width, fm.height() + (lines.size() - 1) * fm.lineSpacing());
     }
     if (need.width() > room.width() || need.height() > room.height()) {
-        *why = QStringLiteral("needs %1 x %2, has %3 x %4").arg(need.width()).arg(need.height()).arg(room.width()).arg(room.height());
+        *why = QStringLiteral("needs %1 x %2, has %3 x %4")
+                   .arg(need.width())
+                   .arg(need.height())
+                   .arg(room.width())
+                   .arg(room.height());
         return QRect();
     }
     return QStyle::alignedRect(label->layoutDirection(), label->alignment(), need, room);
@@ -96,8 +103,12 @@ QString cutByAncestors(const QWidget *widget, const QRect &rect, const QWidget *
         if (!p->rect().contains(inParent))
             return QStringLiteral("cut by %1 (%2,%3 %4 x %5 in %6 x %7)")
                 .arg(p->objectName().isEmpty() ? QString::fromLatin1(p->metaObject()->className()) : p->objectName())
-                .arg(inParent.x()).arg(inParent.y()).arg(inParent.width()).arg(inParent.height())
-                .arg(p->width()).arg(p->height());
+                .arg(inParent.x())
+                .arg(inParent.y())
+                .arg(inParent.width())
+                .arg(inParent.height())
+                .arg(p->width())
+                .arg(p->height());
         if (p == window)
             break;
     }
@@ -107,7 +118,7 @@ QString cutByAncestors(const QWidget *widget, const QRect &rect, const QWidget *
 QString describe(const QWidget *w, const QString &text)
 {
     return (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName())
-        + QStringLiteral(" \"") + text + QStringLiteral("\"");
+           + QStringLiteral(" \"") + text + QStringLiteral("\"");
 }
 
 // Every text of the window that does not show whole.
@@ -136,9 +147,14 @@ QStringList cutTexts(QWidget *window)
         // The indicator, the spacing, the picture and the text, as the style lays them out.
         const QSize need = box->sizeHint();
         if (need.width() > box->width() || need.height() > box->height() + 2)
-            out << describe(box, box->text()) + QStringLiteral(": needs %1 x %2, has %3 x %4")
-                                                    .arg(need.width()).arg(need.height()).arg(box->width()).arg(box->height());
-        else if (const QString cut = cutByAncestors(box, QRect(QPoint(0, 0), QSize(need.width(), std::min(need.height(), box->height()))), window);
+            out << describe(box, box->text())
+                       + QStringLiteral(": needs %1 x %2, has %3 x %4")
+                             .arg(need.width())
+                             .arg(need.height())
+                             .arg(box->width())
+                             .arg(box->height());
+        else if (const QString cut = cutByAncestors(
+                     box, QRect(QPoint(0, 0), QSize(need.width(), std::min(need.height(), box->height()))), window);
                  !cut.isEmpty())
             out << describe(box, box->text()) + QStringLiteral(": ") + cut;
     }
@@ -148,14 +164,16 @@ QStringList cutTexts(QWidget *window)
             continue;
         const int room = box->width() - 8;
         if (QFontMetrics(box->font()).horizontalAdvance(box->text()) > room && box->cursorPosition() != 0)
-            out << describe(box->parentWidget() && qobject_cast<QComboBox *>(box->parentWidget()) ? box->parentWidget() : box,
+            out << describe(box->parentWidget() && qobject_cast<QComboBox *>(box->parentWidget()) ? box->parentWidget()
+                                                                                                  : box,
                             box->text())
-                    + QStringLiteral(": shows the end of its text");
+                       + QStringLiteral(": shows the end of its text");
     }
     for (QGroupBox *frame : window->findChildren<QGroupBox *>()) {
         if (!frame->isVisibleTo(window) || frame->title().isEmpty())
             continue;
-        const int need = QFontMetrics(frame->font()).horizontalAdvance(QString(frame->title()).remove(QLatin1Char('&'))) + 16;
+        const int need =
+            QFontMetrics(frame->font()).horizontalAdvance(QString(frame->title()).remove(QLatin1Char('&'))) + 16;
         if (need > frame->width())
             out << describe(frame, frame->title()) + QStringLiteral(": needs %1, has %2").arg(need).arg(frame->width());
     }
@@ -217,7 +235,8 @@ private slots:
         QTest::newRow("technical") << 1 << "Wiring";
         QTest::newRow("catalog") << 2 << "Walthers 2008 HO Scale Reference Book";
         QTest::newRow("video") << 3 << "Layout Tour";
-        QTest::newRow("web link") << 4 << "www.trains.com/trn/railroads/photos-videos/2008/01/the-longest-address-of-all";
+        QTest::newRow("web link") << 4
+                                  << "www.trains.com/trn/railroads/photos-videos/2008/01/the-longest-address-of-all";
         QTest::newRow("nothing selected") << -1 << "";
     }
     void mainWindow()
@@ -233,7 +252,8 @@ private slots:
         QCoreApplication::processEvents();
         if (type >= 0) {
             lstItemViewer(w)->selectionModel()->setCurrentIndex(lstItemViewer(w)->model()->index(0, 0),
-                                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                                                                QItemSelectionModel::ClearAndSelect
+                                                                    | QItemSelectionModel::Rows);
             w.LoadItemDetails();
         }
         check(&w);
@@ -254,7 +274,8 @@ private slots:
         QFETCH(int, type);
         QFETCH(bool, stored);
         BrowseFixture fx;
-        fx.addItem(fullItem(QStringLiteral("A"), type, QStringLiteral("Track Planning for Realistic Operation, Third Edition")));
+        fx.addItem(fullItem(QStringLiteral("A"), type,
+                            QStringLiteral("Track Planning for Realistic Operation, Third Edition")));
         frmProperties f;
         if (stored) {
             f.LoadItem(QStringLiteral("A"));
@@ -269,10 +290,10 @@ private slots:
     void windows_data()
     {
         QTest::addColumn<QString>("window");
-        for (const char *name : {"find", "naming wizard", "report scope", "delete all", "delete category",
-                                 "delete uncategorized", "preferences", "splash", "about box", "slide show", "alert",
-                                 "connection monitor", "credits", "set-up", "quick start", "what's new", "shutdown",
-                                 "update utility"})
+        for (const char *name :
+             {"find", "naming wizard", "report scope", "delete all", "delete category", "delete uncategorized",
+              "preferences", "splash", "about box", "slide show", "alert", "connection monitor", "credits", "set-up",
+              "quick start", "what's new", "shutdown", "update utility"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void windows()

@@ -30,8 +30,9 @@ const QString kRule = QString(62, QLatin1Char('-'));
 QString headerText(const QString &longDate)
 {
     return QString(29, QLatin1Char(' ')) + QStringLiteral("Net Connection Check\r\n\r\nLog creation date: ") + longDate
-           + QStringLiteral("\r\n\r\n") + kRule + QStringLiteral("\r\n    Date    | Start Time | Time elapsed | End Time |   Day\r\n")
-           + kRule + QStringLiteral("\r\n");
+           + QStringLiteral("\r\n\r\n") + kRule
+           + QStringLiteral("\r\n    Date    | Start Time | Time elapsed | End Time |   Day\r\n") + kRule
+           + QStringLiteral("\r\n");
 }
 
 QList<int> barPositions(const QString &line)
@@ -47,20 +48,14 @@ QList<int> barPositions(const QString &line)
 void sendMouse(QWidget *target, QEvent::Type type, const QPoint &at, Qt::MouseButton button)
 {
     const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-    QMouseEvent event(type, QPointF(at), QPointF(target->mapToGlobal(at)), type == QEvent::MouseMove ? Qt::NoButton : button,
-                      buttons, Qt::NoModifier);
+    QMouseEvent event(type, QPointF(at), QPointF(target->mapToGlobal(at)),
+                      type == QEvent::MouseMove ? Qt::NoButton : button, buttons, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &event);
 }
 
 // The monitor's controls.
-QLabel *labelOf(const FrmLinkmeter *w, const char *name)
-{
-    return child<QLabel>(w, name);
-}
-QTimer *timerOf(const FrmLinkmeter *w, const char *name)
-{
-    return child<QTimer>(w, name);
-}
+QLabel *labelOf(const FrmLinkmeter *w, const char *name) { return child<QLabel>(w, name); }
+QTimer *timerOf(const FrmLinkmeter *w, const char *name) { return child<QTimer>(w, name); }
 
 void click(QWidget *button)
 {
@@ -169,15 +164,26 @@ private slots:
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("tip");
-        QTest::newRow("title strip") << "Lbl" << "     Net Connection Monitor" << "";
-        QTest::newRow("date") << "LblDate" << "Date: 14/03/2008" << "Friday, March 14, 2008";
-        QTest::newRow("time") << "LblTime" << "Time: 09:15:02" << "09:15:02 AM";
-        QTest::newRow("countdown") << "LblWMinCountdown" << "Minimizing to tray in: 00:10:00"
+        QTest::newRow("title strip") << "Lbl"
+                                     << "     Net Connection Monitor"
+                                     << "";
+        QTest::newRow("date") << "LblDate"
+                              << "Date: 14/03/2008"
+                              << "Friday, March 14, 2008";
+        QTest::newRow("time") << "LblTime"
+                              << "Time: 09:15:02"
+                              << "09:15:02 AM";
+        QTest::newRow("countdown") << "LblWMinCountdown"
+                                   << "Minimizing to tray in: 00:10:00"
                                    << "Double click to reset counter";
-        QTest::newRow("icon") << "PicIcon" << ""
-                              << kProductName + " (v" + RunningVersionText() + ") by Brisel Design";
-        QTest::newRow("minimize") << "MinFrmLinkmeter" << "" << "Minimize";
-        QTest::newRow("close") << "Command1" << "" << "Close Monitor";
+        QTest::newRow("icon") << "PicIcon"
+                              << "" << kProductName + " (v" + RunningVersionText() + ") by Brisel Design";
+        QTest::newRow("minimize") << "MinFrmLinkmeter"
+                                  << ""
+                                  << "Minimize";
+        QTest::newRow("close") << "Command1"
+                               << ""
+                               << "Close Monitor";
     }
     void textsAtLoad()
     {
@@ -223,7 +229,8 @@ private slots:
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<int>("button");
-        for (const char *name : {"Lbl", "LblDate", "LblTime", "LblFancy", "LblElapsedTime", "LblWMinCountdown", "PicIcon"})
+        for (const char *name :
+             {"Lbl", "LblDate", "LblTime", "LblFancy", "LblElapsedTime", "LblWMinCountdown", "PicIcon"})
             QTest::newRow(name) << QString::fromLatin1(name) << int(Qt::LeftButton);
         QTest::newRow("right button") << "LblTime" << int(Qt::RightButton);
         QTest::newRow("window") << "" << int(Qt::LeftButton);
@@ -467,11 +474,12 @@ private slots:
         connection(w, QDateTime(QDate(2008, 3, 31), QTime(23, 0, 0)), QDateTime(QDate(2008, 3, 31), QTime(23, 9, 59)));
         connection(w, QDateTime(QDate(2008, 4, 2), QTime(20, 0, 0)), QDateTime(QDate(2008, 4, 2), QTime(20, 59, 59)));
         connection(w, QDateTime(QDate(2008, 4, 3), QTime(8, 0, 0)), QDateTime(QDate(2008, 4, 3), QTime(8, 0, 1)));
-        QCOMPARE(log(), headerText(QStringLiteral("Monday, March 31, 2008"))
-                            + QStringLiteral(" 31/03/2008 |  23:00:00  |   00:10:00   | 23:10:00 | Monday\r\n"
-                                             "\r\n------------------------ April 2008 ---------------------------\r\n\r\n"
-                                             " 02/04/2008 |  20:00:00  |   01:00:00   | 21:00:00 | Wednesday\r\n"
-                                             " 03/04/2008 |  08:00:00  |   00:00:02   | 08:00:02 | Thursday\r\n"));
+        QCOMPARE(log(),
+                 headerText(QStringLiteral("Monday, March 31, 2008"))
+                     + QStringLiteral(" 31/03/2008 |  23:00:00  |   00:10:00   | 23:10:00 | Monday\r\n"
+                                      "\r\n------------------------ April 2008 ---------------------------\r\n\r\n"
+                                      " 02/04/2008 |  20:00:00  |   01:00:00   | 21:00:00 | Wednesday\r\n"
+                                      " 03/04/2008 |  08:00:00  |   00:00:02   | 08:00:02 | Thursday\r\n"));
     }
 
     // A connection of 100 hours or more keeps the record's columns under the header's.
@@ -492,7 +500,8 @@ private slots:
         QTest::addColumn<QByteArray>("before");
         QTest::addColumn<QString>("added");
         const QString record = QStringLiteral(" 02/04/2008 |  20:00:00  |   01:00:00   | 21:00:00 | Wednesday\r\n");
-        QTest::newRow("empty file: header") << QByteArray("") << headerText(QStringLiteral("Wednesday, April 2, 2008")) + record;
+        QTest::newRow("empty file: header")
+            << QByteArray("") << headerText(QStringLiteral("Wednesday, April 2, 2008")) + record;
         QTest::newRow("last line unreadable") << QByteArray("garbage\r\n") << record;
         QTest::newRow("same month") << QByteArray(" 01/04/2008 |  20:00:00  |   01:00:00   | 21:00:00 | Tuesday\r\n")
                                     << record;
@@ -515,8 +524,8 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(before);
         f.close();
-        QVERIFY(AppendConnectionRecord(logFolder(), QDateTime(QDate(2008, 4, 2), QTime(21, 0, 0)), QStringLiteral("20:00:00"),
-                                       QStringLiteral("01:00:00")));
+        QVERIFY(AppendConnectionRecord(logFolder(), QDateTime(QDate(2008, 4, 2), QTime(21, 0, 0)),
+                                       QStringLiteral("20:00:00"), QStringLiteral("01:00:00")));
         QCOMPARE(log(), QString::fromUtf8(before) + added);
     }
 

@@ -72,14 +72,22 @@ private slots:
     {
         QFETCH(int, column);
         QFETCH(int, order);
-        const QStringList names = {QStringLiteral("zephyr"), QStringLiteral("Éclair"), QStringLiteral("alpine"),
-                                   QStringLiteral("_Sidings"), QStringLiteral("eclair"), QStringLiteral("Ölberg"),
-                                   QStringLiteral("O'Brien"), QStringLiteral("Alpine"), QStringLiteral("Straße"),
-                                   QStringLiteral("z-scale"), QString()};
+        const QStringList names = {QStringLiteral("zephyr"),
+                                   QStringLiteral("Éclair"),
+                                   QStringLiteral("alpine"),
+                                   QStringLiteral("_Sidings"),
+                                   QStringLiteral("eclair"),
+                                   QStringLiteral("Ölberg"),
+                                   QStringLiteral("O'Brien"),
+                                   QStringLiteral("Alpine"),
+                                   QStringLiteral("Straße"),
+                                   QStringLiteral("z-scale"),
+                                   QString()};
         ListView list;
         list.SetColumnHeaders({"Name", "A", "B"});
         for (int i = 0; i < names.size(); ++i)
-            list.Add(item(QString::number(i), column == 0 ? names[i] : QString(), {QString(), column == 2 ? names[i] : QString()}));
+            list.Add(item(QString::number(i), column == 0 ? names[i] : QString(),
+                          {QString(), column == 2 ? names[i] : QString()}));
         QList<int> expected(names.size());
         std::iota(expected.begin(), expected.end(), 0);
         std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {

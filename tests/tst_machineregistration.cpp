@@ -39,7 +39,8 @@ struct Accounts {
     {
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
         e.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
-        e.insert(QStringLiteral("XDG_CONFIG_DIRS"), home == admin ? machine : machine + QStringLiteral("-missing:") + machine);
+        e.insert(QStringLiteral("XDG_CONFIG_DIRS"),
+                 home == admin ? machine : machine + QStringLiteral("-missing:") + machine);
         return e;
     }
 };
@@ -81,20 +82,30 @@ private slots:
 
         setWriteMachineStore(true);
         QCOMPARE(writeStorePath(), root + QStringLiteral("/m1/kalvet/registry.reg"));
-        QVERIFY(setString(HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\{A}\\InprocServer32"), QString(), QStringLiteral("/opt/a.so")));
-        QVERIFY(setString(HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\{B}\\InprocServer32"), QString(), QStringLiteral("/opt/b.so")));
-        QVERIFY(setString(HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Kalvet"), QStringLiteral("Path"), QStringLiteral("/opt")));
-        QVERIFY(setString(HKEY_CURRENT_USER, QStringLiteral("Software\\Kalvet"), QStringLiteral("Path"), QStringLiteral("/root")));
+        QVERIFY(setString(HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\{A}\\InprocServer32"), QString(),
+                          QStringLiteral("/opt/a.so")));
+        QVERIFY(setString(HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\{B}\\InprocServer32"), QString(),
+                          QStringLiteral("/opt/b.so")));
+        QVERIFY(setString(HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Kalvet"), QStringLiteral("Path"),
+                          QStringLiteral("/opt")));
+        QVERIFY(setString(HKEY_CURRENT_USER, QStringLiteral("Software\\Kalvet"), QStringLiteral("Path"),
+                          QStringLiteral("/root")));
         setWriteMachineStore(false);
         QVERIFY(!QFile::exists(storePath()));
-        QVERIFY(setString(HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\{B}\\InprocServer32"), QString(), QStringLiteral("/home/b.so")));
+        QVERIFY(setString(HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\{B}\\InprocServer32"), QString(),
+                          QStringLiteral("/home/b.so")));
 
-        QCOMPARE(getString(HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\{A}\\InprocServer32"), QString()), QStringLiteral("/opt/a.so"));
-        QCOMPARE(getString(HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\{B}\\InprocServer32"), QString()), QStringLiteral("/home/b.so"));
-        QCOMPARE(getString(HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Kalvet"), QStringLiteral("Path")), QStringLiteral("/opt"));
-        QCOMPARE(getString(HKEY_CURRENT_USER, QStringLiteral("Software\\Kalvet"), QStringLiteral("Path")), std::nullopt);
+        QCOMPARE(getString(HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\{A}\\InprocServer32"), QString()),
+                 QStringLiteral("/opt/a.so"));
+        QCOMPARE(getString(HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\{B}\\InprocServer32"), QString()),
+                 QStringLiteral("/home/b.so"));
+        QCOMPARE(getString(HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Kalvet"), QStringLiteral("Path")),
+                 QStringLiteral("/opt"));
+        QCOMPARE(getString(HKEY_CURRENT_USER, QStringLiteral("Software\\Kalvet"), QStringLiteral("Path")),
+                 std::nullopt);
         QVERIFY(!keyExists(HKEY_CURRENT_USER, QStringLiteral("Software\\Kalvet")));
-        QCOMPARE(subKeys(HKEY_CLASSES_ROOT, QStringLiteral("CLSID")), QStringList({QStringLiteral("{B}"), QStringLiteral("{A}")}));
+        QCOMPARE(subKeys(HKEY_CLASSES_ROOT, QStringLiteral("CLSID")),
+                 QStringList({QStringLiteral("{B}"), QStringLiteral("{A}")}));
         // The user's changes never reach the machine's store.
         QVERIFY(!deleteTree(HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\{A}")));
         QVERIFY(keyExists(HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\{A}")));
@@ -167,9 +178,10 @@ private slots:
         program.start(folder + QStringLiteral("/Kalvet"), {});
         QVERIFY(program.waitForStarted());
         // The item list is painted once the main window has loaded, tooltips and all.
-        QTRY_VERIFY_WITH_TIMEOUT(readAll(folder + QStringLiteral("/startup.log")).contains(QStringLiteral("list-painted")) ||
-                                     program.state() == QProcess::NotRunning,
-                                 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            readAll(folder + QStringLiteral("/startup.log")).contains(QStringLiteral("list-painted"))
+                || program.state() == QProcess::NotRunning,
+            60000);
         program.terminate();
         QVERIFY(program.waitForFinished(60000));
 
@@ -177,7 +189,8 @@ private slots:
         if (machineWide)
             QCOMPARE(boxes, QString());
         else
-            QVERIFY2(boxes.contains(QStringLiteral("429")) && boxes.contains(QStringLiteral("not registered")), qPrintable(boxes));
+            QVERIFY2(boxes.contains(QStringLiteral("429")) && boxes.contains(QStringLiteral("not registered")),
+                     qPrintable(boxes));
     }
 };
 

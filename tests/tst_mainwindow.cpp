@@ -515,7 +515,8 @@ private slots:
                                "[ISBNNumber],[Source],[Genre],[Rating],[Condition],[Quantity],[Type],[Sold],"
                                "[PublishDate],[PurchaseDate],[Description],[FileLocation]) VALUES "
                                "(?,?,NULL,NULL,'','','','','','','','',1,0,0,'','2010-03-14','','');"),
-                {QStringLiteral("<ID>%1").arg(i, 8, 10, QLatin1Char('0')), QStringLiteral("Item %1").arg(i, 8, 10, QLatin1Char('0'))});
+                {QStringLiteral("<ID>%1").arg(i, 8, 10, QLatin1Char('0')),
+                 QStringLiteral("Item %1").arg(i, 8, 10, QLatin1Char('0'))});
         g.oConnection->execute(QStringLiteral("COMMIT;"));
         g.settings.MinimizeOnStartUp = minimised;
         QVERIFY(WriteStartInfo(startInfo ? QStringLiteral("True") : QStringLiteral("False")));

@@ -106,15 +106,24 @@ private slots:
     {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("window");
-        QTest::newRow("new documentation") << "mnuFileNewItem" << "frmProperties";
-        QTest::newRow("find") << "mnuEditFind" << "frmFind";
-        QTest::newRow("naming wizard") << "mnuToolsRenameWizard" << "frmNameWizard";
-        QTest::newRow("preferences") << "mnuToolsPreferences" << "frmPreferences";
-        QTest::newRow("setup") << "mnuSetup" << "frmSetup";
-        QTest::newRow("quick start") << "mnuTOGETU" << "frmToGetYou";
-        QTest::newRow("what's new") << "mnuNew" << "frmNew";
-        QTest::newRow("connection monitor") << "mnuIC" << "FrmLinkmeter";
-        QTest::newRow("credits") << "mnuCREDITS" << "frmAbout";
+        QTest::newRow("new documentation") << "mnuFileNewItem"
+                                           << "frmProperties";
+        QTest::newRow("find") << "mnuEditFind"
+                              << "frmFind";
+        QTest::newRow("naming wizard") << "mnuToolsRenameWizard"
+                                       << "frmNameWizard";
+        QTest::newRow("preferences") << "mnuToolsPreferences"
+                                     << "frmPreferences";
+        QTest::newRow("setup") << "mnuSetup"
+                               << "frmSetup";
+        QTest::newRow("quick start") << "mnuTOGETU"
+                                     << "frmToGetYou";
+        QTest::newRow("what's new") << "mnuNew"
+                                    << "frmNew";
+        QTest::newRow("connection monitor") << "mnuIC"
+                                            << "FrmLinkmeter";
+        QTest::newRow("credits") << "mnuCREDITS"
+                                 << "frmAbout";
     }
     void entriesOpenTheirWindows()
     {
@@ -166,16 +175,34 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("boxTitle");
-        QTest::newRow("ADDIMAGE") << "ADDIMAGE" << "frmProperties" << "";
-        QTest::newRow("SEARCH") << "SEARCH" << "frmFind" << "";
-        QTest::newRow("NAMEWIZARD") << "NAMEWIZARD" << "frmNameWizard" << "";
-        QTest::newRow("PREFS") << "PREFS" << "frmPreferences" << "";
+        QTest::newRow("ADDIMAGE") << "ADDIMAGE"
+                                  << "frmProperties"
+                                  << "";
+        QTest::newRow("SEARCH") << "SEARCH"
+                                << "frmFind"
+                                << "";
+        QTest::newRow("NAMEWIZARD") << "NAMEWIZARD"
+                                    << "frmNameWizard"
+                                    << "";
+        QTest::newRow("PREFS") << "PREFS"
+                               << "frmPreferences"
+                               << "";
         // The catalogue is empty, so the slide show answers with its notice instead of a window.
-        QTest::newRow("SLIDESHOW by key") << "SLIDESHOW" << "" << "Slide Show";
-        QTest::newRow("search") << "search" << "" << "";
-        QTest::newRow("Prefs") << "Prefs" << "" << "";
-        QTest::newRow("ADDIMAGE ") << "ADDIMAGE " << "" << "";
-        QTest::newRow("empty") << "" << "" << "";
+        QTest::newRow("SLIDESHOW by key") << "SLIDESHOW"
+                                          << ""
+                                          << "Slide Show";
+        QTest::newRow("search") << "search"
+                                << ""
+                                << "";
+        QTest::newRow("Prefs") << "Prefs"
+                               << ""
+                               << "";
+        QTest::newRow("ADDIMAGE ") << "ADDIMAGE "
+                                   << ""
+                                   << "";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "";
     }
     void toolbarDispatchesByExactKey()
     {
@@ -191,9 +218,26 @@ private slots:
 
     void toolbarButtonsInOrderWithPictures()
     {
-        const QStringList keys{"ADDIMAGE", "PREVIEWIMAGE", "EDITIMAGE", "", "ADDCATEGORY", "ADDSUBCATEGORY", "",
-                               "COPY", "PASTE", "DELETE", "", "SEARCH", "", "SLIDESHOW", "", "NAMEWIZARD", "",
-                               "REPORTS", "", "PREFS"};
+        const QStringList keys{"ADDIMAGE",
+                               "PREVIEWIMAGE",
+                               "EDITIMAGE",
+                               "",
+                               "ADDCATEGORY",
+                               "ADDSUBCATEGORY",
+                               "",
+                               "COPY",
+                               "PASTE",
+                               "DELETE",
+                               "",
+                               "SEARCH",
+                               "",
+                               "SLIDESHOW",
+                               "",
+                               "NAMEWIZARD",
+                               "",
+                               "REPORTS",
+                               "",
+                               "PREFS"};
         ToolBar *bar = tlbMain(m_w);
         QCOMPARE(bar->ButtonCount(), 20);
         for (int i = 1; i <= 20; ++i) {
@@ -218,8 +262,9 @@ private slots:
         QVERIFY(!mnu(m_w, "mnuEditReports")->isVisible());
         const QStringList menus{"&File", "&Edit", "&View", "Kalvet", "Model Railroading Hot Links", "&Tools", "&Help"};
         QStringList bar;
-        for (QMenu *m : {mnuMenu(m_w, "mnuFile"), mnuMenu(m_w, "mnuEdit"), mnuMenu(m_w, "mnuView"), mnuMenu(m_w, "mnuKALVET"), mnuMenu(m_w, "mnuMRHL"), mnuMenu(m_w, "mnuTools"),
-                         mnuMenu(m_w, "mnuHelp")})
+        for (QMenu *m :
+             {mnuMenu(m_w, "mnuFile"), mnuMenu(m_w, "mnuEdit"), mnuMenu(m_w, "mnuView"), mnuMenu(m_w, "mnuKALVET"),
+              mnuMenu(m_w, "mnuMRHL"), mnuMenu(m_w, "mnuTools"), mnuMenu(m_w, "mnuHelp")})
             bar << m->title();
         QCOMPARE(bar, menus);
     }
@@ -230,8 +275,9 @@ private slots:
         m_w->RequestNewDocumentation();
         QVERIFY(WindowAnswerer::shown().isEmpty());
         QCOMPARE(TestAnswerer::boxes().size(), 1);
-        QCOMPARE(TestAnswerer::boxes()[0].prompt,
-                 QStringLiteral("Operation cannot be completed. Please select a category before attempting to add items."));
+        QCOMPARE(
+            TestAnswerer::boxes()[0].prompt,
+            QStringLiteral("Operation cannot be completed. Please select a category before attempting to add items."));
         QCOMPARE(TestAnswerer::boxes()[0].title, QStringLiteral("Category"));
         QCOMPARE(TestAnswerer::boxes()[0].style, int(vb::vbExclamation));
     }

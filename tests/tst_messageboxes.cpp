@@ -30,22 +30,21 @@ private slots:
         QTest::addColumn<QList<int>>("buttons"); // QMessageBox::StandardButton values, in order
         QTest::addColumn<int>("icon");           // QMessageBox::Icon
         QTest::addColumn<int>("defaultButton");
-        QTest::addColumn<int>("answered");       // what the answerer gives without a queued answer
+        QTest::addColumn<int>("answered"); // what the answerer gives without a queued answer
         using B = QMessageBox;
         QTest::newRow("OK only") << 0 << QList<int>{B::Ok} << int(B::NoIcon) << int(B::Ok) << 1;
-        QTest::newRow("OK/Cancel critical") << (1 | 16) << QList<int>{B::Ok, B::Cancel} << int(B::Critical)
-                                            << int(B::Ok) << 1;
-        QTest::newRow("Abort/Retry/Ignore, 3rd default") << (2 | 48 | 512)
-                                                         << QList<int>{B::Abort, B::Retry, B::Ignore}
-                                                         << int(B::Warning) << int(B::Ignore) << 5;
-        QTest::newRow("Yes/No/Cancel question") << (3 | 32) << QList<int>{B::Yes, B::No, B::Cancel}
-                                                << int(B::Question) << int(B::Yes) << 6;
-        QTest::newRow("Yes/No question 2nd default (292)") << 292 << QList<int>{B::Yes, B::No}
-                                                           << int(B::Question) << int(B::No) << 7;
-        QTest::newRow("Retry/Cancel information") << (5 | 64) << QList<int>{B::Retry, B::Cancel}
-                                                  << int(B::Information) << int(B::Retry) << 4;
-        QTest::newRow("system-modal information") << (64 | 4096) << QList<int>{B::Ok} << int(B::Information)
-                                                  << int(B::Ok) << 1;
+        QTest::newRow("OK/Cancel critical")
+            << (1 | 16) << QList<int>{B::Ok, B::Cancel} << int(B::Critical) << int(B::Ok) << 1;
+        QTest::newRow("Abort/Retry/Ignore, 3rd default")
+            << (2 | 48 | 512) << QList<int>{B::Abort, B::Retry, B::Ignore} << int(B::Warning) << int(B::Ignore) << 5;
+        QTest::newRow("Yes/No/Cancel question")
+            << (3 | 32) << QList<int>{B::Yes, B::No, B::Cancel} << int(B::Question) << int(B::Yes) << 6;
+        QTest::newRow("Yes/No question 2nd default (292)")
+            << 292 << QList<int>{B::Yes, B::No} << int(B::Question) << int(B::No) << 7;
+        QTest::newRow("Retry/Cancel information")
+            << (5 | 64) << QList<int>{B::Retry, B::Cancel} << int(B::Information) << int(B::Retry) << 4;
+        QTest::newRow("system-modal information")
+            << (64 | 4096) << QList<int>{B::Ok} << int(B::Information) << int(B::Ok) << 1;
     }
     void styleWord()
     {
@@ -93,8 +92,8 @@ private slots:
             QCOMPARE(int(box.icon()), int(QMessageBox::Information));
         });
         TestAnswerer::queueBoxAnswer(vb::vbYes);
-        const int r = ExtendedMsgBox(QStringLiteral("Update now?"), 292, QStringLiteral("Close Kalvet and Update your System?"),
-                                     QPixmap(), cursorFile());
+        const int r = ExtendedMsgBox(QStringLiteral("Update now?"), 292,
+                                     QStringLiteral("Close Kalvet and Update your System?"), QPixmap(), cursorFile());
         QCOMPARE(r, int(vb::vbYes));
         QVERIFY(iconLabel);
         QVERIFY2(hadCursor, "the cursor window is a child of the icon place");
@@ -136,7 +135,8 @@ private slots:
     // Text from a server, a file or a user is shown as it stands, even when it reads as HTML.
     void textThatLooksLikeHtmlStaysPlain()
     {
-        const QString html = QStringLiteral("HTTP/1.1 500 <h1 style=\"color:green\">Moved</h1><a href=\"http://x.example/\">here</a>");
+        const QString html =
+            QStringLiteral("HTTP/1.1 500 <h1 style=\"color:green\">Moved</h1><a href=\"http://x.example/\">here</a>");
         auto box = BuildMessageBox(html, 16, QStringLiteral("Error"));
         QCOMPARE(box->textFormat(), Qt::PlainText);
         QCOMPARE(box->text(), html);
@@ -171,9 +171,9 @@ private slots:
             << "https://example.org/a" << false
             << "Operation cannot be completed. There is no application associated with the given filename extension."
                "\r\n\r\nhttps://example.org/a";
-        QTest::newRow("missing file")
-            << "/no/such/folder/manual.pdf" << true
-            << "Operation cannot be completed. The specified sHyperLink [/no/such/folder/manual.pdf] cound not be found.";
+        QTest::newRow("missing file") << "/no/such/folder/manual.pdf" << true
+                                      << "Operation cannot be completed. The specified sHyperLink "
+                                         "[/no/such/folder/manual.pdf] cound not be found.";
         QTest::newRow("shell command refused")
             << "sh -c 'touch /tmp/x'" << true
             << "Operation cannot be completed. The specified sHyperLink [sh -c 'touch /tmp/x'] cound not be found.";
@@ -211,8 +211,9 @@ private slots:
         file.close();
         QFile::setPermissions(f, QFileDevice::Permissions());
         OpenHyperlinkInBrowser(f, nullptr);
-        QCOMPARE(TestAnswerer::boxes().first().prompt,
-                 QStringLiteral("Operation cannot be completed. The operating system denied access to the specified file."));
+        QCOMPARE(
+            TestAnswerer::boxes().first().prompt,
+            QStringLiteral("Operation cannot be completed. The operating system denied access to the specified file."));
     }
 };
 

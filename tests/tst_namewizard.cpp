@@ -34,38 +34,14 @@ using CategoryTree::FindNode;
 namespace {
 
 // The wizard's controls.
-QRadioButton *optSelectedImages(const frmNameWizard &w)
-{
-    return child<QRadioButton>(w, "optSelectedImages");
-}
-QRadioButton *optAllImages(const frmNameWizard &w)
-{
-    return child<QRadioButton>(w, "optAllImages");
-}
-QLineEdit *txtBaseName(const frmNameWizard &w)
-{
-    return child<QLineEdit>(w, "txtBaseName");
-}
-QLineEdit *txtIndex(const frmNameWizard &w)
-{
-    return child<QLineEdit>(w, "txtIndex");
-}
-QScrollBar *vsbIndex(const frmNameWizard &w)
-{
-    return child<QScrollBar>(w, "vsbIndex");
-}
-QLabel *lblPreview(const frmNameWizard &w)
-{
-    return child<QLabel>(w, "lblPreview");
-}
-QPushButton *cmdOK(const frmNameWizard &w)
-{
-    return child<QPushButton>(w, "cmdOK");
-}
-QPushButton *cmdCancel(const frmNameWizard &w)
-{
-    return child<QPushButton>(w, "cmdCancel");
-}
+QRadioButton *optSelectedImages(const frmNameWizard &w) { return child<QRadioButton>(w, "optSelectedImages"); }
+QRadioButton *optAllImages(const frmNameWizard &w) { return child<QRadioButton>(w, "optAllImages"); }
+QLineEdit *txtBaseName(const frmNameWizard &w) { return child<QLineEdit>(w, "txtBaseName"); }
+QLineEdit *txtIndex(const frmNameWizard &w) { return child<QLineEdit>(w, "txtIndex"); }
+QScrollBar *vsbIndex(const frmNameWizard &w) { return child<QScrollBar>(w, "vsbIndex"); }
+QLabel *lblPreview(const frmNameWizard &w) { return child<QLabel>(w, "lblPreview"); }
+QPushButton *cmdOK(const frmNameWizard &w) { return child<QPushButton>(w, "cmdOK"); }
+QPushButton *cmdCancel(const frmNameWizard &w) { return child<QPushButton>(w, "cmdCancel"); }
 
 // The focus leaving the index box, which checks what was typed there.
 void leaveIndexBox(const frmNameWizard &w)
@@ -88,7 +64,8 @@ const QStringList kIds{"K1", "K2", "K3", "K4"};
 
 bool isAllItemsQuestion(const RecordedBox &box)
 {
-    return box.title == QStringLiteral("Rename Items") && box.prompt.contains(QStringLiteral("Do you want to rename all"));
+    return box.title == QStringLiteral("Rename Items")
+           && box.prompt.contains(QStringLiteral("Do you want to rename all"));
 }
 
 // The boxes shown after the question that renaming every item asks first.
@@ -192,18 +169,19 @@ private slots:
         QTest::addColumn<bool>("allItems");        // the user picks "all items"
         QTest::addColumn<QString>("base");
         QTest::addColumn<QString>("index");
-        QTest::addColumn<QStringList>("renamed");  // the new titles, in any order
-        QTest::newRow("three selected from 9") << 4 << QStringList{"K1", "K3", "K4"} << false << "Item-" << "9"
-                                               << QStringList{"Item-0009", "Item-0010", "Item-0011"};
-        QTest::newRow("selected, all chosen") << 3 << QStringList{"K2"} << true << "Item-" << "1"
-                                              << QStringList{"Item-0001", "Item-0002", "Item-0003"};
-        QTest::newRow("nothing selected: all") << 2 << QStringList{} << false << "Car " << "1"
-                                               << QStringList{"Car 0001", "Car 0002"};
-        QTest::newRow("past 9999") << 2 << QStringList{} << false << "Item-" << "9999"
-                                   << QStringList{"Item-10000", "Item-9999"};
-        QTest::newRow("empty base") << 2 << QStringList{} << false << "" << "0" << QStringList{"0000", "0001"};
-        QTest::newRow("quotes and percent") << 1 << QStringList{"K1"} << false << "O'Neil's 5% " << "12"
-                                            << QStringList{"O'Neil's 5% 0012"};
+        QTest::addColumn<QStringList>("renamed"); // the new titles, in any order
+        QTest::newRow("three selected from 9") << 4 << QStringList{"K1", "K3", "K4"} << false << "Item-"
+                                               << "9" << QStringList{"Item-0009", "Item-0010", "Item-0011"};
+        QTest::newRow("selected, all chosen") << 3 << QStringList{"K2"} << true << "Item-"
+                                              << "1" << QStringList{"Item-0001", "Item-0002", "Item-0003"};
+        QTest::newRow("nothing selected: all") << 2 << QStringList{} << false << "Car "
+                                               << "1" << QStringList{"Car 0001", "Car 0002"};
+        QTest::newRow("past 9999") << 2 << QStringList{} << false << "Item-"
+                                   << "9999" << QStringList{"Item-10000", "Item-9999"};
+        QTest::newRow("empty base") << 2 << QStringList{} << false << ""
+                                    << "0" << QStringList{"0000", "0001"};
+        QTest::newRow("quotes and percent") << 1 << QStringList{"K1"} << false << "O'Neil's 5% "
+                                            << "12" << QStringList{"O'Neil's 5% 0012"};
     }
 
     void rename()
@@ -315,7 +293,8 @@ private slots:
             cmdCancel(wiz)->click();
             QVERIFY(wiz.isHidden());
             // A refill would replace the list's items.
-            watch = connect(lstItemViewer(m_w)->model(), &QAbstractItemModel::rowsRemoved, this, [&] { refilled = true; });
+            watch =
+                connect(lstItemViewer(m_w)->model(), &QAbstractItemModel::rowsRemoved, this, [&] { refilled = true; });
         });
         mnu(m_w, "mnuToolsRenameWizard")->trigger();
         disconnect(watch);
@@ -445,10 +424,10 @@ private slots:
     void webLinksKeepTheirAddresses_data()
     {
         QTest::addColumn<bool>("allItems");
-        QTest::addColumn<QStringList>("links");     // of K1..K4, the web links
+        QTest::addColumn<QStringList>("links"); // of K1..K4, the web links
         QTest::addColumn<QStringList>("selected");
-        QTest::addColumn<QStringList>("renamed");   // new titles, in any order
-        QTest::addColumn<QString>("message");       // empty: no box
+        QTest::addColumn<QStringList>("renamed"); // new titles, in any order
+        QTest::addColumn<QString>("message");     // empty: no box
         QTest::addColumn<bool>("cancelled");
         QTest::addColumn<QString>("question"); // what renaming every item asks; empty: no question
         QTest::newRow("all items, two links")
@@ -490,7 +469,8 @@ private slots:
         for (const QString &id : kIds) {
             ItemSpec s;
             s.id = id;
-            s.title = links.contains(id) ? QStringLiteral("www.trains%1.com").arg(id) : QStringLiteral("Old title ") + id;
+            s.title =
+                links.contains(id) ? QStringLiteral("www.trains%1.com").arg(id) : QStringLiteral("Old title ") + id;
             s.type = links.contains(id) ? 4 : 0;
             m_fx->addItem(s);
         }
@@ -566,7 +546,8 @@ private slots:
         wiz.show();
         cmdOK(wiz)->click();
         QCOMPARE(TestAnswerer::boxes().size(), 1);
-        QCOMPARE(TestAnswerer::boxes().first().prompt, QStringLiteral("There were no items found in the database to rename."));
+        QCOMPARE(TestAnswerer::boxes().first().prompt,
+                 QStringLiteral("There were no items found in the database to rename."));
         QCOMPARE(TestAnswerer::boxes().first().title, QStringLiteral("Rename Items"));
         QCOMPARE(TestAnswerer::boxes().first().style & 0x70, int(vb::vbExclamation));
         QCOMPARE(g.bCancelled, true);
@@ -586,7 +567,8 @@ private slots:
         cmdOK(wiz)->click();
         QCOMPARE(titles(kIds.mid(0, 2)), (QStringList{"Old title K1", "Old title K2"}));
         QCOMPARE(TestAnswerer::boxes().size(), 1);
-        QVERIFY(TestAnswerer::boxes().first().prompt.endsWith(QStringLiteral("Location: Tovrin - frmNameWizard.cmdOK_Click")));
+        QVERIFY(TestAnswerer::boxes().first().prompt.endsWith(
+            QStringLiteral("Location: Tovrin - frmNameWizard.cmdOK_Click")));
         QCOMPARE(g.bCancelled, true);
         QVERIFY(wiz.isVisible());
     }

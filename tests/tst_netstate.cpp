@@ -83,7 +83,8 @@ private slots:
         QTest::addColumn<QStringList>("lose");
         QTest::addColumn<QStringList>("regain");
         QTest::newRow("own end down") << QStringList{"ip link set v0 down"} << QStringList{"ip link set v0 up"};
-        QTest::newRow("peer down, no carrier") << QStringList{"ip link set v1 down"} << QStringList{"ip link set v1 up"};
+        QTest::newRow("peer down, no carrier")
+            << QStringList{"ip link set v1 down"} << QStringList{"ip link set v1 up"};
         QTest::newRow("route gone") << QStringList{"ip route flush dev v0"}
                                     << QStringList{"ip route add 192.0.2.0/24 dev v0"};
         QTest::newRow("address gone") << QStringList{"ip addr flush dev v0"}

@@ -11,7 +11,8 @@
 
 namespace {
 // A 1 by 1 GIF: Qt has no GIF writer.
-const QByteArray kGif1x1 = QByteArray::fromHex("47494638396101000100800000ffffff0000002c00000000010001000002024401003b");
+const QByteArray kGif1x1 =
+    QByteArray::fromHex("47494638396101000100800000ffffff0000002c00000000010001000002024401003b");
 constexpr quint32 kGreen = 0x0000FF00; // 0x00BBGGRR
 
 // Left half red, right half blue.
@@ -27,7 +28,7 @@ QImage halves(int w, int h)
 bool near(QRgb actual, QColor expected, int tolerance = 40)
 {
     return qAbs(qRed(actual) - expected.red()) <= tolerance && qAbs(qGreen(actual) - expected.green()) <= tolerance
-        && qAbs(qBlue(actual) - expected.blue()) <= tolerance;
+           && qAbs(qBlue(actual) - expected.blue()) <= tolerance;
 }
 } // namespace
 
@@ -257,7 +258,8 @@ private slots:
         bool keep = true;
         QVERIFY(LoadPictureGDIPlus(p, w, h, kGreen, keep).isNull());
         QCOMPARE(TestAnswerer::boxes().size(), 1);
-        QCOMPARE(TestAnswerer::boxes().first().prompt, QStringLiteral("Error# 999: Error loading picture ") + p
+        QCOMPARE(TestAnswerer::boxes().first().prompt,
+                 QStringLiteral("Error# 999: Error loading picture ") + p
                      + QStringLiteral(", Location: Tovrin - basImage.LoadPictureGDIPlus"));
     }
 

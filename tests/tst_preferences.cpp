@@ -32,22 +32,10 @@
 namespace {
 
 // The dialog's controls by their kind.
-QCheckBox *checkBoxOf(const frmPreferences &f, const char *name)
-{
-    return child<QCheckBox>(f, name);
-}
-QLineEdit *textBoxOf(const frmPreferences &f, const char *name)
-{
-    return child<QLineEdit>(f, name);
-}
-QScrollBar *scrollBarOf(const frmPreferences &f, const char *name)
-{
-    return child<QScrollBar>(f, name);
-}
-QPushButton *buttonOf(const frmPreferences &f, const char *name)
-{
-    return child<QPushButton>(f, name);
-}
+QCheckBox *checkBoxOf(const frmPreferences &f, const char *name) { return child<QCheckBox>(f, name); }
+QLineEdit *textBoxOf(const frmPreferences &f, const char *name) { return child<QLineEdit>(f, name); }
+QScrollBar *scrollBarOf(const frmPreferences &f, const char *name) { return child<QScrollBar>(f, name); }
+QPushButton *buttonOf(const frmPreferences &f, const char *name) { return child<QPushButton>(f, name); }
 
 // Every setting the dialog may touch, comparable at once.
 auto edited(const Settings &s)
@@ -61,8 +49,8 @@ auto edited(const Settings &s)
 struct Field {
     const char *name;
     std::function<QWidget *(frmPreferences &)> control;
-    std::function<bool &(Settings &)> flag;   // check boxes
-    std::function<int &(Settings &)> number;  // number boxes
+    std::function<bool &(Settings &)> flag;  // check boxes
+    std::function<int &(Settings &)> number; // number boxes
 };
 
 const QList<Field> &fields()
@@ -134,10 +122,7 @@ Settings unusualSettings()
 }
 
 // Presses the top arrow of a spin field's scroll bar.
-void clickUpArrow(QScrollBar *bar)
-{
-    clickArrow(bar, true);
-}
+void clickUpArrow(QScrollBar *bar) { clickArrow(bar, true); }
 
 void typeInto(QLineEdit *box, const QString &text)
 {
@@ -255,13 +240,20 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
         const QString thumbs = QStringLiteral("Please enter a whole number from 20 to 500 for the thumbnail ");
-        const QString rate = QStringLiteral("Please enter a whole number from 500 to 9999 for the slide show frame rate.");
-        QTest::newRow("width too small") << "txtWidth" << "5" << thumbs + "width.";
-        QTest::newRow("width empty") << "txtWidth" << "" << thumbs + "width.";
-        QTest::newRow("height too large") << "txtHeight" << "600" << thumbs + "height.";
-        QTest::newRow("rate not a number") << "txtFrameRate" << "abcd" << rate;
-        QTest::newRow("rate overflows") << "txtFrameRate" << "1e10" << rate;
-        QTest::newRow("rate too small") << "txtFrameRate" << "100" << rate;
+        const QString rate =
+            QStringLiteral("Please enter a whole number from 500 to 9999 for the slide show frame rate.");
+        QTest::newRow("width too small") << "txtWidth"
+                                         << "5" << thumbs + "width.";
+        QTest::newRow("width empty") << "txtWidth"
+                                     << "" << thumbs + "width.";
+        QTest::newRow("height too large") << "txtHeight"
+                                          << "600" << thumbs + "height.";
+        QTest::newRow("rate not a number") << "txtFrameRate"
+                                           << "abcd" << rate;
+        QTest::newRow("rate overflows") << "txtFrameRate"
+                                        << "1e10" << rate;
+        QTest::newRow("rate too small") << "txtFrameRate"
+                                        << "100" << rate;
     }
     void badNumbersAreRefused()
     {
@@ -329,12 +321,24 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("result");
         QTest::addColumn<int>("beeps");
-        QTest::newRow("width 600") << "txtWidth" << "600" << "500" << 1;
-        QTest::newRow("width 5") << "txtWidth" << "5" << "20" << 1;
-        QTest::newRow("width 250") << "txtWidth" << "250" << "250" << 0;
-        QTest::newRow("height 600") << "txtHeight" << "600" << "500" << 1;
-        QTest::newRow("frame rate 100") << "txtFrameRate" << "100" << "500" << 1;
-        QTest::newRow("frame rate 9999") << "txtFrameRate" << "9999" << "9999" << 0;
+        QTest::newRow("width 600") << "txtWidth"
+                                   << "600"
+                                   << "500" << 1;
+        QTest::newRow("width 5") << "txtWidth"
+                                 << "5"
+                                 << "20" << 1;
+        QTest::newRow("width 250") << "txtWidth"
+                                   << "250"
+                                   << "250" << 0;
+        QTest::newRow("height 600") << "txtHeight"
+                                    << "600"
+                                    << "500" << 1;
+        QTest::newRow("frame rate 100") << "txtFrameRate"
+                                        << "100"
+                                        << "500" << 1;
+        QTest::newRow("frame rate 9999") << "txtFrameRate"
+                                         << "9999"
+                                         << "9999" << 0;
     }
     // Leaving a number box clamps it into its range with a beep, and its spin bar follows.
     void validationClamps()
@@ -371,11 +375,16 @@ private slots:
         QTest::addColumn<bool>("up");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("height");
-        QTest::newRow("width up") << "txtWidth" << true << "301" << "301";
-        QTest::newRow("width down") << "txtWidth" << false << "299" << "299";
-        QTest::newRow("height up") << "txtHeight" << true << "301" << "301";
-        QTest::newRow("frame rate up") << "txtFrameRate" << true << "1501" << "300";
-        QTest::newRow("frame rate down") << "txtFrameRate" << false << "1499" << "300";
+        QTest::newRow("width up") << "txtWidth" << true << "301"
+                                  << "301";
+        QTest::newRow("width down") << "txtWidth" << false << "299"
+                                    << "299";
+        QTest::newRow("height up") << "txtHeight" << true << "301"
+                                   << "301";
+        QTest::newRow("frame rate up") << "txtFrameRate" << true << "1501"
+                                       << "300";
+        QTest::newRow("frame rate down") << "txtFrameRate" << false << "1499"
+                                         << "300";
     }
     void arrowStepsFromShownValue()
     {

@@ -28,12 +28,12 @@
 
 namespace {
 
-const QString kTree = QStringLiteral(
-    "<NODES><NODE Text=\"All Items\" Key=\"ROOT\" Tag=\"a\" ParentKey=\"\">"
-    "<NODE Text=\"Uncategorized\" Key=\"NOCATEGORY\" Tag=\"b\" ParentKey=\"ROOT\"/>"
-    "<NODE Text=\"Trains &amp; &lt;Tracks&gt;\" Key=\"T\" Tag=\"c\" ParentKey=\"ROOT\">"
-    "<NODE Text=\"Steam\" Key=\"S\" Tag=\"d\" ParentKey=\"T\"/></NODE>"
-    "<NODE Text=\"Other\" Key=\"O\" Tag=\"e\" ParentKey=\"ROOT\"/></NODE></NODES>");
+const QString kTree =
+    QStringLiteral("<NODES><NODE Text=\"All Items\" Key=\"ROOT\" Tag=\"a\" ParentKey=\"\">"
+                   "<NODE Text=\"Uncategorized\" Key=\"NOCATEGORY\" Tag=\"b\" ParentKey=\"ROOT\"/>"
+                   "<NODE Text=\"Trains &amp; &lt;Tracks&gt;\" Key=\"T\" Tag=\"c\" ParentKey=\"ROOT\">"
+                   "<NODE Text=\"Steam\" Key=\"S\" Tag=\"d\" ParentKey=\"T\"/></NODE>"
+                   "<NODE Text=\"Other\" Key=\"O\" Tag=\"e\" ParentKey=\"ROOT\"/></NODE></NODES>");
 
 ItemSpec reportItem(const QString &id, const QString &category, int type, const QString &title)
 {
@@ -179,9 +179,13 @@ private slots:
         QTest::addColumn<bool>("allItems");
         QTest::addColumn<double>("total"); // the report's own total: never a web link, never a sold item
         QTest::newRow("all items") << "ROOT"
-                                   << QStringList{"Sold one", "Manual", "Small picture", "Steam film",
+                                   << QStringList{"Sold one",
+                                                  "Manual",
+                                                  "Small picture",
+                                                  "Steam film",
                                                   "https://example.org/a?b=1&amp;c=&quot;2&quot;",
-                                                  "javascript:alert(1)", "Rails &lt;b&gt;&amp;&lt;/b&gt; &quot;Ties&quot;",
+                                                  "javascript:alert(1)",
+                                                  "Rails &lt;b&gt;&amp;&lt;/b&gt; &quot;Ties&quot;",
                                                   "Wide picture"}
                                    << true << 42.0;
         QTest::newRow("uncategorized") << "NOCATEGORY" << QStringList{"Sold one"} << false << 0.0;
@@ -189,7 +193,8 @@ private slots:
         QTest::newRow("own items only") << "T"
                                         << QStringList{"https://example.org/a?b=1&amp;c=&quot;2&quot;",
                                                        "javascript:alert(1)",
-                                                       "Rails &lt;b&gt;&amp;&lt;/b&gt; &quot;Ties&quot;", "Wide picture"}
+                                                       "Rails &lt;b&gt;&amp;&lt;/b&gt; &quot;Ties&quot;",
+                                                       "Wide picture"}
                                         << false << 34.0;
     }
     void scopeFromTheTree()
@@ -254,17 +259,20 @@ private slots:
         QVERIFY(html.contains(QStringLiteral("<B>Manufacturer:</B></TD><TD>Films</TD></TR>")));
         QVERIFY(html.contains(QStringLiteral("<B>Genre:</B></TD><TD>Documentary</TD>")));
         const QString star = QStringLiteral("<IMG BORDER=\"0\" SRC=\"star.bmp\"></IMG>");
-        QVERIFY(html.contains(QStringLiteral("<B>Stars: </B></TD><TD>") + star + star + star + "</TD><TD>&nbsp;</TD></TR>"));
+        QVERIFY(html.contains(QStringLiteral("<B>Stars: </B></TD><TD>") + star + star + star
+                              + "</TD><TD>&nbsp;</TD></TR>"));
         QCOMPARE(countOf(html, star), 3);
 
         // The sold item: its sale and its net gain, twice; the web links get an empty table.
-        QVERIFY(html.contains(QStringLiteral("<B>Sell Date:</B></TD><TD>") + FormatGeneralDate(QDateTime(QDate(2011, 5, 6), QTime(0, 0)))));
+        QVERIFY(html.contains(QStringLiteral("<B>Sell Date:</B></TD><TD>")
+                              + FormatGeneralDate(QDateTime(QDate(2011, 5, 6), QTime(0, 0)))));
         QVERIFY(html.contains(QStringLiteral("<B>Sell Price:</B></TD><TD>") + money(9)));
         QCOMPARE(countOf(html, QStringLiteral("<B>Net Gain:</B>")), 2);
         QVERIFY(html.contains(QStringLiteral("<B>Net Gain:</B> ") + money(5) + "<BR>"));
-        QCOMPARE(countOf(html, QStringLiteral("<TABLE CELLPADDING=\"0\" CELLSPACING=\"0\" WIDTH=\"580\" BORDER=\"0\">\r\n"
-                                              "</TABLE>")),
-                 2);
+        QCOMPARE(
+            countOf(html, QStringLiteral("<TABLE CELLPADDING=\"0\" CELLSPACING=\"0\" WIDTH=\"580\" BORDER=\"0\">\r\n"
+                                         "</TABLE>")),
+            2);
         QCOMPARE(countOf(html, QStringLiteral("Documentation Type: </B>Miscellaneous")), 1);
         QVERIFY(html.contains(QStringLiteral("<B>Purchase Date:</B></TD><TD>")
                               + FormatGeneralDate(QDateTime(QDate(2010, 3, 14), QTime(0, 0)))));
@@ -277,10 +285,14 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
         QTest::addColumn<QString>("suffix");
-        QTest::newRow("wide attachment is fitted") << "Wide picture" << "File Reference Attached" << 400 << 100 << ".jpg";
-        QTest::newRow("small attachment is raised") << "Small picture" << "File Reference Attached" << 75 << 75 << ".jpg";
-        QTest::newRow("meta image keeps its size") << "Wide picture" << "Meta Image" << 50 << 40 << ".jpg";
-        QTest::newRow("other file gets its type icon") << "Manual" << "File Reference Attached" << 32 << 32 << "pdf.ico";
+        QTest::newRow("wide attachment is fitted") << "Wide picture"
+                                                   << "File Reference Attached" << 400 << 100 << ".jpg";
+        QTest::newRow("small attachment is raised") << "Small picture"
+                                                    << "File Reference Attached" << 75 << 75 << ".jpg";
+        QTest::newRow("meta image keeps its size") << "Wide picture"
+                                                   << "Meta Image" << 50 << 40 << ".jpg";
+        QTest::newRow("other file gets its type icon") << "Manual"
+                                                       << "File Reference Attached" << 32 << 32 << "pdf.ico";
     }
     void pictures()
     {
@@ -332,7 +344,8 @@ private slots:
         const QString html = reportFromTree(w, QStringLiteral("ROOT"));
         if (!hadPng)
             g.oImageExtensions.Remove(QStringLiteral("png"));
-        const Picture cover = pictureAfter(html, QStringLiteral("<B>Title:</B> Track plan"), QStringLiteral("Meta Image"));
+        const Picture cover =
+            pictureAfter(html, QStringLiteral("<B>Title:</B> Track plan"), QStringLiteral("Meta Image"));
         QCOMPARE(QSize(cover.width, cover.height), QSize(50, 40));
         const Picture file =
             pictureAfter(html, QStringLiteral("<B>Title:</B> Track plan"), QStringLiteral("File Reference Attached"));
@@ -364,7 +377,8 @@ private slots:
         TestAnswerer::reset();
         const QString html = reportFromTree(w, QStringLiteral("ROOT"));
         QCOMPARE(TestAnswerer::boxes().size(), 0);
-        const Picture p = pictureAfter(html, QStringLiteral("<B>Title:</B> Wide picture"), QStringLiteral("File Reference Attached"));
+        const Picture p =
+            pictureAfter(html, QStringLiteral("<B>Title:</B> Wide picture"), QStringLiteral("File Reference Attached"));
         QCOMPARE(p.width, width);
         QCOMPARE(p.height, height);
     }
@@ -376,9 +390,15 @@ private slots:
         QTest::addColumn<QString>("fileType");
         QTest::addColumn<QString>("themeIcon"); // the theme's name for the type
         QTest::addColumn<QString>("file");
-        QTest::newRow("pdf") << "pdf" << "application-pdf" << "pdf.ico";
-        QTest::newRow("video") << "avi" << "video-x-msvideo" << "avi.ico";
-        QTest::newRow("no type") << "" << "application-octet-stream" << "no-type.ico";
+        QTest::newRow("pdf") << "pdf"
+                             << "application-pdf"
+                             << "pdf.ico";
+        QTest::newRow("video") << "avi"
+                               << "video-x-msvideo"
+                               << "avi.ico";
+        QTest::newRow("no type") << ""
+                                 << "application-octet-stream"
+                                 << "no-type.ico";
     }
     void fileTypeIcons()
     {
@@ -404,18 +424,23 @@ private slots:
         fx.addItem(item);
         frmMain w;
         const QString html = reportFromTree(w, QStringLiteral("O"));
-        const Picture p = pictureAfter(html, QStringLiteral("<B>Title:</B> Attached"), QStringLiteral("File Reference Attached"));
+        const Picture p =
+            pictureAfter(html, QStringLiteral("<B>Title:</B> Attached"), QStringLiteral("File Reference Attached"));
         QCOMPARE(p.file, file);
         QCOMPARE(QSize(p.width, p.height), QSize(32, 32));
-        const QImage saved = QImage(QFileInfo(lastPage()).dir().filePath(p.file)).convertToFormat(QImage::Format_ARGB32);
+        const QImage saved =
+            QImage(QFileInfo(lastPage()).dir().filePath(p.file)).convertToFormat(QImage::Format_ARGB32);
         QVERIFY(!saved.isNull());
         if (!QIcon::hasThemeIcon(themeIcon))
             QSKIP("the icon theme has no picture for this type");
-        const QImage theme = QIcon::fromTheme(themeIcon).pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage theme =
+            QIcon::fromTheme(themeIcon).pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(saved, theme);
         if (!fileType.isEmpty()) {
             const QImage unknown = QIcon::fromTheme(QStringLiteral("application-octet-stream"))
-                                       .pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+                                       .pixmap(32, 32)
+                                       .toImage()
+                                       .convertToFormat(QImage::Format_ARGB32);
             QVERIFY(saved != unknown);
         }
     }
@@ -427,10 +452,14 @@ private slots:
         QTest::addColumn<QString>("line");
         const QString a = QStringLiteral("<B>URL: </B><A target=\"_blank\" href=\"%1\">%2</A><BR>");
         QTest::newRow("bare host") << "trains.com" << a.arg("http://trains.com", "trains.com");
-        QTest::newRow("www") << "www.trains.com/n scale" << a.arg("http://www.trains.com/n%20scale", "www.trains.com/n scale");
-        QTest::newRow("mailto") << "mailto:club@trains.com" << a.arg("mailto:club@trains.com", "mailto:club@trains.com");
-        QTest::newRow("javascript") << "javascript:alert(1)" << "<B>URL: </B>javascript:alert(1)<BR>";
-        QTest::newRow("a path") << "/etc/passwd" << "<B>URL: </B>/etc/passwd<BR>";
+        QTest::newRow("www") << "www.trains.com/n scale"
+                             << a.arg("http://www.trains.com/n%20scale", "www.trains.com/n scale");
+        QTest::newRow("mailto") << "mailto:club@trains.com"
+                                << a.arg("mailto:club@trains.com", "mailto:club@trains.com");
+        QTest::newRow("javascript") << "javascript:alert(1)"
+                                    << "<B>URL: </B>javascript:alert(1)<BR>";
+        QTest::newRow("a path") << "/etc/passwd"
+                                << "<B>URL: </B>/etc/passwd<BR>";
     }
     void webLinkAddresses()
     {
@@ -450,9 +479,7 @@ private slots:
         BrowseFixture fx;
         fillCatalogue(fx);
         frmMain w;
-        const auto pages = [] {
-            return QDir(PrivateTempFolder()).entryList({QStringLiteral("*.html")}, QDir::Files);
-        };
+        const auto pages = [] { return QDir(PrivateTempFolder()).entryList({QStringLiteral("*.html")}, QDir::Files); };
         const QStringList before = pages();
         g.oConnection->execute(QStringLiteral("ALTER TABLE [Documents] RENAME COLUMN [Genre] TO [Kind];"));
         TestAnswerer::reset();
@@ -474,7 +501,8 @@ private slots:
         fx.addItem(tall);
         frmMain w;
         const QString html = reportFromTree(w, QStringLiteral("O"));
-        const Picture p = pictureAfter(html, QStringLiteral("<B>Title:</B> Tall"), QStringLiteral("File Reference Attached"));
+        const Picture p =
+            pictureAfter(html, QStringLiteral("<B>Title:</B> Tall"), QStringLiteral("File Reference Attached"));
         QCOMPARE(p.width, 300);
         QCOMPARE(p.height, 900);
     }
@@ -682,7 +710,6 @@ private slots:
         }
     }
 
-
     // The page is made from rows and totals alone: no window, no catalogue.
     void pageFromRowsAndTotals_data()
     {
@@ -729,13 +756,16 @@ private slots:
         QVERIFY(html.contains(QStringLiteral("<B>Item Details (2 of 2)</B> - Uncategorized<BR>")));
         QVERIFY(html.contains(QStringLiteral("<B>Title:</B> Rails &lt;b&gt;<BR>")));
         QVERIFY(html.contains(QStringLiteral("<B>Quantity:</B> 2<BR><BR>")));
-        QVERIFY(html.contains(QStringLiteral("<IMG ALT=\"File Reference Attached\" WIDTH=\"80\" HEIGHT=\"75\" BORDER=\"0\" "
-                                             "SRC=\"a.png\"></IMG><BR><BR>")));
-        QVERIFY(html.contains(QStringLiteral("<IMG ALT=\"Meta Image\" WIDTH=\"40\" HEIGHT=\"30\" BORDER=\"0\" SRC=\"m.jpg\">")));
+        QVERIFY(
+            html.contains(QStringLiteral("<IMG ALT=\"File Reference Attached\" WIDTH=\"80\" HEIGHT=\"75\" BORDER=\"0\" "
+                                         "SRC=\"a.png\"></IMG><BR><BR>")));
+        QVERIFY(html.contains(
+            QStringLiteral("<IMG ALT=\"Meta Image\" WIDTH=\"40\" HEIGHT=\"30\" BORDER=\"0\" SRC=\"m.jpg\">")));
         QCOMPARE(countOf(html, QStringLiteral("NET")), 2);
         QVERIFY(html.contains(QStringLiteral("<I> No description available for this item.</I>")));
         QVERIFY(html.contains(QStringLiteral("<A target=\"_blank\" href=\"https://example.org/\">")));
-        const QString notSold = QStringLiteral(" <I>(total includes only items currently in inventory; not sold)</I><BR>");
+        const QString notSold =
+            QStringLiteral(" <I>(total includes only items currently in inventory; not sold)</I><BR>");
         QCOMPARE(html.contains(QStringLiteral("<P><HR><BR><B>Inventory Value as of TODAY:</B> ") + money(12) + notSold),
                  allItems);
         QCOMPARE(html.contains(QStringLiteral("<B>Category-Specific Inventory Value as of TODAY:</B> ") + money(12)),

@@ -14,22 +14,10 @@
 namespace {
 
 // The report scope dialog's controls.
-QListWidget *lstCategories(const frmReports &dialog)
-{
-    return child<QListWidget>(dialog, "lstCategories");
-}
-QCheckBox *chkAll(const frmReports &dialog)
-{
-    return child<QCheckBox>(dialog, "chkAll");
-}
-QPushButton *cmdOK(const frmReports &dialog)
-{
-    return child<QPushButton>(dialog, "cmdOK");
-}
-QPushButton *cmdCancel(const frmReports &dialog)
-{
-    return child<QPushButton>(dialog, "cmdCancel");
-}
+QListWidget *lstCategories(const frmReports &dialog) { return child<QListWidget>(dialog, "lstCategories"); }
+QCheckBox *chkAll(const frmReports &dialog) { return child<QCheckBox>(dialog, "chkAll"); }
+QPushButton *cmdOK(const frmReports &dialog) { return child<QPushButton>(dialog, "cmdOK"); }
+QPushButton *cmdCancel(const frmReports &dialog) { return child<QPushButton>(dialog, "cmdCancel"); }
 
 // All Items > (Uncategorized, Trains > Steam, Other, a second "Trains"), in the tree's order, with
 // the node of key `selected` selected ("" for none).

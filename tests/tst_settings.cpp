@@ -65,9 +65,10 @@ private slots:
         QTest::addColumn<QStringList>("reports");  // prompts of the reported failures
 
         QTest::newRow("key letter case, text after the number")
-            << QByteArray("thumbnailwidth=120px\n  THUMBNAILHEIGHT =  77 \n") << QStringList{"ThumbnailWidth=120", "ThumbnailHeight=77"}
-            << QStringList();
-        QTest::newRow("empty number is 0") << QByteArray("ThumbnailWidth=\n") << QStringList{"ThumbnailWidth=0"} << QStringList();
+            << QByteArray("thumbnailwidth=120px\n  THUMBNAILHEIGHT =  77 \n")
+            << QStringList{"ThumbnailWidth=120", "ThumbnailHeight=77"} << QStringList();
+        QTest::newRow("empty number is 0")
+            << QByteArray("ThumbnailWidth=\n") << QStringList{"ThumbnailWidth=0"} << QStringList();
         QTest::newRow("halves to even") << QByteArray("ThumbnailWidth=99.5\nThumbnailHeight=98.5\nListViewType=-2.5\n")
                                         << QStringList{"ThumbnailWidth=100", "ThumbnailHeight=98", "ListViewType=-2"}
                                         << QStringList();
@@ -79,11 +80,12 @@ private slots:
         QTest::newRow("text taken as it is, = inside the value")
             << QByteArray("ExportDirectory=/a=b/c\nImportDirectory=\n")
             << QStringList{"ExportDirectory=/a=b/c", "ImportDirectory="} << QStringList();
-        QTest::newRow("Boolean words and numbers")
-            << QByteArray("RunOnStartUp=true\nMaintainSymmetry=FALSE\nMinimizeOnStartUp=2.5\nCompactDatabaseOnExit=0\nResetSeed=-1\n")
-            << QStringList{"RunOnStartUp=-1", "MaintainSymmetry=0", "MinimizeOnStartUp=-1", "CompactDatabaseOnExit=0",
-                           "ResetSeed=True"}
-            << QStringList();
+        QTest::newRow("Boolean words and numbers") << QByteArray(
+            "RunOnStartUp=true\nMaintainSymmetry=FALSE\nMinimizeOnStartUp=2.5\nCompactDatabaseOnExit=0\nResetSeed=-1\n")
+                                                   << QStringList{"RunOnStartUp=-1", "MaintainSymmetry=0",
+                                                                  "MinimizeOnStartUp=-1", "CompactDatabaseOnExit=0",
+                                                                  "ResetSeed=True"}
+                                                   << QStringList();
         QTest::newRow("bad Boolean reported, later keys still read")
             << QByteArray("MaintainSymmetry=0\nCompactDatabaseOnExit=yes\nListViewType=1\nRunOnStartUp=-1\n")
             << QStringList{"MaintainSymmetry=0", "CompactDatabaseOnExit=-1", "ListViewType=1", "RunOnStartUp=-1"}
@@ -95,15 +97,14 @@ private slots:
             << QStringList{"Error# 6: Overflow in config.ini: ReportImageSize=3000000000, Location: Tovrin - "
                            "basMain.LoadApplicationSettings"};
         QTest::newRow("key named as written")
-            << QByteArray("maintainsymmetry= maybe \n")
-            << QStringList{"MaintainSymmetry=-1"}
+            << QByteArray("maintainsymmetry= maybe \n") << QStringList{"MaintainSymmetry=-1"}
             << QStringList{"Error# 13: Type mismatch in config.ini: maintainsymmetry=maybe, Location: Tovrin - "
                            "basMain.LoadApplicationSettings"};
         QTest::newRow("empty section: defaults, no report")
-            << QByteArray()
-            << QStringList{"ThumbnailWidth=100", "ThumbnailHeight=100", "DeleteCategoryImages=0", "MaintainSymmetry=-1",
-                           "CompactDatabaseOnExit=-1", "ListViewType=3", "ReportImageSize=400", "SlideShowFrameRate=1500",
-                           "MinimizeOnStartUp=0", "RunOnStartUp=0", "ResetSeed=False"}
+            << QByteArray() << QStringList{"ThumbnailWidth=100",  "ThumbnailHeight=100",      "DeleteCategoryImages=0",
+                                           "MaintainSymmetry=-1", "CompactDatabaseOnExit=-1", "ListViewType=3",
+                                           "ReportImageSize=400", "SlideShowFrameRate=1500",  "MinimizeOnStartUp=0",
+                                           "RunOnStartUp=0",      "ResetSeed=False"}
             << QStringList();
     }
     void parse()
@@ -114,8 +115,8 @@ private slots:
         // A database that exists, so the fallback leaves Database alone.
         const QString db = folder() + QStringLiteral("/my catalogue.mdb");
         QVERIFY(writeAll(db, "x"));
-        QVERIFY(writeAll(configFile(), "; my settings\n[Other]\nThumbnailWidth=5\n[Settings]\nDatabase=" + db.toUtf8() + "\n"
-                                   + section + "[Later]\nListViewType=0\n"));
+        QVERIFY(writeAll(configFile(), "; my settings\n[Other]\nThumbnailWidth=5\n[Settings]\nDatabase=" + db.toUtf8()
+                                           + "\n" + section + "[Later]\nListViewType=0\n"));
         LoadApplicationSettings(nullptr);
 
         QStringList prompts;
@@ -126,7 +127,8 @@ private slots:
         QCOMPARE(g.settings.Database, db);
         const QMap<QString, QString> saved = savedForm(folder());
         for (const QString &pair : expected)
-            QCOMPARE(pair.section(QLatin1Char('='), 0, 0) + QLatin1Char('=') + saved.value(pair.section(QLatin1Char('='), 0, 0)),
+            QCOMPARE(pair.section(QLatin1Char('='), 0, 0) + QLatin1Char('=')
+                         + saved.value(pair.section(QLatin1Char('='), 0, 0)),
                      pair);
     }
 
@@ -302,7 +304,8 @@ private slots:
     // nothing more.
     void readOnlyProgramFolderToldOnce()
     {
-        QVERIFY(QFile::setPermissions(folder(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup));
+        QVERIFY(
+            QFile::setPermissions(folder(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup));
         LoadApplicationSettings(nullptr);
         SaveApplicationSettings();
         LoadApplicationSettings(nullptr);
@@ -310,8 +313,9 @@ private slots:
         QCOMPARE(TestAnswerer::boxes().size(), 1);
         const RecordedBox box = TestAnswerer::boxes().first();
         QCOMPARE(box.title, QStringLiteral("Program Folder"));
-        QVERIFY2(box.prompt.startsWith(QStringLiteral("Kalvet cannot write to its program folder \"%1\"").arg(folder())),
-                 qPrintable(box.prompt));
+        QVERIFY2(
+            box.prompt.startsWith(QStringLiteral("Kalvet cannot write to its program folder \"%1\"").arg(folder())),
+            qPrintable(box.prompt));
         QVERIFY(!QFile::exists(configFile()));
         QVERIFY(g.settings.Database.isEmpty());
     }
@@ -364,25 +368,24 @@ private slots:
         g.settings.ResetSeed = true;
         SaveApplicationSettings();
         QCOMPARE(TestAnswerer::boxes().size(), 0);
-        QCOMPARE(QString::fromUtf8(readAll(configFile())),
-                 QStringLiteral("[Settings]\n"
-                                "Database=/home/u/trains.mdb\n"
-                                "ThumbnailWidth=-7\n"
-                                "ThumbnailHeight=100\n"
-                                "DeleteCategoryImages=0\n"
-                                "DeleteSourceFileAfterImport=0\n"
-                                "DeleteDatabaseFileAfterExport=0\n"
-                                "MaintainSymmetry=-1\n"
-                                "CompactDatabaseOnExit=-1\n"
-                                "ListViewType=3\n"
-                                "ExportDirectory=/home/u/out\n"
-                                "ImportDirectory=/home/u/in\n"
-                                "ReportImageSize=400\n"
-                                "SlideShowFrameRate=1500\n"
-                                "AutoFitPreviewImage=0\n"
-                                "MinimizeOnStartUp=0\n"
-                                "RunOnStartUp=-1\n"
-                                "ResetSeed=True\n"));
+        QCOMPARE(QString::fromUtf8(readAll(configFile())), QStringLiteral("[Settings]\n"
+                                                                          "Database=/home/u/trains.mdb\n"
+                                                                          "ThumbnailWidth=-7\n"
+                                                                          "ThumbnailHeight=100\n"
+                                                                          "DeleteCategoryImages=0\n"
+                                                                          "DeleteSourceFileAfterImport=0\n"
+                                                                          "DeleteDatabaseFileAfterExport=0\n"
+                                                                          "MaintainSymmetry=-1\n"
+                                                                          "CompactDatabaseOnExit=-1\n"
+                                                                          "ListViewType=3\n"
+                                                                          "ExportDirectory=/home/u/out\n"
+                                                                          "ImportDirectory=/home/u/in\n"
+                                                                          "ReportImageSize=400\n"
+                                                                          "SlideShowFrameRate=1500\n"
+                                                                          "AutoFitPreviewImage=0\n"
+                                                                          "MinimizeOnStartUp=0\n"
+                                                                          "RunOnStartUp=-1\n"
+                                                                          "ResetSeed=True\n"));
     }
 
     void saveIntoExistingFileKeepsOtherLines()
@@ -404,31 +407,30 @@ private slots:
         g.settings.ExportDirectory = g.settings.ImportDirectory = QStringLiteral("/x");
         SaveApplicationSettings();
         const QByteArray after = readAll(configFile());
-        QCOMPARE(after,
-                 QByteArray("; written by hand\r\n"
-                            "[settings]\r\n"
-                            "Colour=blue\r\n"
-                            "ListViewType=2\r\n"
-                            "; keep me\r\n"
-                            "ThumbnailWidth=50\r\n"
-                            "Database=/d.mdb\r\n"
-                            "ThumbnailHeight=100\r\n"
-                            "DeleteCategoryImages=0\r\n"
-                            "DeleteSourceFileAfterImport=0\r\n"
-                            "DeleteDatabaseFileAfterExport=0\r\n"
-                            "MaintainSymmetry=-1\r\n"
-                            "CompactDatabaseOnExit=-1\r\n"
-                            "ExportDirectory=/x\r\n"
-                            "ImportDirectory=/x\r\n"
-                            "ReportImageSize=400\r\n"
-                            "SlideShowFrameRate=1500\r\n"
-                            "AutoFitPreviewImage=0\r\n"
-                            "MinimizeOnStartUp=0\r\n"
-                            "RunOnStartUp=0\r\n"
-                            "ResetSeed=False\r\n"
-                            "\r\n"
-                            "[Window]\r\n"
-                            "Left=10\r\n"));
+        QCOMPARE(after, QByteArray("; written by hand\r\n"
+                                   "[settings]\r\n"
+                                   "Colour=blue\r\n"
+                                   "ListViewType=2\r\n"
+                                   "; keep me\r\n"
+                                   "ThumbnailWidth=50\r\n"
+                                   "Database=/d.mdb\r\n"
+                                   "ThumbnailHeight=100\r\n"
+                                   "DeleteCategoryImages=0\r\n"
+                                   "DeleteSourceFileAfterImport=0\r\n"
+                                   "DeleteDatabaseFileAfterExport=0\r\n"
+                                   "MaintainSymmetry=-1\r\n"
+                                   "CompactDatabaseOnExit=-1\r\n"
+                                   "ExportDirectory=/x\r\n"
+                                   "ImportDirectory=/x\r\n"
+                                   "ReportImageSize=400\r\n"
+                                   "SlideShowFrameRate=1500\r\n"
+                                   "AutoFitPreviewImage=0\r\n"
+                                   "MinimizeOnStartUp=0\r\n"
+                                   "RunOnStartUp=0\r\n"
+                                   "ResetSeed=False\r\n"
+                                   "\r\n"
+                                   "[Window]\r\n"
+                                   "Left=10\r\n"));
         // Nothing is left beside it.
         QCOMPARE(QDir(folder()).entryList({QStringLiteral("config.ini*")}, QDir::Files),
                  QStringList{QStringLiteral("config.ini")});
@@ -441,7 +443,8 @@ private slots:
         SaveApplicationSettings();
         QCOMPARE(TestAnswerer::boxes().size(), 1);
         QVERIFY(TestAnswerer::boxes().first().prompt.startsWith(QStringLiteral("Error# 75: Path/File access error")));
-        QVERIFY(TestAnswerer::boxes().first().prompt.endsWith(QStringLiteral("Location: Tovrin - basINI.INIWriteValue")));
+        QVERIFY(
+            TestAnswerer::boxes().first().prompt.endsWith(QStringLiteral("Location: Tovrin - basINI.INIWriteValue")));
     }
 
     // A config.ini that is a link to a file kept elsewhere stays a link: the file it names is written,
@@ -585,7 +588,8 @@ private slots:
     void iniGetSectionJoinsEntriesWithNul()
     {
         QVERIFY(writeAll(configFile(), "[A]\nx=1\n\n;c\ny = 2 \n[B]\nz=3\n"));
-        QCOMPARE(INIGetSection(configFile(), QStringLiteral("a")), QStringLiteral("x=1") + QChar(0) + QStringLiteral("y=2"));
+        QCOMPARE(INIGetSection(configFile(), QStringLiteral("a")),
+                 QStringLiteral("x=1") + QChar(0) + QStringLiteral("y=2"));
         QCOMPARE(INIGetSection(configFile(), QStringLiteral("C")), QString());
         QCOMPARE(INIGetSection(folder() + QStringLiteral("/missing.ini"), QStringLiteral("A")), QString());
     }

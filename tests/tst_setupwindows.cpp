@@ -128,7 +128,8 @@ private slots:
         QTest::addColumn<bool>("updatesBefore");
         QTest::addColumn<bool>("intro");
         QTest::addColumn<bool>("updates");
-        QTest::newRow("last line wins") << QByteArray("True;True\r\nFalse;False\r\n") << false << false << false << false;
+        QTest::newRow("last line wins") << QByteArray("True;True\r\nFalse;False\r\n") << false << false << false
+                                        << false;
         QTest::newRow("third field ignored") << QByteArray("True;False;True\r\n") << false << true << true << false;
         QTest::newRow("any letter case, no line end") << QByteArray("tRUE;FALSE") << false << true << true << false;
         QTest::newRow("numbers") << QByteArray("-1;0\r\n") << false << true << true << false;
@@ -140,8 +141,10 @@ private slots:
         QTest::newRow("one field sets only the first") << QByteArray("True\r\n") << false << true << true << true;
         QTest::newRow("other text keeps both") << QByteArray("yes;no\r\n") << true << false << true << false;
         QTest::newRow("damaged second field") << QByteArray("False;maybe\r\n") << true << true << false << true;
-        QTest::newRow("trailing blank line keeps earlier") << QByteArray("True;True\r\n\r\n") << false << false << true << true;
-        QTest::newRow("damaged line after a good one") << QByteArray("True;False\r\n\x01\xff;;\r\n") << false << true << true << false;
+        QTest::newRow("trailing blank line keeps earlier")
+            << QByteArray("True;True\r\n\r\n") << false << false << true << true;
+        QTest::newRow("damaged line after a good one")
+            << QByteArray("True;False\r\n\x01\xff;;\r\n") << false << true << true << false;
     }
     void setupFileReading()
     {
@@ -276,7 +279,8 @@ private slots:
         QCOMPARE(TestAnswerer::boxes().size(), 1);
         const RecordedBox box = TestAnswerer::boxes().first();
         QCOMPARE(box.title, QStringLiteral("Application Error"));
-        QVERIFY2(box.prompt.contains(QStringLiteral("Could not write ")) && box.prompt.contains(QFileInfo(file).fileName())
+        QVERIFY2(box.prompt.contains(QStringLiteral("Could not write "))
+                     && box.prompt.contains(QFileInfo(file).fileName())
                      && box.prompt.endsWith(QStringLiteral(", Location: ") + location),
                  qPrintable(box.prompt));
         QCOMPARE(readFile(setup ? SetupSwitchesPath() : StartInfoPath()), before);
@@ -358,12 +362,14 @@ private slots:
         QTest::newRow("true") << QByteArray("True\r\n") << false << false << true << true;
         QTest::newRow("false") << QByteArray("False\r\n") << false << true << false << true;
         QTest::newRow("blank line after true") << QByteArray("True\r\n\r\n") << false << false << true << true;
-        QTest::newRow("blank lines skipped") << QByteArray("  \r\n\ttrue \r\n   \r\n") << false << false << true << true;
+        QTest::newRow("blank lines skipped")
+            << QByteArray("  \r\n\ttrue \r\n   \r\n") << false << false << true << true;
         QTest::newRow("last line wins") << QByteArray("True\r\nFalse\r\n") << false << true << false << true;
         QTest::newRow("number") << QByteArray("1\r\n") << false << false << true << true;
         QTest::newRow("empty file") << QByteArray() << false << true << true << true;
         QTest::newRow("missing file") << QByteArray() << true << true << true << false;
-        QTest::newRow("damaged line stops the reading") << QByteArray("True\r\nmaybe\r\nFalse\r\n") << false << false << true << false;
+        QTest::newRow("damaged line stops the reading")
+            << QByteArray("True\r\nmaybe\r\nFalse\r\n") << false << false << true << false;
         QTest::newRow("damaged first line") << QByteArray("\x01\xfe\r\n") << false << true << true << false;
     }
     void startInfoReading()
@@ -430,7 +436,8 @@ private slots:
 
     void theProgramFolderHoldsTheGettingStartedPage()
     {
-        const QString page = QDir(qEnvironmentVariable("KALVET_BIN_DIR")).filePath(QStringLiteral("Help/ToGetYouStarted.htm"));
+        const QString page =
+            QDir(qEnvironmentVariable("KALVET_BIN_DIR")).filePath(QStringLiteral("Help/ToGetYouStarted.htm"));
         QVERIFY2(QFile::exists(page), qPrintable(page));
         QVERIFY(readFile(page).contains("To Get You Started"));
     }

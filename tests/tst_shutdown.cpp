@@ -45,8 +45,8 @@ QStringList readLines(const QString &path)
 class TestShutdown : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
-    QString m_template;   // a catalogue of large stored pictures
-    QString m_xdg;        // the children's registry store, with the tooltip library registered
+    QString m_template; // a catalogue of large stored pictures
+    QString m_xdg;      // the children's registry store, with the tooltip library registered
     int m_runs = 0;
 
     // A program folder of its own for one run: settings for the thumbnails view and the catalogue.
@@ -87,7 +87,8 @@ class TestShutdown : public QObject {
             child.waitForReadyRead(100);
             out += child.readAllStandardOutput();
         }
-        QVERIFY2(out.contains("loading\n"), qPrintable(QStringLiteral("the list never loaded: %1").arg(QString::fromLocal8Bit(out))));
+        QVERIFY2(out.contains("loading\n"),
+                 qPrintable(QStringLiteral("the list never loaded: %1").arg(QString::fromLocal8Bit(out))));
         if (sig) {
             QThread::msleep(ulong(delay));
             ::kill(pid_t(child.processId()), sig);
@@ -132,12 +133,13 @@ private slots:
         const QByteArray picture = BrowseFixture::jpeg(2400, 1600);
         db::Transaction t(*c);
         for (int i = 0; i < kPictures; ++i) {
-            c->execute(QStringLiteral("INSERT INTO [Documents] ([ID],[Title],[Size],[FileType],[HEXID],[Category],"
-                                      "[Publisher],[ISBNNumber],[Source],[Genre],[Rating],[Condition],[Width],[Height],"
-                                      "[Type],[Sold],[PublishDate],[PurchaseDate],[Description],[FileLocation],[FileData]) "
-                                      "VALUES (?,?,?,'jpg','','','','','','','','',2400,1600,1,0,'',?,'','',?);"),
-                       {QStringLiteral("<ID>%1").arg(i), QStringLiteral("Layout photo %1").arg(i),
-                        QString::number(picture.size()), QDate(2010, 3, 14), picture});
+            c->execute(
+                QStringLiteral("INSERT INTO [Documents] ([ID],[Title],[Size],[FileType],[HEXID],[Category],"
+                               "[Publisher],[ISBNNumber],[Source],[Genre],[Rating],[Condition],[Width],[Height],"
+                               "[Type],[Sold],[PublishDate],[PurchaseDate],[Description],[FileLocation],[FileData]) "
+                               "VALUES (?,?,?,'jpg','','','','','','','','',2400,1600,1,0,'',?,'','',?);"),
+                {QStringLiteral("<ID>%1").arg(i), QStringLiteral("Layout photo %1").arg(i),
+                 QString::number(picture.size()), QDate(2010, 3, 14), picture});
         }
         t.commit();
         c->close();
@@ -149,7 +151,8 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_xdg);
         reg.setProcessEnvironment(env);
-        reg.start(QDir(bin).filePath(QStringLiteral("hoverly-register")), {QDir(bin).filePath(QStringLiteral("libHoverly.so"))});
+        reg.start(QDir(bin).filePath(QStringLiteral("hoverly-register")),
+                  {QDir(bin).filePath(QStringLiteral("libHoverly.so"))});
         QVERIFY(reg.waitForFinished());
         QCOMPARE(reg.exitCode(), 0);
     }
@@ -163,18 +166,30 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<int>("delay");
         QTest::addColumn<int>("sig");
-        QTest::newRow("close button at 30 ms into the start") << "start" << "close" << 30 << 0;
-        QTest::newRow("close button at 30 ms after a click") << "click" << "close" << 30 << 0;
-        QTest::newRow("close button at 400 ms after a click") << "click" << "close" << 400 << 0;
-        QTest::newRow("File > Exit at 30 ms after a click") << "click" << "exit" << 30 << 0;
-        QTest::newRow("close button and File > Exit") << "click" << "close-exit" << 30 << 0;
-        QTest::newRow("close button and File > Exit at the start") << "start" << "close-exit" << 30 << 0;
-        QTest::newRow("session ends at 30 ms after a click") << "click" << "quit" << 30 << 0;
-        QTest::newRow("SIGTERM at 30 ms into the start") << "start" << "wait" << 30 << int(SIGTERM);
-        QTest::newRow("SIGTERM at 30 ms after a click") << "click" << "wait" << 30 << int(SIGTERM);
-        QTest::newRow("SIGHUP at 30 ms after a click") << "click" << "wait" << 30 << int(SIGHUP);
-        QTest::newRow("SIGINT at 30 ms after a click") << "click" << "wait" << 30 << int(SIGINT);
-        QTest::newRow("SIGTERM after 4 s") << "click" << "wait" << 4000 << int(SIGTERM);
+        QTest::newRow("close button at 30 ms into the start") << "start"
+                                                              << "close" << 30 << 0;
+        QTest::newRow("close button at 30 ms after a click") << "click"
+                                                             << "close" << 30 << 0;
+        QTest::newRow("close button at 400 ms after a click") << "click"
+                                                              << "close" << 400 << 0;
+        QTest::newRow("File > Exit at 30 ms after a click") << "click"
+                                                            << "exit" << 30 << 0;
+        QTest::newRow("close button and File > Exit") << "click"
+                                                      << "close-exit" << 30 << 0;
+        QTest::newRow("close button and File > Exit at the start") << "start"
+                                                                   << "close-exit" << 30 << 0;
+        QTest::newRow("session ends at 30 ms after a click") << "click"
+                                                             << "quit" << 30 << 0;
+        QTest::newRow("SIGTERM at 30 ms into the start") << "start"
+                                                         << "wait" << 30 << int(SIGTERM);
+        QTest::newRow("SIGTERM at 30 ms after a click") << "click"
+                                                        << "wait" << 30 << int(SIGTERM);
+        QTest::newRow("SIGHUP at 30 ms after a click") << "click"
+                                                       << "wait" << 30 << int(SIGHUP);
+        QTest::newRow("SIGINT at 30 ms after a click") << "click"
+                                                       << "wait" << 30 << int(SIGINT);
+        QTest::newRow("SIGTERM after 4 s") << "click"
+                                           << "wait" << 4000 << int(SIGTERM);
     }
     void endedDuringThumbnailLoad()
     {

@@ -50,7 +50,8 @@ QByteArray jpeg(int width, int height, QColor colour) { return encoded(solid(wid
 
 bool near(QColor a, QColor b)
 {
-    return std::abs(a.red() - b.red()) < 12 && std::abs(a.green() - b.green()) < 12 && std::abs(a.blue() - b.blue()) < 12;
+    return std::abs(a.red() - b.red()) < 12 && std::abs(a.green() - b.green()) < 12
+           && std::abs(a.blue() - b.blue()) < 12;
 }
 
 // The colour in the middle of the slide's picture, or an invalid colour when the slide is empty.
@@ -65,18 +66,9 @@ QToolButton *cmdControls(const frmSlideShow &w, int index)
 {
     return child<QToolButton>(w, qPrintable(QStringLiteral("cmdControls_%1").arg(index)));
 }
-QTimer *tmrShow(const frmSlideShow &w)
-{
-    return child<QTimer>(w, "tmrShow");
-}
-QLabel *picShow(const frmSlideShow &w)
-{
-    return child<QLabel>(w, "picShow");
-}
-QFrame *fraControls(const frmSlideShow &w)
-{
-    return child<QFrame>(w, "fraControls");
-}
+QTimer *tmrShow(const frmSlideShow &w) { return child<QTimer>(w, "tmrShow"); }
+QLabel *picShow(const frmSlideShow &w) { return child<QLabel>(w, "picShow"); }
+QFrame *fraControls(const frmSlideShow &w) { return child<QFrame>(w, "fraControls"); }
 
 } // namespace
 
@@ -160,14 +152,14 @@ private slots:
         QCOMPARE(w->mlIndex, 0); // the first slide comes with the first tick
         QVERIFY(w->shownPicture().isNull());
 
-        struct Expect { QString caption; QColor colour; };
+        struct Expect {
+            QString caption;
+            QColor colour;
+        };
         const QList<Expect> expected{
-            {"Slide Show - Red.jpg", Qt::red},
-            {"Slide Show - Manual.jpg", QColor()},
-            {"Slide Show - Blue.jpg", Qt::blue},
-            {"Slide Show - Green.png", Qt::green},
-            {"Slide Show - Broken.jpg", QColor()},
-            {"Slide Show - http://127.0.0.1:1/picture.png.url", QColor()},
+            {"Slide Show - Red.jpg", Qt::red},     {"Slide Show - Manual.jpg", QColor()},
+            {"Slide Show - Blue.jpg", Qt::blue},   {"Slide Show - Green.png", Qt::green},
+            {"Slide Show - Broken.jpg", QColor()}, {"Slide Show - http://127.0.0.1:1/picture.png.url", QColor()},
             {"Slide Show - Red.jpg", Qt::red},
         };
         for (int i = 0; i < expected.size(); ++i) {

@@ -331,7 +331,8 @@ private slots:
         const int footer = S - w->splitters().oHorizontalSplit()->Position() - 3;
         QVERIFY2(footer <= 167 && footer >= 67, qPrintable(QString::number(footer)));
         QCOMPARE(footer, qBound(67, S - int(RoundHalfEven(S * 0.5)) - 3, 167));
-        QCOMPARE(w->splitters().oVerticalSplit()->Position(), qMax(100, int(RoundHalfEven(part<QFrame>(w, "picSplitVertical")->width() * 0.5))));
+        QCOMPARE(w->splitters().oVerticalSplit()->Position(),
+                 qMax(100, int(RoundHalfEven(part<QFrame>(w, "picSplitVertical")->width() * 0.5))));
         QCOMPARE(tvwMain(w)->width(), w->splitters().oVerticalSplit()->Position() - 1);
 
         // A real drag on the bar's gap, through the container's own mouse events.
@@ -370,8 +371,10 @@ private slots:
         // The header band spans the panel, and the description follows the panel's new size, ending
         // 60 twips inside its right and bottom edges.
         QCOMPARE(detail<QFrame>(w, "shpDescription")->width(), part<QFrame>(w, "fraFooter")->width());
-        QCOMPARE(detail<QLabel>(w, "lblDescription")->geometry().bottom() + 1, std::max(detail<QLabel>(w, "lblDescription")->y(), part<QFrame>(w, "fraFooter")->height() - 4));
-        QCOMPARE(detail<QLabel>(w, "lblDescription")->geometry().right() + 1, part<QFrame>(w, "fraFooter")->width() - 4);
+        QCOMPARE(detail<QLabel>(w, "lblDescription")->geometry().bottom() + 1,
+                 std::max(detail<QLabel>(w, "lblDescription")->y(), part<QFrame>(w, "fraFooter")->height() - 4));
+        QCOMPARE(detail<QLabel>(w, "lblDescription")->geometry().right() + 1,
+                 part<QFrame>(w, "fraFooter")->width() - 4);
 
         const float proportion = w->splitters().oHorizontalSplit()->Proportion();
         w->resize(1000, 900);

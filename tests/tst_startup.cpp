@@ -34,7 +34,8 @@ namespace {
 QMap<QString, QString> snapshot(const QString &folder)
 {
     QMap<QString, QString> out;
-    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         const QFileInfo fi = it.fileInfo();
@@ -42,7 +43,8 @@ QMap<QString, QString> snapshot(const QString &folder)
         if (fi.isFile()) {
             QFile f(path);
             if (f.open(QIODevice::ReadOnly))
-                sig += QLatin1Char(' ') + QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1).toHex());
+                sig += QLatin1Char(' ')
+                       + QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1).toHex());
             sig += QLatin1Char(' ') + QString::number(fi.lastModified().toMSecsSinceEpoch());
         }
         out.insert(QDir(folder).relativeFilePath(path), sig);
@@ -83,12 +85,13 @@ public:
 };
 
 // Information icon, OK only, system-modal: the box stays above the running instance's window.
-const QString kRefusal = QStringLiteral("Already Running\t4160\t") + kProductName + QStringLiteral(" is already running.");
+const QString kRefusal =
+    QStringLiteral("Already Running\t4160\t") + kProductName + QStringLiteral(" is already running.");
 } // namespace
 
 class TestStartup : public QObject {
     Q_OBJECT
-    QTemporaryDir m_programs;   // a copy of the program folder per child test
+    QTemporaryDir m_programs; // a copy of the program folder per child test
     QTemporaryDir m_logs;
     int m_runs = 0;
 
@@ -202,7 +205,10 @@ private slots:
         SingleInstance first(folder);
         QVERIFY(first.tryLock());
         int activations = 0;
-        QVERIFY(first.listen([&] { ++activations; return true; }));
+        QVERIFY(first.listen([&] {
+            ++activations;
+            return true;
+        }));
 
         const auto before = snapshot(folder);
         const QString log = m_logs.filePath(QStringLiteral("a.log"));
@@ -225,9 +231,9 @@ private slots:
         const QString log = m_logs.filePath(QStringLiteral("b.log"));
         QProcess *second = start(folder, log);
         QVERIFY(finished(second));
-        QCOMPARE(readLog(log), (QStringList{kRefusal,
-                                            QStringLiteral("Application Error\t48\tError# 5: Invalid procedure call or "
-                                                           "argument, Location: Tovrin - basMain.Main, Line: 2")}));
+        QCOMPARE(readLog(log),
+                 (QStringList{kRefusal, QStringLiteral("Application Error\t48\tError# 5: Invalid procedure call or "
+                                                       "argument, Location: Tovrin - basMain.Main, Line: 2")}));
         QCOMPARE(snapshot(folder), before);
     }
 
@@ -239,14 +245,20 @@ private slots:
         SingleInstance first(folder);
         QVERIFY(first.tryLock());
         int activations = 0;
-        QVERIFY(first.listen([&] { ++activations; return false; }, [] { return false; }));
+        QVERIFY(first.listen(
+            [&] {
+                ++activations;
+                return false;
+            },
+            [] { return false; }));
         const auto before = snapshot(folder);
         const QString log = m_logs.filePath(QStringLiteral("s.log"));
         QProcess *second = start(folder, log);
         QVERIFY(finished(second));
         QCOMPARE(second->exitCode(), 0);
-        QCOMPARE(readLog(log), QStringList{QStringLiteral("Already Running\t4160\t") + kProductName
-                                           + QStringLiteral(" is already starting. Its window appears as soon as it is ready.")});
+        QCOMPARE(readLog(log),
+                 QStringList{QStringLiteral("Already Running\t4160\t") + kProductName
+                             + QStringLiteral(" is already starting. Its window appears as soon as it is ready.")});
         QCOMPARE(activations, 0);
         QCOMPARE(snapshot(folder), before);
     }
@@ -268,7 +280,8 @@ private slots:
             return probe.waitForConnected(100);
         };
         QTRY_VERIFY_WITH_TIMEOUT(answers(), 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(readLog(startupLog).join(QLatin1Char('\n')).contains(QLatin1String("list-painted")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(readLog(startupLog).join(QLatin1Char('\n')).contains(QLatin1String("list-painted")),
+                                 20000);
         const QMap<QString, QString> before = snapshot(folder);
 
         const QString log2 = m_logs.filePath(QStringLiteral("c2.log"));
@@ -540,7 +553,7 @@ private slots:
             QCOMPARE(TestAnswerer::boxes().size(), 1);
             QCOMPARE(TestAnswerer::boxes()[0].title, QStringLiteral("Kalvet - Update Not Finished"));
             QVERIFY2(TestAnswerer::boxes()[0].prompt.contains(QLatin1String("Wait until KalvetPatchwell shows that the "
-                                                                             "update is complete")),
+                                                                            "update is complete")),
                      qPrintable(TestAnswerer::boxes()[0].prompt));
             QCOMPARE(snapshot(folder.path()), before);
             QVERIFY(!QFile::exists(catalogue));

@@ -10,7 +10,7 @@
 #include <functional>
 
 namespace {
-constexpr UINT kPing = winmsg::WM_USER + 1;  // the window answers 42
+constexpr UINT kPing = winmsg::WM_USER + 1;   // the window answers 42
 constexpr UINT kNested = winmsg::WM_USER + 2; // the window sends itself kPing while handling it
 constexpr UINT kOther = winmsg::WM_USER + 3;
 
@@ -70,10 +70,7 @@ class TestSubclassing : public QObject {
 private slots:
     void init() { TestAnswerer::reset(); }
 
-    void cleanup()
-    {
-        QCOMPARE(SubclassService::LiveRecords(), 0);
-    }
+    void cleanup() { QCOMPARE(SubclassService::LiveRecords(), 0); }
 
     void beforeAndAfterCallbacks_data()
     {
@@ -90,8 +87,8 @@ private slots:
                                      << "before 0";
         QTest::newRow("both") << int(SubclassService::MSG_BEFORE_AND_AFTER) << false << QList<UINT>{kPing} << 7
                               << "before 0, after 42";
-        QTest::newRow("consumed before") << int(SubclassService::MSG_BEFORE_AND_AFTER) << true << QList<UINT>{}
-                                         << 5 << "before 0";
+        QTest::newRow("consumed before") << int(SubclassService::MSG_BEFORE_AND_AFTER) << true << QList<UINT>{} << 5
+                                         << "before 0";
     }
 
     void beforeAndAfterCallbacks()
@@ -187,8 +184,8 @@ private slots:
         QCOMPARE(LoWordOf(m.lParam), -3);
         QCOMPARE(HiWordOf(m.lParam), 300);
 
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 2), QPointF(0, 0), Qt::RightButton,
-                          Qt::RightButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 2), QPointF(0, 0), Qt::RightButton, Qt::RightButton,
+                          Qt::NoModifier);
         QCOMPARE(TranslateEvent(&window, &press).message, winmsg::WM_RBUTTONDOWN);
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Enter, Qt::NoModifier);
         QCOMPARE(TranslateEvent(&window, &enter).wParam, winmsg::VK_RETURN);
@@ -208,8 +205,7 @@ private slots:
         QTest::newRow("before") << kPing << true << 42 << QList<UINT>{kPing} << "before 1025";
         QTest::newRow("after") << kPing << false << 42 << QList<UINT>{kPing} << "before 1025, after 1025";
         // Given back in the before call of the inner kPing while the outer kNested runs.
-        QTest::newRow("nested") << kNested << true << 43 << QList<UINT>{kNested, kPing}
-                                << "before 1026, before 1025";
+        QTest::newRow("nested") << kNested << true << 43 << QList<UINT>{kNested, kPing} << "before 1026, before 1025";
     }
 
     void unsubclassFromInsideACallback()
@@ -276,15 +272,20 @@ private slots:
         QTest::addColumn<QString>("logLine");
         QTest::addColumn<QString>("box");
 
-        QTest::newRow("no window") << "subclass 0" << "Owner.sc_Subclass: Invalid window handle"
+        QTest::newRow("no window") << "subclass 0"
+                                   << "Owner.sc_Subclass: Invalid window handle"
                                    << "Error in Owner.sc_Subclass | Invalid window handle.";
-        QTest::newRow("no callback") << "subclass other" << "Owner.sc_Subclass: Callback method not found"
+        QTest::newRow("no callback") << "subclass other"
+                                     << "Owner.sc_Subclass: Callback method not found"
                                      << "Error in Owner.sc_Subclass | Callback method not found.";
-        QTest::newRow("other ordinal") << "subclass ordinal 2" << "Owner.sc_Subclass: Callback method not found"
+        QTest::newRow("other ordinal") << "subclass ordinal 2"
+                                       << "Owner.sc_Subclass: Callback method not found"
                                        << "Error in Owner.sc_Subclass | Callback method not found.";
-        QTest::newRow("give back unstarted") << "unsubclass" << "Owner.sc_UnSubclass: Window handle isn't subclassed"
+        QTest::newRow("give back unstarted") << "unsubclass"
+                                             << "Owner.sc_UnSubclass: Window handle isn't subclassed"
                                              << "Error in Owner.sc_UnSubclass | Window handle isn't subclassed.";
-        QTest::newRow("watch unstarted") << "watch" << "Owner.zMap_hWnd: Subclassing hasn't been started"
+        QTest::newRow("watch unstarted") << "watch"
+                                         << "Owner.zMap_hWnd: Subclassing hasn't been started"
                                          << "Error in Owner.zMap_hWnd | Subclassing hasn't been started.";
     }
 

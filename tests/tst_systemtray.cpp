@@ -48,18 +48,19 @@ private slots:
     void menuModel_data()
     {
         QTest::addColumn<QStringList>("operations");
-        QTest::addColumn<QList<int>>("returned");    // indices returned by the adds
-        QTest::addColumn<QStringList>("entries");    // caption|key[|off]
+        QTest::addColumn<QList<int>>("returned"); // indices returned by the adds
+        QTest::addColumn<QStringList>("entries"); // caption|key[|off]
         QTest::addColumn<int>("defaultIndex");
         QTest::addColumn<int>("boldIndex");
 
         const QStringList three{"add Open open default", "add - ", "add Exit exit"};
         QTest::newRow("fresh: element 0 free") << QStringList() << QList<int>() << QStringList{"|"} << 0 << 0;
-        QTest::newRow("three entries") << three << QList<int>{0, 1, 2} << QStringList{"Open|open", "-|", "Exit|exit"} << 0 << 0;
-        QTest::newRow("remove 1 shifts exit up")
-            << three + QStringList{"remove 1"} << QList<int>{0, 1, 2} << QStringList{"Open|open", "Exit|exit"} << 0 << 0;
-        QTest::newRow("remove 0 empties the first caption")
-            << three + QStringList{"remove 0"} << QList<int>{0, 1, 2} << QStringList{"|open", "-|", "Exit|exit"} << 0 << 0;
+        QTest::newRow("three entries") << three << QList<int>{0, 1, 2} << QStringList{"Open|open", "-|", "Exit|exit"}
+                                       << 0 << 0;
+        QTest::newRow("remove 1 shifts exit up") << three + QStringList{"remove 1"} << QList<int>{0, 1, 2}
+                                                 << QStringList{"Open|open", "Exit|exit"} << 0 << 0;
+        QTest::newRow("remove 0 empties the first caption") << three + QStringList{"remove 0"} << QList<int>{0, 1, 2}
+                                                            << QStringList{"|open", "-|", "Exit|exit"} << 0 << 0;
         QTest::newRow("out-of-range index ignored")
             << three + QStringList{"remove 3", "remove -1", "enable 9 0"} << QList<int>{0, 1, 2}
             << QStringList{"Open|open", "-|", "Exit|exit"} << 0 << 0;
@@ -106,15 +107,16 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("chars");
         QTest::addColumn<QString>("kept");
-        QTest::newRow("tip with balloons: 127") << QString(200, QLatin1Char('x')) << SysTrayModel::TipFieldChars(true)
-                                                << QString(127, QLatin1Char('x'));
+        QTest::newRow("tip with balloons: 127")
+            << QString(200, QLatin1Char('x')) << SysTrayModel::TipFieldChars(true) << QString(127, QLatin1Char('x'));
         QTest::newRow("tip without: 63") << QString(200, QLatin1Char('x')) << SysTrayModel::TipFieldChars(false)
                                          << QString(63, QLatin1Char('x'));
         QTest::newRow("short text whole") << QStringLiteral("Kalvet") << 128 << QStringLiteral("Kalvet");
         QTest::newRow("empty clears") << QString() << 128 << QString();
-        QTest::newRow("read up to a NUL") << QStringLiteral("ab") + QChar(0) + QStringLiteral("cd") << 128 << QStringLiteral("ab");
-        QTest::newRow("balloon title: 63") << QString(70, QLatin1Char('t')) << int(SysTrayModel::BalloonTitleChars)
-                                           << QString(63, QLatin1Char('t'));
+        QTest::newRow("read up to a NUL")
+            << QStringLiteral("ab") + QChar(0) + QStringLiteral("cd") << 128 << QStringLiteral("ab");
+        QTest::newRow("balloon title: 63")
+            << QString(70, QLatin1Char('t')) << int(SysTrayModel::BalloonTitleChars) << QString(63, QLatin1Char('t'));
     }
     void fieldText()
     {
@@ -175,9 +177,18 @@ private slots:
         QStringList raised;
         QList<int> buttons;
         connect(&t, &frmSystemTray::SysTrayMouseMove, this, [&] { raised << "SysTrayMouseMove"; });
-        connect(&t, &frmSystemTray::SysTrayMouseDown, this, [&](int b) { raised << "SysTrayMouseDown"; buttons << b; });
-        connect(&t, &frmSystemTray::SysTrayMouseUp, this, [&](int b) { raised << "SysTrayMouseUp"; buttons << b; });
-        connect(&t, &frmSystemTray::SysTrayDoubleClick, this, [&](int b) { raised << "SysTrayDoubleClick"; buttons << b; });
+        connect(&t, &frmSystemTray::SysTrayMouseDown, this, [&](int b) {
+            raised << "SysTrayMouseDown";
+            buttons << b;
+        });
+        connect(&t, &frmSystemTray::SysTrayMouseUp, this, [&](int b) {
+            raised << "SysTrayMouseUp";
+            buttons << b;
+        });
+        connect(&t, &frmSystemTray::SysTrayDoubleClick, this, [&](int b) {
+            raised << "SysTrayDoubleClick";
+            buttons << b;
+        });
         connect(&t, &frmSystemTray::MenuClick, this, [&] { raised << "MenuClick"; });
         connect(&t, &frmSystemTray::BalloonShow, this, [&] { raised << "BalloonShow"; });
         connect(&t, &frmSystemTray::BalloonHide, this, [&] { raised << "BalloonHide"; });
@@ -249,7 +260,10 @@ private slots:
         QPointer<frmSystemTray> t = new frmSystemTray;
         t->setToolTip(kProductName);
         QSignalSpy ups(t, &frmSystemTray::SysTrayMouseUp);
-        connect(t, &frmSystemTray::SysTrayDoubleClick, this, [&] { t->deleteLater(); t->Unload(); });
+        connect(t, &frmSystemTray::SysTrayDoubleClick, this, [&] {
+            t->deleteLater();
+            t->Unload();
+        });
         TrayIcon *icon = m_area->shownIcons().first();
         m_area->send(icon, tray::LeftDoubleClick);
         QCOMPARE(m_area->shownIcons().size(), 0);
@@ -271,7 +285,8 @@ private slots:
         m_area->balloons = supported;
         frmSystemTray t;
         QSignalSpy shown(&t, &frmSystemTray::BalloonShow);
-        t.ShowBalloonTip(QStringLiteral("New version"), QString(80, QLatin1Char('T')), tray::BalloonInfo, QStringLiteral("5000"));
+        t.ShowBalloonTip(QStringLiteral("New version"), QString(80, QLatin1Char('T')), tray::BalloonInfo,
+                         QStringLiteral("5000"));
         TrayIcon *icon = m_area->shownIcons().first();
         QCOMPARE(t.balloonSupported(), supported);
         if (!supported) {

@@ -54,7 +54,8 @@ void selectRows(frmMain &w, const QStringList &ids)
 // What the list's own drag carries: its model's data of the selected rows.
 std::unique_ptr<QMimeData> listDragData(frmMain &w)
 {
-    return std::unique_ptr<QMimeData>(lstItemViewer(w)->model()->mimeData(lstItemViewer(w)->selectionModel()->selectedIndexes()));
+    return std::unique_ptr<QMimeData>(
+        lstItemViewer(w)->model()->mimeData(lstItemViewer(w)->selectionModel()->selectedIndexes()));
 }
 
 // The middle of a node, in twips of the tree's own coordinates.
@@ -255,13 +256,18 @@ private slots:
     void listItemsDroppedOnANode_data()
     {
         QTest::addColumn<QString>("target");
-        QTest::addColumn<QString>("stored");   // the moved items' Category afterwards; name of a category or ""
+        QTest::addColumn<QString>("stored"); // the moved items' Category afterwards; name of a category or ""
         QTest::addColumn<bool>("moved");
-        QTest::newRow("another category") << "Diesel" << "Diesel" << true;
-        QTest::newRow("a sub-category") << "Tank" << "Tank" << true;
-        QTest::newRow("All Items") << "ROOT" << "" << true;
-        QTest::newRow("Uncategorized") << "NOCATEGORY" << "" << true;
-        QTest::newRow("the category they came from") << "Steam" << "Steam" << false;
+        QTest::newRow("another category") << "Diesel"
+                                          << "Diesel" << true;
+        QTest::newRow("a sub-category") << "Tank"
+                                        << "Tank" << true;
+        QTest::newRow("All Items") << "ROOT"
+                                   << "" << true;
+        QTest::newRow("Uncategorized") << "NOCATEGORY"
+                                       << "" << true;
+        QTest::newRow("the category they came from") << "Steam"
+                                                     << "Steam" << false;
     }
 
     void listItemsDroppedOnANode()
@@ -376,13 +382,27 @@ private slots:
         QTest::addColumn<QString>("dragged");
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("result"); // "moved", "circular" or "beep"
-        QTest::newRow("onto another category") << "Steam" << "Diesel" << "moved";
-        QTest::newRow("a sub-category onto another category") << "Tank" << "Diesel" << "moved";
-        QTest::newRow("onto its own parent") << "Tank" << "Steam" << "moved";
-        QTest::newRow("onto itself") << "Steam" << "Steam" << "circular";
-        QTest::newRow("onto its own child") << "Steam" << "Tank" << "circular";
-        QTest::newRow("onto All Items") << "Steam" << "ROOT" << "beep";
-        QTest::newRow("onto Uncategorized") << "Tank" << "NOCATEGORY" << "beep";
+        QTest::newRow("onto another category") << "Steam"
+                                               << "Diesel"
+                                               << "moved";
+        QTest::newRow("a sub-category onto another category") << "Tank"
+                                                              << "Diesel"
+                                                              << "moved";
+        QTest::newRow("onto its own parent") << "Tank"
+                                             << "Steam"
+                                             << "moved";
+        QTest::newRow("onto itself") << "Steam"
+                                     << "Steam"
+                                     << "circular";
+        QTest::newRow("onto its own child") << "Steam"
+                                            << "Tank"
+                                            << "circular";
+        QTest::newRow("onto All Items") << "Steam"
+                                        << "ROOT"
+                                        << "beep";
+        QTest::newRow("onto Uncategorized") << "Tank"
+                                            << "NOCATEGORY"
+                                            << "beep";
     }
 
     void categoryDroppedOnANode()
@@ -474,8 +494,8 @@ private slots:
 
     void dragOverHighlightsAndScrolls_data()
     {
-        QTest::addColumn<int>("fromTop");    // twips below the top edge; negative = from the bottom edge
-        QTest::addColumn<int>("direction");  // 0 = no scrolling
+        QTest::addColumn<int>("fromTop");   // twips below the top edge; negative = from the bottom edge
+        QTest::addColumn<int>("direction"); // 0 = no scrolling
         QTest::newRow("50 below the top") << 50 << -1;
         QTest::newRow("on the top edge") << 0 << 0;
         QTest::newRow("100 below the top") << 100 << 0;
@@ -546,7 +566,7 @@ private slots:
         const QStringList nocat{"mnuEditImportDocumentation", "mnuEditAddCategory", "mnuEditDeleteCategory",
                                 "mnuEditReports"};
         const QStringList user{"mnuEditImportDocumentation", "mnuEditAddCategory", "mnuEditAddSubCategory",
-                               "mnuEditDeleteCategory", "mnuEditRename", "mnuEditReports"};
+                               "mnuEditDeleteCategory",      "mnuEditRename",      "mnuEditReports"};
         const auto withPaste = [](QStringList l) {
             l.insert(l.indexOf("mnuEditDeleteCategory"), "mnuEditPaste");
             return l;

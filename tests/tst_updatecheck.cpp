@@ -43,10 +43,7 @@ QString alertText()
 }
 
 // A version later than the running one.
-QByteArray laterVersion()
-{
-    return QByteArray::number(KALVET_VERSION_MAJOR + 1) + ".0.0";
-}
+QByteArray laterVersion() { return QByteArray::number(KALVET_VERSION_MAJOR + 1) + ".0.0"; }
 } // namespace
 
 class TestUpdateCheck : public QObject {
@@ -344,7 +341,8 @@ private slots:
     void plantedLinksAreNotFollowed()
     {
         QTemporaryDir outside;
-        const QString victims[] = {outside.filePath(QStringLiteral("a.txt")), outside.filePath(QStringLiteral("b.txt"))};
+        const QString victims[] = {outside.filePath(QStringLiteral("a.txt")),
+                                   outside.filePath(QStringLiteral("b.txt"))};
         for (const QString &victim : victims) {
             QFile f(victim);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -496,10 +494,11 @@ private slots:
         QTest::addColumn<QStringList>("titles");
         QTest::addColumn<QList<bool>>("cursors"); // which boxes showed the cursor
         QTest::addColumn<bool>("handedOver");
-        QTest::newRow("no update") << false << 0 << "del2.ani"
-                                   << QStringList{"Kalvet - No New Updates Are Available!"} << QList<bool>{true} << false;
+        QTest::newRow("no update") << false << 0 << "del2.ani" << QStringList{"Kalvet - No New Updates Are Available!"}
+                                   << QList<bool>{true} << false;
         QTest::newRow("No") << true << int(vb::vbNo) << "delBlue.ani"
-                            << QStringList{"Close Kalvet and Update your System?", "Kalvet - System Update was Canceled!"}
+                            << QStringList{"Close Kalvet and Update your System?",
+                                           "Kalvet - System Update was Canceled!"}
                             << QList<bool>{true, false} << false;
         QTest::newRow("No, its cursor") << true << int(vb::vbNo) << "digitalAddress.ani"
                                         << QStringList{"Close Kalvet and Update your System?",
@@ -517,12 +516,12 @@ private slots:
         QFETCH(QList<bool>, cursors);
         QFETCH(bool, handedOver);
         QVERIFY(QDir(folder()).mkdir(QStringLiteral("AnimatedCursors")));
-        QVERIFY(QFile::copy(QDir(qEnvironmentVariable("KALVET_BIN_DIR")).filePath(QStringLiteral("AnimatedCursors/") + cursorFile),
-                            programFile(QStringLiteral("AnimatedCursors/") + cursorFile)));
+        QVERIFY(QFile::copy(
+            QDir(qEnvironmentVariable("KALVET_BIN_DIR")).filePath(QStringLiteral("AnimatedCursors/") + cursorFile),
+            programFile(QStringLiteral("AnimatedCursors/") + cursorFile)));
         QList<bool> shownCursors;
-        SetExtendedMsgBoxInspector([&](QMessageBox &box) {
-            shownCursors << !box.findChildren<AnimatedCursorWidget *>().isEmpty();
-        });
+        SetExtendedMsgBoxInspector(
+            [&](QMessageBox &box) { shownCursors << !box.findChildren<AnimatedCursorWidget *>().isEmpty(); });
 
         frmMain w;
         w.show();
@@ -548,7 +547,8 @@ private slots:
                          + QStringLiteral("\r\nKalvet Patchwell is an independent application\r\n"
                                           "and will load as a separate program! In order to avoid  \r\n"
                                           "control conflicts Kalvet must shut down!\r\n")
-                         + rule + QStringLiteral("\r\n\r\nDo you want to close Kalvet and update your version?\r\n\r\n\r\n"));
+                         + rule
+                         + QStringLiteral("\r\n\r\nDo you want to close Kalvet and update your version?\r\n\r\n\r\n"));
             QCOMPARE(boxes[0].style & 0x307, int(vb::vbYesNo | vb::vbDefaultButton2));
             if (boxes.size() > 1) {
                 QCOMPARE(boxes[1].prompt, QStringLiteral("   System Update was Canceled!\r\n"));

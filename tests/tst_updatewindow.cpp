@@ -44,10 +44,7 @@ QByteArray newProgram()
     return b;
 }
 
-QByteArray sha256Line(const QByteArray &data, const QByteArray &name)
-{
-    return Sha256Line(data, name);
-}
+QByteArray sha256Line(const QByteArray &data, const QByteArray &name) { return Sha256Line(data, name); }
 
 // A list of files as the publisher signs it: the version line first.
 QByteArray versioned(const QByteArray &lines, const QByteArray &version = LaterVersion())
@@ -92,8 +89,10 @@ QStringList snapshot(const QString &folder)
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        entries << QDir(folder).relativeFilePath(path) + QLatin1Char(' ') + QString::number(modeOf(path), 8) + QLatin1Char(' ')
-                       + QString::fromLatin1(QCryptographicHash::hash(readAll(path), QCryptographicHash::Sha256).toHex());
+        entries << QDir(folder).relativeFilePath(path) + QLatin1Char(' ') + QString::number(modeOf(path), 8)
+                       + QLatin1Char(' ')
+                       + QString::fromLatin1(
+                           QCryptographicHash::hash(readAll(path), QCryptographicHash::Sha256).toHex());
     }
     entries.sort();
     return entries;
@@ -247,16 +246,18 @@ private slots:
     {
         QTest::addColumn<QByteArray>("list");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("other digest") << sha256Line("something else", "Kalvet.exe")
-                                      << kNotInstalled
-                                             + "the SHA-256 digest of the downloaded file Kalvet.exe does not match the "
-                                               "one the update server lists.";
+        QTest::newRow("other digest")
+            << sha256Line("something else", "Kalvet.exe")
+            << kNotInstalled
+                   + "the SHA-256 digest of the downloaded file Kalvet.exe does not match the "
+                     "one the update server lists.";
         QTest::newRow("program not listed")
             << sha256Line("x", "Readme.txt")
             << kNotInstalled + "the update server lists no SHA-256 digest for Kalvet.exe.";
         QTest::newRow("name leaving the folder")
             << sha256Line("x", "../Kalvet.exe")
-            << kNotInstalled + "the update's list of files is not valid (line 2 names a file outside the program folder).";
+            << kNotInstalled
+                   + "the update's list of files is not valid (line 2 names a file outside the program folder).";
         QTest::newRow("not a list") << QByteArray("<html>Welcome</html>\n")
                                     << kNotInstalled
                                            + "the update's list of files is not valid (line 2 is not a SHA-256 digest "
@@ -279,21 +280,31 @@ private slots:
         QTest::addColumn<QString>("configKey"); // "publisher", "stranger", "none" or the text itself
         QTest::addColumn<QString>("signature"); // "good", "other bytes", "stranger", "missing"
         QTest::addColumn<QString>("reason");    // empty: installed
-        const QString notSigned = kNotInstalled
-                                  + "the signature of the update's list of files does not match the key UpdatePublicKey "
-                                    "in config.ini.";
-        QTest::newRow("good") << "publisher" << "good" << "";
-        QTest::newRow("signature of other bytes") << "publisher" << "other bytes" << notSigned;
-        QTest::newRow("signed with another key") << "publisher" << "stranger" << notSigned;
-        QTest::newRow("key of another publisher") << "stranger" << "good" << notSigned;
-        QTest::newRow("signature missing") << "publisher" << "missing" << "The file, \"URL\" was not found!";
+        const QString notSigned =
+            kNotInstalled
+            + "the signature of the update's list of files does not match the key UpdatePublicKey "
+              "in config.ini.";
+        QTest::newRow("good") << "publisher"
+                              << "good"
+                              << "";
+        QTest::newRow("signature of other bytes") << "publisher"
+                                                  << "other bytes" << notSigned;
+        QTest::newRow("signed with another key") << "publisher"
+                                                 << "stranger" << notSigned;
+        QTest::newRow("key of another publisher") << "stranger"
+                                                  << "good" << notSigned;
+        QTest::newRow("signature missing") << "publisher"
+                                           << "missing"
+                                           << "The file, \"URL\" was not found!";
         QTest::newRow("no key over http")
-            << "none" << "good"
+            << "none"
+            << "good"
             << kNotInstalled
                    + "the update server is reached over plain http and config.ini holds no key UpdatePublicKey to "
                      "check the update's signature. Set UpdatePublicKey in [Settings] of config.ini, or use an "
                      "https:// update host.";
-        QTest::newRow("key that is no key") << "c2hvcnQ=" << "good"
+        QTest::newRow("key that is no key") << "c2hvcnQ="
+                                            << "good"
                                             << kNotInstalled
                                                    + "the key UpdatePublicKey in config.ini is not an Ed25519 public "
                                                      "key (32 bytes in base64).";
@@ -317,7 +328,7 @@ private slots:
             notFound.reason = "Not Found";
             server->route(kSignaturePath, notFound);
         }
-        const QString key = configKey == QLatin1String("publisher") ? m_publisher.publicKey
+        const QString key = configKey == QLatin1String("publisher")  ? m_publisher.publicKey
                             : configKey == QLatin1String("stranger") ? m_stranger.publicKey
                             : configKey == QLatin1String("none")     ? QString()
                                                                      : configKey;
@@ -371,7 +382,10 @@ private slots:
         const QByteArray platform(70000, 'p'), hoverly(50000, 'h'), readme("read me\n");
         publish(sha256Line(body, "Kalvet.exe") + sha256Line(platform, "libkalvetplatform.so")
                     + sha256Line(hoverly, "libHoverly.so") + sha256Line(readme, "Readme.txt"),
-                {{"Kalvet.exe", body}, {"libkalvetplatform.so", platform}, {"libHoverly.so", hoverly}, {"Readme.txt", readme}});
+                {{"Kalvet.exe", body},
+                 {"libkalvetplatform.so", platform},
+                 {"libHoverly.so", hoverly},
+                 {"Readme.txt", readme}});
         Form1 w;
         w.cmdUpdate->click();
 
@@ -416,8 +430,9 @@ private slots:
 
         QCOMPARE(TestAnswerer::boxes().size(), 1);
         QCOMPARE(TestAnswerer::boxes()[0].prompt,
-                 kNotInstalled + "the SHA-256 digest of the downloaded file libkalvetplatform.so does not match the one "
-                                 "the update server lists.");
+                 kNotInstalled
+                     + "the SHA-256 digest of the downloaded file libkalvetplatform.so does not match the one "
+                       "the update server lists.");
         QCOMPARE(readAll(program()), kOldProgram);
         QCOMPARE(readAll(inFolder(QStringLiteral("libkalvetplatform.so"))), QByteArray("old platform"));
         QCOMPARE(leftovers({QStringLiteral("libkalvetplatform.so")}), QStringList());
@@ -474,13 +489,15 @@ private slots:
         } catch (const InstallRefused &e) {
             message = e.description();
         }
-        QCOMPARE(message, QStringLiteral("the downloaded file libkalvetplatform.so was replaced after its SHA-256 digest "
-                                         "was checked"));
+        QCOMPARE(message,
+                 QStringLiteral("the downloaded file libkalvetplatform.so was replaced after its SHA-256 digest "
+                                "was checked"));
         QCOMPARE(readAll(program()), kOldProgram);
         QCOMPARE(modeOf(program()), mode_t(0755));
         QCOMPARE(readAll(inFolder(QStringLiteral("libkalvetplatform.so"))), QByteArray("old platform"));
         QCOMPARE(modeOf(inFolder(QStringLiteral("libkalvetplatform.so"))), mode_t(0700));
-        QCOMPARE(leftovers({QStringLiteral("libkalvetplatform.so"), QFileInfo(staging.path()).fileName()}), QStringList());
+        QCOMPARE(leftovers({QStringLiteral("libkalvetplatform.so"), QFileInfo(staging.path()).fileName()}),
+                 QStringList());
     }
 
     // An update cut off by the end of the process in the middle of its swap is undone at the
@@ -512,8 +529,9 @@ private slots:
         const QByteArray body = newProgram();
         serve(body, sha256Line(body, "Kalvet.exe"));
         HttpTestResponse html;
-        html.raw = "HTTP/1.1 500 <h1 style=\"color:green\">Moved</h1><a href=\"http://elsewhere.example/\">get it</a>\r\n"
-                   "Content-Length: 0\r\n\r\n";
+        html.raw =
+            "HTTP/1.1 500 <h1 style=\"color:green\">Moved</h1><a href=\"http://elsewhere.example/\">get it</a>\r\n"
+            "Content-Length: 0\r\n\r\n";
         server->route(kProgramPath, html);
         Form1 w;
         w.cmdUpdate->click();
@@ -544,8 +562,8 @@ private slots:
         w.cmdUpdate->click();
 
         QCOMPARE(TestAnswerer::boxes().size(), 1);
-        QCOMPARE(TestAnswerer::boxes()[0].prompt, QStringLiteral("The file, \"%1\" was not found!")
-                                                       .arg(server->url(QString::fromLatin1(missing))));
+        QCOMPARE(TestAnswerer::boxes()[0].prompt,
+                 QStringLiteral("The file, \"%1\" was not found!").arg(server->url(QString::fromLatin1(missing))));
         QCOMPARE(TestAnswerer::boxes()[0].title, QStringLiteral("Error"));
         QCOMPARE(TestAnswerer::boxes()[0].style, 16);
         QCOMPARE(readAll(program()), kOldProgram);
@@ -633,7 +651,7 @@ private slots:
     // that leaves out a program file of the installed version.
     void refusedReleases_data()
     {
-        QTest::addColumn<QByteArray>("version"); // empty: no version line
+        QTest::addColumn<QByteArray>("version");    // empty: no version line
         QTest::addColumn<QStringList>("installed"); // program files in the folder besides Kalvet
         QTest::addColumn<QString>("reason");
         const QString running = QStringLiteral(KALVET_VERSION);
@@ -645,16 +663,19 @@ private slots:
             << QByteArray("0" + running.toLatin1() + ".0") << QStringList() << notNewer.arg("0" + running + ".0");
         QTest::newRow("no version line")
             << QByteArray() << QStringList()
-            << kNotInstalled + "the update's list of files is not valid (line 1 does not name the version: the list "
-                               "must begin with a line such as \"version 1.2.3\").";
+            << kNotInstalled
+                   + "the update's list of files is not valid (line 1 does not name the version: the list "
+                     "must begin with a line such as \"version 1.2.3\").";
         QTest::newRow("a library of the version left out")
             << LaterVersion() << QStringList{QStringLiteral("libHoverly.so")}
-            << kNotInstalled + "the update's list of files does not name libHoverly.so, a file of the installed "
-                               "version: an update must bring every program file, or the old and the new would be mixed.";
+            << kNotInstalled
+                   + "the update's list of files does not name libHoverly.so, a file of the installed "
+                     "version: an update must bring every program file, or the old and the new would be mixed.";
         QTest::newRow("the update utility left out")
             << LaterVersion() << QStringList{QStringLiteral("KalvetPatchwell"), QStringLiteral("libHoverly.so")}
-            << kNotInstalled + "the update's list of files does not name KalvetPatchwell, a file of the installed "
-                               "version: an update must bring every program file, or the old and the new would be mixed.";
+            << kNotInstalled
+                   + "the update's list of files does not name KalvetPatchwell, a file of the installed "
+                     "version: an update must bring every program file, or the old and the new would be mixed.";
     }
     void refusedReleases()
     {
@@ -696,12 +717,17 @@ private slots:
         QTest::newRow("configured catalogue") << QByteArray("trains.sqlite") << catalogue;
         QTest::newRow("configured catalogue's shared memory") << QByteArray("Trains.sqlite-shm") << catalogue;
         QTest::newRow("settings") << QByteArray("config.ini") << QStringLiteral("it holds the settings");
-        QTest::newRow("set-up switches") << QByteArray("kalvetsetup.txt") << QStringLiteral("it holds the user's set-up switches");
-        QTest::newRow("quick-start switch") << QByteArray("StartInfoReq.txt") << QStringLiteral("it holds the user's set-up switches");
+        QTest::newRow("set-up switches") << QByteArray("kalvetsetup.txt")
+                                         << QStringLiteral("it holds the user's set-up switches");
+        QTest::newRow("quick-start switch")
+            << QByteArray("StartInfoReq.txt") << QStringLiteral("it holds the user's set-up switches");
         QTest::newRow("backup folder") << QByteArray("Backup") << QStringLiteral("it is the catalogue's backup folder");
-        QTest::newRow("version file") << QByteArray("newVersion.txt") << QStringLiteral("it is one of the update check's files");
-        QTest::newRow("list of files") << QByteArray("newVersionFiles.txt") << QStringLiteral("it is one of the update check's files");
-        QTest::newRow("signature") << QByteArray("newVersionFiles.txt.sig") << QStringLiteral("it is one of the update check's files");
+        QTest::newRow("version file") << QByteArray("newVersion.txt")
+                                      << QStringLiteral("it is one of the update check's files");
+        QTest::newRow("list of files") << QByteArray("newVersionFiles.txt")
+                                       << QStringLiteral("it is one of the update check's files");
+        QTest::newRow("signature") << QByteArray("newVersionFiles.txt.sig")
+                                   << QStringLiteral("it is one of the update check's files");
     }
     void userFilesAreNeverReplaced()
     {
@@ -727,8 +753,8 @@ private slots:
         w.cmdUpdate->click();
         QCOMPARE(TestAnswerer::boxes().size(), 1);
         QCOMPARE(TestAnswerer::boxes()[0].prompt, kNotInstalled + "the update's list of files names "
-                                                      + QString::fromLatin1(name) + ", which an update never replaces: "
-                                                      + why + ".");
+                                                      + QString::fromLatin1(name)
+                                                      + ", which an update never replaces: " + why + ".");
         QCOMPARE(snapshot(dir->path()), before);
         for (const HttpTestRequest &r : server->requests())
             QVERIFY(r.target == kListPath || r.target == kSignaturePath);
@@ -744,8 +770,8 @@ private slots:
         Form1 w;
         int swapped = 0;
         connect(w.FileDownloader, &FileDownloader::DowloadComplete, &w, [&] {
-            for (const QString &staging : QDir(dir->path()).entryList({QStringLiteral(".patchwell-staging-*")},
-                                                                      QDir::Dirs | QDir::Hidden)) {
+            for (const QString &staging :
+                 QDir(dir->path()).entryList({QStringLiteral(".patchwell-staging-*")}, QDir::Dirs | QDir::Hidden)) {
                 const QDir folder(inFolder(staging));
                 QCOMPARE(modeOf(folder.path()), mode_t(0700));
                 const QString program = folder.filePath(QStringLiteral("0"));
@@ -965,8 +991,9 @@ private slots:
                          .match(status)
                          .hasMatch(),
                      qPrintable(status));
-        QCOMPARE(statuses.last(), QStringLiteral("Now Downloading: Kalvet.exe (%1 KB so far)")
-                                      .arg(QLocale().toString(body.size() / 1024)));
+        QCOMPARE(
+            statuses.last(),
+            QStringLiteral("Now Downloading: Kalvet.exe (%1 KB so far)").arg(QLocale().toString(body.size() / 1024)));
     }
 };
 

@@ -76,12 +76,18 @@ private slots:
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("text");
-        QTest::newRow("heading") << "FXLabel1" << "What's New - Version 6.5.6";
-        QTest::newRow("1") << "Label1" << "1. Reports - Inventory total value added";
-        QTest::newRow("2") << "Label4" << "2. Reports - Category value added";
-        QTest::newRow("3") << "Label5" << "3. Database Engine - Performance Improved";
-        QTest::newRow("4") << "Label2" << "4. Backup System - Security Enhancement";
-        QTest::newRow("advice") << "Label9" << "It is recommended to Check for Updates when started";
+        QTest::newRow("heading") << "FXLabel1"
+                                 << "What's New - Version 6.5.6";
+        QTest::newRow("1") << "Label1"
+                           << "1. Reports - Inventory total value added";
+        QTest::newRow("2") << "Label4"
+                           << "2. Reports - Category value added";
+        QTest::newRow("3") << "Label5"
+                           << "3. Database Engine - Performance Improved";
+        QTest::newRow("4") << "Label2"
+                           << "4. Backup System - Security Enhancement";
+        QTest::newRow("advice") << "Label9"
+                                << "It is recommended to Check for Updates when started";
     }
     void whatsNewTexts()
     {

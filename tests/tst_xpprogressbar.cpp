@@ -45,18 +45,15 @@ struct Probe {
     OleColor colour;
 };
 
-QImage render(XP_ProgressBar &bar)
-{
-    return bar.grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
+QImage render(XP_ProgressBar &bar) { return bar.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
 void checkProbes(const QImage &img, const QList<Probe> &probes)
 {
     for (const Probe &p : probes) {
         const OleColor got = at(img, p.x, p.y);
         if (got != p.colour)
-            QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is %3, expected %4")
-                                 .arg(p.x).arg(p.y).arg(hex(got), hex(p.colour))));
+            QFAIL(qPrintable(
+                QStringLiteral("pixel (%1, %2) is %3, expected %4").arg(p.x).arg(p.y).arg(hex(got), hex(p.colour))));
     }
 }
 
@@ -223,57 +220,79 @@ void TestXpProgressBar::styles_data()
     const QSize wide(200, 20);
     const QSize tall(20, 200);
     const OleColor shade = 0x00BEBEBE, light = 0x00EFEFEF, outline = 0x00686868, track = 0x00C0C0C0;
-    const QList<Probe> frame = {{1, 10, shade}, {2, 10, light},   {198, 10, light}, {199, 10, outline},
-                                {100, 0, outline}, {100, 1, shade}, {100, 2, light}, {100, 18, light},
-                                {100, 19, outline}, {0, 0, W},     {1, 0, W},       {2, 0, shade},
-                                {1, 1, shade},    {199, 19, W},    {197, 19, shade}, {199, 17, shade}};
+    const QList<Probe> frame = {{1, 10, shade},     {2, 10, light},  {198, 10, light}, {199, 10, outline},
+                                {100, 0, outline},  {100, 1, shade}, {100, 2, light},  {100, 18, light},
+                                {100, 19, outline}, {0, 0, W},       {1, 0, W},        {2, 0, shade},
+                                {1, 1, shade},      {199, 19, W},    {197, 19, shade}, {199, 17, shade}};
 
     QTest::newRow("segmented") << 0 << 50 << 0 << 4 << false << wide
-                               << (frame + QList<Probe>{{5, 3, L(150)}, {9, 5, W}, {11, 9, kC}, {11, 10, kC},
-                                                        {11, 16, L(150)}, {95, 10, kC}, {96, 10, kC}, {97, 10, W},
-                                                        {98, 10, W}, {99, 10, W}, {150, 10, W}});
-    QTest::newRow("segmented vertical")
-        << 0 << 50 << 1 << 4 << false << tall
-        << QList<Probe>{{10, 103, W}, {10, 104, W}, {10, 106, kC}, {10, 111, kC}, {10, 112, W}, {10, 191, kC},
-                        {10, 192, W}, {4, 150, L(150)}, {16, 150, L(150)}};
+                               << (frame
+                                   + QList<Probe>{{5, 3, L(150)},
+                                                  {9, 5, W},
+                                                  {11, 9, kC},
+                                                  {11, 10, kC},
+                                                  {11, 16, L(150)},
+                                                  {95, 10, kC},
+                                                  {96, 10, kC},
+                                                  {97, 10, W},
+                                                  {98, 10, W},
+                                                  {99, 10, W},
+                                                  {150, 10, W}});
+    QTest::newRow("segmented vertical") << 0 << 50 << 1 << 4 << false << tall
+                                        << QList<Probe>{{10, 103, W},  {10, 104, W},     {10, 106, kC},
+                                                        {10, 111, kC}, {10, 112, W},     {10, 191, kC},
+                                                        {10, 192, W},  {4, 150, L(150)}, {16, 150, L(150)}};
     QTest::newRow("continuous") << 1 << 50 << 0 << 4 << false << wide
-                                << (frame + QList<Probe>{{9, 10, kC}, {9, 9, kC},
-                                                         {102, 10, kC}, {103, 10, W}});
-    QTest::newRow("continuous at 0 keeps a stub") << 1 << 0 << 0 << 4 << false << wide
-                                                  << QList<Probe>{{11, 10, kC}, {12, 10, W}};
+                                << (frame + QList<Probe>{{9, 10, kC}, {9, 9, kC}, {102, 10, kC}, {103, 10, W}});
+    QTest::newRow("continuous at 0 keeps a stub")
+        << 1 << 0 << 0 << 4 << false << wide << QList<Probe>{{11, 10, kC}, {12, 10, W}};
     QTest::newRow("continuous at 100") << 1 << 100 << 0 << 4 << false << wide
                                        << QList<Probe>{{197, 10, kC}, {198, 10, light}, {199, 10, outline}};
-    QTest::newRow("continuous vertical")
-        << 1 << 50 << 1 << 4 << false << tall
-        << QList<Probe>{{4, 150, L(150)}, {8, 150, kC}, {10, 150, kC}, {12, 150, kC}, {16, 150, L(150)},
-                        {10, 97, W}, {10, 98, kC}, {1, 150, shade}, {18, 150, light}};
+    QTest::newRow("continuous vertical") << 1 << 50 << 1 << 4 << false << tall
+                                         << QList<Probe>{{4, 150, L(150)}, {8, 150, kC},      {10, 150, kC},
+                                                         {12, 150, kC},    {16, 150, L(150)}, {10, 97, W},
+                                                         {10, 98, kC},     {1, 150, shade},   {18, 150, light}};
     QTest::newRow("marquee") << 2 << 50 << 0 << 4 << false << wide
-                             << (frame + QList<Probe>{{79, 10, W}, {80, 10, L(220)}, {90, 10, L(200)}, {91, 10, W},
-                                                      {92, 10, L(180)}, {102, 10, L(160)}, {104, 10, L(140)},
-                                                      {114, 10, L(120)}, {115, 10, W}, {80, 17, L(220)}});
-    QTest::newRow("marquee follows Value") << 2 << 60 << 0 << 4 << false << wide
-                                           << QList<Probe>{{104, 10, W}, {105, 10, L(220)}};
-    QTest::newRow("marquee at 0 is out of sight") << 2 << 0 << 0 << 4 << false << wide
-                                                  << QList<Probe>{{5, 10, W}, {20, 10, W}, {100, 10, W}};
+                             << (frame
+                                 + QList<Probe>{{79, 10, W},
+                                                {80, 10, L(220)},
+                                                {90, 10, L(200)},
+                                                {91, 10, W},
+                                                {92, 10, L(180)},
+                                                {102, 10, L(160)},
+                                                {104, 10, L(140)},
+                                                {114, 10, L(120)},
+                                                {115, 10, W},
+                                                {80, 17, L(220)}});
+    QTest::newRow("marquee follows Value")
+        << 2 << 60 << 0 << 4 << false << wide << QList<Probe>{{104, 10, W}, {105, 10, L(220)}};
+    QTest::newRow("marquee at 0 is out of sight")
+        << 2 << 0 << 0 << 4 << false << wide << QList<Probe>{{5, 10, W}, {20, 10, W}, {100, 10, W}};
     QTest::newRow("flat") << 3 << 50 << 0 << 4 << false << wide
-                          << QList<Probe>{{0, 10, L(100)}, {199, 10, L(100)}, {50, 10, L(180)}, {99, 10, L(180)},
-                                          {100, 10, W}};
+                          << QList<Probe>{
+                                 {0, 10, L(100)}, {199, 10, L(100)}, {50, 10, L(180)}, {99, 10, L(180)}, {100, 10, W}};
     QTest::newRow("flat at 0") << 3 << 0 << 0 << 4 << false << wide << QList<Probe>{{1, 10, W}, {0, 10, L(100)}};
     QTest::newRow("flat at 100") << 3 << 100 << 0 << 4 << false << wide
                                  << QList<Probe>{{199, 10, L(180)}, {199, 0, L(100)}, {198, 10, L(180)}};
     QTest::newRow("etched") << 4 << 50 << 0 << 4 << false << wide
-                            << QList<Probe>{{0, 10, sys(vbButtonShadow)}, {1, 10, sys(vb3DHighlight)},
-                                            {199, 10, sys(vb3DHighlight)}, {198, 10, sys(vbButtonShadow)},
-                                            {10, 0, sys(vbButtonShadow)}, {10, 19, sys(vb3DHighlight)},
-                                            {2, 10, L(140)}, {100, 10, L(200)}, {101, 10, W}, {2, 16, L(140)},
+                            << QList<Probe>{{0, 10, sys(vbButtonShadow)},
+                                            {1, 10, sys(vb3DHighlight)},
+                                            {199, 10, sys(vb3DHighlight)},
+                                            {198, 10, sys(vbButtonShadow)},
+                                            {10, 0, sys(vbButtonShadow)},
+                                            {10, 19, sys(vb3DHighlight)},
+                                            {2, 10, L(140)},
+                                            {100, 10, L(200)},
+                                            {101, 10, W},
+                                            {2, 16, L(140)},
                                             {2, 17, W}};
     QTest::newRow("gradient") << 5 << 50 << 0 << 4 << false << wide
-                              << QList<Probe>{{0, 10, L(10)}, {199, 10, L(10)}, {1, 10, W}, {150, 2, kC},
-                                              {150, 17, L(100)}, {150, 18, W}, {198, 10, W}, {50, 3, L(250)}, {50, 17, kC}, {99, 10, L(25)},
-                                              {99, 2, L(25)}};
+                              << QList<Probe>{{0, 10, L(10)},    {199, 10, L(10)}, {1, 10, W},    {150, 2, kC},
+                                              {150, 17, L(100)}, {150, 18, W},     {198, 10, W},  {50, 3, L(250)},
+                                              {50, 17, kC},      {99, 10, L(25)},  {99, 2, L(25)}};
     QTest::newRow("dark") << 6 << 50 << 0 << 4 << false << wide
-                          << QList<Probe>{{0, 10, M(200)}, {150, 10, K}, {2, 10, K}, {100, 10, M(100)},
-                                          {101, 10, K}, {100, 17, M(100)}, {100, 18, K}};
+                          << QList<Probe>{{0, 10, M(200)}, {150, 10, K},      {2, 10, K},  {100, 10, M(100)},
+                                          {101, 10, K},    {100, 17, M(100)}, {100, 18, K}};
     QTest::newRow("hatched horizontal") << 7 << 50 << 0 << 0 << false << wide
                                         << QList<Probe>{{17, 8, kC}, {16, 10, L(140)}, {18, 10, L(140)}};
     QTest::newRow("hatched vertical") << 7 << 50 << 0 << 1 << false << wide
@@ -283,26 +302,43 @@ void TestXpProgressBar::styles_data()
     QTest::newRow("hatched backward") << 7 << 50 << 0 << 3 << false << wide
                                       << QList<Probe>{{13, 10, kC}, {18, 10, L(140)}};
     QTest::newRow("hatched cross") << 7 << 50 << 0 << 4 << false << wide
-                                   << QList<Probe>{{0, 10, sys(vb3DLight)}, {1, 10, sys(vb3DDKShadow)},
-                                                   {199, 10, sys(vb3DDKShadow)}, {198, 10, sys(vb3DLight)},
-                                                   {8, 10, kC}, {9, 10, L(140)}, {9, 8, kC}, {9, 16, kC},
-                                                   {98, 10, L(140)}, {99, 10, W}, {9, 18, sys(vb3DLight)}};
-    QTest::newRow("hatched diagonal cross") << 7 << 50 << 0 << 5 << false << wide
-                                            << QList<Probe>{{18, 10, kC}, {13, 10, kC}, {16, 10, L(140)}};
-    QTest::newRow("hatched unknown brush") << 7 << 50 << 0 << 6 << false << wide
-                                           << QList<Probe>{{16, 10, W}, {18, 10, W}};
+                                   << QList<Probe>{{0, 10, sys(vb3DLight)},
+                                                   {1, 10, sys(vb3DDKShadow)},
+                                                   {199, 10, sys(vb3DDKShadow)},
+                                                   {198, 10, sys(vb3DLight)},
+                                                   {8, 10, kC},
+                                                   {9, 10, L(140)},
+                                                   {9, 8, kC},
+                                                   {9, 16, kC},
+                                                   {98, 10, L(140)},
+                                                   {99, 10, W},
+                                                   {9, 18, sys(vb3DLight)}};
+    QTest::newRow("hatched diagonal cross")
+        << 7 << 50 << 0 << 5 << false << wide << QList<Probe>{{18, 10, kC}, {13, 10, kC}, {16, 10, L(140)}};
+    QTest::newRow("hatched unknown brush")
+        << 7 << 50 << 0 << 6 << false << wide << QList<Probe>{{16, 10, W}, {18, 10, W}};
     QTest::newRow("picture without image") << 8 << 50 << 0 << 4 << false << wide
-                                           << QList<Probe>{{0, 10, sys(vbButtonShadow)}, {1, 10, sys(vb3DDKShadow)},
-                                                           {199, 10, sys(vb3DHighlight)}, {198, 10, sys(vb3DLight)},
-                                                           {50, 10, W}, {2, 2, W}};
+                                           << QList<Probe>{{0, 10, sys(vbButtonShadow)},
+                                                           {1, 10, sys(vb3DDKShadow)},
+                                                           {199, 10, sys(vb3DHighlight)},
+                                                           {198, 10, sys(vb3DLight)},
+                                                           {50, 10, W},
+                                                           {2, 2, W}};
     QTest::newRow("picture") << 8 << 50 << 0 << 4 << true << wide
-                             << QList<Probe>{{4, 4, RGB(255, 0, 0)}, {5, 4, RGB(0, 255, 0)}, {4, 5, RGB(0, 0, 255)},
-                                             {5, 5, RGB(255, 255, 0)}, {100, 10, RGB(255, 0, 0)}, {101, 10, W},
-                                             {4, 17, RGB(0, 0, 255)}, {4, 18, sys(vb3DLight)}};
+                             << QList<Probe>{{4, 4, RGB(255, 0, 0)},    {5, 4, RGB(0, 255, 0)},
+                                             {4, 5, RGB(0, 0, 255)},    {5, 5, RGB(255, 255, 0)},
+                                             {100, 10, RGB(255, 0, 0)}, {101, 10, W},
+                                             {4, 17, RGB(0, 0, 255)},   {4, 18, sys(vb3DLight)}};
     QTest::newRow("glass") << 9 << 50 << 0 << 4 << false << wide
-                           << (frame + QList<Probe>{{150, 3, RGB(247, 247, 247)}, {150, 12, track}, {150, 17, track},
-                                                    {197, 10, W}, {50, 10, M(190)}, {97, 10, M(190)},
-                                                    {98, 10, track}, {0, 10, outline}});
+                           << (frame
+                               + QList<Probe>{{150, 3, RGB(247, 247, 247)},
+                                              {150, 12, track},
+                                              {150, 17, track},
+                                              {197, 10, W},
+                                              {50, 10, M(190)},
+                                              {97, 10, M(190)},
+                                              {98, 10, track},
+                                              {0, 10, outline}});
 }
 
 void TestXpProgressBar::styles()
@@ -388,8 +424,9 @@ void TestXpProgressBar::percentText()
             if (at(img, x, y) == K)
                 ink |= QRect(x, y, 1, 1);
     QVERIFY(!ink.isEmpty());
-    QVERIFY2(expected.contains(ink), qPrintable(QStringLiteral("ink %1,%2 %3x%4")
-                                                    .arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())));
+    QVERIFY2(
+        expected.contains(ink),
+        qPrintable(QStringLiteral("ink %1,%2 %3x%4").arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())));
     QVERIFY(ink.left() <= expected.left() + 3);
     QVERIFY(ink.right() >= expected.right() - 4);
 }

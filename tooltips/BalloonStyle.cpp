@@ -19,8 +19,8 @@ void BalloonStyle::SetDefaults()
 
 std::span<const DispName> BalloonStyle::dispNames() const
 {
-    static const DispName names[] = {{"Color", DISPID_Color}, {"Image", DISPID_Image},
-                                     {"CurveIndex", DISPID_CurveIndex}, {"Shadow", DISPID_Shadow}};
+    static const DispName names[] = {
+        {"Color", DISPID_Color}, {"Image", DISPID_Image}, {"CurveIndex", DISPID_CurveIndex}, {"Shadow", DISPID_Shadow}};
     return names;
 }
 

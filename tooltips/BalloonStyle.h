@@ -6,11 +6,23 @@ class BalloonStyle final : public HoverlyObject<_BalloonStyle> {
 public:
     static BalloonStyle *create(); // one reference, owned by the caller
 
-    HRESULT put_Color(int32_t v) override { m_Color = v; return S_OK; }
+    HRESULT put_Color(int32_t v) override
+    {
+        m_Color = v;
+        return S_OK;
+    }
     HRESULT get_Color(int32_t *v) override { return OutLong(v, m_Color); }
-    HRESULT put_Image(int32_t v) override { m_Image = v; return S_OK; }
+    HRESULT put_Image(int32_t v) override
+    {
+        m_Image = v;
+        return S_OK;
+    }
     HRESULT get_Image(int32_t *v) override { return OutLong(v, m_Image); }
-    HRESULT put_CurveIndex(int32_t v) override { m_CurveIndex = v; return S_OK; }
+    HRESULT put_CurveIndex(int32_t v) override
+    {
+        m_CurveIndex = v;
+        return S_OK;
+    }
     HRESULT get_CurveIndex(int32_t *v) override { return OutLong(v, m_CurveIndex); }
     HRESULT get_Shadow(_Shadow **v) override { return OutObject<_Shadow>(v, m_Shadow.get()); }
 

@@ -61,9 +61,10 @@ ServerRegistration registration()
     r.classes = {{hoverly::CLSID_ToolTips, QStringLiteral("ToolTips"), QStringLiteral("Hoverly.ToolTips")},
                  {hoverly::CLSID_ToolTip, QStringLiteral("ToolTip"), QStringLiteral("Hoverly.ToolTip")},
                  {hoverly::CLSID_ToolTipStyle, QStringLiteral("ToolTipStyle"), QStringLiteral("Hoverly.ToolTipStyle")}};
-    r.interfaces = {{_ToolTips::iid, QStringLiteral("_ToolTips")},     {_ToolTip::iid, QStringLiteral("_ToolTip")},
-                    {_ToolTipStyle::iid, QStringLiteral("_ToolTipStyle")}, {_TextStyle::iid, QStringLiteral("_TextStyle")},
-                    {_BalloonStyle::iid, QStringLiteral("_BalloonStyle")}, {_Shadow::iid, QStringLiteral("_Shadow")}};
+    r.interfaces = {
+        {_ToolTips::iid, QStringLiteral("_ToolTips")},         {_ToolTip::iid, QStringLiteral("_ToolTip")},
+        {_ToolTipStyle::iid, QStringLiteral("_ToolTipStyle")}, {_TextStyle::iid, QStringLiteral("_TextStyle")},
+        {_BalloonStyle::iid, QStringLiteral("_BalloonStyle")}, {_Shadow::iid, QStringLiteral("_Shadow")}};
     return r;
 }
 

@@ -26,8 +26,13 @@ struct _Shadow;
 struct _ToolTips : IDispatch {
     static constexpr IID iid = MakeGuid("{E2F68831-CE9E-490F-AA40-259E6E7D05F1}");
     enum : DISPID {
-        DISPID_NewEnum = -4, DISPID_FormhWnd = 0x68030001, DISPID_Item = 0, DISPID_Exists = 0x60030004,
-        DISPID_Count = 0x68030000, DISPID_Add = 0x60030005, DISPID_Remove = 0x60030007,
+        DISPID_NewEnum = -4,
+        DISPID_FormhWnd = 0x68030001,
+        DISPID_Item = 0,
+        DISPID_Exists = 0x60030004,
+        DISPID_Count = 0x68030000,
+        DISPID_Add = 0x60030005,
+        DISPID_Remove = 0x60030007,
     };
     virtual HRESULT NewEnum(IUnknown **enumerator) = 0;
     virtual HRESULT put_FormhWnd(int32_t hWnd) = 0;
@@ -70,10 +75,17 @@ protected:
 struct _TextStyle : IDispatch {
     static constexpr IID iid = MakeGuid("{4E1F954C-5820-4523-8E26-176C6D8AC881}");
     enum : DISPID {
-        DISPID_Color = 0x6803000A, DISPID_Font = 0x68030009, DISPID_FontSize = 0x68030008,
-        DISPID_Bold = 0x68030007, DISPID_Italic = 0x68030006, DISPID_Underline = 0x68030005,
-        DISPID_LeftMargin = 0x68030004, DISPID_RightMargin = 0x68030003, DISPID_TopMargin = 0x68030002,
-        DISPID_BottomMargin = 0x68030001, DISPID_Shadow = 0x68030000,
+        DISPID_Color = 0x6803000A,
+        DISPID_Font = 0x68030009,
+        DISPID_FontSize = 0x68030008,
+        DISPID_Bold = 0x68030007,
+        DISPID_Italic = 0x68030006,
+        DISPID_Underline = 0x68030005,
+        DISPID_LeftMargin = 0x68030004,
+        DISPID_RightMargin = 0x68030003,
+        DISPID_TopMargin = 0x68030002,
+        DISPID_BottomMargin = 0x68030001,
+        DISPID_Shadow = 0x68030000,
     };
     virtual HRESULT put_Color(int32_t Color) = 0;
     virtual HRESULT get_Color(int32_t *Color) = 0;
@@ -104,7 +116,9 @@ protected:
 struct _BalloonStyle : IDispatch {
     static constexpr IID iid = MakeGuid("{5AB4E213-6518-4AD2-B1A1-0E921732A104}");
     enum : DISPID {
-        DISPID_Color = 0x68030003, DISPID_Image = 0x68030002, DISPID_CurveIndex = 0x68030001,
+        DISPID_Color = 0x68030003,
+        DISPID_Image = 0x68030002,
+        DISPID_CurveIndex = 0x68030001,
         DISPID_Shadow = 0x68030000,
     };
     virtual HRESULT put_Color(int32_t Color) = 0;
@@ -122,7 +136,9 @@ protected:
 struct _Shadow : IDispatch {
     static constexpr IID iid = MakeGuid("{A738AAD0-A513-4999-9D3D-68C5559EA787}");
     enum : DISPID {
-        DISPID_Color = 0x68030003, DISPID_OffsetX = 0x68030002, DISPID_OffsetY = 0x68030001,
+        DISPID_Color = 0x68030003,
+        DISPID_OffsetX = 0x68030002,
+        DISPID_OffsetY = 0x68030001,
         DISPID_Visible = 0x68030000,
     };
     virtual HRESULT put_Color(int32_t Color) = 0;

@@ -19,8 +19,8 @@ void Shadow::SetDefaults()
 
 std::span<const DispName> Shadow::dispNames() const
 {
-    static const DispName names[] = {{"Color", DISPID_Color}, {"OffsetX", DISPID_OffsetX},
-                                     {"OffsetY", DISPID_OffsetY}, {"Visible", DISPID_Visible}};
+    static const DispName names[] = {
+        {"Color", DISPID_Color}, {"OffsetX", DISPID_OffsetX}, {"OffsetY", DISPID_OffsetY}, {"Visible", DISPID_Visible}};
     return names;
 }
 

@@ -7,13 +7,29 @@ class Shadow final : public HoverlyObject<_Shadow> {
 public:
     static Shadow *create(); // one reference, owned by the caller
 
-    HRESULT put_Color(int32_t v) override { m_Color = v; return S_OK; }
+    HRESULT put_Color(int32_t v) override
+    {
+        m_Color = v;
+        return S_OK;
+    }
     HRESULT get_Color(int32_t *v) override { return OutLong(v, m_Color); }
-    HRESULT put_OffsetX(int32_t v) override { m_OffsetX = v; return S_OK; }
+    HRESULT put_OffsetX(int32_t v) override
+    {
+        m_OffsetX = v;
+        return S_OK;
+    }
     HRESULT get_OffsetX(int32_t *v) override { return OutLong(v, m_OffsetX); }
-    HRESULT put_OffsetY(int32_t v) override { m_OffsetY = v; return S_OK; }
+    HRESULT put_OffsetY(int32_t v) override
+    {
+        m_OffsetY = v;
+        return S_OK;
+    }
     HRESULT get_OffsetY(int32_t *v) override { return OutLong(v, m_OffsetY); }
-    HRESULT put_Visible(VARIANT_BOOL v) override { m_Visible = v; return S_OK; }
+    HRESULT put_Visible(VARIANT_BOOL v) override
+    {
+        m_Visible = v;
+        return S_OK;
+    }
     HRESULT get_Visible(VARIANT_BOOL *v) override { return OutBool(v, m_Visible); }
 
     void SetDefaults();

@@ -21,11 +21,12 @@ void TextStyle::SetDefaults()
 
 std::span<const DispName> TextStyle::dispNames() const
 {
-    static const DispName names[] = {
-        {"Color", DISPID_Color}, {"Font", DISPID_Font}, {"FontSize", DISPID_FontSize}, {"Bold", DISPID_Bold},
-        {"Italic", DISPID_Italic}, {"Underline", DISPID_Underline}, {"LeftMargin", DISPID_LeftMargin},
-        {"RightMargin", DISPID_RightMargin}, {"TopMargin", DISPID_TopMargin},
-        {"BottomMargin", DISPID_BottomMargin}, {"Shadow", DISPID_Shadow}};
+    static const DispName names[] = {{"Color", DISPID_Color},           {"Font", DISPID_Font},
+                                     {"FontSize", DISPID_FontSize},     {"Bold", DISPID_Bold},
+                                     {"Italic", DISPID_Italic},         {"Underline", DISPID_Underline},
+                                     {"LeftMargin", DISPID_LeftMargin}, {"RightMargin", DISPID_RightMargin},
+                                     {"TopMargin", DISPID_TopMargin},   {"BottomMargin", DISPID_BottomMargin},
+                                     {"Shadow", DISPID_Shadow}};
     return names;
 }
 

@@ -76,16 +76,15 @@ bool TipWindow::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::KeyPress:
-    case QEvent::Wheel:
-        hideTip(true);
-        break;
+    case QEvent::Wheel: hideTip(true); break;
     case QEvent::Hide:
         if (watched == control)
             hideTip(false);
         break;
     case QEvent::ChildAdded:
         // A view made later inside the control is watched as well.
-        if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()); child && !child->isWindow())
+        if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child());
+            child && !child->isWindow())
             watch(child);
         break;
     default: break;
@@ -104,8 +103,8 @@ bool TipWindow::popUp()
     const QPoint pointer = QCursor::pos();
     m_plan = PlanBalloon(tip->text(), tip->style(), pointer);
     // The whole balloon stays on the screen under the pointer, clear of its panels and docks.
-    if (const QScreen *screen = QGuiApplication::screenAt(pointer) ? QGuiApplication::screenAt(pointer)
-                                                                     : control->screen())
+    if (const QScreen *screen =
+            QGuiApplication::screenAt(pointer) ? QGuiApplication::screenAt(pointer) : control->screen())
         m_plan.window = KeepBalloonOnScreen(m_plan.window, pointer, screen->availableGeometry());
     setGeometry(m_plan.window.left(), m_plan.window.top(), qMax(1, m_plan.window.width()),
                 qMax(1, m_plan.window.height()));

@@ -10,8 +10,8 @@ ToolTipStyle *ToolTipStyle::create()
 
 std::span<const DispName> ToolTipStyle::dispNames() const
 {
-    static const DispName names[] = {{"WavFile", DISPID_WavFile}, {"TextStyle", DISPID_TextStyle},
-                                     {"BalloonStyle", DISPID_BalloonStyle}};
+    static const DispName names[] = {
+        {"WavFile", DISPID_WavFile}, {"TextStyle", DISPID_TextStyle}, {"BalloonStyle", DISPID_BalloonStyle}};
     return names;
 }
 

@@ -7,7 +7,11 @@ class ToolTipStyle final : public HoverlyObject<_ToolTipStyle> {
 public:
     static ToolTipStyle *create(); // one reference, owned by the caller
 
-    HRESULT put_WavFile(BSTR v) override { m_WavFile = FromBSTR(v); return S_OK; }
+    HRESULT put_WavFile(BSTR v) override
+    {
+        m_WavFile = FromBSTR(v);
+        return S_OK;
+    }
     HRESULT get_WavFile(BSTR *v) override { return OutString(v, m_WavFile); }
     HRESULT get_TextStyle(_TextStyle **v) override { return OutObject<_TextStyle>(v, m_TextStyle.get()); }
     HRESULT get_BalloonStyle(_BalloonStyle **v) override { return OutObject<_BalloonStyle>(v, m_BalloonStyle.get()); }

@@ -106,8 +106,8 @@ ComPtr<ToolTip> ToolTips::ItemOf(const VARIANT &index) const
         // Any other object stands for its default value, as a collection index would.
         VARIANT value;
         DISPPARAMS none;
-        const HRESULT h =
-            object->Invoke(DISPID_VALUE, IID(), 0, DISPATCH_PROPERTYGET | DISPATCH_METHOD, &none, &value, nullptr, nullptr);
+        const HRESULT h = object->Invoke(DISPID_VALUE, IID(), 0, DISPATCH_PROPERTYGET | DISPATCH_METHOD, &none, &value,
+                                         nullptr, nullptr);
         if (FAILED(h) || value.vt == VT_DISPATCH || value.vt == VT_UNKNOWN) {
             VariantClear(&value);
             raiseError(vberr::TypeMismatch);
@@ -206,10 +206,10 @@ HRESULT ToolTips::Remove(VARIANT *Index)
 
 std::span<const DispName> ToolTips::dispNames() const
 {
-    static const DispName names[] = {{"NewEnum", DISPID_NewEnum}, {"_NewEnum", DISPID_NewEnum},
+    static const DispName names[] = {{"NewEnum", DISPID_NewEnum},   {"_NewEnum", DISPID_NewEnum},
                                      {"FormhWnd", DISPID_FormhWnd}, {"Item", DISPID_Item},
-                                     {"Exists", DISPID_Exists}, {"Count", DISPID_Count},
-                                     {"Add", DISPID_Add}, {"Remove", DISPID_Remove}};
+                                     {"Exists", DISPID_Exists},     {"Count", DISPID_Count},
+                                     {"Add", DISPID_Add},           {"Remove", DISPID_Remove}};
     return names;
 }
 
@@ -227,8 +227,7 @@ HRESULT ToolTips::invokeMember(DISPID id, uint16_t f, DispArgs &a, VARIANT *r)
         }
         return h;
     }
-    case DISPID_FormhWnd:
-        return DispLong<_ToolTips>(f, a, r, this, &_ToolTips::get_FormhWnd, &_ToolTips::put_FormhWnd);
+    case DISPID_FormhWnd: return DispLong<_ToolTips>(f, a, r, this, &_ToolTips::get_FormhWnd, &_ToolTips::put_FormhWnd);
     case DISPID_Count:
         if (IsPut(f) || a.count() != 0)
             return IsPut(f) ? DISP_E_MEMBERNOTFOUND : DISP_E_BADPARAMCOUNT;

@@ -102,8 +102,8 @@ void clsDraw::SetRegionBackgroundImage(const QRegion &region, const QImage &patt
 
 void clsDraw::FrameRegion(const QRegion &region, const QColor &color)
 {
-    const QRegion inner = region & region.translated(1, 0) & region.translated(-1, 0) &
-                          region.translated(0, 1) & region.translated(0, -1);
+    const QRegion inner = region & region.translated(1, 0) & region.translated(-1, 0) & region.translated(0, 1)
+                          & region.translated(0, -1);
     SetRegionBackgroundColor(region - inner, color);
 }
 

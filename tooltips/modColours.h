@@ -4,9 +4,9 @@
 #include <QColor>
 #include <cstdint>
 
-int32_t InfoBackColour();   // COLOR_INFOBK: tooltip background
-int32_t InfoTextColour();   // COLOR_INFOTEXT: tooltip text
-int32_t ShadowColour();     // COLOR_BTNSHADOW: button shadow
+int32_t InfoBackColour(); // COLOR_INFOBK: tooltip background
+int32_t InfoTextColour(); // COLOR_INFOTEXT: tooltip text
+int32_t ShadowColour();   // COLOR_BTNSHADOW: button shadow
 // The stock dark-grey brush that frames every balloon.
 QColor FrameBrush();
 

@@ -64,8 +64,7 @@ HRESULT DispBool(uint16_t flags, DispArgs &a, VARIANT *r, T *self, HRESULT (T::*
 }
 
 template <class T>
-HRESULT DispString(uint16_t flags, DispArgs &a, VARIANT *r, T *self, HRESULT (T::*get)(BSTR *),
-                   HRESULT (T::*put)(BSTR))
+HRESULT DispString(uint16_t flags, DispArgs &a, VARIANT *r, T *self, HRESULT (T::*get)(BSTR *), HRESULT (T::*put)(BSTR))
 {
     if (IsPut(flags)) {
         QString v;

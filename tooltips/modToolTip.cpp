@@ -62,7 +62,6 @@ ComPtr<ToolTip> TipOfWindow(HWND hWnd)
     return ComPtr<ToolTip>(s_hooks->Item(key));
 }
 
-
 namespace {
 
 struct ShadowValues {

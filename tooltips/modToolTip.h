@@ -23,14 +23,14 @@ struct BalloonPlan {
     QColor textColor;
     QColor textShadowColor;
     QColor fillColor;
-    QImage pattern;            // fills the balloon instead of fillColor when not null
+    QImage pattern; // fills the balloon instead of fillColor when not null
     QColor balloonShadowColor;
-    QColor background;         // the window's own background, outside the balloon
+    QColor background; // the window's own background, outside the balloon
     int curve = 0;
     bool balloonShadow = false;
     bool textShadow = false;
-    QRect window;              // screen geometry of the tooltip window
-    QRect balloonBox;          // window coordinates
+    QRect window;     // screen geometry of the tooltip window
+    QRect balloonBox; // window coordinates
     QRect shadowBox;
     QPoint textPos;
     QPoint textShadowPos;

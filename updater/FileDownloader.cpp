@@ -56,35 +56,17 @@ void FileDownloader::Cancel()
         m_inet->Wake();
 }
 
-void FileDownloader::setTransferTimeout(int milliseconds)
-{
-    m_inet->setTransferTimeout(milliseconds);
-}
+void FileDownloader::setTransferTimeout(int milliseconds) { m_inet->setTransferTimeout(milliseconds); }
 
-void FileDownloader::setMaximumSize(qint64 bytes)
-{
-    m_inet->setMaxBodyBytes(qBound<qint64>(0, bytes, kLargestFile));
-}
+void FileDownloader::setMaximumSize(qint64 bytes) { m_inet->setMaxBodyBytes(qBound<qint64>(0, bytes, kLargestFile)); }
 
-qint64 FileDownloader::maximumSize() const
-{
-    return m_inet->maxBodyBytes();
-}
+qint64 FileDownloader::maximumSize() const { return m_inet->maxBodyBytes(); }
 
-void FileDownloader::setDeadline(int milliseconds)
-{
-    m_inet->setDeadline(milliseconds);
-}
+void FileDownloader::setDeadline(int milliseconds) { m_inet->setDeadline(milliseconds); }
 
-int FileDownloader::deadline() const
-{
-    return m_inet->deadline();
-}
+int FileDownloader::deadline() const { return m_inet->deadline(); }
 
-void FileDownloader::setHeaderTimeout(int milliseconds)
-{
-    m_inet->setHeaderTimeout(milliseconds);
-}
+void FileDownloader::setHeaderTimeout(int milliseconds) { m_inet->setHeaderTimeout(milliseconds); }
 
 void FileDownloader::setMinimumRate(int bytesPerSecond, int seconds)
 {
@@ -130,7 +112,7 @@ bool FileDownloader::download(const QString &strURL, const QString &strDestinati
     m_sha256.clear();
     qint64 announced = -1; // unknown until the header says
     qint64 received = 0;
-    bool failed = false;   // an error was reported: no completion may follow
+    bool failed = false; // an error was reported: no completion may follow
     QCryptographicHash hash(QCryptographicHash::Sha256);
     const QString tooLarge = QStringLiteral("The file is too large to download: it is larger than ")
                              + sizeText(m_inet->maxBodyBytes()) + QStringLiteral(".");

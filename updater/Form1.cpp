@@ -57,13 +57,10 @@ void setForeColor(QWidget *w, QPalette::ColorRole role, OleColor color)
 }
 } // namespace
 
-void Form1::setProcessEnder(std::function<void(int)> ender)
-{
-    processEnder() = std::move(ender);
-}
+void Form1::setProcessEnder(std::function<void(int)> ender) { processEnder() = std::move(ender); }
 
-Form1::Form1(QWidget *parent) : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                                                   | Qt::MSWindowsFixedSizeDialogHint)
+Form1::Form1(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setWindowTitle(QStringLiteral("Kalvet - Patchwell"));
     setFixedSize(TwipsToPixelsSize(5745, 3585));
@@ -229,10 +226,7 @@ QByteArray readStaged(const HeldFolder &staging, const QString &name, qint64 max
 }
 
 // A long name shortened for a message.
-QString shortName(const QString &name)
-{
-    return name.size() > 60 ? name.left(60) + QStringLiteral("...") : name;
-}
+QString shortName(const QString &name) { return name.size() > 60 ? name.left(60) + QStringLiteral("...") : name; }
 
 } // namespace
 
@@ -257,15 +251,17 @@ void Form1::RunUpdate(const QString &url)
     // Only a signed list, or one from a server whose certificate proves who it is, is trusted.
     const QString key = UpdatePublicKey();
     if (key.isEmpty() && programUrl.scheme() != QLatin1String("https")) {
-        ShowUpdateRefused(kNotInstalled + QStringLiteral("the update server is reached over plain http and config.ini "
-                                                         "holds no key UpdatePublicKey to check the update's "
-                                                         "signature. Set UpdatePublicKey in [Settings] of config.ini, "
-                                                         "or use an https:// update host."));
+        ShowUpdateRefused(kNotInstalled
+                          + QStringLiteral("the update server is reached over plain http and config.ini "
+                                           "holds no key UpdatePublicKey to check the update's "
+                                           "signature. Set UpdatePublicKey in [Settings] of config.ini, "
+                                           "or use an https:// update host."));
         return;
     }
     if (!key.isEmpty() && DecodePublicKey(key).isEmpty()) {
-        ShowUpdateRefused(kNotInstalled + QStringLiteral("the key UpdatePublicKey in config.ini is not an Ed25519 "
-                                                         "public key (32 bytes in base64)."));
+        ShowUpdateRefused(kNotInstalled
+                          + QStringLiteral("the key UpdatePublicKey in config.ini is not an Ed25519 "
+                                           "public key (32 bytes in base64)."));
         return;
     }
 
@@ -292,8 +288,9 @@ void Form1::RunUpdate(const QString &url)
         if (!Download(programUrl.resolved(QUrl(kUpdateSignaturePath)).toString(), signatureFile, kSignatureBytes, true))
             return;
         if (VerifyListSignature(list, readStaged(m_staging, signatureFile, kListBytes), key) != SignatureCheck::Valid) {
-            ShowUpdateRefused(kNotInstalled + QStringLiteral("the signature of the update's list of files does not "
-                                                             "match the key UpdatePublicKey in config.ini."));
+            ShowUpdateRefused(kNotInstalled
+                              + QStringLiteral("the signature of the update's list of files does not "
+                                               "match the key UpdatePublicKey in config.ini."));
             return;
         }
     }
@@ -306,9 +303,10 @@ void Form1::RunUpdate(const QString &url)
     }
     // The version is part of the signed bytes: an older release, however well signed, is refused.
     if (CompareVersions(release.version, InstalledVersion()) <= 0) {
-        ShowUpdateRefused(kNotInstalled + QStringLiteral("the update is version %1, and version %2 is installed: an "
-                                                         "update must be newer than the installed version.")
-                                              .arg(release.version, InstalledVersion()));
+        ShowUpdateRefused(kNotInstalled
+                          + QStringLiteral("the update is version %1, and version %2 is installed: an "
+                                           "update must be newer than the installed version.")
+                                .arg(release.version, InstalledVersion()));
         return;
     }
     const QList<VersionFile> &files = release.files;
@@ -325,9 +323,10 @@ void Form1::RunUpdate(const QString &url)
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QString reason = i == program ? QString() : RefusedReleaseName(files[i].name, folder);
         if (!reason.isEmpty()) {
-            ShowUpdateRefused(kNotInstalled + QStringLiteral("the update's list of files names %1, which an update "
-                                                             "never replaces: %2.")
-                                                  .arg(files[i].name, reason));
+            ShowUpdateRefused(kNotInstalled
+                              + QStringLiteral("the update's list of files names %1, which an update "
+                                               "never replaces: %2.")
+                                    .arg(files[i].name, reason));
             return;
         }
         // A name the file system cannot hold would only fail in the middle of the swap.
@@ -354,10 +353,11 @@ void Form1::RunUpdate(const QString &url)
         for (qsizetype i = 0; i < files.size() && !listed; ++i)
             listed = (i == program ? kUpdatedProgramName : files[i].name) == required;
         if (!listed) {
-            ShowUpdateRefused(kNotInstalled + QStringLiteral("the update's list of files does not name %1, a file of "
-                                                             "the installed version: an update must bring every "
-                                                             "program file, or the old and the new would be mixed.")
-                                                  .arg(required));
+            ShowUpdateRefused(kNotInstalled
+                              + QStringLiteral("the update's list of files does not name %1, a file of "
+                                               "the installed version: an update must bring every "
+                                               "program file, or the old and the new would be mixed.")
+                                    .arg(required));
             return;
         }
     }
@@ -382,7 +382,8 @@ void Form1::RunUpdate(const QString &url)
             continue;
         }
         const QString fileUrl =
-            isProgram ? url : programUrl.resolved(QUrl(QString::fromLatin1(QUrl::toPercentEncoding(file.name)))).toString();
+            isProgram ? url
+                      : programUrl.resolved(QUrl(QString::fromLatin1(QUrl::toPercentEncoding(file.name)))).toString();
         m_downloadName = isProgram ? (programName.isEmpty() ? kUpdatedProgramName : programName) : file.name;
         setStatus(QStringLiteral("Now Downloading: ") + m_downloadName, vbcolor::vbButtonText, 3);
         FileDownloader->setComputeSha256(true);
@@ -417,8 +418,9 @@ bool Form1::MakeEmptyFile(const QString &staged, const QString &name)
 {
     const int fd = m_staging.openFile(staged, O_WRONLY | O_CREAT | O_EXCL, 0600);
     if (fd < 0) {
-        ShowUpdateRefused(kNotInstalled + QStringLiteral("the empty file %1 cannot be made in the staging folder (%2).")
-                                              .arg(name, QString::fromLocal8Bit(std::strerror(errno))));
+        ShowUpdateRefused(kNotInstalled
+                          + QStringLiteral("the empty file %1 cannot be made in the staging folder (%2).")
+                                .arg(name, QString::fromLocal8Bit(std::strerror(errno))));
         return false;
     }
     ::close(fd);
@@ -465,16 +467,13 @@ void Form1::FileDownloader_DownloadReceived(qint64 bytes)
 {
     if (m_listPhase || !Downloading())
         return;
-    const QString text = QStringLiteral("Now Downloading: %1 (%2 KB so far)")
-                             .arg(m_downloadName, QLocale().toString(bytes / 1024));
+    const QString text =
+        QStringLiteral("Now Downloading: %1 (%2 KB so far)").arg(m_downloadName, QLocale().toString(bytes / 1024));
     if (infoPanel1->text() != text)
         infoPanel1->setText(text);
 }
 
-void Form1::Form_QueryUnload()
-{
-    FileDownloader->Cancel();
-}
+void Form1::Form_QueryUnload() { FileDownloader->Cancel(); }
 
 void Form1::Form_Unload()
 {

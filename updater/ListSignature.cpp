@@ -38,10 +38,11 @@ SignatureCheck VerifyListSignature(const QByteArray &list, const QByteArray &sig
         return SignatureCheck::BadKey;
     const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
     // Ed25519 signs the message itself: no separate digest.
-    const bool valid = ctx && EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, pkey.get()) == 1
-                       && EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char *>(signature.constData()),
-                                           size_t(signature.size()),
-                                           reinterpret_cast<const unsigned char *>(list.constData()), size_t(list.size()))
-                              == 1;
+    const bool valid =
+        ctx && EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, pkey.get()) == 1
+        && EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char *>(signature.constData()),
+                            size_t(signature.size()), reinterpret_cast<const unsigned char *>(list.constData()),
+                            size_t(list.size()))
+               == 1;
     return valid ? SignatureCheck::Valid : SignatureCheck::NotSigned;
 }

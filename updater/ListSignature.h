@@ -6,8 +6,8 @@
 
 enum class SignatureCheck {
     Valid,
-    NotSigned,  // the signature does not verify with this key (a changed list, another key)
-    BadKey,     // the key is not 32 bytes of base64
+    NotSigned,   // the signature does not verify with this key (a changed list, another key)
+    BadKey,      // the key is not 32 bytes of base64
     BadSignature // the signature text is not 64 bytes of base64
 };
 

@@ -30,16 +30,10 @@ constexpr int RedOf(OleColor c) { return int(c & 0xFF); }
 constexpr int GreenOf(OleColor c) { return int((c >> 8) & 0xFF); }
 constexpr int BlueOf(OleColor c) { return int((c >> 16) & 0xFF); }
 
-int roundToInt(double v)
-{
-    return int(RoundHalfEven(v));
-}
+int roundToInt(double v) { return int(RoundHalfEven(v)); }
 
 // a / b in single precision; 0 when either is 0.
-float SafeRatio(float a, float b)
-{
-    return (a == 0 || b == 0) ? 0.0f : a / b;
-}
+float SafeRatio(float a, float b) { return (a == 0 || b == 0) ? 0.0f : a / b; }
 
 // count + 1 colours from `from` to `to`.
 QList<OleColor> BuildGradientRow(int count, OleColor from, OleColor to)
@@ -55,16 +49,10 @@ QList<OleColor> BuildGradientRow(int count, OleColor from, OleColor to)
     return row;
 }
 
-QColor qcolor(OleColor c)
-{
-    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
-}
+QColor qcolor(OleColor c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
 } // namespace
 
-ProgressBar::ProgressBar(QWidget *parent) : QWidget(parent)
-{
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
+ProgressBar::ProgressBar(QWidget *parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
 
 void ProgressBar::changed(const char *name)
 {
@@ -106,17 +94,61 @@ void ProgressBar::setMin(int NewValue)
     changed("Min");
 }
 
-void ProgressBar::setRoundedValue(int NewValue) { m_roundedValue = NewValue; changed("RoundedValue"); }
-void ProgressBar::setTheme(int NewValue) { m_theme = NewValue; changed("Theme"); }
-void ProgressBar::setTextStyle(int NewValue) { m_textStyle = NewValue; changed("TextStyle"); }
-void ProgressBar::setOrientations(int NewValue) { m_orientations = NewValue; changed("Orientations"); }
-void ProgressBar::setTextAlignment(int NewValue) { m_textAlignment = NewValue; changed("TextAlignment"); }
-void ProgressBar::setText(const QString &NewValue) { m_text = NewValue; changed("Text"); }
-void ProgressBar::setTextEffectColor(OleColor NewValue) { m_textEffectColor = NewValue; changed("TextEffectColor"); }
-void ProgressBar::setTextEffect(int NewValue) { m_textEffect = NewValue; changed("TextEffect"); }
-void ProgressBar::setTextForeColor(OleColor NewValue) { m_textForeColor = NewValue; changed("TextForeColor"); }
-void ProgressBar::setPBSCustomeColor1(OleColor NewValue) { m_custom1 = NewValue; changed("PBSCustomeColor1"); }
-void ProgressBar::setPBSCustomeColor2(OleColor NewValue) { m_custom2 = NewValue; changed("PBSCustomeColor2"); }
+void ProgressBar::setRoundedValue(int NewValue)
+{
+    m_roundedValue = NewValue;
+    changed("RoundedValue");
+}
+void ProgressBar::setTheme(int NewValue)
+{
+    m_theme = NewValue;
+    changed("Theme");
+}
+void ProgressBar::setTextStyle(int NewValue)
+{
+    m_textStyle = NewValue;
+    changed("TextStyle");
+}
+void ProgressBar::setOrientations(int NewValue)
+{
+    m_orientations = NewValue;
+    changed("Orientations");
+}
+void ProgressBar::setTextAlignment(int NewValue)
+{
+    m_textAlignment = NewValue;
+    changed("TextAlignment");
+}
+void ProgressBar::setText(const QString &NewValue)
+{
+    m_text = NewValue;
+    changed("Text");
+}
+void ProgressBar::setTextEffectColor(OleColor NewValue)
+{
+    m_textEffectColor = NewValue;
+    changed("TextEffectColor");
+}
+void ProgressBar::setTextEffect(int NewValue)
+{
+    m_textEffect = NewValue;
+    changed("TextEffect");
+}
+void ProgressBar::setTextForeColor(OleColor NewValue)
+{
+    m_textForeColor = NewValue;
+    changed("TextForeColor");
+}
+void ProgressBar::setPBSCustomeColor1(OleColor NewValue)
+{
+    m_custom1 = NewValue;
+    changed("PBSCustomeColor1");
+}
+void ProgressBar::setPBSCustomeColor2(OleColor NewValue)
+{
+    m_custom2 = NewValue;
+    changed("PBSCustomeColor2");
+}
 
 void ProgressBar::setTextFont(const QFont &NewValue)
 {
@@ -202,7 +234,8 @@ void ProgressBar::WriteProperties(PropertyBag &bag) const
     bag.WriteProperty(QStringLiteral("TextEffectColor"), qint64(m_textEffectColor), qint64(kDefaultEffectColor));
     bag.WriteProperty(QStringLiteral("TextEffect"), m_textEffect, 1);
     bag.WriteProperty(QStringLiteral("TextAlignment"), m_textAlignment, 5);
-    bag.WriteProperty(QStringLiteral("TextFont"), font(), parentWidget() ? parentWidget()->font() : QApplication::font());
+    bag.WriteProperty(QStringLiteral("TextFont"), font(),
+                      parentWidget() ? parentWidget()->font() : QApplication::font());
     bag.WriteProperty(QStringLiteral("TextForeColor"), qint64(m_textForeColor), qint64(0));
     bag.WriteProperty(QStringLiteral("PBSCustomeColor2"), qint64(m_custom2), qint64(0));
     bag.WriteProperty(QStringLiteral("PBSCustomeColor1"), qint64(m_custom1), qint64(0));
@@ -227,8 +260,15 @@ void ProgressBar::LoadThemeColours()
     } else if (m_theme == 10) {
         const OleColor T = m_custom2;
         const OleColor F = m_custom1;
-        const OleColor derived[9] = {ShiftColour(T, 180), ShiftColour(T, 50), T, ShiftColour(T, 80),
-                                     ShiftColour(F, 180), ShiftColour(F, 50), F, ShiftColour(F, 80), F};
+        const OleColor derived[9] = {ShiftColour(T, 180),
+                                     ShiftColour(T, 50),
+                                     T,
+                                     ShiftColour(T, 80),
+                                     ShiftColour(F, 180),
+                                     ShiftColour(F, 50),
+                                     F,
+                                     ShiftColour(F, 80),
+                                     F};
         std::copy(std::begin(derived), std::end(derived), m_palette);
     }
 }
@@ -256,9 +296,8 @@ void ProgressBar::GradientTwoColour(QPainter &dc, int Direction, OleColor StartC
     }
 }
 
-void ProgressBar::DrawGradientFourColour(QPainter &dc, int Left, int Top, int Width, int Height,
-                                         OleColor TopLeftColour, OleColor TopRightColour, OleColor BottomLeftColour,
-                                         OleColor BottomRightColour)
+void ProgressBar::DrawGradientFourColour(QPainter &dc, int Left, int Top, int Width, int Height, OleColor TopLeftColour,
+                                         OleColor TopRightColour, OleColor BottomLeftColour, OleColor BottomRightColour)
 {
     if (Width <= 0 || Height <= 0)
         return;
@@ -358,15 +397,42 @@ void ProgressBar::DrawBarText(QPainter &p, const QString &text, int alignment)
     double x = 0;
     double y = 0;
     switch (alignment) {
-    case 1: x = 1; y = 0; break;
-    case 2: x = 1; y = H / 2 - th / 2 - 1; break;
-    case 3: x = 1; y = H - th - 1; break;
-    case 4: x = W / 2 - tw / 2 - 1; y = 0; break;
-    case 5: x = W / 2 - tw / 2 - 1; y = H / 2 - th / 2 - 1; break;
-    case 6: x = W / 2 - tw / 2 - 1; y = H - th - 1; break;
-    case 7: x = W - tw - 3; y = 0; break;
-    case 8: x = W - tw - 3; y = H / 2 - th / 2 - 1; break;
-    case 9: x = W - tw - 3; y = H - th - 1; break;
+    case 1:
+        x = 1;
+        y = 0;
+        break;
+    case 2:
+        x = 1;
+        y = H / 2 - th / 2 - 1;
+        break;
+    case 3:
+        x = 1;
+        y = H - th - 1;
+        break;
+    case 4:
+        x = W / 2 - tw / 2 - 1;
+        y = 0;
+        break;
+    case 5:
+        x = W / 2 - tw / 2 - 1;
+        y = H / 2 - th / 2 - 1;
+        break;
+    case 6:
+        x = W / 2 - tw / 2 - 1;
+        y = H - th - 1;
+        break;
+    case 7:
+        x = W - tw - 3;
+        y = 0;
+        break;
+    case 8:
+        x = W - tw - 3;
+        y = H / 2 - th / 2 - 1;
+        break;
+    case 9:
+        x = W - tw - 3;
+        y = H - th - 1;
+        break;
     default: break;
     }
     const int ix = roundToInt(x);

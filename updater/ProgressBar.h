@@ -61,8 +61,7 @@ public:
 
     // Fills Width x Height pixels at (Left, Top) with a four-corner gradient.
     static void DrawGradientFourColour(QPainter &dc, int Left, int Top, int Width, int Height, OleColor TopLeftColour,
-                                       OleColor TopRightColour, OleColor BottomLeftColour,
-                                       OleColor BottomRightColour);
+                                       OleColor TopRightColour, OleColor BottomLeftColour, OleColor BottomRightColour);
     // One two-colour gradient from (Left, Top) to the right and bottom edges (Right, Bottom),
     // excluded; Direction 1 runs top to bottom, 0 left to right.
     static void GradientTwoColour(QPainter &dc, int Direction, OleColor StartColor, OleColor EndColor, int Left,

@@ -70,15 +70,9 @@ bool isPlainFileName(const QString &name)
 }
 } // namespace
 
-QString InstalledVersion()
-{
-    return QStringLiteral(KALVET_VERSION);
-}
+QString InstalledVersion() { return QStringLiteral(KALVET_VERSION); }
 
-QStringList ProgramFileNames()
-{
-    return kPrograms + kLibraries;
-}
+QStringList ProgramFileNames() { return kPrograms + kLibraries; }
 
 QStringList RequiredReleaseFiles(const QString &folder)
 {
@@ -107,8 +101,9 @@ QString RefusedReleaseName(const QString &name, const QString &folder)
             return QStringLiteral("it holds the user's set-up switches");
     if (is(QStringLiteral("Backup")))
         return QStringLiteral("it is the catalogue's backup folder");
-    if (startsWith(QStringLiteral("newVersion")) && (name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive)
-                                                     || name.contains(QLatin1String(".txt."), Qt::CaseInsensitive)))
+    if (startsWith(QStringLiteral("newVersion"))
+        && (name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive)
+            || name.contains(QLatin1String(".txt."), Qt::CaseInsensitive)))
         return QStringLiteral("it is one of the update check's files");
     return QString();
 }
@@ -121,7 +116,4 @@ bool NameTooLong(const QString &name, const QString &folder)
     return QFile::encodeName(name).size() > max;
 }
 
-unsigned NewFileMode(const QString &name)
-{
-    return kPrograms.contains(name) ? 0755 : 0644;
-}
+unsigned NewFileMode(const QString &name) { return kPrograms.contains(name) ? 0755 : 0644; }

@@ -30,10 +30,7 @@ TransferFile::~TransferFile()
         discard();
 }
 
-QString TransferFile::pathFor(const QString &destination)
-{
-    return destination + kTransferSuffix;
-}
+QString TransferFile::pathFor(const QString &destination) { return destination + kTransferSuffix; }
 
 void TransferFile::create(const QString &destination)
 {
@@ -141,7 +138,8 @@ void TransferFile::close()
 
 bool TransferFile::nameHoldsMine() const
 {
-    struct stat mine {}, named {};
+    struct stat mine {
+    }, named{};
     return m_fd >= 0 && !m_partName.isEmpty() && ::fstat(m_fd, &mine) == 0
            && m_folder.statEntry(m_partName, &named) == 0 && S_ISREG(named.st_mode) && SameFile(mine, named);
 }

@@ -32,10 +32,7 @@ QByteArray native(const QString &path) { return QFile::encodeName(path); }
 
 QString errnoText(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
 
-QString failureText(const QString &name, int code)
-{
-    return QStringLiteral("%1 (%2)").arg(name, errnoText(code));
-}
+QString failureText(const QString &name, int code) { return QStringLiteral("%1 (%2)").arg(name, errnoText(code)); }
 
 // Raises a file failure whose description names the file and the reason.
 [[noreturn]] void raiseFor(const QString &name, int code, const QString &what)
@@ -329,7 +326,8 @@ void InstallStagedFiles(const QString &folder, const HeldFolder &staging, const 
         if (readError)
             raiseFor(f.name, readError, QStringLiteral("The downloaded file %1 cannot be read"));
         if (digest != f.sha256)
-            throw InstallRefused(QStringLiteral("the downloaded file %1 changed after its SHA-256 digest was checked").arg(f.name));
+            throw InstallRefused(
+                QStringLiteral("the downloaded file %1 changed after its SHA-256 digest was checked").arg(f.name));
         struct stat old {};
         const bool replaces = program.statEntry(f.name, &old) == 0 && S_ISREG(old.st_mode);
         const mode_t mode = replaces ? (old.st_mode & 0777) : mode_t(NewFileMode(f.name));
@@ -382,13 +380,15 @@ void InstallStagedFiles(const QString &folder, const HeldFolder &staging, const 
             struct stat now {};
             if (staging.statEntry(f.staged, &now) != 0 || !SameFile(now, h.st))
                 throw InstallRefused(
-                    QStringLiteral("the downloaded file %1 was replaced after its SHA-256 digest was checked").arg(f.name));
+                    QStringLiteral("the downloaded file %1 was replaced after its SHA-256 digest was checked")
+                        .arg(f.name));
             if (::renameat(staging.fd(), native(f.staged).constData(), program.fd(), native(f.name).constData()) != 0)
                 raiseFor(f.name, errno, QStringLiteral("The new %1 cannot take its place"));
             // The name now holds the very file that was checked, or the swap goes back.
             if (program.statEntry(f.name, &now) != 0 || !SameFile(now, h.st))
                 throw InstallRefused(
-                    QStringLiteral("the downloaded file %1 was replaced after its SHA-256 digest was checked").arg(f.name));
+                    QStringLiteral("the downloaded file %1 was replaced after its SHA-256 digest was checked")
+                        .arg(f.name));
         } catch (const VbError &e) {
             undo(e);
             throw;

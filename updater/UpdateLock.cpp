@@ -26,7 +26,8 @@ bool UpdateLock::tryLock(QString *error)
     const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         if (error)
-            *error = QStringLiteral("the lock file %1 cannot be made (%2)").arg(m_path, QString::fromLocal8Bit(std::strerror(errno)));
+            *error = QStringLiteral("the lock file %1 cannot be made (%2)")
+                         .arg(m_path, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -26,10 +26,7 @@ QString UpdateHost()
     return host.isEmpty() ? kDefaultUpdateHost : host;
 }
 
-QString UpdatePublicKey()
-{
-    return setting(QStringLiteral("UpdatePublicKey"));
-}
+QString UpdatePublicKey() { return setting(QStringLiteral("UpdatePublicKey")); }
 
 QString UpdateURL(const QString &path)
 {

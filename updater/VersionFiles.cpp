@@ -113,10 +113,7 @@ ReleaseList ParseReleaseList(const QByteArray &text, QString *error)
     return release;
 }
 
-bool IsVersionText(const QString &text)
-{
-    return !versionNumbers(text).isEmpty();
-}
+bool IsVersionText(const QString &text) { return !versionNumbers(text).isEmpty(); }
 
 int CompareVersions(const QString &a, const QString &b)
 {

@@ -38,9 +38,10 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown *outer, REFIID riid, void **ob
     const QString id = GuidToString(clsid);
     const auto path = getString(HKEY_CLASSES_ROOT, clsidKey(clsid) + QStringLiteral("\\InprocServer32"), QString());
     if (!path || path->isEmpty())
-        return fail(REGDB_E_CLASSNOTREG,
-                    QStringLiteral("Class %1 is not registered (registry stores %2)")
-                        .arg(id, QStringList(QStringList{storePath()} + machineStorePaths()).join(QStringLiteral(", "))));
+        return fail(
+            REGDB_E_CLASSNOTREG,
+            QStringLiteral("Class %1 is not registered (registry stores %2)")
+                .arg(id, QStringList(QStringList{storePath()} + machineStorePaths()).join(QStringLiteral(", "))));
     // Only an absolute path is loaded: a bare name would make dlopen search the library path.
     if (!QFileInfo(*path).isAbsolute() || !QFileInfo(*path).isFile())
         return fail(CO_E_DLLNOTFOUND,
@@ -62,8 +63,9 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown *outer, REFIID riid, void **ob
     ComPtr<IClassFactory> factory;
     HRESULT h = getClassObject(clsid, IClassFactory::iid, factory.putVoid());
     if (FAILED(h))
-        return fail(h, QStringLiteral("The library %1 gives no class object for class %2 (%3)")
-                           .arg(*path, id, ComResultText(h)));
+        return fail(
+            h,
+            QStringLiteral("The library %1 gives no class object for class %2 (%3)").arg(*path, id, ComResultText(h)));
     h = factory->CreateInstance(outer, riid, object);
     if (FAILED(h)) {
         ComErrorInfo info;
@@ -112,7 +114,8 @@ HRESULT RegisterServer(const ServerRegistration &reg)
         const QString key = clsidKey(c.clsid);
         batch.setString(cr, key, QString(), c.progId.isEmpty() ? c.className : c.progId);
         batch.setString(cr, key + QStringLiteral("\\InprocServer32"), QString(), reg.libraryPath);
-        batch.setString(cr, key + QStringLiteral("\\InprocServer32"), QStringLiteral("ThreadingModel"), reg.threadingModel);
+        batch.setString(cr, key + QStringLiteral("\\InprocServer32"), QStringLiteral("ThreadingModel"),
+                        reg.threadingModel);
         batch.setString(cr, key + QStringLiteral("\\TypeLib"), QString(), libId);
         batch.setString(cr, key + QStringLiteral("\\VERSION"), QString(), version);
         if (!c.progId.isEmpty()) {

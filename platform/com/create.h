@@ -32,19 +32,19 @@ HRESULT CoCreateInstance(REFCLSID clsid, ComPtr<T> *out)
 
 struct ServerClassRegistration {
     CLSID clsid;
-    QString className;      // "ToolTips"
-    QString progId;         // "Hoverly.ToolTips"; empty for a class that is not creatable
+    QString className; // "ToolTips"
+    QString progId;    // "Hoverly.ToolTips"; empty for a class that is not creatable
 };
 
 struct ServerInterfaceRegistration {
     IID iid;
-    QString name;           // "_ToolTips"
+    QString name; // "_ToolTips"
 };
 
 struct ServerRegistration {
-    QString libraryPath;    // absolute path of the server library
+    QString libraryPath; // absolute path of the server library
     GUID libId;
-    QString libName;        // "Hoverly"
+    QString libName; // "Hoverly"
     int versionMajor = 1;
     int versionMinor = 0;
     int lcid = 0;

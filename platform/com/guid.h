@@ -27,10 +27,10 @@ using REFCLSID = const CLSID &;
 namespace comdetail {
 constexpr int hexDigit(char c)
 {
-    return (c >= '0' && c <= '9') ? c - '0'
-         : (c >= 'a' && c <= 'f') ? c - 'a' + 10
-         : (c >= 'A' && c <= 'F') ? c - 'A' + 10
-                                  : throw "not a hexadecimal digit";
+    return (c >= '0' && c <= '9')   ? c - '0'
+           : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+           : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                    : throw "not a hexadecimal digit";
 }
 constexpr uint64_t hexField(const char *s, int from, int digits)
 {

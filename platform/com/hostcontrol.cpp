@@ -65,8 +65,7 @@ private:
     HRESULT gone(const QString &member)
     {
         const HRESULT h = MakeVbErrorHResult(438);
-        SetComErrorInfo(h, QStringLiteral("Control"),
-                        QStringLiteral("The control of %1 no longer exists").arg(member));
+        SetComErrorInfo(h, QStringLiteral("Control"), QStringLiteral("The control of %1 no longer exists").arg(member));
         return h;
     }
 

@@ -141,12 +141,12 @@ public:
         }
         return result;
     }
-    HRESULT Invoke(DISPID id, REFIID, LCID, uint16_t flags, DISPPARAMS *params, VARIANT *result,
-                   EXCEPINFO *excepInfo, uint32_t *) override
+    HRESULT Invoke(DISPID id, REFIID, LCID, uint16_t flags, DISPPARAMS *params, VARIANT *result, EXCEPINFO *excepInfo,
+                   uint32_t *) override
     {
-        if (params && params->cNamedArgs > 0 &&
-            !(params->cNamedArgs == 1 && params->rgdispidNamedArgs &&
-              params->rgdispidNamedArgs[0] == DISPID_PROPERTYPUT))
+        if (params && params->cNamedArgs > 0
+            && !(params->cNamedArgs == 1 && params->rgdispidNamedArgs
+                 && params->rgdispidNamedArgs[0] == DISPID_PROPERTYPUT))
             return DISP_E_PARAMNOTFOUND;
         VARIANT discard;
         DispArgs args(params);
@@ -161,8 +161,7 @@ public:
             TakeComErrorInfo(&info);
             *excepInfo = EXCEPINFO();
             excepInfo->bstrSource = ToBSTR(info.source);
-            excepInfo->bstrDescription =
-                ToBSTR(info.description.isEmpty() ? ComResultText(h) : info.description);
+            excepInfo->bstrDescription = ToBSTR(info.description.isEmpty() ? ComResultText(h) : info.description);
             excepInfo->scode = h;
         }
         return DISP_E_EXCEPTION;

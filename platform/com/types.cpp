@@ -157,7 +157,10 @@ const VARIANT &VariantDeref(const VARIANT &v, VARIANT *scratch)
         case VT_BSTR: scratch->bstrVal = *cur->pbstrVal; break;
         case VT_DISPATCH: scratch->pdispVal = *cur->ppdispVal; break;
         case VT_UNKNOWN: scratch->punkVal = *cur->ppunkVal; break;
-        default: scratch->vt = VT_ERROR; scratch->scode = DISP_E_BADVARTYPE; break;
+        default:
+            scratch->vt = VT_ERROR;
+            scratch->scode = DISP_E_BADVARTYPE;
+            break;
         }
         return *scratch;
     }
@@ -168,8 +171,8 @@ static HRESULT doubleToLong(double d, int32_t *out)
 {
     // Half-to-even, as automation rounds.
     const double r = std::nearbyint(d);
-    if (!std::isfinite(r) || r < double(std::numeric_limits<int32_t>::min()) ||
-        r > double(std::numeric_limits<int32_t>::max()))
+    if (!std::isfinite(r) || r < double(std::numeric_limits<int32_t>::min())
+        || r > double(std::numeric_limits<int32_t>::max()))
         return DISP_E_OVERFLOW;
     *out = int32_t(r);
     return S_OK;

@@ -63,8 +63,20 @@ BSTR ToBSTR(const QString &text);
 QString FromBSTR(BSTR text);
 
 enum VARENUM : VARTYPE {
-    VT_EMPTY = 0, VT_NULL = 1, VT_I2 = 2, VT_I4 = 3, VT_R4 = 4, VT_R8 = 5, VT_BSTR = 8, VT_DISPATCH = 9,
-    VT_ERROR = 10, VT_BOOL = 11, VT_VARIANT = 12, VT_UNKNOWN = 13, VT_UI1 = 17, VT_BYREF = 0x4000,
+    VT_EMPTY = 0,
+    VT_NULL = 1,
+    VT_I2 = 2,
+    VT_I4 = 3,
+    VT_R4 = 4,
+    VT_R8 = 5,
+    VT_BSTR = 8,
+    VT_DISPATCH = 9,
+    VT_ERROR = 10,
+    VT_BOOL = 11,
+    VT_VARIANT = 12,
+    VT_UNKNOWN = 13,
+    VT_UI1 = 17,
+    VT_BYREF = 0x4000,
     VT_TYPEMASK = 0x0FFF,
 };
 
@@ -115,7 +127,7 @@ bool VariantIsMissing(const VARIANT &v);
 
 VARIANT MakeVariantLong(int32_t value);
 VARIANT MakeVariantString(const QString &value);
-VARIANT MakeVariantDispatch(IDispatch *value);   // adds a reference
+VARIANT MakeVariantDispatch(IDispatch *value); // adds a reference
 VARIANT MakeVariantMissing();
 
 constexpr uint16_t DISPATCH_METHOD = 1;
@@ -128,7 +140,7 @@ constexpr DISPID DISPID_PROPERTYPUT = -3;
 constexpr DISPID DISPID_NEWENUM = -4;
 
 struct DISPPARAMS {
-    VARIANT *rgvarg = nullptr;          // arguments in reverse order
+    VARIANT *rgvarg = nullptr; // arguments in reverse order
     DISPID *rgdispidNamedArgs = nullptr;
     uint32_t cArgs = 0;
     uint32_t cNamedArgs = 0;

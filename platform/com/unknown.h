@@ -24,8 +24,8 @@ struct IDispatch : IUnknown {
     virtual HRESULT GetTypeInfoCount(uint32_t *count) = 0;
     virtual HRESULT GetTypeInfo(uint32_t index, LCID lcid, ITypeInfo **info) = 0;
     virtual HRESULT GetIDsOfNames(REFIID riid, LPOLESTR *names, uint32_t count, LCID lcid, DISPID *ids) = 0;
-    virtual HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, uint16_t flags, DISPPARAMS *params,
-                           VARIANT *result, EXCEPINFO *excepInfo, uint32_t *argErr) = 0;
+    virtual HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, uint16_t flags, DISPPARAMS *params, VARIANT *result,
+                           EXCEPINFO *excepInfo, uint32_t *argErr) = 0;
 
 protected:
     ~IDispatch() = default;

@@ -65,8 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QSet<QString> keys;
     for (const Record &r : read.nodes) {
         fuzz::check(!r.Key.isEmpty(), "a node without a key");
-        fuzz::check(r.ParentKey.isEmpty() || keys.contains(r.ParentKey.toCaseFolded()),
-                    "a node before its parent");
+        fuzz::check(r.ParentKey.isEmpty() || keys.contains(r.ParentKey.toCaseFolded()), "a node before its parent");
         fuzz::check(!keys.contains(r.Key.toCaseFolded()), "a key taken twice");
         keys.insert(r.Key.toCaseFolded());
     }

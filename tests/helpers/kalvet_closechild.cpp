@@ -67,7 +67,9 @@ void watchTheLoad()
             if (!running || window->runFlags().bLoading)
                 return;
             progress->clicked = true;
-            QTimer::singleShot(0, window, [window] { window->tvwMain_NodeClick(window->findChild<QTreeWidget *>(QStringLiteral("tvwMain"))->topLevelItem(0)); });
+            QTimer::singleShot(0, window, [window] {
+                window->tvwMain_NodeClick(window->findChild<QTreeWidget *>(QStringLiteral("tvwMain"))->topLevelItem(0));
+            });
             return;
         }
         if (!progress->since.isValid()) {
@@ -91,7 +93,4 @@ void watchTheLoad()
 
 Q_COREAPP_STARTUP_FUNCTION(watchTheLoad)
 
-int main(int argc, char **argv)
-{
-    return KalvetMain(argc, argv);
-}
+int main(int argc, char **argv) { return KalvetMain(argc, argv); }

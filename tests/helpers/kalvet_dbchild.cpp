@@ -51,11 +51,12 @@ int main(int argc, char **argv)
         const quint32 crc = quint32(crc32(0L, reinterpret_cast<const Bytef *>(file.constData()), uInt(file.size())));
         try {
             auto c = db::Connection::open(path);
-            c->execute(QStringLiteral(
-                           "INSERT INTO [Documents] ([ID],[Title],[HEXID],[Category],[Publisher],[ISBNNumber],"
-                           "[Source],[Genre],[Rating],[Condition],[Type],[Sold],[PublishDate],[PurchaseDate],"
-                           "[Description],[FileLocation],[FileData]) VALUES (?,?,?,'','','','','','','',0,0,'',?,'','',?);"),
-                       {id, id, QString::number(crc, 16).toUpper(), QDateTime::currentDateTime(), file});
+            c->execute(
+                QStringLiteral(
+                    "INSERT INTO [Documents] ([ID],[Title],[HEXID],[Category],[Publisher],[ISBNNumber],"
+                    "[Source],[Genre],[Rating],[Condition],[Type],[Sold],[PublishDate],[PurchaseDate],"
+                    "[Description],[FileLocation],[FileData]) VALUES (?,?,?,'','','','','','','',0,0,'',?,'','',?);"),
+                {id, id, QString::number(crc, 16).toUpper(), QDateTime::currentDateTime(), file});
             c->close();
         } catch (const VbError &e) {
             std::fprintf(stderr, "insert failed: %s\n", e.what());

@@ -39,7 +39,8 @@ int main(int argc, char **argv)
             answer(ok ? QStringLiteral("ok")
                       : QStringLiteral("failed ") + QString::fromLocal8Bit(ip.readAllStandardError()).simplified());
         } else if (words.first() == QLatin1String("state")) {
-            answer(netstate::SourceName() + (netstate::InternetConnected() ? QStringLiteral(" 1") : QStringLiteral(" 0")));
+            answer(netstate::SourceName()
+                   + (netstate::InternetConnected() ? QStringLiteral(" 1") : QStringLiteral(" 0")));
         } else if (words.first() == QLatin1String("tick")) {
             if (!monitor) {
                 monitor = FrmLinkmeter::instance(logFolder);

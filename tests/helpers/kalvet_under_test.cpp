@@ -7,7 +7,4 @@
 
 Q_COREAPP_STARTUP_FUNCTION(ApplyProgramSwitches)
 
-int main(int argc, char **argv)
-{
-    return KalvetMain(argc, argv);
-}
+int main(int argc, char **argv) { return KalvetMain(argc, argv); }

@@ -18,8 +18,8 @@ inline void clickArrow(QScrollBar *bar, bool top)
     opt.singleStep = bar->singleStep();
     opt.pageStep = bar->pageStep();
     opt.upsideDown = bar->invertedAppearance();
-    const QRect arrow = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt,
-                                                     top ? QStyle::SC_ScrollBarSubLine : QStyle::SC_ScrollBarAddLine, bar);
+    const QRect arrow = bar->style()->subControlRect(
+        QStyle::CC_ScrollBar, &opt, top ? QStyle::SC_ScrollBarSubLine : QStyle::SC_ScrollBarAddLine, bar);
     QVERIFY(arrow.isValid());
     QVERIFY((arrow.center().y() < bar->height() / 2) == top);
     QTest::mouseClick(bar, Qt::LeftButton, {}, arrow.center());

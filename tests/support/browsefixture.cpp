@@ -48,13 +48,32 @@ void BrowseFixture::addItem(const ItemSpec &item)
                        "[Stars],[Type],[Sold],[PublishDate],[PurchaseDate],[SellDate],[PurchasePrice],[SellPrice],"
                        "[Description],[FileLocation],[FileData],[IconData]) VALUES "
                        "(?,?,?,?,'',?,?,?,?,?,?,?,?,?,1,?,?,?,?,?,?,?,?,?,?,?,?,?);"),
-        {item.id, item.title, item.size.isEmpty() ? db::Value() : db::Value(item.size),
-         item.fileType.isEmpty() ? db::Value() : db::Value(item.fileType), item.category, item.publisher, item.isbn,
-         item.source, item.genre, item.rating, item.condition, orNull(item.width), orNull(item.height),
-         orNull(item.runningTime), orNull(item.stars), item.type, item.sold,
+        {item.id,
+         item.title,
+         item.size.isEmpty() ? db::Value() : db::Value(item.size),
+         item.fileType.isEmpty() ? db::Value() : db::Value(item.fileType),
+         item.category,
+         item.publisher,
+         item.isbn,
+         item.source,
+         item.genre,
+         item.rating,
+         item.condition,
+         orNull(item.width),
+         orNull(item.height),
+         orNull(item.runningTime),
+         orNull(item.stars),
+         item.type,
+         item.sold,
          item.publishDate.isValid() ? orNull(item.publishDate) : db::Value(QString(QLatin1String(""))),
-         db::Value(QDate(2010, 3, 14)), orNull(item.sellDate), orNull(item.purchasePrice), orNull(item.sellPrice),
-         item.description, item.fileLocation, bytesOrNull(item.fileData), bytesOrNull(item.iconData)});
+         db::Value(QDate(2010, 3, 14)),
+         orNull(item.sellDate),
+         orNull(item.purchasePrice),
+         orNull(item.sellPrice),
+         item.description,
+         item.fileLocation,
+         bytesOrNull(item.fileData),
+         bytesOrNull(item.iconData)});
 }
 
 QString BrowseFixture::storedTree() const

@@ -8,17 +8,17 @@
 struct ItemSpec {
     QString id;
     QString title;
-    QString category;      // "" = uncategorized
+    QString category; // "" = uncategorized
     int type = 0;
     QString fileType;
-    QString size;          // decimal text
+    QString size; // decimal text
     QString fileLocation;
     QByteArray fileData;
     QByteArray iconData;
     QVariant width, height;
     bool sold = false;
-    QVariant publishDate;  // QDate or text; invalid stores ''
-    QVariant sellDate;     // invalid stores Null
+    QVariant publishDate; // QDate or text; invalid stores ''
+    QVariant sellDate;    // invalid stores Null
     QString publisher, source, condition, genre, rating, isbn, description;
     QVariant stars, runningTime, purchasePrice, sellPrice;
 };

@@ -32,7 +32,4 @@ QList<T *> childrenNamed(const QObject &window, const char *name)
 }
 
 // One tick of `timer`, as when its interval runs out (also while it is stopped).
-inline void fireTimer(QTimer *timer)
-{
-    QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
-}
+inline void fireTimer(QTimer *timer) { QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection); }

@@ -16,13 +16,13 @@ public:
             g.mainWindow = nullptr;
     }
 
-    QStringList categories;               // keys with their captions as "KEY=Caption"
+    QStringList categories; // keys with their captions as "KEY=Caption"
     QString selectedCategory;
     QStringList selectedItems;
     std::function<void()> onClearStatusText;
     int unloadRequests = 0;
-    QStringList reloads;                  // the IDs reloadItems was asked to select
-    QStringList shownItems;               // "categoryKey/itemID" of each showItem
+    QStringList reloads;    // the IDs reloadItems was asked to select
+    QStringList shownItems; // "categoryKey/itemID" of each showItem
 
     QWidget *mainWidget() override { return nullptr; }
     bool isUnloaded() const override { return false; }

@@ -42,10 +42,7 @@ public:
     bool m_shown = false;
 };
 
-std::unique_ptr<TrayIcon> FakeTrayArea::createIcon()
-{
-    return std::make_unique<FakeTrayIcon>(this);
-}
+std::unique_ptr<TrayIcon> FakeTrayArea::createIcon() { return std::make_unique<FakeTrayIcon>(this); }
 
 QAction *FakeTrayArea::popupMenu(QMenu *menu)
 {
@@ -66,27 +63,15 @@ QAction *FakeTrayArea::popupMenu(QMenu *menu)
     return actions[choice];
 }
 
-QList<TrayIcon *> FakeTrayArea::shownIcons() const
-{
-    return m_shown;
-}
+QList<TrayIcon *> FakeTrayArea::shownIcons() const { return m_shown; }
 
-QString FakeTrayArea::tipOf(TrayIcon *icon) const
-{
-    return static_cast<FakeTrayIcon *>(icon)->m_tip;
-}
+QString FakeTrayArea::tipOf(TrayIcon *icon) const { return static_cast<FakeTrayIcon *>(icon)->m_tip; }
 
 QList<FakeTrayArea::Balloon> FakeTrayArea::balloonsOf(TrayIcon *icon) const
 {
     return static_cast<FakeTrayIcon *>(icon)->m_balloons;
 }
 
-void FakeTrayArea::send(TrayIcon *icon, int message)
-{
-    emit icon->callback(message);
-}
+void FakeTrayArea::send(TrayIcon *icon, int message) { emit icon->callback(message); }
 
-void FakeTrayArea::queueMenuChoice(int index)
-{
-    m_choices.append(index);
-}
+void FakeTrayArea::queueMenuChoice(int index) { m_choices.append(index); }

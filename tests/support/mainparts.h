@@ -30,13 +30,37 @@ T *part(const W &w, const char *name)
     return mainOf(w)->template findChild<T *>(QLatin1String(name));
 }
 
-template <class W> QTreeWidget *tvwMain(const W &w) { return part<QTreeWidget>(w, "tvwMain"); }
-template <class W> ListView *lstItemViewer(const W &w) { return part<ListView>(w, "lstItemViewer"); }
-template <class W> StatusBar *stbMain(const W &w) { return part<StatusBar>(w, "stbMain"); }
-template <class W> ToolBar *tlbMain(const W &w) { return part<ToolBar>(w, "tlbMain"); }
+template <class W>
+QTreeWidget *tvwMain(const W &w)
+{
+    return part<QTreeWidget>(w, "tvwMain");
+}
+template <class W>
+ListView *lstItemViewer(const W &w)
+{
+    return part<ListView>(w, "lstItemViewer");
+}
+template <class W>
+StatusBar *stbMain(const W &w)
+{
+    return part<StatusBar>(w, "stbMain");
+}
+template <class W>
+ToolBar *tlbMain(const W &w)
+{
+    return part<ToolBar>(w, "tlbMain");
+}
 // A menu entry (or separator) and a menu of the menu bar.
-template <class W> QAction *mnu(const W &w, const char *name) { return part<QAction>(w, name); }
-template <class W> QMenu *mnuMenu(const W &w, const char *name) { return part<QMenu>(w, name); }
+template <class W>
+QAction *mnu(const W &w, const char *name)
+{
+    return part<QAction>(w, name);
+}
+template <class W>
+QMenu *mnuMenu(const W &w, const char *name)
+{
+    return part<QMenu>(w, name);
+}
 
 // A control of the details panel.
 template <class T = QLabel, class W>

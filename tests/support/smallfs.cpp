@@ -13,10 +13,12 @@ SmallFileSystem::SmallFileSystem(const QString &folder, qint64 bytes) : m_folder
 {
     QDir().mkpath(folder);
     const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0755";
-    if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) == 0)
+    if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData())
+        == 0)
         m_mounted = true;
     else
-        m_reason = QStringLiteral("a small file system cannot be mounted here (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        m_reason = QStringLiteral("a small file system cannot be mounted here (%1)")
+                       .arg(QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 SmallFileSystem::~SmallFileSystem()
@@ -27,7 +29,8 @@ SmallFileSystem::~SmallFileSystem()
 
 void SmallFileSystem::fill(const QString &name)
 {
-    const int fd = ::open(QFile::encodeName(QDir(m_folder).filePath(name)).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const int fd = ::open(QFile::encodeName(QDir(m_folder).filePath(name)).constData(),
+                          O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0)
         return;
     const QByteArray block(4096, 'f');

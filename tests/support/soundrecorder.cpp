@@ -23,11 +23,5 @@ void SetSoundRecording(bool on)
     });
 }
 
-QStringList RecordedSounds()
-{
-    return recorded();
-}
-void ClearRecordedSounds()
-{
-    recorded().clear();
-}
+QStringList RecordedSounds() { return recorded(); }
+void ClearRecordedSounds() { recorded().clear(); }

@@ -99,27 +99,12 @@ void TestAnswerer::reset()
     ShellRecorder::reset();
 }
 
-void TestAnswerer::setWhileBoxShown(std::function<void()> act)
-{
-    state().whileBoxShown = std::move(act);
-}
+void TestAnswerer::setWhileBoxShown(std::function<void()> act) { state().whileBoxShown = std::move(act); }
 
-void TestAnswerer::queueBoxAnswer(int answer)
-{
-    state().boxAnswers.enqueue(answer);
-}
-void TestAnswerer::queueFileAnswer(const QString &path)
-{
-    state().fileAnswers.enqueue(path);
-}
-const QList<RecordedBox> &TestAnswerer::boxes()
-{
-    return state().boxes;
-}
-const QList<RecordedFileDialog> &TestAnswerer::fileDialogs()
-{
-    return state().fileDialogs;
-}
+void TestAnswerer::queueBoxAnswer(int answer) { state().boxAnswers.enqueue(answer); }
+void TestAnswerer::queueFileAnswer(const QString &path) { state().fileAnswers.enqueue(path); }
+const QList<RecordedBox> &TestAnswerer::boxes() { return state().boxes; }
+const QList<RecordedFileDialog> &TestAnswerer::fileDialogs() { return state().fileDialogs; }
 
 int TestAnswerer::answerBox(const QString &prompt, int style, const QString &title, bool plainText)
 {
@@ -139,14 +124,8 @@ int TestAnswerer::answerBox(const QString &prompt, int style, const QString &tit
     return answer;
 }
 
-void ShellRecorder::queueLaunchResult(bool launched)
-{
-    shellState().results.enqueue(launched);
-}
-const QList<RecordedShellOpen> &ShellRecorder::opened()
-{
-    return shellState().opened;
-}
+void ShellRecorder::queueLaunchResult(bool launched) { shellState().results.enqueue(launched); }
+const QList<RecordedShellOpen> &ShellRecorder::opened() { return shellState().opened; }
 
 void ShellRecorder::reset()
 {

@@ -21,10 +21,10 @@ TestCertificate TestCertificate::make(const QString &folder)
     const QDir dir(folder);
     QProcess make;
     make.start(openssl, {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                         QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"),
-                         QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
-                         QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-keyout"),
-                         dir.filePath(QStringLiteral("key.pem")), QStringLiteral("-out"),
+                         QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
+                         QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                         QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
+                         QStringLiteral("-keyout"), dir.filePath(QStringLiteral("key.pem")), QStringLiteral("-out"),
                          dir.filePath(QStringLiteral("cert.pem"))});
     if (!make.waitForFinished(60000) || make.exitCode() != 0) {
         out.missing = QStringLiteral("openssl could not make the test certificate");

@@ -89,7 +89,4 @@ QString addCategory(frmMain &w, const QString &parent, const QString &name)
     return key;
 }
 
-QString addCategory(frmMain &w, const QString &name)
-{
-    return addCategory(w, QStringLiteral("ROOT"), name);
-}
+QString addCategory(frmMain &w, const QString &name) { return addCategory(w, QStringLiteral("ROOT"), name); }

@@ -20,10 +20,7 @@ bool runOpenssl(const QStringList &args, QByteArray *output = nullptr)
 }
 } // namespace
 
-bool HaveOpenssl()
-{
-    return !QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty();
-}
+bool HaveOpenssl() { return !QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty(); }
 
 UpdatePublisher UpdatePublisher::make(const QString &keyFile)
 {
@@ -60,7 +57,4 @@ QByteArray Sha256Line(const QByteArray &data, const QByteArray &name)
     return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex() + "  " + name + "\n";
 }
 
-QByteArray LaterVersion()
-{
-    return QByteArray::number(KALVET_VERSION_MAJOR + 1) + ".0.0";
-}
+QByteArray LaterVersion() { return QByteArray::number(KALVET_VERSION_MAJOR + 1) + ".0.0"; }

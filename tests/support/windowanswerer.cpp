@@ -87,10 +87,7 @@ void WindowAnswerer::reset()
     state().answers.clear();
 }
 
-QStringList &WindowAnswerer::shown()
-{
-    return state().shown;
-}
+QStringList &WindowAnswerer::shown() { return state().shown; }
 
 void WindowAnswerer::queueFor(std::function<bool(QDialog &)> fits, std::function<void(QDialog &)> act)
 {
