@@ -1,18 +1,16 @@
 #!/usr/bin/env bash
-# Checks that the C++ lines changed since this branch left main (committed or not) are laid out
-# as .clang-format says; lines nobody touched keep their layout. Prints the changes it wants.
-# The base is $KALVET_FORMAT_BASE, else the merge base with main (or origin/main).
+# Checks that every tracked C++ file is laid out as .clang-format says, so that a line against the
+# layout fails wherever it was committed. Prints where each file differs; clang-format -i lays it out.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source scripts/packages.sh
 install_missing clang-format
-base="${KALVET_FORMAT_BASE:-$(git merge-base HEAD main 2>/dev/null || git merge-base HEAD origin/main 2>/dev/null || true)}"
-# Without main (a lone checkout), the last commit's lines and those not committed are checked.
-[ -n "$base" ] || base="$(git rev-parse --verify -q HEAD~1 || git rev-parse HEAD)"
-diff="$(git clang-format --diff --extensions cpp,h "$base" -- || true)"
-if grep -q '^diff --git' <<<"$diff"; then
-  echo "$diff"
-  echo "Lines changed since $base are not laid out as .clang-format says: run git clang-format $base"
+report="$(git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run 2>&1)"
+if [ -n "$report" ]; then
+  grep -E 'warning:' <<<"$report" | head -n 100 || true
+  files="$(grep -oE '^[^:]+:[0-9]+:[0-9]+: warning' <<<"$report" | cut -d: -f1 | sort -u || true)"
+  echo "Not laid out as .clang-format says; run clang-format -i on:"
+  echo "${files:-$report}"
   exit 1
 fi
-echo "Changed lines follow .clang-format."
+echo "Every C++ file follows .clang-format."
