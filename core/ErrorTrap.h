@@ -6,45 +6,63 @@
 
 #include <QString>
 #include <exception>
+#include <utility>
+
+namespace errortrap {
+
+// The one trap the others are made of: runs body; on a failure runs `undo` first, then reports the
+// failure with the location (and the step `line` holds by then), a failure that is no program error as
+// number 0. `reported` decides which program errors are told. True when body ran to its end.
+template <typename F, typename U, typename R>
+bool run(const QString &location, const int &line, F &&body, U &&undo, R &&reported)
+{
+    try {
+        body();
+        return true;
+    } catch (const VbError &e) {
+        undo();
+        if (reported(e))
+            ReportError(e, location, line);
+    } catch (const std::exception &e) {
+        undo();
+        ReportError(line, 0, QString::fromLocal8Bit(e.what()), location);
+    }
+    return false;
+}
+
+inline void nothingToUndo() {}
+inline bool everyError(const VbError &) { return true; }
+
+} // namespace errortrap
+
+// Runs body under the trap; true when it ran to its end, false once its failure has been reported.
+template <typename F>
+bool trappedRan(const QString &location, F &&body)
+{
+    return errortrap::run(location, 0, body, errortrap::nothingToUndo, errortrap::everyError);
+}
 
 template <typename F>
 void trapped(const QString &location, F &&body)
 {
-    try {
-        body();
-    } catch (const VbError &e) {
-        ReportError(e, location);
-    } catch (const std::exception &e) {
-        ReportError(0, 0, QString::fromLocal8Bit(e.what()), location);
-    }
+    trappedRan(location, body);
 }
 
 // The same for a procedure with a result: body's value, or `fallback` once a failure is reported.
 template <typename T, typename F>
 T trappedOr(const QString &location, T fallback, F &&body)
 {
-    try {
-        return body();
-    } catch (const VbError &e) {
-        ReportError(e, location);
-    } catch (const std::exception &e) {
-        ReportError(0, 0, QString::fromLocal8Bit(e.what()), location);
-    }
-    return fallback;
+    T result = std::move(fallback);
+    trappedRan(location, [&] { result = body(); });
+    return result;
 }
 
 // The same for the file commands: a cancelled file dialog (error 32755) ends them silently.
 template <typename F>
 void trappedFileCommand(const QString &location, F &&body)
 {
-    try {
-        body();
-    } catch (const VbError &e) {
-        if (e.number() != vberr::CancelSelected)
-            ReportError(e, location);
-    } catch (const std::exception &e) {
-        ReportError(0, 0, QString::fromLocal8Bit(e.what()), location);
-    }
+    errortrap::run(location, 0, body, errortrap::nothingToUndo,
+                   [](const VbError &e) { return e.number() != vberr::CancelSelected; });
 }
 
 // One step of a layout: a failure is ignored and the next step runs.
@@ -57,36 +75,11 @@ void layoutStep(F &&body)
     }
 }
 
-// ---- Traps that tell how the body ended, or undo before they report ----
-
-// Runs body under the trap; true when it ran to its end, false once its failure has been reported.
-template <typename F>
-bool trappedRan(const QString &location, F &&body)
-{
-    try {
-        body();
-        return true;
-    } catch (const VbError &e) {
-        ReportError(e, location);
-    } catch (const std::exception &e) {
-        ReportError(0, 0, QString::fromLocal8Bit(e.what()), location);
-    }
-    return false;
-}
-
 // The same for a procedure that numbers its steps in `line`: the report names the step it reached.
 template <typename F>
 bool trappedRanAtLine(const QString &location, const int &line, F &&body)
 {
-    try {
-        body();
-        return true;
-    } catch (const VbError &e) {
-        ReportError(e, location, line);
-    } catch (const std::exception &e) {
-        ReportError(line, 0, QString::fromLocal8Bit(e.what()), location);
-    }
-    return false;
+    return errortrap::run(location, line, body, errortrap::nothingToUndo, errortrap::everyError);
 }
 
 // Runs body under the trap; when it fails, `undo` first puts right what the failure must not leave
@@ -94,29 +87,15 @@ bool trappedRanAtLine(const QString &location, const int &line, F &&body)
 template <typename U, typename F>
 void trappedUndo(const QString &location, U &&undo, F &&body)
 {
-    try {
-        body();
-    } catch (const VbError &e) {
-        undo();
-        ReportError(e, location);
-    } catch (const std::exception &e) {
-        undo();
-        ReportError(0, 0, QString::fromLocal8Bit(e.what()), location);
-    }
+    errortrap::run(location, 0, body, undo, errortrap::everyError);
 }
 
 // The same for a procedure with a result: body's value, or `fallback` once undone and reported.
 template <typename T, typename U, typename F>
 T trappedUndoOr(const QString &location, T fallback, U &&undo, F &&body)
 {
-    try {
-        return body();
-    } catch (const VbError &e) {
-        undo();
-        ReportError(e, location);
-    } catch (const std::exception &e) {
-        undo();
-        ReportError(0, 0, QString::fromLocal8Bit(e.what()), location);
-    }
-    return fallback;
+    T result = std::move(fallback);
+    errortrap::run(
+        location, 0, [&] { result = body(); }, undo, errortrap::everyError);
+    return result;
 }
