@@ -40,8 +40,7 @@ bool recordedLaunch(const QUrl &, const ShellLaunchFailed &)
 
 QString answerFileDialog(const FileDialogRequest &request)
 {
-    RecordedFileDialog d{
-        request.save, request.title, request.filter, request.initialDir, request.fileName, request.flags, {}};
+    RecordedFileDialog d{request, {}};
     d.answer = state().fileAnswers.isEmpty() ? QString() : state().fileAnswers.dequeue();
     state().fileDialogs.append(d);
     return d.answer;

@@ -2,6 +2,7 @@
 // from a queue, so no test ever waits on a real modal loop; links and files the program opens are
 // recorded instead of handed to the desktop (ShellRecorder).
 #pragma once
+#include "platform/commondialog.h"
 #include "platform/shell.h"
 
 #include <QList>
@@ -17,13 +18,8 @@ struct RecordedBox {
     bool plainText = true; // the box showed its text as it stands, never as rich text
 };
 
-struct RecordedFileDialog {
-    bool save = false;
-    QString title;
-    QString filter; // the "Text|*.x;*.y" form the caller passed
-    QString initialDir;
-    QString fileName; // the proposed name
-    long flags = 0;
+// A file dialog as it was set up, and the answer it got.
+struct RecordedFileDialog : FileDialogRequest {
     QString answer; // the chosen path, empty when cancelled
 };
 
