@@ -74,9 +74,9 @@ private slots:
         for (const char *trap : {"trapped", "trappedOr", "trappedRanAtLine"}) {
             const QString line =
                 QLatin1String(trap) == QLatin1String("trappedRanAtLine") ? QStringLiteral(", Line: 4") : QString();
-            QTest::addRow("%s, program error", trap)
+            QTest::newRow(QByteArray(trap) + ", program error")
                 << trap << true << QStringLiteral("Error# 53: File not found") + at + line;
-            QTest::addRow("%s, other failure", trap)
+            QTest::newRow(QByteArray(trap) + ", other failure")
                 << trap << false << QStringLiteral("Error# 0: out of memory") + at + line;
         }
     }
